@@ -43,7 +43,7 @@ struct SGhostField
             at.m_bKinematic = true;
             at.m_mTransform.SetTranslation(qCVec3(f32(i % 20) * 2.4f + 0.5f, 0.3f, f32(i / 20) * 4.0f + 0.5f));
             m_vpGhosts.push_back(static_cast<qCBulletGhostSphere*>(
-                m_oWorld.CreateGhost(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.9f), at)));
+                m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.9f), at)));
             m_vpGhosts.back()->SetActive(true);
         }
         m_oWorld.GetDynamicsWorld()->performDiscreteCollisionDetection();

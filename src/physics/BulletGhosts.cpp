@@ -235,7 +235,7 @@ bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out)
     }
 }
 
-qIRigidObject* qCBulletWorld::CreateGhost(const qCPhysicFilter& filter, const qCExtentUnion& shape,
+qIRigidObject* qCBulletWorld::CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
                                                    const qSPhysicPlacement& placement)
 {
     qIRigidObject* ghost = nullptr;

@@ -480,8 +480,7 @@ bool CheckHullPoints(const qSTriangleMesh& mesh, const char* what)
 qIStaticConvex* qCBulletWorld::CreateStaticConvex(const qCPhysicFilter& filter, const qSTriangleMesh& hull,
                                                   const qSPhysicPlacement& placement)
 {
-    if (!CheckHullPoints(hull, "a static convex"))
-        return nullptr;
+    // A hull without points is a point with the library's margin: it can be placed and activated.
     return Adopt(new qCBulletStaticConvex(hull, placement), filter);
 }
 
@@ -533,7 +532,9 @@ qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter& filter
 {
     if (!CheckHullPoints(hull, "a dynamic convex"))
         return nullptr;
-    return Adopt(new qCBulletDynamicConvex(hull, mass), filter);
+    // The body is always made with mass 1, whatever mass is asked.
+    (void)mass;
+    return Adopt(new qCBulletDynamicConvex(hull, 1.0f), filter);
 }
 
 qIDynamicBody* qCBulletWorld::CreateDynamicPrimitive(const qCPhysicFilter& filter, f32 mass, const qCExtentUnion& extent)

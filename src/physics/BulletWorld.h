@@ -107,16 +107,16 @@ public:
     qIPhysicTerrain* CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
                                    const qSPhysicPlacement& placement) override;
     void DestroyTerrain(qIPhysicTerrain* object) override { DestroyObject(object); }
-    // Ghosts join the library world only while active. Shape 0 box, 1 sphere, 2 cylinder
-    // (radius, half height), any other a capsule.
-    qIRigidObject* CreateGhost(const qCPhysicFilter& filter, const qCExtentUnion& shape,
-                               const qSPhysicPlacement& placement) override;
+    // Ghosts take no part in the dynamics and list what they overlap; they join the library world
+    // only while active. Shape 0 box, 1 sphere, 2 cylinder (radius, half height), any other a
+    // capsule.
+    qIRigidObject* CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
+                                        const qSPhysicPlacement& placement);
     // One library ghost per shape of the set (none for null): a qIGhostShapeList.
     qIRigidObject* CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
-                                        const qSPhysicPlacement& placement) override;
+                                        const qSPhysicPlacement& placement);
     // Either kind of ghost.
-    void DestroyGhost(qIRigidObject* ghost) override { DestroyObject(ghost); }
-    void DestroyGhostShapeList(qIRigidObject* ghost) override { DestroyObject(ghost); }
+    void DestroyGhost(qIRigidObject* ghost) { DestroyObject(ghost); }
     // The narrow phase brought up to date over the ghost's own pairs, then one record per pair in
     // their order; pairs with a library body that wraps no engine object are left out.
     void ListGhostOverlaps(btPairCachingGhostObject* ghost, qCTVector<qSGhostOverlap>& out);

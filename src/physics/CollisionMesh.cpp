@@ -14,7 +14,8 @@ namespace
 {
 constexpr f32 kLargest = std::numeric_limits<f32>::max();
 
-u32 gCollisionMeshDefaultFlags = u32(ResourceLoad_CreateApiObject) | u32(CollisionMesh_KeepSources);
+// Sources are kept only when the Bullet settings section asks (its Apply sets CollisionMesh_KeepSources).
+u32 gCollisionMeshDefaultFlags = u32(ResourceLoad_CreateApiObject);
 qCTLibrary<qCCollisionMesh> gCollisionMeshLibrary(&gCollisionMeshDefaultFlags);
 
 void FillCollisionMesh(qIMetaClass* meta)

@@ -257,7 +257,7 @@ void qCEntityCpntCollisionVolume::_CreateGhost()
             break;
         }
         if (m_bDetection)
-            m_pObject = world->CreateGhost(settings->m_oFilter, shape, placement);
+            m_pObject = world->CreateGhostPrimitive(settings->m_oFilter, shape, placement);
         else
             m_pObject = world->CreateStaticPrimitive(settings->m_oFilter, shape, placement);
     }
@@ -282,9 +282,7 @@ void qCEntityCpntCollisionVolume::_DestroyGhost()
     if (object->IsActive())
         object->SetActive(false);
     const qSPhysicObjectKind::EType kind = object->GetKind();
-    if (kind == qSPhysicObjectKind::GhostShapeList)
-        world->DestroyGhostShapeList(object);
-    else if (kind >= qSPhysicObjectKind::GhostBox && kind < qSPhysicObjectKind::GhostShapeList)
+    if (kind >= qSPhysicObjectKind::GhostBox && kind <= qSPhysicObjectKind::GhostShapeList)
         world->DestroyGhost(object);
     else if (kind == qSPhysicObjectKind::StaticShapeList)
         world->DestroyStaticSharedShapeList(static_cast<qIStaticSharedShapeList*>(object));

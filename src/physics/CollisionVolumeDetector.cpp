@@ -3,6 +3,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "entity/Entity.h"
 #include "physics/CollisionVolume.h"
@@ -539,6 +540,23 @@ void qCEntityCpntCollisionVolumeFollowLinker::_OnSupportMoved(const qCVec3& prev
     if (d == qCVec3(0.0f, 0.0f, 0.0f))
         return;
     MoveOwn(d);
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* view)
+{
+    const bool asked = (m_pSettings && m_pSettings->m_bDebugDraw) || (view && view->IsRequested());
+    if (!renderer || !asked || !m_pFollowed || !m_pEntity)
+        return;
+    const qCVec3 at = m_pEntity->GetPosition();
+    const qCVec3 axes[3] = {qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f)};
+    const qCColor colours[3] = {qCColor(1.0f, 0.0f, 0.0f, 1.0f), qCColor(0.0f, 1.0f, 0.0f, 1.0f),
+                                qCColor(0.0f, 0.0f, 1.0f, 1.0f)};
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    for (u32 i = 0; i < 3; ++i)
+    {
+        params.m_oColor = colours[i];
+        renderer->DrawLine(at, at + m_qFollowedRotation.Rotate(axes[i]), params);
+    }
 }
 
 void qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRotated(const qCQuaternion& rotation)

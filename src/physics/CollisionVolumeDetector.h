@@ -171,6 +171,8 @@ public:
     void UnresolveLinks() override;
     void StepUpdate(const qSTime& time) override;
     void PostUpdate(const qSTime& time) override;
+    // While following, when asked for: the three axes of the followed rotation at the entity.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
     void OnDeactivate() override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;

@@ -4,6 +4,8 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
 #include "physics/BulletObjects.h"
@@ -119,6 +121,24 @@ void qCEntityCpntDetectionVolume::PostUpdate(const qSTime&)
     m_bComputed = false;
 }
 
+namespace
+{
+bool IsPhysicDrawAsked(const qIEntityCpntSettings* settings)
+{
+    return qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId) || (settings && settings->m_bDebugDraw);
+}
+} // namespace
+
+void qCEntityCpntDetectionVolume::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const auto* settings = static_cast<const qCEntityCpntDetectionVolumeSettings*>(m_pSettings);
+    if (!renderer || !settings || !IsActive() || !IsPhysicDrawAsked(settings))
+        return;
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_bWireframe = 1;
+    settings->m_oShape.Draw(*renderer, GetMatrix(), params);
+}
+
 void qCEntityCpntDetectionVolume::OnActivate()
 {
     const auto* settings = static_cast<const qCEntityCpntDetectionVolumeSettings*>(m_pSettings);
@@ -225,6 +245,16 @@ void qCEntityCpntDetectionVolumeForceField::OnActivate()
         RegisterStepUpdate(kStepPriority);
     if (!m_pVolume)
         Deactivate();
+}
+
+void qCEntityCpntDetectionVolumeForceField::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const auto* settings = static_cast<const qCEntityCpntDetectionVolumeForceFieldSettings*>(m_pSettings);
+    if (!renderer || !settings || !IsPhysicDrawAsked(settings))
+        return;
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    renderer->DrawCircleAxes(GetCentre(), settings->m_fRadius, qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f),
+                             params);
 }
 
 void qCEntityCpntDetectionVolumeForceField::OnDeactivate()

@@ -57,6 +57,8 @@ public:
     void ResolveLinks() override;
     void UnresolveLinks() override;
     void PostUpdate(const qSTime& time) override;
+    // The extent at the locator, while active under the "Physic" switch or the debug flag.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
     void OnDeactivate() override;
 
@@ -106,6 +108,8 @@ public:
     void ResolveLinks() override;
     void UnresolveLinks() override;
     void StepUpdate(const qSTime& time) override;
+    // A horizontal circle of the radius around the centre, under the same switches.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -8,6 +8,7 @@
 #include "game_framework/animation/AnimationPose.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "physics/BulletObjects.h"
@@ -465,6 +466,8 @@ void qCEntityCpntPhysicSkeleton::DebugDraw(qCImRenderer* renderer, const qSEntit
 {
     const qCEntityCpntPhysicSkeletonSettings* settings = GetSkeletonSettings();
     if (!renderer || !settings || !IsActive() || !settings->m_oCollisionMesh.Get())
+        return;
+    if (!qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId) && !settings->m_bDebugDraw)
         return;
     qSImDrawParams params = qSImDrawParams::GetDefault();
     params.m_bWireframe = 1;

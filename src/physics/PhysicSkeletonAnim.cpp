@@ -7,6 +7,7 @@
 #include "game_framework/StateSaveOwnership.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "physics/BulletObjects.h"
@@ -527,27 +528,23 @@ void qCEntityCpntPhysicSkeletonAnim::OnBlendOut()
     qIEntityCpntAnimNode::OnBlendOut();
 }
 
-void qCEntityCpntPhysicSkeletonAnim::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpntPhysicSkeletonAnim::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* view)
 {
     const qCEntityCpntPhysicSkeletonAnimSettings* settings = GetAnimSettings();
     if (!renderer || !settings)
         return;
+    if (!qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId) && !settings->m_bDebugDraw &&
+        !(view && view->IsRequested()))
+        return;
     qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_bWireframe = 1;
     params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(settings->m_oFilter.m_uGroup);
+    // Each body's own shape (box, capsule, cylinder or sphere) where the simulation holds it.
     for (const SEntry& entry : m_vEntries)
     {
-        if (!entry.m_pBody)
+        if (!entry.m_pBody || !entry.m_pBody->GetCollisionObject())
             continue;
-        qCMatrix4 at;
-        entry.m_pBody->GetTransform(at);
-        const qCExtentUnion& e = entry.m_pVolume->m_oShape;
-        qCVec3 half = e.m_v3BoxHalfSize;
-        if (e.m_uKind == qEExtentKind_Sphere)
-            half = qCVec3(e.m_fSphereRadius, e.m_fSphereRadius, e.m_fSphereRadius);
-        else if (e.m_uKind == qEExtentKind_Cylinder)
-            half = qCVec3(e.m_fCylinderRadius, e.m_fCylinderHalfHeight, e.m_fCylinderRadius);
-        else if (e.m_uKind != qEExtentKind_Box)
-            half = qCVec3(e.m_fCapsuleRadius, e.m_fCapsuleHeight * 0.5f + e.m_fCapsuleRadius, e.m_fCapsuleRadius);
-        renderer->DrawBox(qCBox3(qCVec3(-half.m_fX, -half.m_fY, -half.m_fZ), half), at, params);
+        if (auto* world = static_cast<qCBulletWorld*>(entry.m_pBody->GetWorld()))
+            world->DebugDrawObject(entry.m_pBody->GetCollisionObject(), renderer, params);
     }
 }

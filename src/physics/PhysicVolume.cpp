@@ -7,6 +7,7 @@
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
@@ -254,16 +255,47 @@ void qCEntityCpntPhysicVolume::DebugDraw(qCImRenderer* renderer, const qSEntityD
 {
     if (!renderer || !m_pBody || !IsActive())
         return;
+    if (!qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId) && !(m_pSettings && m_pSettings->m_bDebugDraw))
+        return;
     qSImDrawParams params = qSImDrawParams::GetDefault();
     params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pBody->GetFilter().m_uGroup);
     params.m_oColor.m_fA = 0.25f;
     qCMatrix4 body;
     m_pBody->GetTransform(body);
-    const qCBox3 box = GetLocalBounds();
-    qCMatrix4 inverseLocal;
-    if (!inverseLocal.Invert(GetVolumeSettings()->m_mLocal))
-        inverseLocal = qCMatrix4::Identity;
-    qCMatrix4 entity;
-    entity.SetProduct(body, inverseLocal);
-    renderer->DrawBox(box, entity, params);
+    // The body's own shape where the simulation holds it.
+    switch (m_pBody->GetKind())
+    {
+    case qSPhysicObjectKind::DynamicBox:
+    {
+        const qCVec3 h = static_cast<const qIDynamicBox*>(m_pBody)->GetHalfExtents();
+        renderer->DrawBox(qCBox3(qCVec3(-h.m_fX, -h.m_fY, -h.m_fZ), h), body, params);
+        break;
+    }
+    case qSPhysicObjectKind::DynamicCapsule:
+    {
+        const auto* capsule = static_cast<const qIDynamicCapsule*>(m_pBody);
+        params.m_m4Transform = body;
+        renderer->DrawCapsule(capsule->GetRadius(), capsule->GetHeight(), params);
+        break;
+    }
+    case qSPhysicObjectKind::DynamicCylinder:
+    {
+        const auto* cylinder = static_cast<const qIDynamicCylinder*>(m_pBody);
+        const f32 h = cylinder->GetHalfHeight();
+        params.m_m4Transform = body;
+        renderer->DrawCylinder(qSImCylinder(qCVec3(0.0f, 0.0f, 0.0f), cylinder->GetRadius(), h, -h, true, 16, 4), params);
+        break;
+    }
+    case qSPhysicObjectKind::DynamicSphere:
+    {
+        qSImSphere sphere;
+        sphere.m_v3Centre = body.GetTranslation();
+        sphere.m_fRadius = static_cast<const qIDynamicSphere*>(m_pBody)->GetRadius();
+        sphere.m_fRadiusSq = sphere.m_fRadius * sphere.m_fRadius;
+        renderer->DrawSphere(sphere, params);
+        break;
+    }
+    default:
+        break;
+    }
 }

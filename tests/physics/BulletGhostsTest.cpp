@@ -39,11 +39,11 @@ protected:
 
     qIRigidObject* Ghost(const qCPhysicFilter& filter, const qCExtentUnion& shape, const qSPhysicPlacement& placement)
     {
-        m_vGhosts.push_back(World().CreateGhost(filter, shape, placement));
+        m_vGhosts.push_back(World().CreateGhostPrimitive(filter, shape, placement));
         return m_vGhosts.back();
     }
-    // Entity code makes and drops its ghosts through the world's interface.
-    qIPhysicWorld& World() { return m_oWorld; }
+    // Ghosts are made and dropped by the Bullet world itself, not through the engine interface.
+    qCBulletWorld& World() { return m_oWorld; }
     void Floor(const qCPhysicFilter& filter = kPhysicFilterAll)
     {
         m_pFloor = m_oWorld.CreateStaticBox(filter, {2, 0.5f, 2}, GhostAt(0, -0.5f, 0));
@@ -80,7 +80,7 @@ TEST_F(BulletGhostsTest, EveryShapeValueMakesItsGhostWithItsSizes)
     };
     for (const SCase& c : cases)
     {
-        qIRigidObject* ghost = m_oWorld.CreateGhost(kPhysicFilterAll, c.shape, GhostAt(0, 0, 0));
+        qIRigidObject* ghost = m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, c.shape, GhostAt(0, 0, 0));
         ASSERT_NE(ghost, nullptr);
         EXPECT_EQ(ghost->GetKind(), c.kind);
         EXPECT_EQ(ghost->GetCachedKind(), c.kind);
@@ -189,7 +189,7 @@ TEST_F(BulletGhostsTest, EachShapeReportsContactsWithADynamicBody)
                                     qCExtentUnion::MakeCylinder(0.5f, 0.5f), qCExtentUnion::MakeCapsule(0.5f, 0.5f)};
     for (const qCExtentUnion& shape : shapes)
     {
-        qIRigidObject* ghost = m_oWorld.CreateGhost(kPhysicFilterAll, shape, GhostAt(0.8f, 0, 0, true));
+        qIRigidObject* ghost = m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, shape, GhostAt(0.8f, 0, 0, true));
         ghost->SetActive(true);
         Refresh();
         qCTVector<qSGhostContact> contacts;
@@ -260,7 +260,7 @@ protected:
     void TearDown() override
     {
         for (qIRigidObject* list : m_vpLists)
-            World().DestroyGhostShapeList(list);
+            World().DestroyGhost(list);
         m_vpLists.clear();
         BulletGhostsTest::TearDown();
         EXPECT_EQ(m_oWorld.GetShapeCache().GetEntryCount(), 0u) << "every child shape went back to the cache";

@@ -1,6 +1,7 @@
 #include "physics/BulletPhysicModule.h"
 #include "physics/BulletSceneContext.h"
 #include "physics/BulletSettings.h"
+#include "physics/CollisionMesh.h"
 
 #include "app/SettingsTestSupport.h"
 #include "game_framework/GameScene.h"
@@ -14,6 +15,10 @@
 
 #include <map>
 #include <vector>
+
+// The library's default flags as they are before any settings section is applied (the engine
+// library's statics are initialised before this program's).
+const u32 gCollisionMeshFlagsAtStart = GetCollisionMeshDefaultFlags();
 
 namespace
 {
@@ -213,5 +218,16 @@ TEST_F(BulletSceneTest, TheModuleIsCurrentAndMakesContextsOnTheirOwnWorlds)
     EXPECT_TRUE(GetBulletPhysicModule().m_bConvexMeshesAsHulls);
     section.m_bConvexMeshesAsHulls = false;
     section.Apply();
+
+    // Collision meshes keep their sources only once the section asks for it.
+    EXPECT_EQ(gCollisionMeshFlagsAtStart, u32(ResourceLoad_CreateApiObject));
+    const u32 before = GetCollisionMeshDefaultFlags();
+    section.m_bKeepCollisionMeshSources = false;
+    section.Apply();
+    EXPECT_EQ(GetCollisionMeshDefaultFlags() & CollisionMesh_KeepSources, 0u);
+    section.m_bKeepCollisionMeshSources = true;
+    section.Apply();
+    EXPECT_EQ(GetCollisionMeshDefaultFlags(), u32(ResourceLoad_CreateApiObject) | u32(CollisionMesh_KeepSources));
+    GetCollisionMeshDefaultFlags() = before;
 }
 } // namespace

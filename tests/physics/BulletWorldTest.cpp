@@ -302,7 +302,7 @@ TEST_F(BulletWorldTest, QueriesSkipBodiesThatAreNoEngineObjects)
 
     qSPhysicPlacement kinematic = At(0, 0.2f, 0);
     kinematic.m_bKinematic = true;
-    qIRigidObject* ghost = m_oWorld.CreateGhost(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.5f), kinematic);
+    qIRigidObject* ghost = m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.5f), kinematic);
     ghost->SetActive(true);
     m_oWorld.GetDynamicsWorld()->performDiscreteCollisionDetection();
     qCTVector<qSGhostContact> contacts;

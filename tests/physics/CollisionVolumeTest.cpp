@@ -639,6 +639,24 @@ TEST(CollisionVolumeExtractionSettings, RoundTripsOldFormsAndTheFormerName)
     EXPECT_EQ(fromOldName.m_iIterations, 7);
 }
 
+namespace
+{
+class CLineRecorder : public CImRecorder
+{
+public:
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override
+    {
+        m_vSegments.push_back({a, b, params.m_oColor});
+    }
+    struct SSegment
+    {
+        qCVec3 m_v3From, m_v3To;
+        qCColor m_oColour;
+    };
+    std::vector<SSegment> m_vSegments;
+};
+} // namespace
+
 // A rider whose detection sphere dips into the top of a support entity's solid box: the follow
 // linker links to the support and follows its moves and small turns.
 TEST_F(CollisionVolumeTest, TheFollowLinkerRidesTheEntityItStandsOn)
@@ -704,9 +722,34 @@ TEST_F(CollisionVolumeTest, TheFollowLinkerRidesTheEntityItStandsOn)
         EXPECT_NEAR(offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ, 1.0f, 1e-4f) << "still 1 from its axis";
     }
 
+    // While following, a view's request or the debug flag draws the followed rotation's three
+    // axes at the rider, in three colours.
+    qSEntityDebugDrawParams view;
+    view.m_abViewFlags[0] = true;
+    CLineRecorder unasked, drawn, flagged;
+    linker->DebugDraw(&unasked, nullptr);
+    EXPECT_TRUE(unasked.m_vSegments.empty());
+    linker->DebugDraw(&drawn, &view);
+    ASSERT_EQ(drawn.m_vSegments.size(), 3u);
+    for (const auto& segment : drawn.m_vSegments)
+    {
+        EXPECT_NEAR((segment.m_v3From - m_pEntity->GetPosition()).GetNorm(), 0.0f, 1e-5f);
+        EXPECT_NEAR((segment.m_v3To - segment.m_v3From).GetNorm(), 1.0f, 1e-5f);
+    }
+    EXPECT_NEAR(drawn.m_vSegments[1].m_v3To.m_fY - drawn.m_vSegments[1].m_v3From.m_fY, 1.0f, 1e-4f) << "up stays up";
+    EXPECT_FALSE(drawn.m_vSegments[0].m_oColour == drawn.m_vSegments[1].m_oColour);
+    EXPECT_FALSE(drawn.m_vSegments[1].m_oColour == drawn.m_vSegments[2].m_oColour);
+    linkerSettings.m_bDebugDraw = true;
+    linker->DebugDraw(&flagged, nullptr);
+    EXPECT_EQ(flagged.m_vSegments.size(), 3u);
+
     // Contacts decide by the support threshold (0.5): a normal of y -0.4 links nothing.
     linker->OnDeactivate();
     EXPECT_EQ(linker->GetFollowed(), nullptr);
+    CLineRecorder alone;
+    linker->DebugDraw(&alone, &view);
+    EXPECT_TRUE(alone.m_vSegments.empty()) << "nothing followed, nothing drawn";
+    linkerSettings.m_bDebugDraw = false;
     for (const f32 y : {-0.4f, -0.6f})
     {
         qSCollisionVolumeContactGroup group;

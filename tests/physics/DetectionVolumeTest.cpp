@@ -3,6 +3,7 @@
 #include "PhysicGameObjectsTestSupport.h"
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "physics/BulletObjects.h"
 
@@ -68,7 +69,7 @@ TEST_F(DetectionVolumeTest, ListsRigidBodiesOncePerFrameAndNothingWhileInactive)
     inside.m_mTransform.SetTranslation(qCVec3(-1, 2.1f, 0));
     m_oScene.World().CreateStaticBox(kPhysicFilterAll, {0.2f, 0.2f, 0.2f}, inside)->SetActive(true);
     inside.m_bKinematic = true;
-    m_oScene.World().CreateGhost(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.3f), inside)->SetActive(true);
+    m_oScene.World().CreateGhostPrimitive(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.3f), inside)->SetActive(true);
     m_oScene.World().GetDynamicsWorld()->updateAabbs();
     Spawn({&m_oVolume});
     auto* volume = static_cast<qCEntityCpntDetectionVolume*>(m_pEntity->FindCpntBySettings(&m_oVolume));
@@ -147,6 +148,68 @@ TEST_F(DetectionVolumeTest, AForceFieldWithoutVolumeSwitchesItselfOff)
     field->Activate();
     m_oHost.Flush();
     EXPECT_FALSE(field->IsActive());
+}
+
+namespace
+{
+class CCircleRecorder : public CImRecorder
+{
+public:
+    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override
+    {
+        m_vCircles.push_back({centre, r, a, b});
+    }
+    struct SCircle
+    {
+        qCVec3 m_v3Centre;
+        f32 m_fRadius;
+        qCVec3 m_v3Axis1, m_v3Axis2;
+    };
+    std::vector<SCircle> m_vCircles;
+};
+} // namespace
+
+// The volume draws its extent while active, the field its radius round the centre, each under the
+// "Physic" switch or its settings' debug flag.
+TEST_F(DetectionVolumeTest, DebugDrawingFollowsThePhysicSwitchAndTheDebugFlag)
+{
+    qCDebugDrawFlagsMgr flags;
+    m_oField.m_v3CentreOffset = qCVec3(1, 0, 0);
+    Spawn({&m_oVolume, &m_oField});
+    qIEntityCpnt* volume = m_pEntity->FindCpntBySettings(&m_oVolume);
+    qIEntityCpnt* field = m_pEntity->FindCpntBySettings(&m_oField);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(field, nullptr);
+    volume->Activate();
+    const struct
+    {
+        bool m_bPhysic, m_bDebug, m_bDrawn;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.m_bPhysic << c.m_bDebug);
+        CDebugDrawFlagScope physic(qIPhysicSceneContext::kTypeId, c.m_bPhysic);
+        m_oVolume.m_bDebugDraw = m_oField.m_bDebugDraw = c.m_bDebug;
+        ASSERT_EQ(qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId), c.m_bPhysic);
+        CCircleRecorder recorder;
+        volume->DebugDraw(&recorder, nullptr);
+        EXPECT_EQ(recorder.GetCount() > 0, c.m_bDrawn) << "the volume";
+        field->DebugDraw(&recorder, nullptr);
+        ASSERT_EQ(recorder.m_vCircles.size(), c.m_bDrawn ? 1u : 0u) << "the field";
+        if (c.m_bDrawn)
+        {
+            EXPECT_EQ(recorder.m_vCircles[0].m_fRadius, 2.0f);
+            EXPECT_NEAR((recorder.m_vCircles[0].m_v3Centre - qCVec3(1, 0, 0)).GetNorm(), 0.0f, 1e-6f);
+            EXPECT_EQ(recorder.m_vCircles[0].m_v3Axis1.m_fY, 0.0f) << "horizontal";
+            EXPECT_EQ(recorder.m_vCircles[0].m_v3Axis2.m_fY, 0.0f) << "horizontal";
+        }
+    }
+    CDebugDrawFlagScope physic(qIPhysicSceneContext::kTypeId, true);
+    volume->Deactivate();
+    CImRecorder inactive;
+    volume->DebugDraw(&inactive, nullptr);
+    EXPECT_EQ(inactive.GetCount(), 0u) << "an inactive volume draws nothing";
+    m_oVolume.m_bDebugDraw = m_oField.m_bDebugDraw = false;
 }
 
 TEST(DetectionVolumeSettings, RoundTrip)

@@ -5,6 +5,7 @@
 #include "entity/EntityTestSupport.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "physics/BulletObjects.h"
 #include "app/PerformanceProfile.h"
@@ -125,6 +126,44 @@ TEST_F(PhysicSkeletonAnimTest, KinematicVolumesLeadFollowTheNodeAndBlendingSwitc
     cpnt->UnresolveLinks();
     EXPECT_TRUE(cpnt->GetEntries().IsEmpty());
     EXPECT_EQ(m_oScene.World().GetObjectCount(), withBodies - 2);
+}
+
+namespace
+{
+// Counts the boxes the library's drawing hands over besides the recorded shapes.
+class CBodyRecorder : public CImRecorder
+{
+public:
+    void DrawBoxMinMax(const qCVec3&, const qCVec3&, const qCMatrix4&, const qSImDrawParams&) override { ++m_uBodies; }
+    u32 m_uBodies = 0;
+};
+} // namespace
+
+// The bodies draw under the "Physic" switch, the settings' debug flag or a view's request.
+TEST_F(PhysicSkeletonAnimTest, BodiesDrawUnderTheSwitchTheDebugFlagOrARequest)
+{
+    qCDebugDrawFlagsMgr flags;
+    qCEntityCpntPhysicSkeletonAnim* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    const struct
+    {
+        bool m_bPhysic, m_bDebug, m_bRequest0, m_bRequest1, m_bDrawn;
+    } cases[] = {{false, false, false, false, false}, {true, false, false, false, true},
+                 {false, true, false, false, true},   {false, false, true, false, true},
+                 {false, false, false, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.m_bPhysic << c.m_bDebug << c.m_bRequest0 << c.m_bRequest1);
+        CDebugDrawFlagScope physic(qIPhysicSceneContext::kTypeId, c.m_bPhysic);
+        m_oSettings.m_bDebugDraw = c.m_bDebug;
+        qSEntityDebugDrawParams view;
+        view.m_abViewFlags[0] = c.m_bRequest0;
+        view.m_abViewFlags[1] = c.m_bRequest1;
+        CBodyRecorder recorder;
+        cpnt->DebugDraw(&recorder, &view);
+        EXPECT_EQ(recorder.m_uBodies, c.m_bDrawn ? 2u : 0u) << "the two boxes, each as itself";
+    }
+    m_oSettings.m_bDebugDraw = false;
 }
 
 TEST(PhysicSkeletonAnimSettings, StoredFormsRoundTripAndLabelsNameTheVolumes)

@@ -9,6 +9,7 @@
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/animation/AnimationPose.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "render/Skeleton.h"
 
@@ -274,4 +275,32 @@ TEST_F(PhysicSkeletonTest, WithoutItsGraphicComponentNothingIsMade)
     EXPECT_EQ(ragdoll->GetGraphicCpnt(), nullptr);
     EXPECT_TRUE(ragdoll->GetBodies().IsEmpty()) << "the bodies' start needs the graphic component";
     EXPECT_EQ(m_oScene.World().GetDynamicsWorld()->getNumCollisionObjects(), 1) << "the floor alone";
+}
+
+// The colliders are drawn only under the "Physic" switch or the settings' own debug flag.
+TEST_F(PhysicSkeletonTest, CollidersDrawUnderThePhysicSwitchOrTheDebugFlag)
+{
+    qCDebugDrawFlagsMgr flags;
+    qCTResourcePtr<qCCollisionMesh> resolved;
+    GetCollisionMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, resolved);
+    m_oSettings.m_oCollisionMesh.Set("Test"_qs, "Ragdoll.col"_qs);
+    m_oSettings.m_oCollisionMesh.GetPointer() = resolved;
+    qCEntityCpntPhysicSkeleton* ragdoll = Spawn();
+    ASSERT_EQ(ragdoll->GetBodies().GetCount(), 3u);
+    const struct
+    {
+        bool m_bPhysic, m_bDebug, m_bDrawn;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.m_bPhysic << c.m_bDebug);
+        CDebugDrawFlagScope physic(qIPhysicSceneContext::kTypeId, c.m_bPhysic);
+        m_oSettings.m_bDebugDraw = c.m_bDebug;
+        CImRecorder recorder;
+        ragdoll->DebugDraw(&recorder, nullptr);
+        EXPECT_EQ(recorder.GetCount() > 0, c.m_bDrawn);
+    }
+    m_oSettings.m_bDebugDraw = false;
+    m_pEntity.reset();
+    m_oSettings.m_oCollisionMesh.Release();
 }

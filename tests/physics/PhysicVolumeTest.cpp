@@ -4,6 +4,7 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 
@@ -138,6 +139,89 @@ std::string SaveAtMinor(qCEntityCpntPhysicVolumeSettings& settings, u16 minor)
     const std::string text = SaveAsText(settings);
     meta->SetVersion(qCEntityCpntPhysicVolumeSettings::kVersionMajor, qCEntityCpntPhysicVolumeSettings::kVersionMinor);
     return text;
+}
+
+namespace
+{
+// What the volume draws: each shape call with its sizes, where and in which colour.
+class CVolumeShapeRecorder : public qCImRenderer
+{
+public:
+    struct SShape
+    {
+        std::string m_sKind;
+        f32 m_fA, m_fB;
+        qCVec3 m_v3At;
+        f32 m_fAlpha;
+        u32 m_uSegments;
+    };
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams& p) override
+    {
+        m_vShapes.push_back({"box", max.m_fX - min.m_fX, max.m_fY - min.m_fY, m.GetTranslation(), p.m_oColor.m_fA, 0});
+    }
+    void DrawCapsule(f32 radius, f32 height, const qSImDrawParams& p) override
+    {
+        m_vShapes.push_back({"capsule", radius, height, p.m_m4Transform.GetTranslation(), p.m_oColor.m_fA, 0});
+    }
+    void DrawCylinder(const qSImCylinder& c, const qSImDrawParams& p) override
+    {
+        m_vShapes.push_back(
+            {"cylinder", c.m_fRadius, c.m_fTop - c.m_fBottom, p.m_m4Transform.GetTranslation(), p.m_oColor.m_fA, c.m_uSegments});
+    }
+    void DrawSphere(const qSImSphere& s, const qSImDrawParams& p) override
+    {
+        m_vShapes.push_back({"sphere", s.m_fRadius, 0.0f, s.m_v3Centre, p.m_oColor.m_fA, 0});
+    }
+    std::vector<SShape> m_vShapes;
+};
+} // namespace
+
+// Under the "Physic" switch or the settings' debug flag the body draws as its own shape at the
+// body, a quarter opaque; otherwise nothing.
+TEST_F(PhysicVolumeTest, TheBodyDrawsAsItsShapeUnderTheSwitchOrTheDebugFlag)
+{
+    qCDebugDrawFlagsMgr flags;
+    const struct
+    {
+        qCExtentUnion m_oShape;
+        const char* m_pKind;
+        f32 m_fA, m_fB;
+        u32 m_uSegments;
+    } shapes[] = {
+        {qCExtentUnion(qCVec3(0.5f, 0.25f, 0.5f)), "box", 1.0f, 0.5f, 0},
+        {qCExtentUnion::MakeSphere(0.75f), "sphere", 0.75f, 0.0f, 0},
+        {qCExtentUnion::MakeCapsule(0.25f, 1.0f), "capsule", 0.25f, 1.0f, 0},
+        {qCExtentUnion::MakeCylinder(0.5f, 0.75f), "cylinder", 0.5f, 1.5f, 16},
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.m_pKind);
+        m_oSettings.m_oShape = shape.m_oShape;
+        qCEntityCpntPhysicVolume* volume = Spawn({0, 5, 0});
+        ASSERT_NE(volume, nullptr);
+        {
+            CVolumeShapeRecorder off;
+            volume->DebugDraw(&off, nullptr);
+            EXPECT_TRUE(off.m_vShapes.empty()) << "neither the switch nor the flag";
+        }
+        for (int way = 0; way < 2; ++way)
+        {
+            CDebugDrawFlagScope physic(qIPhysicSceneContext::kTypeId, way == 0);
+            m_oSettings.m_bDebugDraw = way == 1;
+            CVolumeShapeRecorder recorder;
+            volume->DebugDraw(&recorder, nullptr);
+            ASSERT_EQ(recorder.m_vShapes.size(), 1u) << way;
+            const auto& drawn = recorder.m_vShapes[0];
+            EXPECT_EQ(drawn.m_sKind, shape.m_pKind);
+            EXPECT_NEAR(drawn.m_fA, shape.m_fA, 1e-4f);
+            EXPECT_NEAR(drawn.m_fB, shape.m_fB, 1e-4f);
+            EXPECT_NEAR((drawn.m_v3At - qCVec3(0, 6, 0)).GetNorm(), 0.0f, 1e-4f) << "at the body";
+            EXPECT_FLOAT_EQ(drawn.m_fAlpha, 0.25f);
+            EXPECT_EQ(drawn.m_uSegments, shape.m_uSegments);
+        }
+        m_oSettings.m_bDebugDraw = false;
+        m_pEntity.reset();
+    }
 }
 
 TEST(PhysicVolumeSettings, RoundTripsAndReadsOlderVersions)

@@ -183,23 +183,6 @@ public:
     virtual qIPhysicTerrain* CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
                                            const qSPhysicPlacement& placement) = 0;
     virtual void DestroyTerrain(qIPhysicTerrain* object) = 0;
-    // Ghosts take no part in the dynamics and list what they overlap: one of the extent's shape
-    // (box, sphere, cylinder, any other a capsule) or a shape list (one ghost per shape, none for
-    // null), owned by the world until destroyed. A world without ghosts gives null.
-    virtual qIRigidObject* CreateGhost(const qCPhysicFilter& filter, const qCExtentUnion& extent,
-                                       const qSPhysicPlacement& placement)
-    {
-        (void)filter, (void)extent, (void)placement;
-        return nullptr;
-    }
-    virtual void DestroyGhost(qIRigidObject* ghost) { (void)ghost; }
-    virtual qIRigidObject* CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
-                                                const qSPhysicPlacement& placement)
-    {
-        (void)filter, (void)shapes, (void)placement;
-        return nullptr;
-    }
-    virtual void DestroyGhostShapeList(qIRigidObject* ghost) { (void)ghost; }
     virtual void AddObject(qIPhysicObject* object) = 0;
     virtual void RemoveObject(qIPhysicObject* object) = 0;
 
