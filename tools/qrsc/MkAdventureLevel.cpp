@@ -3,8 +3,8 @@
 // walkway, on the player's ground group, with a floor of its own, where an enemy is fought and a
 // quest is played by walking:
 // - at the walkway's end the sprayer gives the player the spray ability;
-// - in the yard an enemy walks at the player, strikes once it is near and is beaten by three hits of
-//   the player's spray;
+// - in the yard an enemy walks at the player, strikes once it is near, a hit point off the player,
+//   and is beaten by the player's spray;
 // - a slab across the yard's entrance starts the quest "SampleAdventureQuest" ("Sample adventure:
 //   quest started");
 // - its first objective "tokens" counts the two amber tokens on the way along the yard's middle,
@@ -23,6 +23,8 @@
 #include "entity/EntityCpntTimer.h"
 #include "entity/EntityCpntValueMixer.h"
 #include "entity/EntitySettings.h"
+#include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/CollisionAttack.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/SimpleMove.h"
@@ -145,7 +147,8 @@ void AddAdventureSprayer(qCGameLevel& level)
 // The yard's enemy, a teal figure at its far end before the elder. Once the player is a metre into
 // the yard, past its entrance (within 3.5 m of the enemy along x), it walks straight at the player at 1.5 m/s ("Sample
 // adventure: the enemy comes for the player"); within 1.4 m it stops and strikes ("Sample adventure:
-// the enemy attacks the player"). The player's spray beats it: the stream of bullets meeting its
+// the enemy attacks the player"), taking one of the player's hit points ("Sample adventure: the
+// enemy's strike hit the player"). The player's spray beats it: the stream of bullets meeting its
 // sensor takes its hit point ("Sample adventure: the spray hit the enemy"), which ends it ("Sample
 // adventure: the enemy is beaten"), gone from the yard.
 void AddAdventureEnemy(qCGameLevel& level)
@@ -181,7 +184,21 @@ void AddAdventureEnemy(qCGameLevel& level)
     auto* near = AddCpnt<qCTkEntityCpntCharacterDetectorSettings>(enemy, "Near", true);
     near->m_oShape = qCExtentUnion::MakeSphere(1.4f);
     Pick(near->m_oEnterTarget, "Attack");
-    Pick(AddLogCpnt(enemy, "Attack", "Sample adventure: the enemy attacks the player").m_aoLinkedCpnts[0], "Halt");
+    auto& attack = AddLogCpnt(enemy, "Attack", "Sample adventure: the enemy attacks the player");
+    Pick(attack.m_aoLinkedCpnts[0], "Halt");
+    Pick(attack.m_aoLinkedCpnts[1], "Strike");
+    // The strike: one hit point off the player's body within its reach, once.
+    auto* reach = AddCpnt<qCEntityCpntCollisionVolumeSettings>(enemy, "Reach", true);
+    reach->m_bDetection = true;
+    reach->m_oShape = qCExtentUnion::MakeSphere(1.6f);
+    reach->m_oFilter = qCPhysicFilter(-1, kMarkGroup, kBodyGroup);
+    auto* strike = AddCpnt<qCEntityCpntCollisionAttackSettings>(enemy, "Strike", false);
+    Pick(strike->m_oCollisionVolumePicker, "Reach");
+    Pick(strike->m_oDamageCpntPicker, "StrikeDamage");
+    Pick(strike->m_oOnHitAcceptedCpntPicker, "StrikeLog");
+    strike->m_bSingleHit = true;
+    AddCpnt<qCEntityCpntBasicDamageSettings>(enemy, "StrikeDamage", false)->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
+    AddLogCpnt(enemy, "StrikeLog", "Sample adventure: the enemy's strike hit the player");
     // Halts the walk at once: it stands where it struck.
     auto* halt = AddCpnt<qCEntityCpntTimerSettings>(enemy, "Halt", false);
     halt->m_oDuration.m_oDefault.SetFloat(0.01f);

@@ -24,6 +24,7 @@
 #include "entity/EntitySettings.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
+#include "game/combat/TkHittables.h"
 #include "game/level_mechanics/TkBumpers.h"
 #include "game/level_mechanics/TkDeadZone.h"
 #include "game/player/TkAbilities.h"
@@ -363,14 +364,19 @@ void AddPlayer(qCGameLevel& level)
     for (u32 i = 0; i < std::size(rows); ++i)
         main->m_oMatrix.m_vFlags[i].m_uAllowedMask = rows[i];
     AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
+    // Hits reach the hit points through the character's hittable (two hearts on the HUD).
+    auto* hittable = AddCpnt<qCTkEntityCpntCharacterHittableSettings>(player, "Hittable", true);
+    Pick(hittable->m_oCharacterControllerPicker, "Controller");
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
-    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(4.0f);
+    Pick(hitPoints->m_oHittableCpnt, "Hittable");
     AddPlayerTools(level, player);
     auto* controller = AddCpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
     // The in-game settings' first character names the visual.
     controller->m_eCharacterType = 0;
     Pick(controller->m_oMainStateMachinePicker, "Main");
     Pick(controller->m_oSecondStateMachinePicker, "Top");
+    Pick(controller->m_oHittablePicker, "Hittable");
     controller->m_oDummyGo.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
     controller->m_oCompanionSettingsGo.SetPath(qCTStringRef<qChar>(kSampleCompanion));
 }

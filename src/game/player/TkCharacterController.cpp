@@ -597,6 +597,7 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pAbilitiesManager = nullptr;
     m_pPhysic = nullptr;
     m_pHitPoints = nullptr;
+    m_bHudLifeRead = false;
     m_pDummy = nullptr;
     m_pCameraStaging = nullptr;
     m_pTargetTraverser = nullptr;
@@ -1300,7 +1301,13 @@ void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint
         return;
     // Two hit points per heart.
     m_iHudHearts = static_cast<i32>(hitPoints->GetMaxHitPoints()) >> 1;
+    const i32 before = m_iHudLife;
     m_iHudLife = static_cast<i32>(hitPoints->GetHitPoints());
+    // A hit that took hit points says how many (the first call only reads the start's).
+    if (m_bHudLifeRead && m_iHudLife < before)
+        qLogInfo("Player: %d hit point%s lost, %d of %d left", before - m_iHudLife, before - m_iHudLife == 1 ? "" : "s",
+                 m_iHudLife, static_cast<i32>(hitPoints->GetMaxHitPoints()));
+    m_bHudLifeRead = true;
     if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
         scene->GetHud().SetLife(u32(m_iHudLife > 0 ? m_iHudLife : 0), u32(m_iHudHearts) * 2);
 }

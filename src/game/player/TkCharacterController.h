@@ -630,6 +630,7 @@ private:
     f32 m_fJumpHeightAllowance = 0.0f;
     i32 m_iHudHearts = -1;
     i32 m_iHudLife = 0;
+    bool m_bHudLifeRead = false;
     u32 m_uRespawnFadeRequests = 0;
     qCDelegateList<void()> m_oRespawnFadeListeners;
     bool m_bInWater = false;
