@@ -69,18 +69,6 @@ hold_button_until() {
     logged 1 "$2"
 }
 
-# stepped_picture: with the program stopped, the screenshot key held while it runs in slices until
-# the next picture is logged; it stands again, a frame or two on. Sets shot to the picture's file.
-stepped_picture() {
-    pictures=$((pictures + 1))
-    xdotool keydown Print
-    run_stepped_until logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-    xdotool keyup Print
-    shot=$(logged_pictures | sed -n "${pictures}p")
-    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-    shots+=("$shot")
-}
-
 # hold_button_stepped <button> <line> <game seconds>: the mouse button held while the program runs
 # in slices until the line is logged (or that much game time has run); with the button still held
 # a picture of that moment is taken (stepped_picture, shot), then the button goes up. False when the
