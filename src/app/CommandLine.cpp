@@ -219,7 +219,7 @@ constexpr const char* kSwitches[] = {
     "-usenocache", "-UseNoCookEntries", "-warnfail", "-windowed", "-withmenus"};
 constexpr const char* kValueSwitches[] = {
     "-debugdraw=", "-ed=", "-fasttravel=", "-fixedframetime=", "-framedelay=", "-loc=", "-loc:", "-logtimeat=",
-    "-lowfps=", "-ord=", "-override@", "-perfprof=", "-pt=", "-respawnat=", "-screenshotat=", "-tam=", "-virtualpad=", "-withlevel="};
+    "-lowfps=", "-ord=", "-override@", "-perfprof=", "-pt=", "-respawnat=", "-screenshotat=", "-screenshoton=", "-tam=", "-virtualpad=", "-withlevel="};
 
 bool IsKnownArgument(const char* arg)
 {

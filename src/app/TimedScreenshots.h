@@ -7,7 +7,10 @@
 #pragma once
 
 #include "kernel/containers/Vector.h"
+#include "kernel/system/Log.h"
 #include "platform/Types.h"
+
+#include <string>
 
 struct qSApplicationArgs;
 
@@ -57,4 +60,32 @@ public:
 protected:
     // Without an engine nothing can be taken: the time stays due.
     bool Reach() override;
+};
+
+// "-screenshoton=<text>": the first line the main loop logs that holds the text asks the engine for
+// a screenshot of that line's frame. A screen that stands for a frame or two (the play's loading
+// screen before its load starts, on its own clock) is pictured in the frame the game names, where
+// the screenshot key's picture comes whenever the machine gets to it. Lines of other threads take
+// none: their frame is not known. A log sink put in place after the watch goes before it.
+class qCLoggedLineScreenshot
+{
+public:
+    qCLoggedLineScreenshot() = default;
+    qCLoggedLineScreenshot(const qCLoggedLineScreenshot&) = delete;
+    qCLoggedLineScreenshot& operator=(const qCLoggedLineScreenshot&) = delete;
+    ~qCLoggedLineScreenshot() { SetText(""); }
+
+    // Reads the switch from args: an absent or empty one watches nothing.
+    void ReadSwitch(const qSApplicationArgs* args);
+    // Watches the log for the text (nothing for an empty one), not taken yet.
+    void SetText(const char* text);
+    bool IsTaken() const { return m_bTaken; }
+
+private:
+    static void Write(qSLogLevel::EType level, const char* text, void* self);
+
+    std::string m_sText;
+    qSLogSink m_oPrevious;
+    bool m_bWatching = false;
+    bool m_bTaken = false;
 };

@@ -185,6 +185,19 @@ hold_key_stepped() {
     "$@"
 }
 
+# stepped_picture: with the program stopped, the screenshot key held while it runs in slices until
+# the next picture (pictures counts them) is logged; it stands again, a frame or two on. Sets shot
+# to the picture's file and adds it to shots.
+stepped_picture() {
+    pictures=$((pictures + 1))
+    xdotool keydown Print
+    run_stepped_until logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    xdotool keyup Print
+    shot=$(logged_pictures | sed -n "${pictures}p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+}
+
 # hold_key_game <xdotool key name> <seconds>: holds the key down for that many seconds of game time,
 # a frame more or less, the program running in slices (run_stepped_game): the key goes down and up
 # while the program stands, so neither the clock nor the shell's lag lengthens or shortens the
@@ -254,6 +267,17 @@ wait_for() {
 # game_time: the last game time the program marked, 0 before the first mark.
 game_time() {
     awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out"
+}
+
+# mark_before_line <line> / mark_after_line <line>: the game time of the last mark logged before
+# that output line (0 when none was), and of the first one after it (false, printing nothing, while
+# none is): a frame logs its lines before its mark, so the line's frame reached a time between the two.
+mark_before_line() {
+    awk -F'time mark at ' -v line="$1" 'NR >= line { exit } NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out"
+}
+mark_after_line() {
+    awk -F'time mark at ' -v line="$1" 'NR > line && NF > 1 { split($2, at, " "); print at[1] + 0; found = 1; exit }
+        END { exit !found }' "$out"
 }
 
 # game_time_after <seconds>: a game time that many seconds of game time from now, at least: the

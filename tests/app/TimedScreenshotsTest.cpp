@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <vector>
 
 namespace
@@ -152,4 +154,55 @@ TEST(TimedScreenshots, LoggedTimesReadTheirOwnSwitchAndTakeNoPicture)
     qIEngine::ResetInstance();
     marks.SetTimes(Times({0.0}));
     EXPECT_TRUE(marks.Update(1.0, "Scene"));
+}
+
+TEST(TimedScreenshots, TheFirstLineHoldingTheTextAsksForAPictureOfItsFrame)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    qSApplicationArgs* programList = qSApplicationArgs::GetInstance();
+    CLogCapture log;
+    {
+        qCLoggedLineScreenshot watch;
+        {
+            const char* arguments[] = {"game", "-screenshoton=HUD shown"};
+            qSApplicationArgs args;
+            args.Set(2, arguments);
+            watch.ReadSwitch(&args);
+        }
+        qLogInfo("HUD hidden");
+        EXPECT_FALSE(engine.IsScreenshotRequested());
+        // A line of another thread has no frame of the main loop's: it asks for nothing.
+        std::thread([] { qLogInfo("HUD shown"); }).join();
+        EXPECT_FALSE(engine.IsScreenshotRequested());
+        EXPECT_FALSE(watch.IsTaken());
+        qLogInfo("Play: HUD shown over the level");
+        EXPECT_TRUE(engine.IsScreenshotRequested());
+        EXPECT_TRUE(watch.IsTaken());
+        engine.ClearScreenshotRequest();
+        // Once: a later line holding the text is only logged.
+        qLogInfo("HUD shown");
+        EXPECT_FALSE(engine.IsScreenshotRequested());
+        ASSERT_GE(log.Lines().size(), 5u);
+        EXPECT_EQ(log.Lines()[2].m_sText, "Play: HUD shown over the level");
+        EXPECT_EQ(log.Lines()[3].m_sText, "Screenshot: asked for by the line \"Play: HUD shown over the level\"");
+        EXPECT_EQ(log.Lines().back().m_sText, "HUD shown");
+
+        // Without the switch nothing is watched.
+        const char* arguments[] = {"game", "-screenshotat=1"};
+        qSApplicationArgs args;
+        args.Set(2, arguments);
+        watch.ReadSwitch(&args);
+        if (programList)
+            programList->SetInstance();
+        qLogInfo("HUD shown");
+        EXPECT_FALSE(engine.IsScreenshotRequested());
+        watch.SetText("HUD");
+        qLogInfo("HUD shown");
+        EXPECT_TRUE(engine.IsScreenshotRequested());
+    }
+    // The watch gone, the lines reach the sink it found.
+    log.Clear();
+    qLogInfo("HUD shown");
+    EXPECT_EQ(log.Lines().size(), 1u);
 }

@@ -69,18 +69,6 @@ hold_button_until() {
     logged 1 "$2"
 }
 
-# stepped_picture: with the program stopped, the screenshot key held while it runs in slices until
-# the next picture is logged; it stands again, a frame or two on. Sets shot to the picture's file.
-stepped_picture() {
-    pictures=$((pictures + 1))
-    xdotool keydown Print
-    run_stepped_until logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-    xdotool keyup Print
-    shot=$(logged_pictures | sed -n "${pictures}p")
-    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-    shots+=("$shot")
-}
-
 # hold_button_stepped <button> <line> <game seconds>: the mouse button held while the program runs
 # in slices until the line is logged (or that much game time has run); with the button still held
 # a picture of that moment is taken (stepped_picture, shot), then the button goes up. False when the
@@ -198,6 +186,22 @@ start_program "$program" $fixed_steps
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_for "camera: blend ended on SampleCameraB"
+# The root's samples change the HUD on their own timers until the combat zone's cleansing (at
+# 14.3 s of game time) and its notification, up for three seconds: the pictures compared below
+# (the sky above the target, the target's box) are taken once the HUD stands still, whenever the
+# machine gets there.
+for _ in $(seq 1 1200); do
+    logged 1 'HUD: notification "Forest cared for"' && break
+    kill -0 "$pid" 2> /dev/null || break
+    nap 0.1
+done
+logged 1 'HUD: notification "Forest cared for"' || fail "the combat zone's cleansing showed no notification within two minutes"
+noted=$(line_of 'HUD: notification "Forest cared for"')
+until mark_after_line "$noted" > /dev/null; do
+    kill -0 "$pid" 2> /dev/null || fail "the program ended"
+    nap 0.1
+done
+wait_game_time "$(awk -v t="$(mark_after_line "$noted")" -v now="$(game_time)" 'BEGIN { w = t + 4 - now; print (w > 0) ? w : 0 }')"
 # Two seconds of game time of W walk the player 5 m on along the walkway, past the 3 m mark, to where
 # D and the tools reach the target and the prop, whatever the load: held by the clock or until a
 # line is seen, the walk would be shorter or longer the slower the machine's frames.

@@ -229,6 +229,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     m_bSampleView = false;
     m_bSampleLevel = !m_bFrontDoor && FindArgumentValue(args, "-withlevel=");
     m_oTimedScreenshots.ReadSwitch(args);
+    m_oLineScreenshot.ReadSwitch(args);
     m_oLoggedTimes.ReadSwitch(args);
     m_oScene.SetGame(GetGame());
     m_oScene.InstallScenePartitions();

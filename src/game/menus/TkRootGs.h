@@ -166,6 +166,7 @@ private:
     qCTkDebugView m_oDebugView;
     qCSceneObjectsPass m_oScenePass;
     qCTimedScreenshots m_oTimedScreenshots;
+    qCLoggedLineScreenshot m_oLineScreenshot;
     qCNamedGameTimes m_oLoggedTimes{"-logtimeat=", "time mark"};
     void* m_pRootLevel = nullptr;
     // The pipeline that was given the scene.

@@ -12,16 +12,22 @@ constinit qSLogLevel::EType gLogMinimum = qSLogLevel::Info;
 void WriteLine(qSLogLevel::EType level, const char* text)
 {
     std::lock_guard<std::recursive_mutex> lock(GetLogLock());
-    if (gLogSink.m_pfnWrite)
+    WriteLogLine(gLogSink, level, text);
+}
+} // namespace
+
+void WriteLogLine(const qSLogSink& sink, qSLogLevel::EType level, const char* text)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetLogLock());
+    if (sink.m_pfnWrite)
     {
-        gLogSink.m_pfnWrite(level, text, gLogSink.m_pUserData);
+        sink.m_pfnWrite(level, text, sink.m_pUserData);
         return;
     }
     const qCTStringRef<qChar> tag = GetLogLevelTag(level);
     std::fprintf(stdout, "%.*s %s\n", int(tag.GetLength()), tag.GetData(), text);
     std::fflush(stdout);
 }
-} // namespace
 
 std::recursive_mutex& GetLogLock()
 {

@@ -18,6 +18,9 @@ struct qSLogSink
 
 // Installs sink and returns the one it replaces.
 qSLogSink SetLogSink(const qSLogSink& sink);
+// Writes one line through that sink (standard output for a null one), under the log lock: a sink
+// that watches the lines hands each on to the one it replaced.
+void WriteLogLine(const qSLogSink& sink, qSLogLevel::EType level, const char* text);
 
 // Reports below this level are dropped (Trace and Debug by default).
 void SetLogMinimumLevel(qSLogLevel::EType level);

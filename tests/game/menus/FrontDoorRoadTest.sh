@@ -111,8 +111,13 @@ else
     slow_switch="-screenshotat=$engagement_times"
     engagement_shots=7
 fi
+# The whole road's picture of play's first frame: the program's own, of the frame that logs the
+# HUD's show (the loading screen starts its load on a clock of its own, a frame later on a loaded
+# machine, before a key's picture would come).
+hud_picture=""
+[ "$Q_ROAD_SIZE" = 640x480 ] && hud_picture="-screenshoton=HUD shown"
 # Q_ROAD_SWITCHES: more switches for a run by hand (a road at two frames a second: -framedelay=0.5).
-start_program "$program" $slow_switch ${Q_ROAD_SWITCHES:-}
+start_program "$program" $slow_switch ${hud_picture:+"$hud_picture"} ${Q_ROAD_SWITCHES:-}
 [ "$Q_ROAD_SIZE" = slow ] || [[ "$(grep "main window open" "$out")" == *"(${width}x$height)"* ]] ||
     fail "the main window is not ${width}x$height"
 wait_for "Game state pushed: qCEngagementGs"
@@ -243,21 +248,27 @@ if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
     exit 0
 fi
 
-# Play shows its HUD while the scene's loading screen covers the start: a picture taken before the
-# level's load starts (the difficulty's Return and the picture's key tapped while the program stands,
-# which runs in slices until the HUD shows and until the picture is logged) shows the loading
-# backdrop over the area and none of the HUD heart's red.
+# Play shows its HUD while the scene's loading screen covers the start: the program's picture of the
+# frame that shows the HUD (the difficulty's Return tapped while the program stands) shows the
+# loading backdrop over the area and none of the HUD heart's red. The loading screen starts the
+# level's load on a clock of its own once it has been up for its fade and a tenth of a second: a
+# machine that spends longer on play's first frame starts the load in that frame, and the picture
+# is then the load's first drawing of the screen; either comes before the load has finished.
 new_game_in_slot_1 0 stopped
-run_stepped_until grep -q "HUD shown" "$out" || fail "the HUD did not show after the difficulty's Return"
-xdotool key Print
-run_stepped_until logged $((engagement_shots + 2)) 'Screenshot: .*\.png' || fail "no screenshot of the loading screen logged"
 program_running
-shot=$(logged_pictures | sed -n "$((engagement_shots + 2))p")
+take_timed_shot $((engagement_shots + 2))
 shots+=("$shot")
+grep -q 'Screenshot: asked for by the line "HUD shown"' "$out" || fail "the HUD's show asked for no picture"
 pictured=$(grep -n 'Screenshot: .*\.png' "$out" | sed -n "$((engagement_shots + 2))p" | cut -d: -f1)
 started=$(line_of "Loading screen (level): load starts")
-[ "$pictured" -gt "$(line_of "HUD shown")" ] && { [ -z "$started" ] || [ "$pictured" -lt "$started" ]; } ||
-    fail "the loading screen's picture was not taken between the HUD's show and the level's load (kept: ${shots[*]})"
+finished=$(line_of "Loading screen (level): finished")
+[ "$pictured" -gt "$(line_of "HUD shown")" ] && { [ -z "$finished" ] || [ "$pictured" -lt "$finished" ]; } ||
+    fail "the loading screen's picture was not taken between the HUD's show and the end of the level's load (kept: ${shots[*]})"
+if [ -z "$started" ] || [ "$pictured" -lt "$started" ]; then
+    echo "the picture of the HUD's frame came before the level's load started"
+else
+    echo "the level's load started in the HUD's frame: the picture is of the load's own screen"
+fi
 fills_area "the level's loading screen"
 "$colour_check" "$shot" 230,30,50 40 20 > /dev/null && fail "the HUD's heart shows over the level's loading screen (kept: ${shots[*]})"
 drawn=$(line_of "Render: the 3D frame is drawn")
