@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      profile.m_fGamma})
         Q_FUZZ_CHECK(std::isfinite(unit) && unit >= 0.0f && unit <= 1.0f);
     Q_FUZZ_CHECK(profile.m_uVoiceLanguage < qCTkSettingsProfile::kLanguageCount);
-    Q_FUZZ_CHECK(profile.m_iGraphicQuality >= 0 && profile.m_iGraphicQuality < 13 && profile.m_iAudioDriver >= -1);
+    Q_FUZZ_CHECK(profile.m_uGraphicQuality < 13 && profile.m_iAudioDriver >= -1);
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
         Q_FUZZ_CHECK(profile.m_auPrimaryBindings[i] <= qSInputKeyCode::NoKey &&
                      profile.m_auSecondaryBindings[i] <= qSInputKeyCode::NoKey);

@@ -43,11 +43,13 @@ void qIFlagsMgr::ClearNames()
         def.m_sName = qCTString<qChar>();
 }
 
-bool qIFlagsMgr::SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* fieldName)
+bool qIFlagsMgr::SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* typeName)
 {
-    // Readers match values by position, so files whose first u32 carries no name read the same.
+    // The type name says what the owner stores; the stored form does not carry it. Readers match
+    // values by position, so files whose first u32 was written under that name read the same.
+    (void)typeName;
     u32 head = 0;
-    if (!s.SerializeUInt(head, fieldName))
+    if (!s.SerializeUInt(head, nullptr))
         return false;
     s.Comment("typeof(_qCTBitField)");
     u64 mask = flagSet.m_uMask;

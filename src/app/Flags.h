@@ -95,9 +95,9 @@ public:
     bool Serialize(qISerializer& s) override;
     // Empties every name.
     virtual void ClearNames();
-    // Stores or loads one flag set's mask: a zero u32 under fieldName, the mask in the bit-field
-    // form, a zero u64 in the same form, a zero u32. Reading changes the mask only.
-    virtual bool SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* fieldName);
+    // Stores or loads one flag set's mask: a zero u32, the mask in the bit-field form, a zero u64
+    // in the same form, a zero u32. Reading changes the mask only; the type name is not stored.
+    virtual bool SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* typeName);
     // Whether any definition has its per-profile switch set.
     bool HasPerProfileFlag() const;
     bool HasFlagWithSecondOption() const { return HasPerProfileFlag(); }

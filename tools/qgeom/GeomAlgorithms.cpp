@@ -14,7 +14,7 @@
 // takes the arguments after its name and returns the exit code (0 done, 1 failed, 2 bad usage).
 #include "GeomCommands.h"
 
-#include "maths/triangulation/Earcut.h"
+#include "maths/PolygonTriangulator.h"
 #include "partitioning/TriangleMesh.h"
 #include "partitioning/TriangleMeshSimplify.h"
 #include "partitioning/hull/QuickHull.h"
@@ -172,32 +172,34 @@ int RunTriangulate(int argc, char** argv)
     std::vector<std::vector<double>> lines;
     if (!ReadNumberLines(options.m_pInput, 2, &lines))
         return 1;
-    EarcutPolygon polygon(1);
+    qCTriangulatorPolygon polygon;
+    polygon.Append(qCTriangulatorRing());
     for (const std::vector<double>& values : lines)
     {
+        qCTriangulatorRing& ring = polygon[polygon.GetCount() - 1];
         if (values.empty())
         {
-            if (!polygon.back().empty())
-                polygon.emplace_back();
+            if (!ring.IsEmpty())
+                polygon.Append(qCTriangulatorRing());
             continue;
         }
-        polygon.back().push_back({float(values[0]), float(values[1])});
+        ring.Append(qCVec2(float(values[0]), float(values[1])));
     }
-    if (polygon.size() > 1 && polygon.back().empty())
-        polygon.pop_back();
-    const std::vector<uint32_t> indices = earcut(polygon);
+    if (polygon.GetCount() > 1 && polygon[polygon.GetCount() - 1].IsEmpty())
+        polygon.RemoveAt(polygon.GetCount() - 1);
+    const qCTVector<u32> indices = TriangulatePolygon(polygon);
 
     FILE* out = OpenOutput(options);
     if (!out)
         return 1;
     size_t points = 0;
-    for (const EarcutRing& ring : polygon)
-        points += ring.size();
-    std::fprintf(out, "# %zu rings, %zu points, %zu triangles\n", polygon.size(), points, indices.size() / 3);
-    for (const EarcutRing& ring : polygon)
-        for (const EarcutPoint& p : ring)
-            std::fprintf(out, "v %.9g %.9g 0\n", double(p.x), double(p.y));
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    for (const qCTriangulatorRing& ring : polygon)
+        points += ring.GetCount();
+    std::fprintf(out, "# %u rings, %zu points, %u triangles\n", polygon.GetCount(), points, indices.GetCount() / 3);
+    for (const qCTriangulatorRing& ring : polygon)
+        for (const qCVec2& p : ring)
+            std::fprintf(out, "v %.9g %.9g 0\n", double(p.m_fX), double(p.m_fY));
+    for (u32 i = 0; i + 2 < indices.GetCount(); i += 3)
         std::fprintf(out, "f %u %u %u\n", indices[i] + 1, indices[i + 1] + 1, indices[i + 2] + 1);
     return CloseOutput(options, out);
 }

@@ -109,7 +109,7 @@ bool qCTkSettingsMenuGs::SRestartValues::operator==(const SRestartValues& o) con
 {
     return m_uTextLanguage == o.m_uTextLanguage && m_bWindowed == o.m_bWindowed &&
            m_sDisplayName == o.m_sDisplayName && m_aiResolution[0] == o.m_aiResolution[0] &&
-           m_aiResolution[1] == o.m_aiResolution[1] && m_iGraphicQuality == o.m_iGraphicQuality;
+           m_aiResolution[1] == o.m_aiResolution[1] && m_uGraphicQuality == o.m_uGraphicQuality;
 }
 
 qCTkSettingsMenuGs::qCTkSettingsMenuGs()
@@ -127,7 +127,7 @@ qCTkSettingsMenuGs::SRestartValues qCTkSettingsMenuGs::ReadRestartValues(const q
     v.m_sDisplayName = p.m_sDisplayName;
     v.m_aiResolution[0] = p.m_aiResolution[0];
     v.m_aiResolution[1] = p.m_aiResolution[1];
-    v.m_iGraphicQuality = p.m_iGraphicQuality;
+    v.m_uGraphicQuality = p.m_uGraphicQuality;
     return v;
 }
 
@@ -395,8 +395,9 @@ void qCTkSettingsMenuGs::BuildPage1()
         }
         SelectQualityEntry();
         m_pQualityRow = CreateMultiChoiceElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
-        m_pQualityRow->Setup(GetLabel(53, "Option_GraphicQuality", true), &p.m_iGraphicQuality, m_vQualityTexts.GetData(),
-                             m_vQualityTexts.GetCount());
+        // The row edits an int; the profile's index is a u32 of 0 to 3 (SelectQualityEntry).
+        m_pQualityRow->Setup(GetLabel(53, "Option_GraphicQuality", true), reinterpret_cast<i32*>(&p.m_uGraphicQuality),
+                             m_vQualityTexts.GetData(), m_vQualityTexts.GetCount());
         AddRow(list, m_pQualityRow, kStringEffect);
     }
     toggle(47, "Option_Bloom", &p.m_bBloom, false);
@@ -409,8 +410,8 @@ void qCTkSettingsMenuGs::BuildPage1()
 void qCTkSettingsMenuGs::SelectQualityEntry()
 {
     // A quality none of the four entries offers (a console profile) becomes the first entry.
-    if (m_pProfile->m_iGraphicQuality < 0 || m_pProfile->m_iGraphicQuality >= i32(std::size(kQualityNames)))
-        m_pProfile->m_iGraphicQuality = 0;
+    if (m_pProfile->m_uGraphicQuality >= u32(std::size(kQualityNames)))
+        m_pProfile->m_uGraphicQuality = 0;
 }
 
 void qCTkSettingsMenuGs::BuildControls()

@@ -50,7 +50,7 @@ public:
         bool m_bWindowed = false;
         qCTString<> m_sDisplayName;
         i32 m_aiResolution[2] = {0, 0};
-        i32 m_iGraphicQuality = 0;
+        u32 m_uGraphicQuality = 0;
 
         bool operator==(const SRestartValues& o) const;
     };

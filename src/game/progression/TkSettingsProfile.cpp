@@ -146,7 +146,7 @@ void qCTkSettingsProfile::CopyValues(const qCTkSettingsProfile& o)
     m_sDisplayName = o.m_sDisplayName;
     m_aiResolution[0] = o.m_aiResolution[0];
     m_aiResolution[1] = o.m_aiResolution[1];
-    m_iGraphicQuality = o.m_iGraphicQuality;
+    m_uGraphicQuality = o.m_uGraphicQuality;
     m_fGamma = o.m_fGamma;
     m_bWindowed = o.m_bWindowed;
     m_bVSync = o.m_bVSync;
@@ -201,7 +201,7 @@ void qCTkSettingsProfile::ResetDisplay()
     m_sDisplayName.Clear();
     m_aiResolution[0] = m_aiResolution[1] = 0;
     m_bVSync = m_bBloom = m_bSsao = m_bIndirectLighting = true;
-    m_iGraphicQuality = i32(kDefaultGraphicQuality);
+    m_uGraphicQuality = kDefaultGraphicQuality;
     m_fGamma = 0.5f;
     m_bDepthOfField = true;
 }
@@ -259,11 +259,11 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
     const u32 minor =
         s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     auto resolution = [](i32 v) { return v >= 0 && v <= 65535; };
-    auto quality = [](i32 v) { return v >= 0 && v < i32(kProfileCount); };
+    auto quality = [](u32 v) { return v < kProfileCount; };
     auto driver = [](i32 v) { return v >= -1; };
     if (!Member(s, m_bWindowed, Any) || !s.SerializeString(m_sDisplayName, nullptr) ||
         !Member(s, m_aiResolution[0], resolution) || !Member(s, m_aiResolution[1], resolution) ||
-        !Member(s, m_bVSync, Any) || !Member(s, m_iGraphicQuality, quality) || !Member(s, m_fAudioLevel, Unit) ||
+        !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Unit) ||
         !Member(s, m_fMusicVolume, Unit) || !Member(s, m_fVoiceVolume, Unit) || !Member(s, m_fSfxVolume, Unit) ||
         !Member(s, m_bAudioSwitch, Any))
         return false;
@@ -510,8 +510,8 @@ void qCTkSettingsProfile::ApplyRender(const qCTkGame& game) const
 
 void qCTkSettingsProfile::ApplyDisplay() const
 {
-    if (m_iGraphicQuality >= 0 && u32(m_iGraphicQuality) < kProfileCount)
-        SetPerformanceProfile(u32(m_iGraphicQuality));
+    if (m_uGraphicQuality < kProfileCount)
+        SetPerformanceProfile(m_uGraphicQuality);
     if (!qIEngine::HasInstance())
         return;
     qIEngine& engine = *qIEngine::GetInstance();

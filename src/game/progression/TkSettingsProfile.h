@@ -159,7 +159,7 @@ public:
     qCTString<> m_sDisplayName;
     // Width then height (0, 0: the monitor's current mode); signed for the resolution row.
     i32 m_aiResolution[2] = {0, 0};
-    i32 m_iGraphicQuality = i32(kDefaultGraphicQuality);
+    u32 m_uGraphicQuality = kDefaultGraphicQuality;
     f32 m_fGamma = 0.5f;
     bool m_bWindowed = false;
     bool m_bVSync = true;

@@ -249,6 +249,22 @@ public:
         return IndexOf(value, index);
     }
 
+    // Keeps the first of each value in place and removes every later equal element, one removal at
+    // a time (each applies the removal rule).
+    void RemoveDuplicates()
+    {
+        for (u32 i = 1; i < m_uCount;)
+        {
+            bool repeat = false;
+            for (u32 j = 0; j < i && !repeat; ++j)
+                repeat = m_pData[j] == m_pData[i];
+            if (repeat)
+                RemoveAt(i);
+            else
+                ++i;
+        }
+    }
+
     // Removes the first element equal to value.
     bool Remove(const T& value)
     {

@@ -1,7 +1,9 @@
 #include "kernel/files/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <thread>
 #include <utility>
@@ -276,13 +278,16 @@ bool TouchFile(const qCFilePath& path)
 
 i64 GetLatestFileTime(const qCTVector<qCTString<qChar>>& paths)
 {
-    i64 latest = 0;
+    if (paths.IsEmpty())
+        return 0;
+    // Signed: times before 1970 compare below later ones; a path that cannot be read counts as 0.
+    i64 latest = std::numeric_limits<i64>::min();
     for (const qCTString<qChar>& path : paths)
     {
         qSPlatformFileInfo info;
-        if (!GetInfo(ToPosixPathPlain(path), info))
-            continue;
-        const i64 t = std::max(info.m_iModificationSeconds, info.m_iChangeSeconds);
+        const i64 t = GetInfo(ToPosixPathPlain(path), info)
+                          ? std::max(info.m_iModificationSeconds, info.m_iChangeSeconds)
+                          : 0;
         latest = std::max(latest, t);
     }
     return latest;

@@ -545,6 +545,20 @@ public:
     // A to Z only (the C locale's case mapping), narrow and wide.
     void ToLower();
     void AssignSub(const Ref& text, u32 start, u32 n);
+    // A new string of the characters from start up to the terminating zero, cut to count. A start
+    // past the end gives an empty string.
+    qCTString SubString(u32 start, u32 count) const
+    {
+        qCTString out;
+        if (start >= this->GetLength())
+            return out;
+        const T* from = this->CStr() + start;
+        u32 n = 0;
+        while (n < count && from[n])
+            ++n;
+        out.Assign(Ref(from, n));
+        return out;
+    }
     // One string per part between separators; empty parts only when keepEmpty.
     void Split(T separator, qCTVector<qCTString, qCBasicVectorAllocator, 0>& parts, bool keepEmpty) const;
     // Index at or beyond the length changes nothing.

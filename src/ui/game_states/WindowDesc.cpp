@@ -92,17 +92,16 @@ const qCMetaClassCategory& GetUiCategory()
 bool qC2dElementEditionParam::Serialize(qISerializer& s)
 {
     const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    u32 r1[2] = {u32(m_aiResolution1[0]), u32(m_aiResolution1[1])};
-    u32 r2[2] = {u32(m_aiResolution2[0]), u32(m_aiResolution2[1])};
-    if (minor >= 3 && (!s.SerializeUInt(r1[0], "") || !s.SerializeUInt(r1[1], "")))
+    if (minor >= 3 && (!s.SerializeUInt(m_auResolution1[0], "") || !s.SerializeUInt(m_auResolution1[1], "")))
         return false;
-    if (!s.SerializeUInt(r2[0], "") || !s.SerializeUInt(r2[1], "") || !s.SerializeInt(m_aiResolution3[0], "") ||
-        !s.SerializeInt(m_aiResolution3[1], ""))
+    if (!s.SerializeUInt(m_auResolution2[0], "") || !s.SerializeUInt(m_auResolution2[1], ""))
         return false;
-    m_aiResolution1[0] = i32(r1[0]);
-    m_aiResolution1[1] = i32(r1[1]);
-    m_aiResolution2[0] = i32(r2[0]);
-    m_aiResolution2[1] = i32(r2[1]);
+    // The third pair is stored as a two-integer value.
+    i32 r3[2] = {i32(m_auResolution3[0]), i32(m_auResolution3[1])};
+    if (!s.SerializeInt(r3[0], "") || !s.SerializeInt(r3[1], ""))
+        return false;
+    m_auResolution3[0] = u32(r3[0]);
+    m_auResolution3[1] = u32(r3[1]);
     if (minor >= 1 && !s.SerializeBool(m_bFlag, ""))
         return false;
     return minor < 2 || s.SerializeFloat(m_fRatio, "");
@@ -574,7 +573,7 @@ void qC2dWindowDescWindow::OnResize(const qSUIRect& old)
     LayOutAgain();
 }
 
-Q_META_CLASS_REGISTER(qC2dElementEditionParam, qISerializable, MetaClassOption_NoCopy, &FillEditionParam)
+Q_META_CLASS_REGISTER(qC2dElementEditionParam, qISerializable, MetaClassOption_None, &FillEditionParam)
 Q_META_CLASS_REGISTER(qC2dWindowDescGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillWindowDescGo)
 Q_META_CLASS_REGISTER(qIWindowDescGs, qIGameState, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qC2dWindowDescWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)

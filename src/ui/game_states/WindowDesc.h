@@ -30,9 +30,9 @@ public:
 
     bool Serialize(qISerializer& s) override;
 
-    i32 m_aiResolution1[2] = {1920, 1080};
-    i32 m_aiResolution2[2] = {1920, 1080};
-    i32 m_aiResolution3[2] = {1920, 1080};
+    u32 m_auResolution1[2] = {1920, 1080};
+    u32 m_auResolution2[2] = {1920, 1080};
+    u32 m_auResolution3[2] = {1920, 1080};
     bool m_bFlag = false;
     f32 m_fRatio = 0.95f;
     // Not stored: the owning object's active state.

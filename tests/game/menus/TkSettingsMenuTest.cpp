@@ -178,7 +178,7 @@ TEST_F(TkSettingsMenuTest, LeavingSavesOnceAndAsksForARestartOnlyWhenNeeded)
 
     // The graphic quality: the notice, once; its answer (after its fade) closes the settings.
     menu = Open(true);
-    Profile().m_iGraphicQuality = 0;
+    Profile().m_uGraphicQuality = 0;
     menu->Back();
     Frame();
     ASSERT_TRUE(IsOpen(menu));
@@ -287,12 +287,12 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
 
     // Page 1 resets the display values its rows do not show from the pause page.
     p.m_bWindowed = true;
-    p.m_iGraphicQuality = 7;
+    p.m_uGraphicQuality = 7;
     p.m_fSfxVolume = 0.2f;
     menu->SelectPage(1);
     menu->ResetCurrentPage();
     EXPECT_FALSE(p.m_bWindowed);
-    EXPECT_EQ(p.m_iGraphicQuality, 2);
+    EXPECT_EQ(p.m_uGraphicQuality, 2u);
     EXPECT_FLOAT_EQ(p.m_fSfxVolume, 1.0f);
 
     // The controls page resets the keys of the player in view only.

@@ -2,6 +2,7 @@
 // through the saves manager (with its backup copy) and read back, a broken file falling back to the
 // backup and then to the defaults with a warning naming the file.
 #include "app/EngineTestSupport.h"
+#include "app/SettingsTestSupport.h"
 #include "game/core/TkGame.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -38,7 +39,7 @@ void Scramble(qCTkSettingsProfile& p)
     p.m_aiResolution[0] = 1280;
     p.m_aiResolution[1] = 720;
     p.m_bVSync = p.m_bBloom = p.m_bSsao = p.m_bIndirectLighting = p.m_bDepthOfField = false;
-    p.m_iGraphicQuality = 3;
+    p.m_uGraphicQuality = 3;
     p.m_fGamma = 0.9f;
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
         p.m_auPrimaryBindings[i] = p.m_auSecondaryBindings[i] = qSInputKeyCode::A + 9;
@@ -62,7 +63,7 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
 {
     qCTkSettingsProfile defaults;
     EXPECT_EQ(defaults.m_uTextLanguage, 33u);
-    EXPECT_EQ(defaults.m_iGraphicQuality, 2);
+    EXPECT_EQ(defaults.m_uGraphicQuality, 2u);
     EXPECT_FLOAT_EQ(defaults.m_fMusicVolume, 0.8f);
     EXPECT_FLOAT_EQ(defaults.m_fGamma, 0.5f);
     EXPECT_EQ(defaults.m_iAudioDriver, -1);
@@ -86,7 +87,7 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
     EXPECT_TRUE(p.m_sDisplayName.IsEmpty());
     EXPECT_EQ(p.m_aiResolution[0], 0);
     EXPECT_TRUE(p.m_bVSync && p.m_bBloom && p.m_bSsao && p.m_bIndirectLighting && p.m_bDepthOfField);
-    EXPECT_EQ(p.m_iGraphicQuality, 2);
+    EXPECT_EQ(p.m_uGraphicQuality, 2u);
     EXPECT_EQ(p.m_uTextLanguage, 1u) << "languages are not part of a group";
 
     // The key pages: player 2's leaves the shared join key and player 1's keys.
@@ -140,6 +141,17 @@ TEST_F(TkSettingsProfileTest, ACopyKeepsTheValuesTheListenersAndTheOwners)
     original.m_vListeners.RemoveMember<&SHeard::On>(&heard);
 }
 
+TEST_F(TkSettingsProfileTest, TheGraphicQualityIsStoredAsAU32AfterTheVSync)
+{
+    qCTkSettingsProfile p;
+    Scramble(p);
+    const std::string text = SaveToText(p);
+    EXPECT_NE(text.find("i|(null)=720\nb|(null)=0\nu|(null)=3\nf|(null)=0.100000001\n"), std::string::npos) << text;
+    qCTkSettingsProfile read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_uGraphicQuality, 3u);
+}
+
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
 {
     qCTkSavesSceneContext saves;
@@ -158,7 +170,7 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     EXPECT_STREQ(read.m_sDisplayName.CStr(), "Screen 2");
     EXPECT_EQ(read.m_aiResolution[1], 720);
     EXPECT_EQ(read.m_iAudioDriver, 3);
-    EXPECT_EQ(read.m_iGraphicQuality, 3);
+    EXPECT_EQ(read.m_uGraphicQuality, 3u);
     EXPECT_FLOAT_EQ(read.m_fGamma, 0.9f);
     EXPECT_FALSE(read.m_bIndirectLighting);
     EXPECT_EQ(read.m_auSecondaryBindings[48], u32(qSInputKeyCode::A + 9));
@@ -168,11 +180,11 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     { std::ofstream(File("Settings.ob"), std::ios::binary) << "broken"; }
     qCTkSettingsProfile fromBackup;
     EXPECT_TRUE(fromBackup.LoadFromFile(Path()));
-    EXPECT_EQ(fromBackup.m_iGraphicQuality, 3);
+    EXPECT_EQ(fromBackup.m_uGraphicQuality, 3u);
     { std::ofstream(File("Settings.BACKUP.ob"), std::ios::binary) << "broken too"; }
     qCTkSettingsProfile none;
     EXPECT_FALSE(none.LoadFromFile(Path()));
-    EXPECT_EQ(none.m_iGraphicQuality, 2);
+    EXPECT_EQ(none.m_uGraphicQuality, 2u);
     EXPECT_TRUE(log.Contains("Settings.ob: the settings profile cannot be read; the defaults stay"));
     EXPECT_TRUE(log.Contains("Settings.BACKUP.ob: the settings profile cannot be read; the defaults stay"));
 }

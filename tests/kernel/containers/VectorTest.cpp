@@ -119,6 +119,33 @@ TEST_F(VectorTest, RemovalShrinksAtHalfCapacityAndFreesWhenEmpty)
     EXPECT_EQ(one.GetCapacity(), 0u);
 }
 
+TEST_F(VectorTest, RemoveDuplicatesKeepsEachFirstValueInOrder)
+{
+    qCTVector<u32> v;
+    for (u32 x : {3u, 1u, 3u, 2u, 1u, 3u, 0u, 2u})
+        v.Append(x);
+    v.RemoveDuplicates();
+    ASSERT_EQ(v.GetCount(), 4u);
+    EXPECT_TRUE(v[0] == 3u && v[1] == 1u && v[2] == 2u && v[3] == 0u);
+
+    // Seventeen equal values in 32 slots: the removals shrink the storage as they go.
+    qCTVector<u32> same;
+    same.SetCapacity(32);
+    for (int i = 0; i < 17; ++i)
+        same.Append(7u);
+    same.RemoveDuplicates();
+    EXPECT_EQ(same.GetCount(), 1u);
+    EXPECT_EQ(same.GetCapacity(), 8u);
+
+    qCTVector<u32> one;
+    one.Append(5u);
+    one.RemoveDuplicates();
+    EXPECT_EQ(one.GetCount(), 1u);
+    qCTVector<u32> none;
+    none.RemoveDuplicates();
+    EXPECT_EQ(none.GetData(), nullptr);
+}
+
 TEST_F(VectorTest, InsertAndRemoveMoveTheTail)
 {
     qCTVector<int> v = Iota(4);

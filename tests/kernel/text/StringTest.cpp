@@ -871,6 +871,19 @@ TEST(String, AssignSub)
     EXPECT_EQ(Text(self), "cd");
 }
 
+TEST(String, SubStringIsANewStringCutToItsCount)
+{
+    const Str text = Owned("hello world");
+    EXPECT_EQ(Text(text.SubString(6, 3)), "wor");
+    EXPECT_EQ(Text(text.SubString(6, 50)), "world");
+    EXPECT_EQ(Text(text.SubString(0, 0)), "");
+    EXPECT_TRUE(text.SubString(11, 2).IsEmpty());
+    const Str part = text.SubString(0, 5);
+    EXPECT_NE(part.GetData(), text.GetData());
+    EXPECT_EQ(part.CStr()[5], '\0');
+    EXPECT_EQ(Text(text), "hello world");
+}
+
 TEST(String, SetCharAtAndTruncation)
 {
     Str s("abc"_qs);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -115,6 +116,40 @@ TEST_F(WindowDescTest, StreamsItsFieldsAndItsTree)
     EXPECT_EQ(read.m_fShowHideTime, 0.25f);
     EXPECT_EQ(read.m_oEditionParams.m_fRatio, 0.5f);
     EXPECT_EQ(read.m_oRootElement.m_sName, qCTString<>("Screen"));
+}
+
+TEST_F(WindowDescTest, EditionParamsAreMadeAndCopiedThroughTheirClass)
+{
+    qIMetaClass* meta = qC2dElementEditionParam::GetStaticMetaClass();
+    const auto drop = [meta](qC2dElementEditionParam* p) { meta->DeleteInstance(p); };
+    using Owned = std::unique_ptr<qC2dElementEditionParam, decltype(drop)>;
+    Owned made(static_cast<qC2dElementEditionParam*>(meta->CreateInstance()), drop);
+    ASSERT_TRUE(made);
+    for (const u32* pair : {made->m_auResolution1, made->m_auResolution2, made->m_auResolution3})
+        EXPECT_TRUE(pair[0] == 1920u && pair[1] == 1080u);
+    EXPECT_FALSE(made->m_bFlag);
+    EXPECT_EQ(made->m_fRatio, 0.95f);
+    EXPECT_TRUE(made->m_bActiveMirror);
+
+    // Pairs are unsigned: a width past the signed range survives the stored form.
+    qC2dElementEditionParam source;
+    source.m_auResolution1[0] = 3000000000u;
+    source.m_auResolution2[1] = 2160u;
+    source.m_bFlag = true;
+    source.m_fRatio = 0.5f;
+    source.m_bActiveMirror = false;
+    Owned copy(static_cast<qC2dElementEditionParam*>(meta->CloneInstance(&source)), drop);
+    ASSERT_TRUE(copy) << "the class copies";
+    EXPECT_EQ(copy->m_auResolution1[0], 3000000000u);
+    EXPECT_EQ(copy->m_auResolution2[1], 2160u);
+    EXPECT_TRUE(copy->m_bFlag);
+    EXPECT_EQ(copy->m_fRatio, 0.5f);
+    EXPECT_FALSE(copy->m_bActiveMirror);
+    const std::string text = SaveToText(source);
+    EXPECT_NE(text.find("u|=3000000000\nu|=1080\nu|=1920\nu|=2160\n"), std::string::npos) << text;
+    qC2dElementEditionParam read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_auResolution1[0], 3000000000u);
 }
 
 TEST_F(WindowDescTest, HoldersAdoptWindowsAndSplitLevelPaths)
