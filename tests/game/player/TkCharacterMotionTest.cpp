@@ -718,6 +718,18 @@ TEST_F(TkSpinBumpTest, ChainedSpinBumpsClimbHigherUntilTheGroundIsTouched)
     }
 }
 
+// Without gravity a spin bump has no launch speed: it ends on its first update where it stands,
+// the chain raised all the same.
+TEST_F(TkSpinBumpTest, ASpinBumpWithoutGravityDoesNotRise)
+{
+    m_oSpin.m_fGravity = 0.0f;
+    Start(60.0f);
+    const f32 floor = m_pEntity->GetPosition().m_fY;
+    EXPECT_NEAR(Bump(), floor, 0.01f);
+    EXPECT_EQ(Spin()->GetChainCount(), 1u);
+    m_pEntity.reset();
+}
+
 // Versions 0 and 1 carry a retired component and two retired floats; 0 has no reference value.
 TEST(TkSpinBumpStateSettings, EveryStoredVersionReadsBack)
 {
