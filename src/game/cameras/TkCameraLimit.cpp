@@ -41,12 +41,6 @@ bool qCTkCameraLimitGo::Serialize(qISerializer& s)
         !s.SerializeFloat(m_fMarginPosX, "") || !s.SerializeFloat(m_fMarginNegX, "") ||
         !s.SerializeFloat(m_fMarginPosZ, "") || !s.SerializeFloat(m_fMarginNegZ, ""))
         return false;
-    for (u32 i = 1; !s.IsSaving() && i < m_oLine.GetPointCount(); ++i)
-        if (m_oLine.m_v3Points[i] == m_oLine.m_v3Points[i - 1])
-        {
-            qLogError("Camera line '%s': points %u and %u are equal; the line is refused", GetName().GetData(), i - 1, i);
-            return false;
-        }
     return true;
 }
 

@@ -189,7 +189,7 @@ TEST(TkCameraArena, DebugDrawingShowsTheFocusTheDeadZoneAndTheTargets)
     EXPECT_TRUE(quiet.m_vSpheres.empty());
 }
 
-TEST(TkCameraLimit, MovesWithTheObjectAndRefusesDegenerateLines)
+TEST(TkCameraLimit, MovesWithTheObjectAndLoadsDegenerateLines)
 {
     EnsureMetaStarted();
     qCTkCameraLimitGo line;
@@ -208,11 +208,15 @@ TEST(TkCameraLimit, MovesWithTheObjectAndRefusesDegenerateLines)
     qCTkCameraLimitGo degenerate;
     degenerate.SetName("SampleBadLine"_qs);
     degenerate.m_oLine.m_v3Points[1] = degenerate.m_oLine.m_v3Points[0];
+    degenerate.m_fMarginPosZ = degenerate.m_fMarginNegZ = 1.0f;
+    degenerate.SetPosition(qCVec3(0.0f, 0.0f, 0.0f)); // the bounds widened by the margins
     const std::string bad = SaveToText(degenerate);
-    CLogCapture log;
-    qCTkCameraLimitGo refused;
-    EXPECT_FALSE(LoadFromText(bad, refused));
-    EXPECT_TRUE(log.Contains({"SampleBadLine", "equal"}));
+    // Two equal points make a segment without extent: it loads, and never holds a point.
+    qCTkCameraLimitGo taken;
+    ASSERT_TRUE(LoadFromText(bad, taken));
+    qCVec3 p(-1.0f, 0.0f, 0.5f);
+    EXPECT_FALSE(taken.Constrain(p));
+    EXPECT_EQ(p, qCVec3(-1.0f, 0.0f, 0.5f));
 }
 
 namespace

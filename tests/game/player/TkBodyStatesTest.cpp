@@ -6,6 +6,7 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/Hittable.h"
+#include "game/combat/TkHittables.h"
 #include "game/core/TkGameScene.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/player/TkAspirable.h"
@@ -76,7 +77,7 @@ protected:
         ASSERT_TRUE(SendEntityHit(*m_pEntity, event));
     }
 
-    qCEntityCpntHittableSettings m_oHittable;
+    qCTkEntityCpntBaseHittableSettings m_oHittable;
     qCTkEntityCpntEnhancedStateHurtSettings m_oHurt;
     qCEntityCpntEnhancedStateMachineSettings m_oMain;
 };
@@ -126,7 +127,7 @@ TEST_F(TkBodyStatesTest, HitsRequestTheHurtStateByKindAndItLastsItsTime)
 TEST_F(TkBodyStatesTest, AHurtListenerLeavingDuringADispatchSkipsNoOtherListener)
 {
     Start();
-    auto* hittable = Get<qCEntityCpntHittable>("hittable");
+    auto* hittable = Get<qCTkEntityCpntBaseHittable>("hittable");
     auto* hurt = Get<Hurt>("hurt");
     struct CLeaver
     {
@@ -139,14 +140,31 @@ TEST_F(TkBodyStatesTest, AHurtListenerLeavingDuringADispatchSkipsNoOtherListener
         int m_iCalls = 0;
     } counter;
     // The listener list: the hurt state (bound at start), then the leaver, then the counter.
-    hittable->m_oHitListeners.ConnectMember<&CLeaver::OnHit>(&leaver);
-    hittable->m_oHitListeners.ConnectMember<&CCounter::OnHit>(&counter);
+    hittable->m_oPostHitDelegates.ConnectMember<&CLeaver::OnHit>(&leaver);
+    hittable->m_oPostHitDelegates.ConnectMember<&CCounter::OnHit>(&counter);
     Hit(1.0f, true, false);
     EXPECT_EQ(counter.m_iCalls, 1);
     Hit(1.0f, true, false);
     EXPECT_EQ(counter.m_iCalls, 2);
-    hittable->m_oHitListeners.RemoveMember<&CLeaver::OnHit>(&leaver);
-    hittable->m_oHitListeners.RemoveMember<&CCounter::OnHit>(&counter);
+    hittable->m_oPostHitDelegates.RemoveMember<&CLeaver::OnHit>(&leaver);
+    hittable->m_oPostHitDelegates.RemoveMember<&CCounter::OnHit>(&counter);
+}
+
+// The hurt and death states take the game's hittable: one of the engine's own kind is not theirs,
+// and its hits request nothing.
+TEST_F(TkBodyStatesTest, OnlyTheGamesHittableFeedsTheHurtState)
+{
+    EXPECT_EQ(m_oHurt.m_oHittablePicker.m_pRequiredClass, qCTkEntityCpntBaseHittableSettings::GetStaticMetaClass());
+    EXPECT_EQ(qCTkEntityCpntEnhancedStateDeathSettings().m_oHittablePicker.m_pRequiredClass,
+              qCTkEntityCpntBaseHittableSettings::GetStaticMetaClass());
+    qCEntityCpntHittableSettings plain;
+    TkName(plain, "plain");
+    Add(plain);
+    TkPick(m_oHurt.m_oHittablePicker, "plain");
+    UseStates({"hurt"});
+    Start();
+    Hit(5.0f, true, false);
+    EXPECT_FALSE(Get<Hurt>("hurt")->IsRequested());
 }
 
 TEST_F(TkBodyStatesTest, TheSlideMirrorsTheControllersSlideFlag)

@@ -286,6 +286,24 @@ TEST_F(TkJumpTest, HeightsOfATapAHoldAndAProgressiveHold)
         }
 }
 
+// Without gravity a jump has no launch speed: it holds its apex where it stands, then ends.
+TEST_F(TkJumpTest, AJumpWithoutGravityDoesNotRise)
+{
+    m_oJump.m_fGravity = 0.0f;
+    Start();
+    const f32 dt = 1.0f / 60.0f;
+    Run(dt, 0.5f, false);
+    ASSERT_TRUE(Phys()->IsOnWalkableGround());
+    const f32 floor = m_pEntity->GetPosition().m_fY;
+    Frame(dt, true);
+    ASSERT_TRUE(Jump()->IsActive());
+    Run(dt, 1.0f, false);
+    EXPECT_LT(m_fTop - floor, 0.01f);
+    EXPECT_FALSE(Jump()->IsActive());
+    EXPECT_EQ(m_iEntered, 1);
+    m_pEntity.reset();
+}
+
 // Walking off the floor's edge at x = 20: a press within the coyote time still jumps, a later one
 // does not.
 TEST_F(TkJumpTest, CoyoteTimeAfterLeavingTheEdge)
@@ -698,6 +716,18 @@ TEST_F(TkSpinBumpTest, ChainedSpinBumpsClimbHigherUntilTheGroundIsTouched)
         EXPECT_EQ(Spin()->GetChainCount(), 1u);
         m_pEntity.reset();
     }
+}
+
+// Without gravity a spin bump has no launch speed: it ends on its first update where it stands,
+// the chain raised all the same.
+TEST_F(TkSpinBumpTest, ASpinBumpWithoutGravityDoesNotRise)
+{
+    m_oSpin.m_fGravity = 0.0f;
+    Start(60.0f);
+    const f32 floor = m_pEntity->GetPosition().m_fY;
+    EXPECT_NEAR(Bump(), floor, 0.01f);
+    EXPECT_EQ(Spin()->GetChainCount(), 1u);
+    m_pEntity.reset();
 }
 
 // Versions 0 and 1 carry a retired component and two retired floats; 0 has no reference value.

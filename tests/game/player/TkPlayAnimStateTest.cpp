@@ -2,6 +2,7 @@
 // loops or their longest time; a request while playing restarts; a missing animation ends at once
 // and tells its requesters; a component whose entity goes is forgotten.
 #include "TkPlayerTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include "animation/EntityAnimNode.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -175,10 +176,12 @@ TEST_F(TkPlayAnimStateTest, AMissingAnimationEndsAtOnceAndARemovedRequesterIsNot
     Play()->GetFinishedListeners().ConnectMember<&CRequester::OnFinished>(&leaves);
     Play()->GetFinishedListeners().RemoveMember<&CRequester::OnFinished>(&leaves);
     Play()->Play(59, Options(1.0f, false, 0, 0.0f));
+    CLogCapture log;
     Frame(false);
     ASSERT_EQ(Current(), Play());
     Frame(false);
     EXPECT_NE(Current(), Play());
+    EXPECT_FALSE(log.Contains("Play animation")) << "a play with nothing to play simply ends";
     EXPECT_EQ(stays.m_iCalls, 1);
     EXPECT_EQ(leaves.m_iCalls, 0);
     Play()->GetFinishedListeners().RemoveMember<&CRequester::OnFinished>(&stays);

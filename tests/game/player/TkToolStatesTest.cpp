@@ -14,6 +14,8 @@
 #include "game/player/TkAspirable.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/states/TkReloadState.h"
+#include "game/core/TkGameScene.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/player/states/TkSprayState.h"
 #include "game/player/states/TkVacuumingState.h"
 #include "game_framework/InputKeyAction.h"
@@ -399,6 +401,56 @@ TEST_F(TkToolStatesTest, ReloadCountsDownWhileAllowedAndRefillsOnTheStepAfter)
     Frame();
     EXPECT_NE(Current(), reload);
     EXPECT_EQ(Manager()->GetTankAmount(), Manager()->GetTankCapacity());
+}
+
+// Asked for while the Spray ability may not be used (not unlocked, abilities disabled, or a lock
+// held), the spray switches its unavailable component on.
+TEST_F(TkToolStatesTest, ASprayThatMayNotBeUsedSwitchesItsUnavailableComponentOn)
+{
+    CTkMarkCpntSettings no;
+    TkName(no, "no");
+    Add(no);
+    TkPick(m_oSpray.m_oUnavailableCpntPicker, "no");
+    const struct
+    {
+        bool m_bUnlocked, m_bDisabled, m_bLocked, m_bUnavailable;
+    } kCases[] = {{true, false, false, false}, {false, false, false, true}, {true, true, false, true}, {true, false, true, true}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_bUnlocked) + std::to_string(c.m_bDisabled) + std::to_string(c.m_bLocked));
+        qCTkProgressionSceneContext progression;
+        m_oScene.AddContext(&progression);
+        progression.SetAbilityUnlocked(0, c.m_bUnlocked);
+        progression.SetAbilitiesDisabled(c.m_bDisabled);
+        if (c.m_bLocked)
+            progression.LockAbilities();
+        Start();
+        Get<CTkMarkCpnt>("no")->Deactivate();
+        Frame(kToolDt, false, false, true);
+        EXPECT_EQ(Get<CTkMarkCpnt>("no")->IsActive(), c.m_bUnavailable);
+        m_pEntity.reset();
+        m_oScene.RemoveContext(&progression);
+    }
+}
+
+// A reload that counts down keeps the HUD's tool gauge showing; a paused one does not.
+TEST_F(TkToolStatesTest, ACountingReloadShowsTheToolGauge)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    Start();
+    Manager()->ConsumeTank(1000.0f);
+    Frame();
+    ASSERT_EQ(Current(), Get<Reload>("reload"));
+    scene.GetHud().Start(nullptr, &scene);
+    Manager()->SetReloadAllowed(false);
+    Frame();
+    EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 0.0f);
+    Manager()->SetReloadAllowed(true);
+    Frame();
+    EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 3.0f);
+    scene.GetHud().Stop();
+    m_pEntity.reset();
 }
 
 TEST_F(TkToolStatesTest, AReloadOfNoDurationRefillsOnItsFirstStep)

@@ -2,7 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
-#include "entity/gameplay/Hittable.h"
+#include "game/combat/TkHittables.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
 #include "game/player/TkCharacterController.h"
@@ -37,9 +37,9 @@ void FillDeathSettings(qIMetaClass* meta)
     FillStateSettings(meta, "Tiklins Enhanced State - Death", qCTkEntityCpntEnhancedStateDeathSettings::kVersionMinor);
 }
 
-qCEntityCpntHittable* PickHittable(const qCEntity* entity, const qCEntityCpntPicker& picker)
+qCTkEntityCpntBaseHittable* PickHittable(const qCEntity* entity, const qCEntityCpntPicker& picker)
 {
-    return static_cast<qCEntityCpntHittable*>(picker.PickOfType(entity, qCEntityCpntHittable::s_pMetaClass));
+    return static_cast<qCTkEntityCpntBaseHittable*>(picker.PickOfType(entity, qCTkEntityCpntBaseHittable::s_pMetaClass));
 }
 } // namespace
 
@@ -119,7 +119,7 @@ i32 qCTkEntityCpntEnhancedStateSlide::UpdateState(const qSTime&)
 
 qCTkEntityCpntEnhancedStateHurtSettings::qCTkEntityCpntEnhancedStateHurtSettings()
 {
-    m_oHittablePicker.m_pRequiredClass = qCEntityCpntHittableSettings::s_pMetaClass;
+    m_oHittablePicker.m_pRequiredClass = qCTkEntityCpntBaseHittableSettings::s_pMetaClass;
 }
 
 bool qCTkEntityCpntEnhancedStateHurtSettings::Serialize(qISerializer& s)
@@ -163,7 +163,7 @@ void qCTkEntityCpntEnhancedStateHurt::BindPersistentData()
     qCEntityCpntEnhancedState::BindPersistentData();
     if (m_pHittable && !m_pListened)
     {
-        m_pHittable->m_oHitListeners.ConnectMember<&qCTkEntityCpntEnhancedStateHurt::OnHit>(this);
+        m_pHittable->m_oPostHitDelegates.ConnectMember<&qCTkEntityCpntEnhancedStateHurt::OnHit>(this);
         m_pListened = m_pHittable;
     }
     m_bRequested = m_bDamagingHit = false;
@@ -179,7 +179,7 @@ void qCTkEntityCpntEnhancedStateHurt::UnbindPersistentData()
 void qCTkEntityCpntEnhancedStateHurt::Unlisten()
 {
     if (m_pListened)
-        m_pListened->m_oHitListeners.RemoveMember<&qCTkEntityCpntEnhancedStateHurt::OnHit>(this);
+        m_pListened->m_oPostHitDelegates.RemoveMember<&qCTkEntityCpntEnhancedStateHurt::OnHit>(this);
     m_pListened = nullptr;
 }
 
@@ -220,7 +220,7 @@ void qCTkEntityCpntEnhancedStateHurt::OnDeactivate()
 
 qCTkEntityCpntEnhancedStateDeathSettings::qCTkEntityCpntEnhancedStateDeathSettings()
 {
-    m_oHittablePicker.m_pRequiredClass = qCEntityCpntHittableSettings::s_pMetaClass;
+    m_oHittablePicker.m_pRequiredClass = qCTkEntityCpntBaseHittableSettings::s_pMetaClass;
 }
 
 bool qCTkEntityCpntEnhancedStateDeathSettings::Serialize(qISerializer& s)

@@ -7,7 +7,7 @@
 
 #include "entity/EntityCpntEnhancedState.h"
 
-class qCEntityCpntHittable;
+class qCTkEntityCpntBaseHittable;
 class qCTkEntityCpntCharacterController;
 struct qSEntityHitEvent;
 
@@ -102,8 +102,8 @@ private:
 
     bool m_bRequested = false;
     bool m_bDamagingHit = false;
-    qCEntityCpntHittable* m_pHittable = nullptr;
-    qCEntityCpntHittable* m_pListened = nullptr;
+    qCTkEntityCpntBaseHittable* m_pHittable = nullptr;
+    qCTkEntityCpntBaseHittable* m_pListened = nullptr;
     f32 m_fTimeLeft = 0.0f;
 };
 
@@ -143,5 +143,5 @@ public:
 private:
     void SetPlayerDead(bool dead);
 
-    qCEntityCpntHittable* m_pHittable = nullptr;
+    qCTkEntityCpntBaseHittable* m_pHittable = nullptr;
 };

@@ -157,8 +157,8 @@ f32 qCTkEntityCpntEnhancedStateJump::Gravity() const
 {
     const qCTkEntityCpntEnhancedStateJumpSettings* settings = GetJumpSettings();
     const f32 g = m_bPerfectJump ? settings->m_fChainGravity : settings->m_fGravity;
-    // A gravity that does not pull down would never reach an apex.
-    return g < 0.0f ? g : -9.81f;
+    // One that pushes up has no launch speed (the root of a negative number).
+    return g <= 0.0f ? g : -9.81f;
 }
 
 bool qCTkEntityCpntEnhancedStateJump::CanEnter() const
@@ -216,7 +216,7 @@ void qCTkEntityCpntEnhancedStateJump::OnActivate()
         m_pController->m_bCombo = true;
     const f32 g = Gravity();
     const f32 s = std::sqrt(-2.0f * g * std::max(0.0f, settings->m_fJumpHeight));
-    m_fTimeToApex = -s / g;
+    m_fTimeToApex = g < 0.0f ? -s / g : 0.0f;
     m_fSpeed = s;
     m_fStartTime = t;
     m_fExtraSpeed = std::sqrt(-2.0f * g * std::max(0.0f, settings->m_fHighJumpHeight)) - s;

@@ -126,9 +126,6 @@ i32 qCTkEntityCpntEnhancedStatePlayAnim::UpdateState(const qSTime& time)
         m_fElapsed += time.m_fElapsed;
         return 0;
     }
-    if (m_iRequestedAnimation != -1 && !m_pPlayedAnimation && m_fElapsed == 0.0f)
-        qLogWarn("Play animation: no animation plays request %d of state '%s': the play ends at once",
-                 m_iRequestedAnimation, m_pSettings ? m_pSettings->m_oName.GetNameString().CStr() : "");
     m_iRequestedAnimation = -1;
     m_oOptions.m_fSpeed = 1.0f;
     m_oOptions.m_bLoop = false;

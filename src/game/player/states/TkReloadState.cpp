@@ -128,7 +128,11 @@ i32 qCTkEntityCpntEnhancedStateReload::UpdateState(const qSTime& time)
     if (m_fRemaining > 0.0f)
     {
         if (!m_pManager || m_pManager->IsReloadAllowed())
+        {
             m_fRemaining -= time.m_fElapsed;
+            if (m_pManager)
+                m_pManager->ShowTankGauge();
+        }
         PublishProgress();
         return 0;
     }

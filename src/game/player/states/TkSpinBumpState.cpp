@@ -109,8 +109,8 @@ void qCTkEntityCpntEnhancedStateSpinBump::OnActivate()
     const qCTkEntityCpntEnhancedStateSpinBumpSettings* settings = GetSpinBumpSettings();
     if (!settings || !m_pEntity)
         return;
-    // A gravity that does not pull down would never reach an apex.
-    const f32 g = settings->m_fGravity < 0.0f ? settings->m_fGravity : -9.81f;
+    // One that pushes up has no launch speed (the root of a negative number).
+    const f32 g = settings->m_fGravity <= 0.0f ? settings->m_fGravity : -9.81f;
     const f32 height = m_pEntity->GetPosition().m_fY;
     const f32 d = height - m_oReference.GetValue().GetVec3().m_fY;
     const f32 heights[kHeightCount] = {settings->m_fFirstHeight, settings->m_fSecondHeight, settings->m_fThirdHeight};
@@ -140,7 +140,7 @@ i32 qCTkEntityCpntEnhancedStateSpinBump::UpdateState(const qSTime& time)
     const qCTkEntityCpntEnhancedStateSpinBumpSettings* settings = GetSpinBumpSettings();
     if (!settings || !m_pEntity)
         return 1;
-    const f32 g = settings->m_fGravity < 0.0f ? settings->m_fGravity : -9.81f;
+    const f32 g = settings->m_fGravity <= 0.0f ? settings->m_fGravity : -9.81f;
     f32& v = m_afLaunchSpeeds[m_uChainCount];
     f32 rise = 0.0f;
     for (f32 remaining = time.m_fElapsed; remaining > 0.0f; remaining -= kSubStep)

@@ -101,7 +101,7 @@ bool qCTkEntityCpntEnhancedStateSpray::SprayUsable() const
 {
     // Scenes without progression (tools, tests) let every ability be used.
     const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
-    return !progression || progression->IsAbilityAcquired(kSprayAbility);
+    return !progression || progression->IsAbilityUsable(kSprayAbility);
 }
 
 bool qCTkEntityCpntEnhancedStateSpray::CanEnter() const
