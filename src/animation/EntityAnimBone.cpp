@@ -99,20 +99,22 @@ const qIMetaClass* qCEntityCpntAnimatedBoneValueSettings::GetCpntMetaClass() con
 
 void qIEntityCpntAnimatedBone::ResolveBone(const qCEntity3dNodeCpntLocatorSettings& locator)
 {
-    m_iBone = -1;
+    m_oBone.Reset();
     m_pGraphicCpnt = m_pEntity ? static_cast<qCEntityCpnt3dGraphicObject*>(locator.m_oCpnt.PickOfType(
                                      m_pEntity, qCEntityCpnt3dGraphicObject::s_pMetaClass))
                                : nullptr;
     if (!m_pGraphicCpnt)
         return;
-    auto* graphic = dynamic_cast<qCAnimGraphic3dObject*>(m_pGraphicCpnt->GetDrawable());
-    if (graphic && graphic->HasSkeleton())
-        m_iBone = graphic->GetSkeleton()->FindBoneIndex(locator.m_sNodeName);
+    // A locator of that name hung on a bone names the bone; else the skeleton's bone of the name.
+    if (auto* graphic = dynamic_cast<qCAnimGraphic3dObject*>(m_pGraphicCpnt->GetDrawable()))
+        m_oBone.Init(*graphic, locator.m_sNodeName);
+    else
+        m_oBone.Reset(&m_pGraphicCpnt->GetNode());
 }
 
 void qIEntityCpntAnimatedBone::ForgetBone()
 {
-    m_iBone = -1;
+    m_oBone.Reset();
     m_pGraphicCpnt = nullptr;
 }
 
@@ -139,10 +141,11 @@ void qIEntityCpntAnimatedBone::OnDeactivate()
 
 void qIEntityCpntAnimatedBone::_OnLocalPose(const qSAnimLocalPose& pose)
 {
-    if (m_iBone < 0 || u32(m_iBone) >= pose.m_vBones.GetCount())
+    const i32 bone = m_oBone.m_iBone;
+    if (bone < 0 || u32(bone) >= pose.m_vBones.GetCount())
         return;
     // The listeners may edit the pose before the world pose is made from it.
-    OnBone(const_cast<qSAnimLocalPose&>(pose).m_vBones[u32(m_iBone)]);
+    OnBone(const_cast<qSAnimLocalPose&>(pose).m_vBones[u32(bone)]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "game_framework/animation/AnimationPose.h"
+#include "render/scenegraph/AttachPoint.h"
 
 class qCEntityCpnt3dGraphicObject;
 
@@ -51,8 +52,9 @@ public:
     qCEntity3dNodeCpntLocatorSettings m_oLocator;
 };
 
-// What both components share: the graphic component picked by the locator and the bone's index
-// in its skeleton (-1: none), and the local-pose listener joined while active.
+// What both components share: the graphic component picked by the locator, where its bone is
+// (node, animated object, the geometry's locator of that name, the bone's index, -1: none), and
+// the local-pose listener joined while active.
 class qIEntityCpntAnimatedBone : public qIEntityCpnt
 {
     Q_META_CLASS(qIEntityCpntAnimatedBone, 0x7A110A01u)
@@ -61,7 +63,8 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
 
-    i32 GetBoneIndex() const { return m_iBone; }
+    i32 GetBoneIndex() const { return m_oBone.m_iBone; }
+    const qS3dObjectAttachPoint& GetBoneLocation() const { return m_oBone; }
     qCEntityCpnt3dGraphicObject* GetGraphicCpnt() const { return m_pGraphicCpnt; }
     // Works on the bone when the pose has it.
     void _OnLocalPose(const qSAnimLocalPose& pose);
@@ -72,7 +75,7 @@ protected:
     virtual void OnBone(qCMatrix4& bone) = 0;
 
     qCEntityCpnt3dGraphicObject* m_pGraphicCpnt = nullptr;
-    i32 m_iBone = -1;
+    qS3dObjectAttachPoint m_oBone;
 };
 
 class qCEntityCpntAnimatedBoneController : public qIEntityCpntAnimatedBone

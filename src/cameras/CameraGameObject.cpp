@@ -20,6 +20,7 @@
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
+#include "render/RenderView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,9 +343,15 @@ void qCCameraGameObject::ComputeCamera(qCCamera& out)
     }
     if (m_fFollowSpeed > 0.0f)
     {
-        // Where the new point lies on the view still held by out.
+        // Where the new point lies on the view still held by out, at the main view's size (its
+        // shape without a view, as in tools).
+        qCUInt2 size(16, 9);
+        qIGame* game = scene ? scene->GetGame() : nullptr;
+        if (const qCRenderView* view = game ? game->GetPlayView() : nullptr)
+            if (view->m_oViewport.m_uWidth > 0 && view->m_oViewport.m_uHeight > 0)
+                size = qCUInt2(view->m_oViewport.m_uWidth, view->m_oViewport.m_uHeight);
         qCMatrix4 viewProjection;
-        out.GetViewProjMatrix(qCUInt2(16, 9), viewProjection);
+        out.GetViewProjMatrix(size, viewProjection);
         f32 clip[4];
         for (u32 c = 0; c < 4; ++c)
             clip[c] = lookAt.m_fX * viewProjection.m_af[0][c] + lookAt.m_fY * viewProjection.m_af[1][c] +

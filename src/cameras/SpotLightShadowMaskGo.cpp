@@ -5,6 +5,7 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Cone.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
@@ -240,11 +241,28 @@ void qCSpotLightShadowMaskGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
 {
     if (!renderer)
         return;
+    // The first request is the selection, the second asks for the objects this one links.
     const qSImDrawParams draw(params.GetColor());
-    renderer->DrawBoxMinMax(m_v3HalfSize * -1.0f, m_v3HalfSize, m_mMatrix, draw);
-    const qCBaseLightGo* light = GetLight();
-    if (!light || IsAtLight(light->GetWorldPosition()))
+    qCBaseLightGo* light = GetLight();
+    const bool apart = light && !IsAtLight(light->GetWorldPosition());
+    if (params.m_abRequests[0])
+    {
+        if (apart)
+            renderer->DrawLine(light->GetWorldPosition(), GetWorldPosition(), draw);
         return;
+    }
+    renderer->DrawBoxMinMax(m_v3HalfSize * -1.0f, m_v3HalfSize, m_mMatrix, draw);
+    if (!params.m_abRequests[1] || !apart)
+        return;
+    light->DebugDraw(renderer, params);
     const qCVec3 origin = light->GetWorldPosition();
-    renderer->DrawLine(origin, m_mMatrix.GetTranslation(), draw);
+    const qCVec3 centre = m_mMatrix.GetTranslation();
+    renderer->DrawLine(origin, centre, draw);
+    qCVec3 axis = centre - origin;
+    const f32 distance = axis.GetNorm();
+    if (distance > 0.0f)
+        axis = axis * (1.0f / distance);
+    renderer->DrawCone(qCCone(origin, axis, distance, ComputeAngle()), draw, false);
+    if (auto* camera = static_cast<qCCameraGameObject*>(m_oCamera.GetTarget()))
+        camera->DebugDraw(renderer, params);
 }

@@ -16,18 +16,6 @@ namespace
 {
 constexpr f32 kDirectionLimit = 1e-7f;
 
-void FillFog(qIMetaClass* meta)
-{
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_bEnabled>(meta, 1, Q_META_LITERAL("m_bEnabled"),
-                                                                     Q_META_LITERAL("Enabled"));
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_fStart>(meta, 2, Q_META_LITERAL("m_fStart"),
-                                                                  Q_META_LITERAL("Near"));
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_fEnd>(meta, 3, Q_META_LITERAL("m_fEnd"),
-                                                                 Q_META_LITERAL("Far"));
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_oColor>(meta, 4, Q_META_LITERAL("m_oColor"),
-                                                                   Q_META_LITERAL("Color"));
-}
-
 void FillClear(qIMetaClass* meta)
 {
     RegisterMetaAttribute<qCClearSettings, &qCClearSettings::m_cClearColor>(meta, 1, Q_META_LITERAL("m_cClearColor"),
@@ -42,7 +30,8 @@ void InvertOrIdentity(const qCMatrix4& m, qCMatrix4& out)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCFogSettings, qCNullClass, MetaClassOption_ValueType, &FillFog)
+// A plain record: the owners store and edit its fields themselves.
+Q_META_CLASS_REGISTER(qCFogSettings, qCNullClass, MetaClassOption_ValueType, nullptr)
 Q_META_CLASS_REGISTER(qCClearSettings, qCNullClass, MetaClassOption_ValueType, &FillClear)
 Q_META_CLASS_REGISTER(qCCamera, qCNullClass, MetaClassOption_None, nullptr)
 

@@ -2,7 +2,14 @@
 
 #include "animation/EntityAnimBone.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "app/PerformanceProfile.h"
+#include "entity/graphics/EntityCpnt3dGraphicObject.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "maths/BoneTransform.h"
+#include "render/Geometry.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <cmath>
 
@@ -14,7 +21,7 @@ template <class Base>
 class CBoneAt : public Base
 {
 public:
-    void SetBone(i32 bone) { this->m_iBone = bone; }
+    void SetBone(i32 bone) { this->m_oBone.m_iBone = bone; }
 };
 
 class CTestController : public CBoneAt<qCEntityCpntAnimatedBoneController>
@@ -152,4 +159,78 @@ TEST(EntityAnimBoneSettingsTest, SettingsRoundTrip)
         });
     ExpectByteIdenticalRoundTrips<qCEntityCpntAnimatedBoneValueSettings>(
         [](qCEntityCpntAnimatedBoneValueSettings& s) { s.m_oLocator.m_sNodeName = "Tip"_qs; });
+}
+
+namespace
+{
+// The sample skinned capsule (bones Root, rig:Spine and Tip) on a graphic component, and a
+// controller on it; a locator "Grip" hung on "Tip" is added to its geometry.
+class EntityAnimBoneLocatorTest : public EntityLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityLogicTest::SetUp();
+        ASSERT_TRUE(OpenSampleResourceDatabase());
+        RegisterLibraries();
+        m_oGraphic.m_oName.SetNameString("Body"_qs);
+        m_oGraphic.m_bInitiallyActive = true;
+        m_oGraphic.m_oProfile.GetForProfile(GetPerformanceProfile())
+            .m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+        m_oGraphic.LoadResources(nullptr);
+        qCGeometry* geometry = m_oGraphic.m_oProfile.GetForProfile(GetPerformanceProfile()).m_oGeometry.Get();
+        ASSERT_NE(geometry, nullptr);
+        qCLocator* grip = geometry->m_vLocators.AppendDefault();
+        grip->m_sName = "Grip"_qs;
+        grip->m_sExtra = "Tip"_qs;
+        NameSettings(m_oController, "Controller");
+        m_oController.m_oLocator.m_oCpnt.m_oMainId.SetNameString("Body"_qs);
+    }
+    void TearDown() override
+    {
+        ResetEntity();
+        m_oGraphic.UnloadResources();
+        UnloadAllResources();
+        CloseResourceDatabase();
+    }
+    void ResetEntity()
+    {
+        m_pEntity.reset();
+        m_vpSettings.Clear();
+    }
+
+    qCEntityCpnt3dGraphicObjectSettings m_oGraphic;
+    qCEntityCpntAnimatedBoneControllerSettings m_oController;
+};
+} // namespace
+
+// The name picks the geometry's locator first, whose bone it is hung on gives the index; without
+// such a locator the skeleton's bone of the name; the location's node is the drawable's.
+TEST_F(EntityAnimBoneLocatorTest, TheGeometrysLocatorNamesTheBone)
+{
+    const struct
+    {
+        const char* m_pName;
+        i32 m_iBone;
+        bool m_bLocator;
+    } kCases[] = {{"Grip", 2, true}, {"rig:Spine", 1, false}, {"NoSuchBone", -1, false}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        m_oController.m_oLocator.m_sNodeName = qCTString<qChar>(c.m_pName);
+        ResetEntity();
+        Add(m_oGraphic);
+        Add(m_oController);
+        Build();
+        auto* controller = Get<qCEntityCpntAnimatedBoneController>("Controller");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->GetGraphicCpnt(), nullptr);
+        qCGraphic3dObject* drawable = controller->GetGraphicCpnt()->GetDrawable();
+        ASSERT_NE(drawable, nullptr);
+        const qS3dObjectAttachPoint& location = controller->GetBoneLocation();
+        EXPECT_EQ(location.m_iBone, c.m_iBone);
+        EXPECT_EQ(location.m_pDummy != nullptr, c.m_bLocator);
+        EXPECT_EQ(location.m_pNode, drawable->GetNode());
+        EXPECT_EQ(location.m_pAnimObject, drawable);
+    }
 }

@@ -381,3 +381,74 @@ TEST_F(CameraGameObjectTest, LeavingTheSceneTellsTheSceneViewListeners)
     EXPECT_EQ(gone[0], static_cast<qISceneViewCamera*>(camera)); // compared, never used
 }
 } // namespace
+
+#include "app/EngineTestSupport.h"
+#include "render/RenderView.h"
+
+namespace
+{
+// The engine's main window shows view.
+class CViewWindow : public qIRenderWindow
+{
+public:
+    CViewWindow(qIEngine* engine, qCRenderView* view) : qIRenderWindow(engine, nullptr), m_pView(view) {}
+    qCRenderView* GetRenderView() const override { return m_pView; }
+    qCRenderView* m_pView;
+};
+
+class CViewEngine : public qCTestEngine
+{
+public:
+    qIRenderWindow* CreateRenderWindow(qCUIDesktop*, const qSRenderWindowParams&) override
+    {
+        return new CViewWindow(this, m_pView);
+    }
+    qCRenderView* m_pView = nullptr;
+};
+
+// The held view 10 in front of the look-at point, a vertical field of view of 90 degrees and no dead
+// zone: the new point (2, 0, 0) lies at x = 2 / (10 aspect) on the view, which moves the smoothed
+// point that fraction of the way at a follow speed of 10 over 0.1 s.
+f32 SmoothedLookAtX(qCCameraGameObject* object)
+{
+    qCCamera out;
+    out.SetEye(qCVec3(0.0f, 0.0f, -10.0f));
+    out.SetTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    object->m_v3LookAt = qCVec3(0.0f, 0.0f, 0.0f);
+    object->ComputeCamera(out);
+    return object->m_v3LookAt.m_fX;
+}
+} // namespace
+
+TEST_F(CameraGameObjectTest, FollowSmoothingProjectsOnThePlayViewsSize)
+{
+    qSEngineTestGuard guard;
+    CViewEngine engine;
+    qCRenderView view;
+    view.m_oViewport.m_uWidth = 100;
+    view.m_oViewport.m_uHeight = 100;
+    engine.m_pView = &view;
+    qIRenderWindow* window = engine.CreateWindow(nullptr, 100, 100, false, ""_qs, true, 0);
+    ASSERT_NE(window, nullptr);
+    CCameraTestGame game;
+    CCameraScene scene(false);
+    scene.m_oScene.SetGame(&game);
+    auto* object = scene.Add<qCCameraGameObject>("Follow");
+    object->m_v3Position = qCVec3(0.0f, 0.0f, -10.0f);
+    object->m_v3FixedLookAt = qCVec3(2.0f, 0.0f, 0.0f);
+    object->m_fFov = 90.0f;
+    object->m_fFollowSpeed = 10.0f;
+    object->m_v2DeadZone = qCVec2(0.0f, 0.0f);
+    scene.Enter(false);
+    scene.Frame(0.1f);
+
+    // Not playing: no play view, the view's shape 16 x 9.
+    EXPECT_NEAR(SmoothedLookAtX(object), 2.0f * 0.1125f, 1e-4f);
+    qSTime time;
+    game.StartPlay(time);
+    ASSERT_EQ(game.GetPlayView(), &view);
+    EXPECT_NEAR(SmoothedLookAtX(object), 2.0f * 0.2f, 1e-4f);
+    game.StopPlay(time);
+    engine.DestroyWindow(window);
+    engine.DestroyQueuedWindows();
+}

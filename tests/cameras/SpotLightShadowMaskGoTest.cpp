@@ -8,11 +8,15 @@
 #include "game_objects/GoCptLight.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "maths/Cone.h"
+#include "maths/ImRenderer.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -178,4 +182,76 @@ TEST_F(SpotShadowMaskTest, RoundTripsItsStoredFields)
     std::vector<u8> cut = bytes;
     cut.erase(cut.end() - 6);
     EXPECT_FALSE(LoadBinaryBytes(cut, loaded));
+}
+
+namespace
+{
+// Notes the mask's own shapes: boxes at their half sizes, lines and cones.
+class CMaskShapes : public qCImRenderer
+{
+public:
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams&) override
+    {
+        m_vBoxes.push_back(max - min);
+    }
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vLines.push_back({a, b}); }
+    void DrawCone(const qCCone& cone, const qSImDrawParams&, bool) override { m_vCones.push_back(cone); }
+    bool HasLine(const qCVec3& a, const qCVec3& b) const
+    {
+        for (const auto& line : m_vLines)
+            if (line.first == a && line.second == b)
+                return true;
+        return false;
+    }
+    std::vector<qCVec3> m_vBoxes;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vLines;
+    std::vector<qCCone> m_vCones;
+};
+} // namespace
+
+// Selected, the mask shows only its tie to the light; otherwise its box, and with the links request
+// the tie, the cone it narrows the shadows to, and the light and camera drawn as they draw themselves.
+TEST_F(SpotShadowMaskTest, DebugDrawingBySelectionAndLinks)
+{
+    m_oScene.Enter(false);
+    m_pMask->m_v3HalfSize = qCVec3(1.0f, 2.0f, 3.0f);
+    const qCVec3 lamp(0.0f, 0.0f, 0.0f), centre(0.0f, 0.0f, 10.0f), box(2.0f, 4.0f, 6.0f);
+    auto drawInto = [&](CMaskShapes& shapes, bool selected, bool links) -> const CMaskShapes& {
+        qSGoDebugDrawParams params;
+        params.m_abRequests[0] = selected;
+        params.m_abRequests[1] = links;
+        m_pMask->DebugDraw(&shapes, params);
+        return shapes;
+    };
+    CMaskShapes s1, s2, s3, s4, s5, s6, s7, s8;
+    // Without a light: the box alone, selected or not asked for links.
+    EXPECT_TRUE(drawInto(s1, true, false).m_vBoxes.empty());
+    EXPECT_EQ(drawInto(s2, false, true).m_vBoxes, std::vector<qCVec3>{box});
+    EXPECT_TRUE(drawInto(s3, false, true).m_vLines.empty());
+
+    Bind();
+    const CMaskShapes& selected = drawInto(s4, true, true);
+    EXPECT_TRUE(selected.m_vBoxes.empty());
+    EXPECT_TRUE(selected.m_vCones.empty());
+    ASSERT_EQ(selected.m_vLines.size(), 1u);
+    EXPECT_TRUE(selected.HasLine(lamp, centre));
+
+    const CMaskShapes& plain = drawInto(s5, false, false);
+    EXPECT_EQ(plain.m_vBoxes, std::vector<qCVec3>{box});
+    EXPECT_TRUE(plain.m_vLines.empty());
+    EXPECT_TRUE(plain.m_vCones.empty());
+
+    const CMaskShapes& linked = drawInto(s6, false, true);
+    EXPECT_EQ(linked.m_vBoxes.front(), box);
+    EXPECT_TRUE(linked.HasLine(lamp, centre));
+    bool cone = false;
+    for (const qCCone& c : linked.m_vCones)
+        cone |= c.m_v3Apex == lamp && c.m_v3At == qCVec3(0.0f, 0.0f, 1.0f) && c.m_fHeight == 10.0f &&
+                std::fabs(c.m_fHalfAngle - m_pMask->ComputeAngle()) < 1e-6f;
+    EXPECT_TRUE(cone);
+
+    // At the light (within 0.1) nothing ties them.
+    m_pMask->SetPosition(qCVec3(0.05f, 0.0f, 0.0f));
+    EXPECT_TRUE(drawInto(s7, true, true).m_vLines.empty());
+    EXPECT_TRUE(drawInto(s8, false, true).m_vCones.empty());
 }

@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "maths/MatrixViewProjection.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -373,4 +375,28 @@ TEST(Camera, FillViewProjectionWritesTheAskedParts)
         EXPECT_EQ(record.m_mViewProjection.m_af[0][1], c.direct ? viewProjection.m_af[0][1] : 42.0f);
         EXPECT_EQ(record.m_mInverse.m_af[0][1], c.inverse ? clipToWorld.m_af[0][1] : 42.0f);
     }
+}
+
+// The fog record is reflected as a plain value class with no members of its own: its owners store
+// and edit its four fields themselves. Both constructors keep opaque white and fog off.
+TEST(Camera, FogRecordIsAPlainValueClassWithItsDefaults)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCFogSettings::GetStaticMetaClass();
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 0x00001691u);
+    EXPECT_TRUE(meta->GetAttributes().IsEmpty());
+    EXPECT_TRUE(meta->GetProperties().IsEmpty());
+
+    const qCFogSettings plain, ranged(5.0f, 9.0f);
+    for (const qCFogSettings* fog : {&plain, &ranged})
+    {
+        EXPECT_EQ(fog->m_oColor.m_fR, 1.0f);
+        EXPECT_EQ(fog->m_oColor.m_fA, 1.0f);
+        EXPECT_FALSE(fog->m_bEnabled);
+    }
+    EXPECT_EQ(plain.m_fStart, 200.0f);
+    EXPECT_EQ(plain.m_fEnd, 400.0f);
+    EXPECT_EQ(ranged.m_fStart, 5.0f);
+    EXPECT_EQ(ranged.m_fEnd, 9.0f);
 }

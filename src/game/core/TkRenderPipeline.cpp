@@ -640,13 +640,19 @@ void qCTkRenderPipeline::SkipUnusedLayers()
         m_pFinalLayer->m_uVariantFlags = neutral ? (m_pFinalLayer->m_uVariantFlags | kNeutralGradingFlag)
                                                  : (m_pFinalLayer->m_uVariantFlags & ~kNeutralGradingFlag);
     }
+    // The one-pass blur keeps every pixel as it is below half a texel: this frame the passes
+    // feeding it only clear (alpha 0, no circle of confusion), so the composite takes the sharp scene.
+    const bool sharp = m_oDof.BlursNothing();
+    if (sharp)
+        for (qCPostFxRenderLayer* layer : {m_oDof.m_pInfoLayer, m_oDof.m_pDepthLayer, m_oDof.m_pMaskLayer, m_oDof.m_pOnePassLayer})
+            if (layer)
+                layer->m_oRenderState.m_bSkipDraw = true;
     // Without blur the depth-of-field composite would copy the picture it was given: the final
     // compositing then reads that picture itself, and the composite again once it blurs.
     qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();
     if (!m_pFinalLayer || !composite || !m_pDistortedLayer || m_pFinalLayer->m_vpInputs.IsEmpty() ||
         m_pFinalLayer->m_vpInputs[0] != composite)
         return;
-    const bool sharp = m_oDof.BlursNothing();
     m_pFinalLayer->SetInputColorTexture(0, sharp ? ColorOf(m_pDistortedLayer, 0) : qCTexturePtr());
     if (sharp)
         composite->m_oRenderState.m_bSkipDraw = true;

@@ -31,14 +31,6 @@ qCHashId NameId(const char* name)
     return qCHashId(qCTStringRef<>(name));
 }
 
-// The post-effect layers appended to the pipeline's list from index first on.
-void CollectPostFxLayers(const qCRenderPipeline& pipeline, u32 first, qCTVector<qCPostFxRenderLayer*>& out)
-{
-    const auto& layers = pipeline.GetLayers();
-    for (u32 i = first; i < layers.GetCount(); ++i)
-        if (auto* layer = dynamic_cast<qCPostFxRenderLayer*>(layers[i]))
-            out.Append(layer);
-}
 } // namespace
 
 qCDefaultDeferredPBRRenderPipeline::qCDefaultDeferredPBRRenderPipeline()
@@ -111,9 +103,7 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     // 3. Ambient occlusion from depth and normals.
     const qSSsaoBlocDesc ssao = PbrSsaoDesc(depth, m_pGeometryLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot"),
                                             MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot"), 0.5f);
-    const u32 beforeSsao = GetLayers().GetCount();
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
-    CollectPostFxLayers(*this, beforeSsao, m_vpSsaoLayers);
 
     // 4. Screen-space global illumination after the lights.
     const qSSsgiBlocDesc ssgi =
@@ -138,10 +128,8 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     // 7. Bloom and depth of field behind the forward layer.
     m_oBloom.m_uMaxLevels = 3;
     m_oBloom.m_fScale = 0.5f;
-    const u32 beforeBloom = GetLayers().GetCount();
     m_oBloom.BuildChain(*this, m_pForwardLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot"),
                         *view, TextureFormat_RGBA16F, false);
-    CollectPostFxLayers(*this, beforeBloom, m_vpBloomLayers);
     m_oDof.BuildLayers(*view, *this, m_pForwardLayer, LayerDepthTexture(m_pForwardLayer), TextureFormat_RGBA12);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
@@ -256,33 +244,10 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
 
     // The blocs reach their layers: none after Clear until the next Setup.
     if (m_pGeometryLayer)
-    {
         UpdatePbrBlocs(*camera, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
-        SkipUnusedLayers();
-    }
 
     if (m_pCuller)
         PrepareFrustumCuller(*m_pCuller, view, viewProjection, *camera);
-}
-
-void qCDefaultDeferredPBRRenderPipeline::SkipUnusedLayers()
-{
-    // The compositing scales the occlusion by the clamped mix, the final compositing the glow by
-    // its mix: at 0 (or an SSAO mix below it) their layers' pictures are not used.
-    const qCTShaderParam<f32>* ssaoMix = m_oSsaoMixParam.Get();
-    if (ssaoMix && !(ssaoMix->GetValue() > 0.0f))
-        for (qCPostFxRenderLayer* layer : m_vpSsaoLayers)
-            layer->m_oRenderState.m_bSkipDraw = true;
-    SkipBloomLayers(m_oGlowMixParam, m_vpBloomLayers);
-    // Without blur the depth-of-field composite would copy the forward picture: the final
-    // compositing reads that picture itself, and reads the composite again once it blurs.
-    qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();
-    if (!m_pFinalLayer || !composite || m_pFinalLayer->m_vpInputs.IsEmpty() || m_pFinalLayer->m_vpInputs[0] != composite)
-        return;
-    const bool sharp = m_oDof.BlursNothing();
-    m_pFinalLayer->SetInputColorTexture(0, sharp ? ColorOf(m_pForwardLayer, 0) : qCTexturePtr());
-    if (sharp)
-        composite->m_oRenderState.m_bSkipDraw = true;
 }
 
 void qCDefaultDeferredPBRRenderPipeline::SetRenderCamera(qCCamera* camera)

@@ -68,11 +68,4 @@ public:
 private:
     qCShaderParamSetEx m_oGlobalParams;
     qCMaterialRenderPass* m_apPovPasses[4] = {};
-    // The layers the SSAO bloc added (and the bloom bloc's): while their mix is 0 the compositing
-    // shaders take nothing from them, and they only clear (SkipUnusedLayers, each frame).
-    qCTVector<qCPostFxRenderLayer*> m_vpSsaoLayers;
-
-public:
-    // This frame's skips from the current "l_SsaoMix" and "s_GlowMix"; called with the camera.
-    void SkipUnusedLayers();
 };

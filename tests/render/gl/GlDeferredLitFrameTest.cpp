@@ -324,53 +324,39 @@ TEST_F(GlDeferredLitFrame, FinalCompositingReachesTheView)
     EXPECT_EQ(ReadView().m_vPixels, view.m_vPixels) << SaveGlTestImage(ReadView());
 }
 
-// With no occlusion or glow mixed in and no blur (the settings the sample level leaves), the
-// occlusion, bloom and depth-of-field passes only clear and the final compositing reads the forward
-// picture itself. The view is the one the drawn passes give: occlusion and glow drawn with
-// contributions too small to show, and the depth-of-field composite drawn over its cleared passes
-// (the bloc switched off, which keeps the sharp picture).
-TEST_F(GlDeferredLitFrame, SkippedUnusedPassesLeaveThePictureAsDrawingThemDoes)
+// With no occlusion or glow mixed in and no blur (the settings the sample level leaves) every pass
+// of the chain still draws: the depth-of-field composite, which the final compositing reads, holds
+// the sharp forward picture, not its clear colour.
+TEST_F(GlDeferredLitFrame, UnusedPassesStillDrawAndTheCompositeHoldsTheSharpPicture)
 {
     ASSERT_TRUE(IsReady());
     qCPostFxRenderLayer* composite = m_pPipeline->GetDofBloc().GetOutputLayer();
     ASSERT_NE(composite, nullptr);
     m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
-    const qSGlTestImage skipped = ReadView();
-    const qSGlTestImage skippedComposite = ReadLayer(composite);
+    for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+    {
+        if (auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer))
+        {
+            EXPECT_FALSE(postFx->m_oRenderState.m_bSkipDraw) << postFx->GetName().CStr();
+        }
+    }
 
-    qCSsaoRenderBlocSettings ssao;
-    ssao.m_fMix = 1e-6f;
-    qCBloomRenderBlocSettings bloom;
-    bloom.m_fGlowMix = 1e-6f;
-    qCDof2RenderBlocSettings dof;
-    dof.m_fMaxBlurSize = 4.0f;
-    dof.SetActive(false);
-    for (qIRenderPipelineSettings* settings : {static_cast<qIRenderPipelineSettings*>(&ssao),
-                                               static_cast<qIRenderPipelineSettings*>(&bloom),
-                                               static_cast<qIRenderPipelineSettings*>(&dof)})
-        m_pPipeline->ApplySettings(settings);
-    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
-    const qSGlTestImage drawn = ReadView();
-    EXPECT_NE(ReadLayer(composite).m_vPixels, skippedComposite.m_vPixels) << "the composite ran this time";
-
-    // The same picture but for a few edge texels: the composite resamples the forward picture, and
-    // its 12-bit target does not hold over-bright values (Mesa's software rasteriser wraps them), so
-    // channels where the forward picture reaches 1 are left out.
+    // Channels where the forward picture reaches 1 are left out: the composite's 12-bit target
+    // does not hold over-bright values (Mesa's software rasteriser wraps them).
     const qSGlTestImage forward = ReadLayer(m_pPipeline->GetForwardLayer());
-    u32 compared = 0, differing = 0;
-    f64 total = 0.0;
-    for (size_t i = 0; i < skipped.m_vPixels.size(); ++i)
+    const qSGlTestImage sharp = ReadLayer(composite);
+    ASSERT_EQ(sharp.m_vPixels.size(), forward.m_vPixels.size());
+    u32 compared = 0, differing = 0, lit = 0;
+    for (size_t i = 0; i < forward.m_vPixels.size(); ++i)
     {
         if (i % 4 == 3 || forward.m_vPixels[i] == 255)
             continue;
-        const u32 d = u32(std::abs(i32(skipped.m_vPixels[i]) - i32(drawn.m_vPixels[i])));
         ++compared;
-        differing += d > 1;
-        total += d;
+        lit += forward.m_vPixels[i] > 16;
+        differing += std::abs(i32(sharp.m_vPixels[i]) - i32(forward.m_vPixels[i])) > 2;
     }
-    ASSERT_GT(compared, 0u);
-    EXPECT_LT(differing, compared / 100) << SaveGlTestImage(drawn);
-    EXPECT_LT(total / compared, 1.0) << SaveGlTestImage(drawn);
+    ASSERT_GT(lit, compared / 20);
+    EXPECT_LT(differing, compared / 100) << SaveGlTestImage(sharp);
 }
 
 // A fog zone behind the camera's start: outside it nothing changes; moving the camera in blends the

@@ -503,59 +503,35 @@ TEST(DefaultDeferredPipelineFrame, AMaterialDrawReceivesTheGlobalValues)
     GetRenderFrameCounters().Reset();
 }
 
-// Each frame the camera update decides which passes the compositing will not read: occlusion at
-// a mix of 0 or below, glow at exactly 0, depth of field below half a texel of blur (unless its
-// debug view is on), in which case the final compositing reads the forward picture itself.
-TEST_F(DefaultDeferredPipelineTest, PassesWhosePicturesGoUnusedAreSkippedForTheFrame)
+// No occlusion mixed in, no glow and no blur still leave every pass of the chain to draw, and the
+// final compositing reads the depth-of-field composite through its input layer.
+TEST_F(DefaultDeferredPipelineTest, ZeroMixesAndNoBlurLeaveEveryPassToDraw)
 {
     m_pPipeline->CreateGlobalParams();
-    struct SCase
-    {
-        f32 m_fSsaoMix;
-        f32 m_fGlowMix;
-        f32 m_fMaxBlur;
-        bool m_bDebug;
-        bool m_bSkipSsao;
-        bool m_bSkipBloom;
-        bool m_bSkipDof;
-    };
-    const SCase cases[] = {
-        {0.0f, 0.0f, 0.0f, false, true, true, true},     {-1.0f, -0.2f, 0.49f, false, true, false, true},
-        {0.5f, 0.3f, 0.5f, false, false, false, false}, {1e-6f, 1e-6f, 0.0f, true, false, false, false},
-    };
+    qCSsaoRenderBlocSettings ssao;
+    ssao.m_fMix = 0.0f;
+    qCBloomRenderBlocSettings bloom;
+    bloom.m_fGlowMix = 0.0f;
+    qCDof2RenderBlocSettings blur;
+    blur.m_fMaxBlurSize = 0.0f;
+    for (qIRenderPipelineSettings* settings : std::initializer_list<qIRenderPipelineSettings*>{&ssao, &bloom, &blur})
+        m_pPipeline->ApplySettings(settings);
     qCCamera camera;
     camera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
     camera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
-    qCDof2RenderBloc& dof = m_pPipeline->GetDofBloc();
-    qCPostFxRenderLayer* final = m_pPipeline->GetFinalCompositingLayer();
-    const qCTexture* forward = m_pPipeline->GetForwardLayer()->m_oTarget->m_aColorTextures[0].Get();
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.m_fSsaoMix << " " << c.m_fGlowMix << " " << c.m_fMaxBlur << " " << c.m_bDebug);
-        qCSsaoRenderBlocSettings ssao;
-        ssao.m_fMix = c.m_fSsaoMix;
-        qCBloomRenderBlocSettings bloom;
-        bloom.m_fGlowMix = c.m_fGlowMix;
-        qCDof2RenderBlocSettings blur;
-        blur.m_fMaxBlurSize = c.m_fMaxBlur;
-        blur.m_bDebug = c.m_bDebug;
-        for (qIRenderPipelineSettings* settings : std::initializer_list<qIRenderPipelineSettings*>{&ssao, &bloom, &blur})
-            m_pPipeline->ApplySettings(settings);
-        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
-            if (auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer))
-                postFx->m_oRenderState.m_bSkipDraw = false;
+    for (u32 frame = 0; frame < 2; ++frame)
         m_pPipeline->UpdateCameraParams(&camera);
 
-        EXPECT_EQ(m_pPipeline->GetSsaoBloc().GetOutputLayer()->m_oRenderState.m_bSkipDraw, c.m_bSkipSsao);
-        EXPECT_EQ(m_pPipeline->GetBloomBloc().GetOutputLayer()->m_oRenderState.m_bSkipDraw, c.m_bSkipBloom);
-        for (qCPostFxRenderLayer* layer : {dof.m_pInfoLayer, dof.m_pDepthLayer, dof.m_pMaskLayer, dof.m_pOnePassLayer,
-                                           dof.m_pCompositeLayer})
-            EXPECT_EQ(layer->m_oRenderState.m_bSkipDraw, c.m_bSkipDof) << layer->GetName().CStr();
-        const bool readsForward =
-            final->m_vInputColorTextures.GetCount() > 0 && final->m_vInputColorTextures[0].Get() == forward;
-        EXPECT_EQ(readsForward, c.m_bSkipDof);
-        // The layers the compositing reads are never skipped.
-        EXPECT_FALSE(m_pPipeline->GetCompositingLayer()->m_oRenderState.m_bSkipDraw);
-        EXPECT_FALSE(final->m_oRenderState.m_bSkipDraw);
+    for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+    {
+        if (auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer))
+        {
+            EXPECT_FALSE(postFx->m_oRenderState.m_bSkipDraw) << postFx->GetName().CStr();
+        }
     }
+    qCPostFxRenderLayer* final = m_pPipeline->GetFinalCompositingLayer();
+    ASSERT_FALSE(final->m_vpInputs.IsEmpty());
+    EXPECT_EQ(final->m_vpInputs[0], m_pPipeline->GetDofBloc().GetOutputLayer());
+    const bool boundColour = final->m_vInputColorTextures.GetCount() > 0 && final->m_vInputColorTextures[0].Get() != nullptr;
+    EXPECT_FALSE(boundColour);
 }

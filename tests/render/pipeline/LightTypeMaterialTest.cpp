@@ -264,6 +264,10 @@ public:
             m_vRanges.push_back(range->GetValue());
     }
     std::vector<f32> m_vRanges;
+    void BeginTargetPass(qIRenderLayer&, const qCUInt2&) override { m_vLayerCalls.push_back("BeginLayer"); }
+    void EndTargetPass(qIRenderLayer&, qCRenderView&) override { m_vLayerCalls.push_back("EndLayer"); }
+    void Clear(const qCColor&, bool, bool) override { m_vLayerCalls.push_back("Clear"); }
+    std::vector<std::string> m_vLayerCalls;
 };
 
 // A light type material of a game's own: the common parameters, one of its own, and a shader that
@@ -346,6 +350,8 @@ TEST(LightTypeMaterialHook, AnInstalledSubclassDrawsTheKindsLights)
         ASSERT_EQ(layer.GetLastFrameDraws().size(), 1u);
         EXPECT_EQ(layer.GetLastFrameDraws()[0].m_iKind, LightKind_Omni);
         EXPECT_TRUE(layer.GetLastFrameDraws()[0].m_bVolume);
+        // The frame is one layer pass of the module's: begun before its clear, ended after the draws.
+        EXPECT_EQ(module.m_vLayerCalls, (std::vector<std::string>{"BeginLayer", "Clear", "EndLayer"}));
     }
     module.ReleaseDefaultResources();
     GetMeshBufferLibrary().DeleteUnusedResources();

@@ -246,12 +246,6 @@ void qCDof2RenderBloc::UpdateFromCamera(const qCCamera& camera)
     const f32 w = f32(target->m_uWidth), h = f32(target->m_uHeight);
     m_oOnePassScreenSizeParam.Set(qCVec2(1.0f / w, 1.0f / h));
     m_oMaskScreenSizeParam.Set(qCVec2(16.0f * m_fMaskScale / w, 16.0f * m_fMaskScale / h));
-    // The one-pass blur keeps every pixel as it is below half a texel: this frame the passes
-    // feeding it only clear (alpha 0, no circle of confusion), so the composite takes the sharp scene.
-    if (BlursNothing())
-        for (qCPostFxRenderLayer* layer : {m_pInfoLayer, m_pDepthLayer, m_pMaskLayer, m_pOnePassLayer})
-            if (layer)
-                layer->m_oRenderState.m_bSkipDraw = true;
 }
 
 void qCDof2RenderBloc::ApplySettings(qIRenderPipelineSettings* settings)

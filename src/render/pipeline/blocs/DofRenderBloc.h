@@ -93,7 +93,7 @@ public:
     qCBoolShaderParamHolder m_oDebugParam;
     qCPostFxRenderLayer* m_pCompositeLayer = nullptr;
     // As the last settings gave them: with a blur under half a texel (and no debug view) the
-    // passes before the composite only clear, and the composite passes the sharp scene through.
+    // composite passes the sharp scene through, which a pipeline may use to leave the bloc out.
     f32 m_fMaxBlurSize = 0.0f;
     bool m_bDebug = false;
 

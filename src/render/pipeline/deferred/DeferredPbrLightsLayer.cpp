@@ -274,6 +274,7 @@ void qCDeferredPbrLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& vie
     if (module)
     {
         module->BindTarget(m_oTarget.Get());
+        module->BeginLayer(*this, view);
         module->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
     }
     const u32 width = m_oTarget ? m_oTarget->m_uWidth : view.m_oViewport.m_uWidth;
@@ -295,6 +296,8 @@ void qCDeferredPbrLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& vie
     const i32 order[4] = {LightKind_Ambient, LightKind_Directional, LightKind_Omni, LightKind_Spot};
     for (i32 kind : order)
         RenderLightKind(kind, m_pHarvester ? m_pHarvester->GetLights(kind) : kNone);
+    if (module)
+        module->EndLayer(*this, view);
 }
 
 void qCDeferredPbrLightsRenderLayer::PrepareCameraFrame(const qCCamera& camera, u32 width, u32 height)
