@@ -448,6 +448,22 @@ constexpr SEditorPicture kEditorPictures[] = {
     {"toolbar-toggled.png", 32, EIconShape::Square, {150, 190, 240}},
     {"unknonw32.png", 32, EIconShape::Ring, {128, 128, 128}},
     {"world_globe.png", 32, EIconShape::Disc, {40, 150, 120}},
+    // The store, target and platform pictures the editor's lists show beside each entry.
+    {"android-32.png", 32, EIconShape::Diamond, {120, 190, 60}},
+    {"iPhone-32.png", 32, EIconShape::Square, {90, 90, 100}},
+    {"icon_Dovel_32.png", 32, EIconShape::Diamond, {200, 60, 40}},
+    {"icon_Eos_32.png", 32, EIconShape::Ring, {40, 40, 40}},
+    {"icon_steam_32.png", 32, EIconShape::Disc, {30, 60, 110}},
+    {"icon_winstore_32.png", 32, EIconShape::Square, {20, 120, 210}},
+    {"linux-32.png", 32, EIconShape::Disc, {230, 190, 40}},
+    {"macOs-32.png", 32, EIconShape::Disc, {150, 150, 160}},
+    {"nSwitch-32.png", 32, EIconShape::Pause, {220, 40, 40}},
+    {"ps4-32.png", 32, EIconShape::Cross, {30, 60, 170}},
+    {"ps5-32.png", 32, EIconShape::Ring, {30, 60, 170}},
+    {"win32-32.png", 32, EIconShape::Frames, {40, 150, 220}},
+    {"win64-32.png", 32, EIconShape::Square, {40, 150, 220}},
+    {"xOne-32.png", 32, EIconShape::Ring, {40, 160, 50}},
+    {"xseries-32.png", 32, EIconShape::Cross, {40, 160, 50}},
 };
 
 void MakeEditorPicture(const SEditorPicture& picture, std::vector<u8>& rgba)
