@@ -455,6 +455,7 @@ public:
     // planes. Each update rebuilds them from the game camera.
     void SetFrustumPlanes(const qCVec4* planes, u32 count);
     void RebuildFrustum();
+    void PlaceAudioListenerAtCamera();
     // Hands the weather context's wind to the main view's game pipeline, if it is one.
     void PushWindToPipeline();
     bool IsSphereInFrustum(const qCVec3& centre, f32 radius) const;
