@@ -682,6 +682,19 @@ void qCTkEntityCpntLanternPathSettings::LoadResources(qCEntitySettings* owner)
     m_oLookAtCurve.Get(GoPtrReason_Other);
 }
 
+void qCTkEntityCpntLanternPathSettings::Reresolve()
+{
+    m_oPathCurve._Reresolve();
+    m_oLookAtCurve._Reresolve();
+}
+
+void qCTkEntityCpntLanternPathSettings::UnloadResources()
+{
+    m_oPathCurve.Unresolve();
+    m_oLookAtCurve.Unresolve();
+    qIEntityCpntSettings::UnloadResources();
+}
+
 void qCTkEntityCpntLanternPath::LinkCurves()
 {
     const qCTkEntityCpntLanternPathSettings* settings = GetPathSettings();

@@ -248,6 +248,19 @@ TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
 
 // Every stored layout of the controller's settings reads back; fields newer than a layout keep
 // their defaults.
+// Unloading the path settings lets both curve pointers go.
+TEST(TkLanternSettings, UnloadingThePathLetsItsCurvesGo)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntLanternPathSettings settings;
+    settings.m_oPathCurve.Get(GoPtrReason_Other);
+    settings.m_oLookAtCurve.Get(GoPtrReason_Other);
+    ASSERT_TRUE(settings.m_oPathCurve.IsActive());
+    settings.UnloadResources();
+    EXPECT_FALSE(settings.m_oPathCurve.IsActive());
+    EXPECT_FALSE(settings.m_oLookAtCurve.IsActive());
+}
+
 TEST(TkLanternSettings, EveryStoredLayoutReadsBack)
 {
     EnsureMetaStarted();
