@@ -2111,6 +2111,8 @@ void qCTkGameScene::FillDebugLines()
                   qSTkEnumTables::GetDifficultyLabel(m_uDifficulty), qSTkEnumTables::GetDifficultyLabel(m_uLowestDifficulty));
     m_asDebugLines[3] = qCTString<qChar>(text);
     m_asDebugLines[4].Clear();
+    if (m_pCutsceneContext)
+        m_pCutsceneContext->AppendDebugText(m_asDebugLines[4]);
     m_asDebugLines[5] = qCTString<qChar>("Current PlayState : ");
     if (m_pWorldState)
         m_asDebugLines[5].Append(qCTStringRef<qChar>(qCTkWorldStateSceneContext::GetPlayStateName(m_pWorldState->GetPlayState())));
