@@ -704,6 +704,11 @@ TEST(TkFogSettingsTest, DefaultsAndBlending)
     EXPECT_FLOAT_EQ(lod.m_fFarDistance, 40.0f);
     lod.BlendWith(far, 1.0f);
     EXPECT_FLOAT_EQ(lod.m_fFarDistance, 45.0f);
+    // No clamp: t = 2 runs past the other as far again.
+    qCTkLoDSettings past;
+    past.BlendWith(far, 2.0f);
+    EXPECT_FLOAT_EQ(past.m_fNearDistance, 25.0f);
+    EXPECT_FLOAT_EQ(past.m_fFarDistance, 55.0f);
     lod.ResetToDefaults();
     EXPECT_FLOAT_EQ(lod.m_fFarDistance, 35.0f);
 }

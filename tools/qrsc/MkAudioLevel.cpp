@@ -1,6 +1,6 @@
 // The audio sample level's objects ("Game\Sample_Audio.level.ot", written by qrsc mklevels): they
 // stand round a place of their own, far from the root's player sample, where an audio listener
-// object puts the listener at the game's start, facing +z. A 2D click object and a music object
+// object puts the listener at the game's start, at ear height, facing +z. A 2D click object and a music object
 // play at the game's start, a 3D event object loops the 330 Hz tone 5 m to the listener's left, a
 // timer fires "Play FMod event" (the click) at 2 s, a timer sends the spatialised event "Bell" at
 // 2.5 s from the listener with a radius of 3 m (one receiver, 1 m away, plays the click where the
@@ -10,9 +10,10 @@
 // starts the 440 Hz tone, which its stop bloc cuts half a second later.
 // A category stands for each bus of the bank set; a mix, applied by a timer at 3 s, halves the
 // effects bus (bus:/SFX), where the looping tone plays.
-// The sample's own camera looks past the listener the way it faces, so the left of the picture is
-// the listener's left: an amber cube stands where the tone loops, teal posts at the receivers, a
-// light-blue capsule for the clicking entity, on a grey ground.
+// The sample's own camera stands at the listener: the game hears from the camera object's node, its
+// eye with the object's unturned facing (+z), so it hears what the listener object placed. It looks
+// to the listener's left, where an amber cube stands at the tone's loop and the receivers' teal
+// posts, on a grey ground; a light-blue capsule stands for the clicking entity.
 #include "audio_video/BasicSoundGo.h"
 #include "audio_video/audio/SoundCalls.h"
 #include "audio_video/entity/EntityCpntFModEvent.h"
@@ -45,6 +46,7 @@ const char* const kLoadingMusicId = "{6a1c0001-0000-4000-8000-000000000005}";
 const char* const kMainMenuMusicId = "{6a1c0001-0000-4000-8000-000000000006}";
 
 const qCVec3 kListenerPlace(1500.0f, 0.0f, 0.0f);
+const qCVec3 kEar = kListenerPlace + qCVec3(0.0f, 1.5f, 0.0f);
 
 void SetEvent(qCFModEvent& event, const char* id)
 {
@@ -100,9 +102,9 @@ void AddAudioSampleObjects(qCGameLevel& level)
 {
     auto* listener = new qCAudioListenerTestGo();
     listener->SetName("SampleAudioListener"_qs);
-    listener->SetPosition(kListenerPlace);
+    listener->SetPosition(kEar);
     level.AddGameObject(listener);
-    AddSampleView(level, "SampleAudio", kListenerPlace + qCVec3(4.0f, 4.0f, -8.0f), kListenerPlace + qCVec3(4.5f, 0.5f, 1.0f));
+    AddSampleView(level, "SampleAudio", kEar, kListenerPlace + qCVec3(4.5f, 0.5f, 2.1f));
     AddSampleGround(level, "SampleAudio", kListenerPlace + qCVec3(4.5f, 0.0f, 1.0f), 16.0f);
 
     auto* click = new qCBasicSoundGo();

@@ -1,5 +1,6 @@
 #include "game/core/TkEntityCpntLightCone.h"
 
+#include "entity/EntityCategories.h"
 #include "entity/Entity.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "game/core/TkGlobalResources.h"
@@ -17,6 +18,7 @@ void FillLightConeSettings(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Tiklins Light Cone"_qs);
     metaClass->SetVersion(1, 0);
+    AddCategory(meta, GetEntityCpntCategory("Graphic"));
 }
 } // namespace
 

@@ -56,6 +56,7 @@
 #include "resources/Library.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
+#include "game_framework/AudioListener.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ObjectBinary.h"
@@ -855,17 +856,22 @@ void qCTkGameScene::Update(const qSTime& time)
     m_bInUpdate = true;
     qCGameScene::Update(time);
     const f32 dt = time.m_fElapsed;
-    if (m_fRespawnCountdown > -1.0f && m_fRespawnCountdown > -0.5f)
-        m_fRespawnCountdown -= dt;
+    if (m_pInputContext)
+        m_pInputContext->UpdateVibrations();
+    if (m_fRespawnCountdown > -1.0f)
+    {
+        if (m_fRespawnCountdown > -0.5f)
+            m_fRespawnCountdown -= dt;
+        // While the death timer runs, the HUD closes its iris and then waits for the respawn.
+        if (m_oHud.IsInitialised() && m_pPlayer)
+            m_oHud.DeathScreenUpdate(m_fRespawnCountdown, true, m_pWorldState && m_pWorldState->GetFlag(0));
+    }
     if (m_fCheckpointCooldown > 0.0f)
         m_fCheckpointCooldown -= dt;
-    UpdateFallRecovery(dt);
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
+    UpdateFallRecovery(dt);
     if (m_oHud.IsInitialised())
         m_oHud.Update(dt);
-    // While the death timer runs, the HUD closes its iris and then waits for the respawn.
-    if (m_fRespawnCountdown > -1.0f && m_oHud.IsUiLoaded() && m_pPlayer)
-        m_oHud.DeathScreenUpdate(m_fRespawnCountdown, true, m_pWorldState && m_pWorldState->GetFlag(0));
     m_oLoadingScreen.Update(dt);
     if (m_oLevelLoading.IsActive())
         m_oLevelLoading.Update(dt);
@@ -873,10 +879,9 @@ void qCTkGameScene::Update(const qSTime& time)
         m_oLevelLoading.UpdateFadeOut(dt);
     if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
         m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
-    if (m_pInputContext)
-        m_pInputContext->UpdateVibrations();
     if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
         m_fStatisticsWindowTime += dt;
+    PlaceAudioListenerAtCamera();
     if (HasDeveloperFeatures())
     {
         FillDebugLines();
@@ -885,8 +890,8 @@ void qCTkGameScene::Update(const qSTime& time)
     FastTravelBySwitch(*this);
     RebuildFrustum();
     PushWindToPipeline();
-    // The play time stops with the scene while the pause is open.
-    if (m_pPlayTime && !IsPaused())
+    // The play time counts every frame of the update, the paused ones too.
+    if (m_pPlayTime)
         *m_pPlayTime += dt;
     UpdateRestore(dt);
     if (m_bLevelApplied)
@@ -898,6 +903,18 @@ void qCTkGameScene::Update(const qSTime& time)
     UpdateRespawn(dt);
     if (m_bSaveRequested)
         PerformPendingSave();
+}
+
+void qCTkGameScene::PlaceAudioListenerAtCamera()
+{
+    // The game hears from the camera object that frames the scene: at its node, facing along the
+    // node's Z axis (where a camera object looks), up its Y axis, standing still.
+    const qICameraInterfaceGo* camera = m_pCameraContext ? m_pCameraContext->GetActiveCamera() : nullptr;
+    if (!camera)
+        return;
+    qCVec3 right, up, forward;
+    camera->GetWorldRotation().GetAxes(right, up, forward);
+    PlaceAudioListener(camera->GetWorldPosition(), forward, up, qCVec3(0.0f, 0.0f, 0.0f));
 }
 
 void qCTkGameScene::PushWindToPipeline()
@@ -2094,6 +2111,8 @@ void qCTkGameScene::FillDebugLines()
                   qSTkEnumTables::GetDifficultyLabel(m_uDifficulty), qSTkEnumTables::GetDifficultyLabel(m_uLowestDifficulty));
     m_asDebugLines[3] = qCTString<qChar>(text);
     m_asDebugLines[4].Clear();
+    if (m_pCutsceneContext)
+        m_pCutsceneContext->AppendDebugText(m_asDebugLines[4]);
     m_asDebugLines[5] = qCTString<qChar>("Current PlayState : ");
     if (m_pWorldState)
         m_asDebugLines[5].Append(qCTStringRef<qChar>(qCTkWorldStateSceneContext::GetPlayStateName(m_pWorldState->GetPlayState())));
@@ -2289,9 +2308,13 @@ void qCTkGameScene::RebuildFrustum()
     qIGame* game = GetGame();
     if (!game)
         return;
-    // The game camera's view volume at the main window's 16:9 shape.
+    // The game camera's view volume at the main window's shape (16:9 while there is none).
+    qCUInt2 size(16, 9);
+    if (const qCUIWindow* window = game->GetMainWindow(); window && window->GetRect().m_iWidth > 0 &&
+                                                          window->GetRect().m_iHeight > 0)
+        size = qCUInt2(u32(window->GetRect().m_iWidth), u32(window->GetRect().m_iHeight));
     qCMatrix4 viewProjection;
-    game->GetGameCamera().GetViewProjMatrix(qCUInt2(16, 9), viewProjection);
+    game->GetGameCamera().GetViewProjMatrix(size, viewProjection);
     qCVec4 planes[6];
     ExtractFrustumPlanes(planes, viewProjection);
     SetFrustumPlanes(planes, 6);

@@ -406,6 +406,10 @@ public:
     f32 GetRespawnCountdown() const { return m_fRespawnCountdown; }
     void OnPlayerCaught();
     bool IsPlayerCaught() const { return m_bPlayerCaught; }
+    // The height of the ground under a shadow, written by the shadow controllers each frame (the
+    // last one written wins).
+    void SetGroundHeight(f32 height) { m_fGroundHeight = height; }
+    f32 GetGroundHeight() const { return m_fGroundHeight; }
 
     // The fall recovery: the flag and a one-second fade-out; once the screen is dark the player is
     // put back at the soft record's place, or without one where it last stood on walkable
@@ -455,6 +459,7 @@ public:
     // planes. Each update rebuilds them from the game camera.
     void SetFrustumPlanes(const qCVec4* planes, u32 count);
     void RebuildFrustum();
+    void PlaceAudioListenerAtCamera();
     // Hands the weather context's wind to the main view's game pipeline, if it is one.
     void PushWindToPipeline();
     bool IsSphereInFrustum(const qCVec3& centre, f32 radius) const;
@@ -657,6 +662,7 @@ private:
     bool m_bRespawnPointKnown = false;
     f32 m_fFallRecoveryTime = 0.0f;
     bool m_bPlayerCaught = false;
+    f32 m_fGroundHeight = 0.0f;
     bool m_bHasCameraDirection = false;
     qCVec3 m_v3CameraDirection;
     bool m_bCameraReevaluate = false;

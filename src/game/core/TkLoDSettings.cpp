@@ -35,7 +35,7 @@ void qCTkLoDSettings::ResetToDefaults()
 void qCTkLoDSettings::Lerp(const qIRenderPipelineSettings& other, f32 t)
 {
     const auto* o = dynamic_cast<const qCTkLoDSettings*>(&other);
-    if (!o || !qTkBlendFactor(t, kLoDClass))
+    if (!o || !qTkFiniteBlendFactor(t, kLoDClass))
         return;
     qTkBlend(m_fNearDistance, o->m_fNearDistance, t, kLoDClass, "near distance");
     qTkBlend(m_fFarDistance, o->m_fFarDistance, t, kLoDClass, "far distance");

@@ -16,7 +16,7 @@ public:
 
     bool Serialize(qISerializer& s) override;
     void ResetToDefaults() override;
-    // (1 - t) x own + t x other's, t clamped to 0..1; non-finite values are refused and logged.
+    // (1 - t) x own + t x other's, t as given; non-finite values are refused and logged.
     void Lerp(const qIRenderPipelineSettings& other, f32 t) override;
     void BlendWith(const qCTkLoDSettings& other, f32 t) { Lerp(other, t); }
 

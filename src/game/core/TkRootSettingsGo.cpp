@@ -113,12 +113,21 @@ void qCTkRootSettingsGo::OnEnterScene()
 {
     qIImmaterialGo::OnEnterScene();
     m_oCredits.LoadResources();
+    LoadPicture(m_rDefaultLoadingPicture2, m_pDefaultLoadingPicture2);
+    LoadPicture(m_rDefaultLoadingPicture, m_pDefaultLoadingPicture);
+    for (qCTkLoadingLevelItemDesc& item : m_vLoadingLevels)
+    {
+        LoadPicture(item.m_rLoadingPic, item.m_pLoadingPic);
+        LoadPicture(item.m_rInGamePic, item.m_pInGamePic);
+    }
     for (qCTkLevelSettingsItemDesc& level : m_aLevels)
         level.LoadResources();
     for (qCTkUpgradeItemDesc& upgrade : m_aUpgrades)
         upgrade.LoadResources();
     for (qCTkSkinItemDesc& skin : m_aSkins)
         skin.LoadResources();
+    LoadPicture(m_rPicture2, m_pPicture2);
+    LoadPicture(m_rPicture1, m_pPicture1);
     if (qCTkGameScene* scene = GameSceneOf(*this))
         scene->SetRootSettings(this);
     for (qCLocalSentence& line : m_aShopLines)
@@ -131,10 +140,19 @@ void qCTkRootSettingsGo::OnEnterScene()
 void qCTkRootSettingsGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
+    for (qCTkLevelSettingsItemDesc& level : m_aLevels)
+        level.m_oLevelSpawner._Reresolve();
 }
 
 void qCTkRootSettingsGo::OnExitScene()
 {
+    for (qCTexturePtr* picture : {&m_pDefaultLoadingPicture, &m_pDefaultLoadingPicture2, &m_pPicture1, &m_pPicture2})
+        picture->Release();
+    for (qCTkLoadingLevelItemDesc& item : m_vLoadingLevels)
+    {
+        item.m_pLoadingPic.Release();
+        item.m_pInGamePic.Release();
+    }
     if (qCTkGameScene* scene = GameSceneOf(*this); scene && scene->GetRootSettings() == this)
         scene->SetRootSettings(nullptr);
     m_oCredits.UnloadResources();
@@ -176,9 +194,10 @@ void qCTkRootSettingsGo::Check(u32 pass, qCCheckReport& report)
 
 const qCResourceRef& qCTkRootSettingsGo::FindLoadingPicture(const qCResourceRef* levelKey) const
 {
-    if (levelKey)
+    // An empty key, or an entry without a level, matches nothing.
+    if (levelKey && !levelKey->IsEmpty())
         for (const qCTkLoadingLevelItemDesc& item : m_vLoadingLevels)
-            if (item.m_sLevelPath == *levelKey)
+            if (!item.m_sLevelPath.IsEmpty() && item.m_sLevelPath == *levelKey)
                 return item.m_rLoadingPic;
     return m_rDefaultLoadingPicture;
 }

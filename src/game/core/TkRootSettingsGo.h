@@ -57,6 +57,11 @@ public:
     qCResourceRef m_rDefaultLoadingPicture;
     qCResourceRef m_rDefaultLoadingPicture2;
     qCResourceRef m_aLegacyPictures[10];
+    // The pictures held while the object is in a scene.
+    qCTexturePtr m_pPicture1;
+    qCTexturePtr m_pPicture2;
+    qCTexturePtr m_pDefaultLoadingPicture;
+    qCTexturePtr m_pDefaultLoadingPicture2;
     i32 m_eRootMode = 3;
     qCTkLevelSettingsItemDesc m_aLevels[kLevelCount];
     qCTkUpgradeItemDesc m_aUpgrades[kUpgradeCount];

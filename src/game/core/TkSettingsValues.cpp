@@ -12,14 +12,6 @@ bool qTkFiniteBlendFactor(f32 t, const char* className)
     return false;
 }
 
-bool qTkBlendFactor(f32& t, const char* className)
-{
-    if (!qTkFiniteBlendFactor(t, className))
-        return false;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    return true;
-}
-
 void qTkBlend(f32& own, f32 other, f32 t, const char* className, const char* field)
 {
     const f32 value = (1.0f - t) * own + t * other;

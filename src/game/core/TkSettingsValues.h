@@ -9,8 +9,6 @@
 
 // False (logged) when the blend factor is not finite.
 bool qTkFiniteBlendFactor(f32 t, const char* className);
-// The blend factor clamped to 0..1; false (logged) when t is not finite.
-bool qTkBlendFactor(f32& t, const char* className);
 // own becomes (1 - t) x own + t x other unless that is not finite (logged, own kept).
 void qTkBlend(f32& own, f32 other, f32 t, const char* className, const char* field);
 void qTkBlend(qCVec2& own, const qCVec2& other, f32 t, const char* className, const char* field);

@@ -71,6 +71,9 @@ public:
     qCResourceRef m_rLoadingPic;
     qCResourceRef m_rInGamePic;
     qCResourceRef m_sLevelPath;
+    // Held while the root settings are in a scene.
+    qCTexturePtr m_pLoadingPic;
+    qCTexturePtr m_pInGamePic;
 };
 
 // One skin set of the skin select screen: its name and picture, and the second name and picture

@@ -4,6 +4,7 @@
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkSceneSlots.h"
@@ -426,6 +427,8 @@ void qCTkEntityCpntLanternController::Capture(const qSTime& time)
         {
             player->RequestDeath();
             ++m_uPlayerCaught;
+            if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+                scene->OnPlayerCaught();
         }
         SetState(qSTkLanternState::FollowPath);
         m_fPathDistance = m_pPath ? m_pPath->GetStartDistance() : 0.0f;
@@ -677,6 +680,19 @@ void qCTkEntityCpntLanternPathSettings::LoadResources(qCEntitySettings* owner)
     qIEntityCpntSettings::LoadResources(owner);
     m_oPathCurve.Get(GoPtrReason_Other);
     m_oLookAtCurve.Get(GoPtrReason_Other);
+}
+
+void qCTkEntityCpntLanternPathSettings::Reresolve()
+{
+    m_oPathCurve._Reresolve();
+    m_oLookAtCurve._Reresolve();
+}
+
+void qCTkEntityCpntLanternPathSettings::UnloadResources()
+{
+    m_oPathCurve.Unresolve();
+    m_oLookAtCurve.Unresolve();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 void qCTkEntityCpntLanternPath::LinkCurves()

@@ -194,6 +194,9 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
+    void Reresolve() override;
+    // Both curves dropped, then the base's unloading.
+    void UnloadResources() override;
 
     qCTGoPtr<qCCurve3dGo> m_oPathCurve{this, 3};
     qCTGoPtr<qCCurve3dGo> m_oLookAtCurve{this, 3};

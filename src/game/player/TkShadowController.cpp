@@ -1,6 +1,7 @@
 #include "game/player/TkShadowController.h"
 
 #include "entity/Entity.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkPhysicLayers.h"
 #include "game/player/TkPlayerValues.h"
 #include "game_framework/GameScene.h"
@@ -144,6 +145,8 @@ void qCTkEntityCpntShadowController::PostUpdate(const qSTime& time)
         TkPublish(m_avListeners[Value_Airborne], TkBoolValue(h > settings->m_fAirborneHeight));
         TkPublish(m_avListeners[Value_Height], TkFloatValue(h));
         m_fGroundHeight = point.m_fY;
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->SetGroundHeight(point.m_fY);
         target = 1.0f - h / settings->m_fRayLength;
         if (settings->m_fFadeInHeight > 0.0f)
             target *= std::min(1.0f, h / settings->m_fFadeInHeight);

@@ -201,6 +201,8 @@ void qCTkProgressionSceneContext::SetUpgrade(u32 upgrade, bool acquired)
         if (upgrade == 9)
             SetAbilityUnlocked(qSTkAbilities::Sprint, true);
     }
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->GetHud().PostUpgradeNotification(upgrade);
     PublishValues();
     if (acquired)
         if (qCTkGameScene* scene = TkScene(*this))

@@ -26,6 +26,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestSceneContext.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
+#include "game_framework/AudioListener.h"
 #include "game_framework/GameState.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
@@ -36,6 +37,8 @@
 #include "meta/MetaTestSupport.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 #include "render/Camera.h"
+#include "cameras/CameraSceneContext.h"
+#include "cameras/ThirdPersonCamera.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UILabel.h"
@@ -541,6 +544,51 @@ TEST_F(TkGameServicesTest, ALevelRequestDumpsTheStatisticsOfTheLevelLeft)
     for (int i = 0; i < 5 && Scene().IsStatisticsDumpRunning(); ++i)
         GetSavesManager().Update(qSTime{0.02f, 1.0f});
     Scene().SetRootSettings(nullptr);
+}
+
+class CHeardFrom : public qIAudioListener
+{
+public:
+    CHeardFrom() { m_pPrevious = SetAudioListener(this); }
+    ~CHeardFrom() override { SetAudioListener(m_pPrevious); }
+    void SetListener(const qCVec3& position, const qCVec3& forward, const qCVec3& up, const qCVec3& velocity) override
+    {
+        m_av[0] = position;
+        m_av[1] = forward;
+        m_av[2] = up;
+        m_av[3] = velocity;
+        ++m_uCalls;
+    }
+    qCVec3 m_av[4];
+    u32 m_uCalls = 0;
+    qIAudioListener* m_pPrevious = nullptr;
+};
+
+TEST_F(TkGameServicesTest, EachUpdateHearsFromTheNodeOfTheCameraObjectInUse)
+{
+    Push();
+    CHeardFrom heard;
+    Scene().Update(m_oTime);
+    EXPECT_EQ(heard.m_uCalls, 0u) << "no camera object frames the scene";
+
+    // A camera object whose node stands at (1, 2, 5), turned a quarter about +y: its Z axis is +x.
+    qCBasicCameraGo camera;
+    camera.SetWorldPosition(qCVec3(1.0f, 2.0f, 5.0f));
+    qCQuaternion turn;
+    turn.SetLookRotation(qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f));
+    camera.SetWorldRotation(turn);
+    qCCameraSceneContext* cameras = Scene().GetCameraSceneContext();
+    ASSERT_NE(cameras, nullptr);
+    heard.m_av[3] = qCVec3(9.0f, 9.0f, 9.0f);
+    cameras->RequestCamera(&camera);
+    Scene().Update(m_oTime);
+    ASSERT_EQ(cameras->GetActiveCamera(), &camera);
+    ASSERT_GE(heard.m_uCalls, 1u);
+    const qCVec3 expected[4] = {{1.0f, 2.0f, 5.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    for (u32 i = 0; i < 4; ++i)
+        for (u32 axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(heard.m_av[i][axis], expected[i][axis], 1e-5f) << "entry " << i << " axis " << axis;
+    cameras->OnCameraRemoved(&camera);
 }
 
 TEST_F(TkGameServicesTest, TheFreeCameraLeavesOnlyTheCameraInputs)

@@ -474,6 +474,9 @@ TEST_F(TkCutsceneTest, NoCutscenePlaysWhileThePlayerIsDeadAndTheCountIsPublished
     m_pCutscenes->_PublishPlayingCount(qSTime());
     m_pCutscenes->AppendDebugText(text);
     EXPECT_STREQ(text.CStr(), "Cutscenes played:\n\t-  ()\n");
+    // The scene's fifth debug line shows it.
+    m_oScene.FillDebugLines();
+    EXPECT_STREQ(m_oScene.GetDebugLine(4).CStr(), "Cutscenes played:\n\t-  ()\n");
     // The security leaves when its core's deactivation ends.
     EXPECT_TRUE(cutscene.Core()->IsActive());
     EXPECT_TRUE(cutscene.Security()->IsDialogStarted());

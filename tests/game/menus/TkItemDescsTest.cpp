@@ -215,6 +215,35 @@ TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
     }
 }
 
+// The root settings hold their own pictures and their loading entries' while in a scene; an entry
+// without a level, like an empty key, matches no key.
+TEST(TkItemDescs, TheRootSettingsHoldTheirPicturesWhileInAScene)
+{
+    EnsureMetaStarted();
+    qCTkRootSettingsGo root;
+    root.m_rPicture1.Set("UiTest"_qs, "ItemTravel.png"_qs);
+    root.m_rDefaultLoadingPicture.Set("UiTest"_qs, "ItemLoading.png"_qs);
+    qCTkLoadingLevelItemDesc item;
+    item.m_rLoadingPic.Set("UiTest"_qs, "ItemCurrency.png"_qs);
+    item.m_rInGamePic.Set("UiTest"_qs, "ItemTravel.png"_qs);
+    root.m_vLoadingLevels.Append(item);
+    qCTexturePtr travel;
+    GetTextureLibrary().GetResource(root.m_rPicture1, nullptr, travel);
+    ASSERT_TRUE(travel);
+    const i32 before = travel->GetReferenceCount();
+    root.OnEnterScene();
+    EXPECT_TRUE(root.m_pPicture1 && root.m_pDefaultLoadingPicture);
+    EXPECT_FALSE(root.m_pPicture2 || root.m_pDefaultLoadingPicture2) << "an empty reference loads nothing";
+    EXPECT_TRUE(root.m_vLoadingLevels[0].m_pLoadingPic && root.m_vLoadingLevels[0].m_pInGamePic);
+    EXPECT_GT(travel->GetReferenceCount(), before);
+    root.OnExitScene();
+    EXPECT_FALSE(root.m_pPicture1 || root.m_pDefaultLoadingPicture || root.m_vLoadingLevels[0].m_pLoadingPic);
+    EXPECT_EQ(travel->GetReferenceCount(), before);
+
+    const qCResourceRef empty;
+    EXPECT_EQ(root.FindLoadingPicture(&empty).GetName(), "ItemLoading.png"_qs);
+}
+
 // The root level's settings (under the menus too) hold all 22 level items: the start level, the
 // player sample, loadable under its zone name, the travel level its own, the others the
 // placeholder (the start level again, not loadable).

@@ -5,6 +5,7 @@
 #include "app/SettingsTestSupport.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkSceneSlots.h"
@@ -205,6 +206,28 @@ TEST_F(TkLanternTest, ACompletedCaptureKillsThePlayerUnlessTheCheatSparesThem)
     EXPECT_EQ(Lamp()->GetPlayerCaughtCount(), 1u);
 }
 
+// A completed capture tells the game scene that the player was caught.
+TEST_F(TkLanternTest, ACompletedCaptureTellsTheGameScene)
+{
+    qCTkGameScene scene;
+    scene.SetPhysicWorld(&m_oWorld);
+    m_pBuildScene = &scene;
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -1.0f, 2.0f));
+    scene.RegisterPlayer(Player());
+    qSTkSceneSlots::SetPlayer(&scene, Player());
+    Path()->Activate();
+    Lamp()->SetCheatsAllowed(false);
+    Lamp()->SetState(State::Capture);
+    for (int i = 0; i < 9 && !scene.IsPlayerCaught(); ++i)
+        Frame(0.5f);
+    EXPECT_TRUE(scene.IsPlayerCaught());
+    qSTkSceneSlots::ClearPlayer(&scene, Player());
+    scene.UnregisterPlayer(Player());
+    m_pPlayer.reset();
+    m_pEntity.reset();
+}
+
 TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
 {
     BuildLantern();
@@ -225,6 +248,19 @@ TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
 
 // Every stored layout of the controller's settings reads back; fields newer than a layout keep
 // their defaults.
+// Unloading the path settings lets both curve pointers go.
+TEST(TkLanternSettings, UnloadingThePathLetsItsCurvesGo)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntLanternPathSettings settings;
+    settings.m_oPathCurve.Get(GoPtrReason_Other);
+    settings.m_oLookAtCurve.Get(GoPtrReason_Other);
+    ASSERT_TRUE(settings.m_oPathCurve.IsActive());
+    settings.UnloadResources();
+    EXPECT_FALSE(settings.m_oPathCurve.IsActive());
+    EXPECT_FALSE(settings.m_oLookAtCurve.IsActive());
+}
+
 TEST(TkLanternSettings, EveryStoredLayoutReadsBack)
 {
     EnsureMetaStarted();

@@ -3,6 +3,7 @@
 #include "TkPlayerTestSupport.h"
 
 #include "game/player/TkShadowController.h"
+#include "game/core/TkGameScene.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 
 namespace
@@ -95,4 +96,17 @@ TEST_F(TkShadowControllerTest, RejectedGroundFadesTheShadowOutBeforeHidingIt)
     Ground(0.0f, 0.0f, qCVec3(0.0f, 0.65f, 0.0f), &ground);
     Frame();
     EXPECT_GT(Get<Shadow>("shadow")->GetRatio(), 0.0f);
+}
+
+// Accepted ground is written into the game scene as its ground height.
+TEST_F(TkShadowControllerTest, AcceptedGroundIsTheGameScenesGroundHeight)
+{
+    qCTkGameScene scene;
+    scene.SetPhysicWorld(&m_oWorld);
+    m_pBuildScene = &scene;
+    Start();
+    Ground(3.0f, 1.25f, qCVec3(0.0f, 1.0f, 0.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(scene.GetGroundHeight(), 1.25f);
+    m_pEntity.reset();
 }

@@ -477,3 +477,16 @@ TEST_F(TkProgressionValuesTest, CaredLevelsQueueTheirNotificationsAndTheLastOneC
     hud.SetSettings(nullptr);
     Scene().SetRootSettings(nullptr);
 }
+
+// Setting an upgrade queues its notification on the HUD, acquired or not.
+TEST_F(TkProgressionValuesTest, SettingAnUpgradeQueuesItsNotification)
+{
+    qCTkHudSettingsGo hudSettings;
+    hudSettings.m_aUpgradeNotifications[13].m_sText = "Tank 1"_qs;
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetSettings(&hudSettings);
+    const u32 before = hud.GetQueuedNotificationCount();
+    Progression().SetUpgrade(13, true);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), before + 1);
+    hud.SetSettings(nullptr);
+}

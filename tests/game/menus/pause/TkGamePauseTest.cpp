@@ -83,7 +83,7 @@ TEST_F(TkPauseFixture, TheStartActionPausesAndStartOrCancelResumesInTheSameFrame
         EXPECT_FALSE(GameplayEnabled());
         EXPECT_EQ(pause->GetCurrentIndex(), 0u);
         EXPECT_TRUE(log.Contains("qCTkGamePauseGs: the game is paused on \"Menu Pause\""));
-        // The scene's clock and the play time stand still.
+        // The scene's clock stands still; the play time counts the paused frames.
         const f32 sceneTime = Scene().GetSceneTime().m_fTotal;
         const f32 played = *Scene().GetProgressionSceneContext()->GetPlayTimeCounter();
         for (int i = 0; i < 5; ++i)
@@ -92,7 +92,7 @@ TEST_F(TkPauseFixture, TheStartActionPausesAndStartOrCancelResumesInTheSameFrame
             Walk();
         }
         EXPECT_EQ(Scene().GetSceneTime().m_fTotal, sceneTime);
-        EXPECT_EQ(*Scene().GetProgressionSceneContext()->GetPlayTimeCounter(), played);
+        EXPECT_NEAR(*Scene().GetProgressionSceneContext()->GetPlayTimeCounter(), played + 5 * 0.02f, 1e-4f);
         ASSERT_EQ(Pause(), pause);
 
         Press(closer);
