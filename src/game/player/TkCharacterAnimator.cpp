@@ -398,7 +398,7 @@ void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseControlle
         return;
     m_pController = controller;
     m_pMainMachine = controller->GetMainStateMachine();
-    m_pTopMachine = controller->GetTopStateMachine();
+    m_pTopMachine = controller->GetSecondStateMachine();
     if (m_pMainMachine)
         m_pMainMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterAnimator::_OnMainStateChanged>(this);
     if (m_pTopMachine)
@@ -660,8 +660,12 @@ void qCTkEntityCpntCharacterAnimator::FollowController()
         followed->SetRotation(rotation);
         followed->SetPosition(followed->GetPosition() + moved, "Entity::Follow");
     }
-    m_pEntity->SetRotation(followed->GetRotation());
+    // The visual shows the controller's lean (or a state's bank) on top of the body's rotation.
+    qCQuaternion shown;
+    shown.SetProduct(m_pController->GetVisualRotation(), followed->GetRotation());
+    m_pEntity->SetRotation(shown);
     m_pEntity->SetPosition(followed->GetPosition(), "Entity::Follow");
+    m_pEntity->SetScale(followed->GetScale());
     m_v3FollowPosition = m_pEntity->GetPosition();
     m_qFollowRotation = m_pEntity->GetRotation();
 }

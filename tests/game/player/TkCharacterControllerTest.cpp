@@ -209,6 +209,20 @@ TEST_F(TkCharacterControllerTest, SprintMomentumAndCarryFollowTheMainStateChange
     EXPECT_EQ(momentum.Joined(), "1 1 0 1 0");
 }
 
+TEST_F(TkCharacterControllerTest, ActivationSendsFalseOnTheResetSprintMomentumAndDirectionLock)
+{
+    Build();
+    Listen(Ctrl(), 0x1403AAF7u, m_aoLogs[0]);
+    Listen(Ctrl(), 0x13CC912Bu, m_aoLogs[1]);
+    Listen(Ctrl(), 0x14A7177Eu, m_aoLogs[2]);
+    Main()->Activate();
+    Top()->Activate();
+    Ctrl()->Activate();
+    EXPECT_EQ(m_aoLogs[0].Joined(), "0");
+    EXPECT_EQ(m_aoLogs[1].Joined(), "0");
+    EXPECT_EQ(m_aoLogs[2].Joined(), "0");
+}
+
 TEST_F(TkCharacterControllerTest, TopStateSpeedFactorIsTheToolStatesSetting)
 {
     BuildActive();
