@@ -10,6 +10,7 @@
 #include "entity/gameplay/SimpleMove.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/core/TkEnums.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
@@ -237,6 +238,8 @@ void qCTkEntityCpntCharacterAnimator::ResolveLinks()
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResolveLayer(settings->GetLayerPickers(layer), layer);
     m_pToolCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    // Its play state (fight idles, the waiting clock) and walk flag choose animations.
+    m_pWorldState = FindSceneContextOfSameType<qCTkWorldStateSceneContext>(m_pEntity->GetScene());
     m_oWaitingEnabled.Bind(m_pEntity, settings->m_oWaitingEnabledPicker);
     m_oValue8.Bind(m_pEntity, settings->m_oValuePicker8);
     m_oWaitingMinDelay.Bind(m_pEntity, settings->m_oWaitingMinDelayPicker);
@@ -248,6 +251,7 @@ void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
     for (auto& table : m_avpLayerCpnts)
         table.Clear();
     m_pToolCpnt = nullptr;
+    m_pWorldState = nullptr;
     for (qCEntityCpntValuePickerRt* link : {&m_oWaitingEnabled, &m_oValue8, &m_oWaitingMinDelay, &m_oWaitingMaxDelay})
         link->Unbind();
     qIEntityCpnt::UnresolveLinks();

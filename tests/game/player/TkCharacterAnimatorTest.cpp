@@ -2,6 +2,8 @@
 // controller's body and top states change.
 #include "TkPlayerTestSupport.h"
 
+#include "game/core/TkGameScene.h"
+
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
 #include "app/SettingsTestSupport.h"
@@ -144,6 +146,21 @@ TEST_F(TkCharacterAnimatorTest, BodyFollowsSprintMomentumThroughJumpAndFall)
     Body("jump");
     EXPECT_FALSE(Anim()->HasSprintMomentum());
     EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Jump);
+}
+
+// In the game's scene the animator reads the scene's world state (fight idles, the waiting clock,
+// the stealth walk) without anyone handing it over.
+TEST_F(TkCharacterAnimatorTest, TheLinksTakeTheScenesWorldState)
+{
+    qCTkGameScene scene;
+    scene.CreateContexts();
+    m_pBuildScene = &scene;
+    Build();
+    const qCTkWorldStateSceneContext* world = FindSceneContextOfSameType<qCTkWorldStateSceneContext>(&scene);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(Anim()->GetWorldState(), world);
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
 }
 
 TEST_F(TkCharacterAnimatorTest, TopStatesDriveTheTopLayerAndTheFlower)
