@@ -677,6 +677,28 @@ TEST(TkCharacterControllerPieces, LeanAngleFollowsSpeedAndTurnWithinItsLimit)
 
 // Sprinting through a turn at every frame rate the visual rolls toward the turn's lean; once the
 // body leaves the moving states it straightens again, but not over a state's own orientation.
+// The turn that leans the visual is counted from the rotation at activation, not from an earlier
+// one: a player placed turned before activating does not lean on its first frame.
+TEST_F(TkCharacterControllerTest, TheFirstFrameCountsTheTurnFromTheActivationRotation)
+{
+    Build();
+    qCQuaternion turned;
+    turned.SetFromEuler(qCVec3(0.0f, 0.5f, 0.0f));
+    m_pEntity->SetRotation(turned);
+    Main()->Activate();
+    Top()->Activate();
+    Ctrl()->Activate();
+    qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    physic->Activate();
+    for (int i = 0; i < 8; ++i)
+        physic->AddVelocitySample(qCVec3(3.0f, 0.0f, 4.0f));
+    Main()->SetState(S("sprint"), true);
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_EQ(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 TEST_F(TkCharacterControllerTest, TheVisualLeansIntoATurnOnlyWhileMoving)
 {
     for (f32 rate : {30.0f, 60.0f, 144.0f})
