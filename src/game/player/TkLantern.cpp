@@ -211,6 +211,7 @@ void qCTkEntityCpntLanternController::BindPersistentData()
     m_fPauseTimer = m_fCaptureTime = m_fWanderWait = m_fSearchTime = 0.0f;
     m_v3Position = m_v3SmoothedPosition = m_v3TargetPosition = qCVec3(0.0f, 0.0f, 0.0f);
     m_qRotation.SetIdentity();
+    m_fConeHalfAngle = 0.0f;
 }
 
 void qCTkEntityCpntLanternController::OnActivate()

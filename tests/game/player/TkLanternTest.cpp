@@ -178,6 +178,8 @@ TEST_F(TkLanternTest, TheSpotAngleIsTakenFromTheLanternsOwnPosition)
     ASSERT_EQ(Lamp()->GetState(), State::TravelToPath);
     Frame(0.1f); // heads 1.5 towards the path while the shown lantern is still at (3, 5, 4)
     EXPECT_NEAR(Lamp()->GetConeHalfAngle(), 0.674741f, 1e-4f); // atan(4 / 5), the target at the origin
+    Lamp()->BindPersistentData(); // a fresh start forgets the spot
+    EXPECT_EQ(Lamp()->GetConeHalfAngle(), 0.0f);
 }
 
 TEST_F(TkLanternTest, ThePlayerIsSeenOnlyStrictlyInsideTheConeAndTheRange)
