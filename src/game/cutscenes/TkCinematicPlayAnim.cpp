@@ -109,7 +109,7 @@ void qCTkEntityCpntCinematicPlayAnim::OnActivate()
         if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayState(m_pController->GetMainStateMachine()))
             play->Play(i32(settings->m_eMainAnim), settings->m_oMainOptions);
     if (settings->m_bPlayTop)
-        if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayState(m_pController->GetTopStateMachine()))
+        if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayState(m_pController->GetSecondStateMachine()))
             play->Play(i32(settings->m_eTopAnim), settings->m_oTopOptions);
 }
 

@@ -55,7 +55,7 @@ public:
     void OnDeactivate() override;
 
     qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const override { return m_pMainStateMachine; }
-    qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopBodyStateMachine; }
+    qCEntityCpntEnhancedStateMachine* GetSecondStateMachine() const override { return m_pTopBodyStateMachine; }
     u32 GetCharacterType() const override { return m_eCurrentCharacterType; }
     bool IsTurning() const override;
 

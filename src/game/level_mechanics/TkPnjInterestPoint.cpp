@@ -329,7 +329,7 @@ void qCTkEntityCpntPnjInterestPoint::StopAnims(qCTkEntityCpntPnjController* npc)
         return;
     if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayAnimStateOf(npc->GetMainStateMachine()))
         play->Stop();
-    if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayAnimStateOf(npc->GetTopStateMachine()))
+    if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayAnimStateOf(npc->GetSecondStateMachine()))
         play->Stop();
     SetBodyAnimatorAnim(npc, -1);
 }
@@ -340,7 +340,7 @@ void qCTkEntityCpntPnjInterestPoint::StartAnims(qCTkEntityCpntPnjController* npc
         if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayAnimStateOf(npc->GetMainStateMachine()))
             play->Play(spot.m_eMainLayerAnim, spot.m_oAnimOptions);
     if (spot.m_iTopBodyAnim != -1)
-        if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayAnimStateOf(npc->GetTopStateMachine()))
+        if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayAnimStateOf(npc->GetSecondStateMachine()))
             play->Play(spot.m_iTopBodyAnim, spot.m_oAnimOptions);
     if (spot.m_iAnimatorAnim != -1)
         SetBodyAnimatorAnim(npc, spot.m_iAnimatorAnim);

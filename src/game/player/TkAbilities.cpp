@@ -202,7 +202,7 @@ void qCTkEntityCpntAbilitiesManager::OnActivate()
     RefillEnergy();
     m_bReloadAllowed = true;
     m_bActivated = true;
-    PublishTankScale();
+    UpdateUnlockedRatio();
 }
 
 void qCTkEntityCpntAbilitiesManager::OnDeactivate()
@@ -235,7 +235,7 @@ void qCTkEntityCpntAbilitiesManager::ApplySelection()
     }
 }
 
-void qCTkEntityCpntAbilitiesManager::CycleSelection(bool next)
+void qCTkEntityCpntAbilitiesManager::SelectNext(bool next)
 {
     const i32 count = static_cast<i32>(m_vpSelectable.GetCount());
     if (!count || !IsActive())
@@ -259,7 +259,7 @@ f32 qCTkEntityCpntAbilitiesManager::GetTankCapacity() const
     return static_cast<f32>(m_oCapacity.GetValue().GetInt());
 }
 
-void qCTkEntityCpntAbilitiesManager::PublishTankScale()
+void qCTkEntityCpntAbilitiesManager::UpdateUnlockedRatio()
 {
     const qCTkEntityCpntAbilitiesManagerSettings* settings = GetManagerSettings();
     const f32 capacity = GetTankCapacity();
@@ -302,7 +302,7 @@ qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::GetSelectedAbility() cons
     return m_vpSelectable[static_cast<u32>(m_iCurrentSelection)];
 }
 
-void qCTkEntityCpntAbilitiesManager::AddTank(f32 amount)
+void qCTkEntityCpntAbilitiesManager::AddEnergy(f32 amount)
 {
     // The tank never leaves 0 to its capacity.
     m_fTankAmount = std::max(std::min(amount + m_fTankAmount, GetTankCapacity()), 0.0f);
@@ -319,7 +319,7 @@ void qCTkEntityCpntAbilitiesManager::ShowTankGauge()
             scene->GetHud().RestartAmmoShowTimer();
 }
 
-void qCTkEntityCpntAbilitiesManager::ConsumeTank(f32 amount)
+void qCTkEntityCpntAbilitiesManager::ConsumeEnergy(f32 amount)
 {
     if (m_bUnlimitedTank && m_bDeveloperAllowsUnlimited)
         return;

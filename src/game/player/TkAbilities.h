@@ -103,17 +103,17 @@ public:
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
 
     void ApplySelection();
-    void CycleSelection(bool next);
+    void SelectNext(bool next);
     // The tank scale: the root settings' last tank upgrade tier over the capacity (0 without root
     // settings); publishes its inverse and the tank mark over the capacity.
-    void PublishTankScale();
+    void UpdateUnlockedRatio();
     // The HUD's tool gauge shows again for its display time; nothing while the scene has no HUD.
     void ShowTankGauge();
     // Fills the tank up to the capacity and publishes the ratios.
-    void AddTank(f32 amount);
+    void AddEnergy(f32 amount);
     // Takes amount out, emptying the tank (and activating the tank-empty component) when it holds
     // no more; records the scene time. 0 only marks the use.
-    void ConsumeTank(f32 amount);
+    void ConsumeEnergy(f32 amount);
 
     // The tank back to its capacity; the last consumption reads 0 again.
     void RefillEnergy();

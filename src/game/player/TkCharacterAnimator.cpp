@@ -10,6 +10,7 @@
 #include "entity/gameplay/SimpleMove.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/core/TkEnums.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
@@ -237,6 +238,8 @@ void qCTkEntityCpntCharacterAnimator::ResolveLinks()
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResolveLayer(settings->GetLayerPickers(layer), layer);
     m_pToolCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    // Its play state (fight idles, the waiting clock) and walk flag choose animations.
+    m_pWorldState = FindSceneContextOfSameType<qCTkWorldStateSceneContext>(m_pEntity->GetScene());
     m_oWaitingEnabled.Bind(m_pEntity, settings->m_oWaitingEnabledPicker);
     m_oValue8.Bind(m_pEntity, settings->m_oValuePicker8);
     m_oWaitingMinDelay.Bind(m_pEntity, settings->m_oWaitingMinDelayPicker);
@@ -248,6 +251,7 @@ void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
     for (auto& table : m_avpLayerCpnts)
         table.Clear();
     m_pToolCpnt = nullptr;
+    m_pWorldState = nullptr;
     for (qCEntityCpntValuePickerRt* link : {&m_oWaitingEnabled, &m_oValue8, &m_oWaitingMinDelay, &m_oWaitingMaxDelay})
         link->Unbind();
     qIEntityCpnt::UnresolveLinks();
@@ -398,7 +402,7 @@ void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseControlle
         return;
     m_pController = controller;
     m_pMainMachine = controller->GetMainStateMachine();
-    m_pTopMachine = controller->GetTopStateMachine();
+    m_pTopMachine = controller->GetSecondStateMachine();
     if (m_pMainMachine)
         m_pMainMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterAnimator::_OnMainStateChanged>(this);
     if (m_pTopMachine)
@@ -660,8 +664,12 @@ void qCTkEntityCpntCharacterAnimator::FollowController()
         followed->SetRotation(rotation);
         followed->SetPosition(followed->GetPosition() + moved, "Entity::Follow");
     }
-    m_pEntity->SetRotation(followed->GetRotation());
+    // The visual shows the controller's lean (or a state's bank) on top of the body's rotation.
+    qCQuaternion shown;
+    shown.SetProduct(m_pController->GetVisualRotation(), followed->GetRotation());
+    m_pEntity->SetRotation(shown);
     m_pEntity->SetPosition(followed->GetPosition(), "Entity::Follow");
+    m_pEntity->SetScale(followed->GetScale());
     m_v3FollowPosition = m_pEntity->GetPosition();
     m_qFollowRotation = m_pEntity->GetRotation();
 }

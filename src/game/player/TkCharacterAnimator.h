@@ -188,6 +188,7 @@ public:
     void StepDeveloperKeys(bool cheatsAllowed);
 
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
+    const qCTkWorldStateSceneContext* GetWorldState() const { return m_pWorldState; }
     void SetHeldCount(u32 count) { m_uHeldCount = count; }
     qCTkEntityCpntBaseController* GetController() const { return m_pController; }
     bool HasSprintMomentum() const { return m_bSprintMomentum; }

@@ -633,6 +633,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
     _ReleaseThreat();
+    m_bTargetFound = false;
     m_fAbilitiesLockTime = 0.0f;
     m_bOnSteepSlope = false;
     m_v3SlideDirection = qCVec3(0.0f, 0.0f, 0.0f);
@@ -669,7 +670,12 @@ void qCTkEntityCpntCharacterController::OnActivate()
         _OnHitPointsChanged(m_pHitPoints);
     }
     Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    Publish(m_vSprintMomentumListeners, TkBoolValue(false));
     Publish(m_avOtherListeners[3], TkBoolValue(false));
+    if (m_pEntity)
+        m_qPreviousRotation = m_pEntity->GetRotation();
+    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
     // The camera may follow a jump up to a little above the highest jump of the character.
     f32 highest = 0.0f;
     if (m_pEntity)
@@ -814,21 +820,26 @@ void qCTkEntityCpntCharacterController::_OnFollowLinkerVector(const qCEntityValu
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
-    // A held "Fight" request would keep the world in fight play state with no player to end it.
-    _ReleaseThreat();
-    qCTkEntityCpntBaseController::OnDeactivate();
+    if (m_pMainStateMachine)
+        m_pMainStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
+    if (m_pTopStateMachine)
+        m_pTopStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
+    if (m_pPlayer2Input)
+        m_pPlayer2Input->GetPlayer2Listeners().RemoveMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
+    m_pPlayer2Input = nullptr;
+    DespawnCompanion();
     if (m_pEntity)
     {
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
         if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
             scene->UnregisterPlayer(this);
     }
-    if (m_pPlayer2Input)
-        m_pPlayer2Input->GetPlayer2Listeners().RemoveMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
-    m_pPlayer2Input = nullptr;
-    DespawnCompanion();
+    if (m_pHitPoints)
+        m_pHitPoints->m_oOnHitPointChanged.RemoveMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
     ReleaseHeldOcumawEye();
     m_pVacuum = nullptr;
+    // A held "Fight" request would keep the world in fight play state with no player to end it.
+    _ReleaseThreat();
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
@@ -837,12 +848,7 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
         RemoveFirstDelegate(*moves,
                             qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
     m_pFollowLinker = nullptr;
-    if (m_pMainStateMachine)
-        m_pMainStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
-    if (m_pTopStateMachine)
-        m_pTopStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
-    if (m_pHitPoints)
-        m_pHitPoints->m_oOnHitPointChanged.RemoveMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
+    qCTkEntityCpntBaseController::OnDeactivate();
 }
 
 qCEntityValueListeners* qCTkEntityCpntCharacterController::GetValueListeners(u32 valueId)

@@ -119,7 +119,7 @@ public:
     const qCEntityCpntValuePickerRt& GetContaminatedLink() const { return m_oContaminatedLink; }
 
     virtual qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const { return nullptr; }
-    virtual qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const { return nullptr; }
+    virtual qCEntityCpntEnhancedStateMachine* GetSecondStateMachine() const { return nullptr; }
     virtual qIEntityCpnt* GetAbilitiesManager() const { return nullptr; }
 
     // The character animator of the body entity, which receives the visibility.
@@ -325,7 +325,7 @@ public:
     static qCVec3 ForwardAxis(const qCQuaternion& q);
 
     qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const override { return m_pMainStateMachine; }
-    qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopStateMachine; }
+    qCEntityCpntEnhancedStateMachine* GetSecondStateMachine() const override { return m_pTopStateMachine; }
     qIEntityCpnt* GetAbilitiesManager() const override { return m_pAbilitiesManager; }
     qCTkEntityCpntCharacterPhysic* GetPhysic() const { return m_pPhysic; }
     // The collision-volume extraction the settings pick on the entity; null without one.

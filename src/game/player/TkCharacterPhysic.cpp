@@ -113,7 +113,7 @@ bool qCTkEntityCpntCharacterPhysicSettings::Serialize(qISerializer& s)
         return false;
     const u32 v = StoredMinor(s, *s_pMetaClass);
     const auto in = [v](u32 first, u32 last) { return v >= first && v <= last; };
-    if (!s.SerializeFloat(m_fGravity, "") || !s.SerializeFloat(m_fMaxFallSpeed, ""))
+    if (v >= 1 && (!s.SerializeFloat(m_fGravity, "") || !s.SerializeFloat(m_fMaxFallSpeed, "")))
         return false;
     if (v >= 2 && !m_oPhysicFilter.Serialize(s))
         return false;

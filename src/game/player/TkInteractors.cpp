@@ -622,7 +622,7 @@ void qCTkEntityCpntInteractorVudu::Interact(qITkInteractible& interactible)
     m_bArmed = true;
     m_fDelay = settings ? settings->m_fStopSprintDelay : 0.1f;
     if (m_pAbilities)
-        m_pAbilities->AddTank(f32(i32(m_pAbilities->GetTankCapacity())));
+        m_pAbilities->AddEnergy(f32(i32(m_pAbilities->GetTankCapacity())));
 }
 
 void qCTkEntityCpntInteractorVudu::PostUpdate(const qSTime& time)

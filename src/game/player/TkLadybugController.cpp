@@ -987,12 +987,12 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
             UpdateBeam(time, ActionHeld(input, kFireAction));
         if (UpdateSuspend() && !m_bDashing && !m_bDrifting)
             _UpdateHeightControl(time, ActionHeld(input, kJumpAction));
+        // The push moves before the recall test looks at the distance; the dash after it.
+        for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
+            _DriftStep(std::min(left, kMaxSubStep));
         UpdateAttach(time.m_fElapsed, ActionStroke(input, kTeleportAction));
         for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
-        {
-            _DriftStep(std::min(left, kMaxSubStep));
             _DashStep(std::min(left, kMaxSubStep));
-        }
         UpdateShockWave(time.m_fElapsed, ActionStroke(input, kShockWaveAction));
     }
     UpdateHud();

@@ -95,10 +95,10 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntLanternAlertSettings, qIEntityCpntSettings, 
 Q_META_CLASS_REGISTER(qCTkEntityCpntLanternAlert, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCTkEntityCpntLanternControllerSettings::qCTkEntityCpntLanternControllerSettings()
-    : m_oEyeNodePicker(this), m_oCatchBox(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f)), m_oAuxNodePicker(this)
+    : m_oLightNodePicker(this), m_oAuxBox(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f)), m_oSecondNodePicker(this)
 {
     for (u32 i = 0; i < qSTkLanternState::Count; ++i)
-        m_voStatePickers.Append(qCEntityCpntPicker(this));
+        m_vpStateCpntPickers.Append(qCEntityCpntPicker(this));
 }
 
 bool qCTkEntityCpntLanternControllerSettings::Serialize(qISerializer& s)
@@ -120,31 +120,31 @@ bool qCTkEntityCpntLanternControllerSettings::Serialize(qISerializer& s)
         if (!s.SerializeObject(dropped, ""))
             return false;
     }
-    if (v >= 2 && !m_oSightFilter.Serialize(s))
+    if (v >= 2 && !m_oPhysicFilter.Serialize(s))
         return false;
     if (v >= 3)
     {
-        if (!SerializeVector(s, m_voStatePickers))
+        if (!SerializeVector(s, m_vpStateCpntPickers))
             return false;
         // Always one picker per state.
-        while (m_voStatePickers.GetCount() < qSTkLanternState::Count)
-            m_voStatePickers.Append(qCEntityCpntPicker(this));
-        while (m_voStatePickers.GetCount() > qSTkLanternState::Count)
-            m_voStatePickers.RemoveAt(m_voStatePickers.GetCount() - 1);
-        for (u32 i = 0; i < m_voStatePickers.GetCount(); ++i)
-            m_voStatePickers[i].m_pOwner = this;
-        if (!F(m_fReturnSpeed) || !SerializeVec3(s, m_v3TargetOffset) || !F(m_fSearchDurationAfterChase) ||
-            !F(m_fSearchDurationAfterLoss) || !F(m_fWanderRadius) || !F(m_fWanderPause) || !F(m_fSearchSpeed))
+        while (m_vpStateCpntPickers.GetCount() < qSTkLanternState::Count)
+            m_vpStateCpntPickers.Append(qCEntityCpntPicker(this));
+        while (m_vpStateCpntPickers.GetCount() > qSTkLanternState::Count)
+            m_vpStateCpntPickers.RemoveAt(m_vpStateCpntPickers.GetCount() - 1);
+        for (u32 i = 0; i < m_vpStateCpntPickers.GetCount(); ++i)
+            m_vpStateCpntPickers[i].m_pOwner = this;
+        if (!F(m_fReturnSpeed) || !SerializeVec3(s, m_v3TargetOffset) || !F(m_fLostSearchTime) ||
+            !F(m_fChaseSearchTime) || !F(m_fWanderRadius) || !F(m_fWanderPause) || !F(m_fWanderSpeed))
             return false;
     }
-    if (v >= 4 && (!F(m_fUnusedSpeed) || !F(m_fConeRadius) || !F(m_fChaseSpeed) || !F(m_fChaseForwardSpeed) ||
-                   !F(m_fCatchRadius) || !F(m_fCaptureDuration)))
+    if (v >= 4 && (!F(m_fAuxFloat1) || !F(m_fLightRadius) || !F(m_fApproachSpeed) || !F(m_fApproachVerticalSpeed) ||
+                   !F(m_fCatchDistance) || !F(m_fCatchTime)))
         return false;
-    if ((v >= 5 && !F(m_fTravelSpeed)) || (v >= 6 && !F(m_fSearchFarSpeed)))
+    if ((v >= 5 && !F(m_fPathReturnSpeed)) || (v >= 6 && !F(m_fWanderFarSpeed)))
         return false;
-    if (v >= 7 && (!SerializeVec3(s, m_v3WobbleFrequency) || !SerializeVec3(s, m_v3WobbleAmplitude) || !F(m_fSmoothTime)))
+    if (v >= 7 && (!SerializeVec3(s, m_v3FloatFrequency) || !SerializeVec3(s, m_v3FloatAmplitude) || !F(m_fPositionSmoothTime)))
         return false;
-    if (v >= 8 && !F(m_fDetectionRange))
+    if (v >= 8 && !F(m_fDetectionDistance))
         return false;
     if (v >= 9 && v <= 13)
     {
@@ -153,9 +153,9 @@ bool qCTkEntityCpntLanternControllerSettings::Serialize(qISerializer& s)
         if (!dropped.Serialize(s))
             return false;
     }
-    return (v < 10 || m_oCatchBox.Serialize(s)) &&
-           (v < 11 || F(m_fCaptureHoldDistance)) && (v < 12 || s.SerializeObject(m_oEyeNodePicker, "")) &&
-           (v < 13 || (s.SerializeObject(m_oAuxNodePicker, "") && F(m_fUnusedA) && F(m_fUnusedB)));
+    return (v < 10 || m_oAuxBox.Serialize(s)) &&
+           (v < 11 || F(m_fCatchHoldDistance)) && (v < 12 || s.SerializeObject(m_oLightNodePicker, "")) &&
+           (v < 13 || (s.SerializeObject(m_oSecondNodePicker, "") && F(m_fAuxFloat2) && F(m_fAuxFloat3)));
 }
 
 const qIMetaClass* qCTkEntityCpntLanternControllerSettings::GetCpntMetaClass() const
@@ -186,12 +186,12 @@ void qCTkEntityCpntLanternController::ResolveLinks()
         return;
     m_vpStateCpnts.Clear();
     for (u32 i = 0; i < qSTkLanternState::Count; ++i)
-        m_vpStateCpnts.Append(i < settings->m_voStatePickers.GetCount() ? settings->m_voStatePickers[i].Pick(m_pEntity)
+        m_vpStateCpnts.Append(i < settings->m_vpStateCpntPickers.GetCount() ? settings->m_vpStateCpntPickers[i].Pick(m_pEntity)
                                                                          : nullptr);
     m_pEyeNode = static_cast<qCEntityCpnt3dNode*>(
-        settings->m_oEyeNodePicker.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass));
+        settings->m_oLightNodePicker.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass));
     m_pAuxNode = static_cast<qCEntityCpnt3dNode*>(
-        settings->m_oAuxNodePicker.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass));
+        settings->m_oSecondNodePicker.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass));
 }
 
 void qCTkEntityCpntLanternController::UnresolveLinks()
@@ -212,6 +212,7 @@ void qCTkEntityCpntLanternController::BindPersistentData()
     m_fPauseTimer = m_fCaptureTime = m_fWanderWait = m_fSearchTime = 0.0f;
     m_v3Position = m_v3SmoothedPosition = m_v3TargetPosition = qCVec3(0.0f, 0.0f, 0.0f);
     m_qRotation.SetIdentity();
+    m_fConeHalfAngle = 0.0f;
 }
 
 void qCTkEntityCpntLanternController::OnActivate()
@@ -299,8 +300,8 @@ bool qCTkEntityCpntLanternController::HasLineOfSight()
     const qCVec3 v = target - eye;
     const f32 d = v.GetNorm() * std::cos(AngleBetween(v, axis));
     const qCVec3 beside = target - axis * d;
-    if (world->RayCastClosest(settings->m_oSightFilter, beside, target, nullptr, nullptr, nullptr) ||
-        world->RayCastClosest(settings->m_oSightFilter, eye, target, nullptr, nullptr, nullptr))
+    if (world->RayCastClosest(settings->m_oPhysicFilter, beside, target, nullptr, nullptr, nullptr) ||
+        world->RayCastClosest(settings->m_oPhysicFilter, eye, target, nullptr, nullptr, nullptr))
         return false;
     m_v3TargetPosition = target;
     return true;
@@ -316,7 +317,7 @@ bool qCTkEntityCpntLanternController::CanSeePlayer()
     const qCVec3 toPlayer = target - eye;
     if (!(AngleBetween(toPlayer, GetBeamAxis()) < m_fConeHalfAngle))
         return false;
-    const f32 range = settings->m_fDetectionRange;
+    const f32 range = settings->m_fDetectionDistance;
     return toPlayer.Dot(toPlayer) < range * range && HasLineOfSight();
 }
 
@@ -373,14 +374,14 @@ void qCTkEntityCpntLanternController::Chase(const qSTime& time)
     const qCVec3 dl = InverseRotate(rotation, m_v3TargetPosition - m_v3Position);
     const qCVec3 el = InverseRotate(rotation, m_v3TargetPosition - eye);
     const qCVec3 d = m_v3TargetPosition - m_v3Position;
-    const f32 stepSide = dt * settings->m_fChaseSpeed;
-    const f32 stepFwd = dt * settings->m_fChaseForwardSpeed;
+    const f32 stepSide = dt * settings->m_fApproachSpeed;
+    const f32 stepFwd = dt * settings->m_fApproachVerticalSpeed;
     const bool seen = CanSeePlayer();
     if (seen)
     {
-        const f32 r2 = settings->m_fCatchRadius * settings->m_fCatchRadius;
+        const f32 r2 = settings->m_fCatchDistance * settings->m_fCatchDistance;
         const qCVec3 feet = eye - (m_v3TargetPosition - settings->m_v3TargetOffset);
-        const qCBox3& box = settings->m_oCatchBox;
+        const qCBox3& box = settings->m_oAuxBox;
         const bool inBox = el.m_fX >= box.m_v3Min.m_fX && el.m_fX <= box.m_v3Max.m_fX && el.m_fY >= box.m_v3Min.m_fY &&
                            el.m_fY <= box.m_v3Max.m_fY && el.m_fZ >= box.m_v3Min.m_fZ && el.m_fZ <= box.m_v3Max.m_fZ;
         const bool zeroBox = box.m_v3Min.Dot(box.m_v3Min) == 0.0f && box.m_v3Max.Dot(box.m_v3Max) == 0.0f;
@@ -406,7 +407,7 @@ void qCTkEntityCpntLanternController::Chase(const qSTime& time)
         m.m_fZ = 0.0f;
         const qCVec3 lag = m_pEntity->GetPosition() - m_v3Position;
         if (lag.Dot(lag) < std::max(1.0f, stepSide * stepSide))
-            StartSearch(settings->m_fSearchDurationAfterChase);
+            StartSearch(settings->m_fLostSearchTime);
     }
     m_v3Position = m_v3Position + rotation.Rotate(m);
 }
@@ -417,7 +418,7 @@ void qCTkEntityCpntLanternController::Capture(const qSTime& time)
     if (!settings || !IsPlayerAvailable())
         return;
     m_fCaptureTime += time.m_fElapsed;
-    const f32 duration = settings->m_fCaptureDuration;
+    const f32 duration = settings->m_fCatchTime;
     const f32 k = duration > 0.0f ? std::clamp(m_fCaptureTime / duration, 0.0f, 1.0f) : 1.0f;
     TkPublish(m_oCaptureProgressListeners, TkFloatValue(k));
     if (m_fCaptureTime >= duration)
@@ -434,7 +435,7 @@ void qCTkEntityCpntLanternController::Capture(const qSTime& time)
         m_fPathDistance = m_pPath ? m_pPath->GetStartDistance() : 0.0f;
         return;
     }
-    const f32 hold = std::max(settings->m_fCaptureHoldDistance, settings->m_fCatchRadius);
+    const f32 hold = std::max(settings->m_fCatchHoldDistance, settings->m_fCatchDistance);
     m_v3Position = m_v3Position * (1.0f - k) + (m_v3TargetPosition - GetBeamAxis() * hold) * k;
 }
 
@@ -465,7 +466,7 @@ void qCTkEntityCpntLanternController::Search(const qSTime& time)
     }
     const qCVec3 fromCentre = m_v3SearchCentre - m_v3Position;
     const f32 radius = settings->m_fWanderRadius;
-    const f32 step = (fromCentre.Dot(fromCentre) > radius * radius ? settings->m_fSearchFarSpeed : settings->m_fSearchSpeed) * dt;
+    const f32 step = (fromCentre.Dot(fromCentre) > radius * radius ? settings->m_fWanderFarSpeed : settings->m_fWanderSpeed) * dt;
     if (step > (m_v3WanderTarget - m_v3Position).GetNorm())
     {
         const f32 r1 = RandomSigned1000();
@@ -514,7 +515,7 @@ void qCTkEntityCpntLanternController::TravelToPath(const qSTime& time)
         return;
     const qCTkEntityCpntLanternControllerSettings* settings = GetLanternSettings();
     const qCVec3 goal = m_pPath->GetLine()->GetPointAtDistance(m_fPathDistance);
-    const f32 step = (settings ? settings->m_fTravelSpeed : 15.0f) * time.m_fElapsed;
+    const f32 step = (settings ? settings->m_fPathReturnSpeed : 15.0f) * time.m_fElapsed;
     if ((goal - m_v3Position).GetNorm() < step)
         SetState(qSTkLanternState::FollowPath);
     else
@@ -546,8 +547,8 @@ void qCTkEntityCpntLanternController::ApplyWobble(const qSTime& time, f32 weight
     const qCTkEntityCpntLanternControllerSettings* settings = GetLanternSettings();
     if (!settings || !m_pEntity)
         return;
-    const qCVec3& a = settings->m_v3WobbleAmplitude;
-    const qCVec3& f = settings->m_v3WobbleFrequency;
+    const qCVec3& a = settings->m_v3FloatAmplitude;
+    const qCVec3& f = settings->m_v3FloatFrequency;
     if (a.m_fX == 0.0f && a.m_fY == 0.0f && a.m_fZ == 0.0f)
         return;
     const f32 t = time.m_fTotal;
@@ -592,7 +593,7 @@ void qCTkEntityCpntLanternController::PostUpdate(const qSTime& time)
             if (HasLineOfSight())
                 Capture(time);
             else
-                StartSearch(settings->m_fSearchDurationAfterLoss);
+                StartSearch(settings->m_fChaseSearchTime);
             break;
         case qSTkLanternState::ReturnToPath:
             ReturnToPath(time);
@@ -621,7 +622,7 @@ void qCTkEntityCpntLanternController::PostUpdate(const qSTime& time)
         }
         TkPublish(m_oTargetListeners, qCEntityValueUnion(m_v3TargetPosition));
         // The cone's distance is taken in the lantern's local x-z plane.
-        qCVec3 toTarget = m_v3TargetPosition - m_v3Position;
+        qCVec3 toTarget = m_v3TargetPosition - m_pEntity->GetPosition();
         if (m_pPath->HasLookAtLine())
         {
             qCVec3 nearest;
@@ -631,9 +632,9 @@ void qCTkEntityCpntLanternController::PostUpdate(const qSTime& time)
         qCVec3 local = InverseRotate(m_pEntity->GetRotation(), toTarget);
         local.m_fY = 0.0f;
         const f32 distance = local.GetNorm();
-        m_fConeHalfAngle = std::atan(settings->m_fConeRadius / std::max(distance, 1e-4f));
+        m_fConeHalfAngle = std::atan(settings->m_fLightRadius / std::max(distance, 1e-4f));
         TkPublish(m_oConeAngleListeners, TkFloatValue(m_fConeHalfAngle));
-        const f32 smoothing = settings->m_fSmoothTime > 0.0f ? std::clamp(dt / settings->m_fSmoothTime, 0.0f, 1.0f) : 1.0f;
+        const f32 smoothing = settings->m_fPositionSmoothTime > 0.0f ? std::clamp(dt / settings->m_fPositionSmoothTime, 0.0f, 1.0f) : 1.0f;
         m_v3SmoothedPosition = m_v3SmoothedPosition + (m_v3Position - m_v3SmoothedPosition) * smoothing;
     }
     m_pEntity->SetPosition(m_v3SmoothedPosition, "Lantern");

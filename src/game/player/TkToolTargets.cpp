@@ -156,7 +156,7 @@ void qCTkEntityCpntAutoReload::PostUpdate(const qSTime& time)
             m_fStartTimer -= time.m_fElapsed;
         else if (m_pManager->GetTankAmount() < m_pManager->GetTankCapacity())
         {
-            m_pManager->AddTank(static_cast<f32>(settings->m_uRate) * time.m_fElapsed);
+            m_pManager->AddEnergy(static_cast<f32>(settings->m_uRate) * time.m_fElapsed);
             refilling = true;
         }
     }

@@ -14,6 +14,7 @@
 #include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "navigation/gpn/EntityCpntGpn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,7 +377,15 @@ void qCTkEntityCpntVacuum::Aim()
     qCVec3 point(0.0f, 0.0f, 0.0f);
     bool hasPoint = false;
     if (m_pLockedTarget)
+    {
         target = m_pLockedTarget;
+        // A locked target is aimed at through its point-network node when it has one.
+        if (const auto* node = static_cast<const qCEntityCpntGpn*>(target->FindCpnt(qCEntityCpntGpn::s_pMetaClass)))
+        {
+            point = node->GetGpn().m_v3Position;
+            hasPoint = true;
+        }
+    }
     else
     {
         qCTVector<STraversalEntry> found;

@@ -128,7 +128,7 @@ void qCTkCollectibleSceneContext::OnCollect(qCTkEntityCpntCollectible& collectib
         if (qCEntity* entity = InteractorEntity(collectible))
             if (auto* tank = static_cast<qCTkEntityCpntAbilitiesManager*>(
                     entity->FindCpnt(qCTkEntityCpntAbilitiesManager::GetStaticMetaClass())))
-                tank->AddTank(collectible.GetAmountFloat());
+                tank->AddEnergy(collectible.GetAmountFloat());
         break;
     case Type_HealthUpgrade:
         AddHealthUpgrade(collectible.GetId());

@@ -101,7 +101,7 @@ TEST_F(TkPnjControllerTest, OutputsTurnMeasureAndGravityHold)
     qCTkEntityCpntPnjController* pnj = Pnj("Villager");
     ASSERT_NE(pnj, nullptr);
     EXPECT_NE(pnj->GetMainStateMachine(), nullptr) << "an empty main picker takes the first machine";
-    EXPECT_EQ(pnj->GetTopStateMachine(), nullptr) << "an empty top-body picker takes none";
+    EXPECT_EQ(pnj->GetSecondStateMachine(), nullptr) << "an empty top-body picker takes none";
     ASSERT_NE(pnj->GetCharacterPhysic(), nullptr);
     CTkValueLog speed, target, direction;
     pnj->GetValueListeners(qCTkEntityCpntPnjController::kSpeedValueId)

@@ -90,17 +90,17 @@ protected:
 TEST_F(TkAbilitiesManagerTest, CyclingKeepsExactlyOneSelectedAbilityActive)
 {
     Build();
-    Mgr()->CycleSelection(true); // inactive: none selected, nothing switched
+    Mgr()->SelectNext(true); // inactive: none selected, nothing switched
     EXPECT_EQ(Mgr()->GetCurrentSelection(), -1);
     EXPECT_EQ(Active(), "000");
     Mgr()->Activate();
     EXPECT_EQ(Active(), "100");
-    Mgr()->CycleSelection(true);
-    Mgr()->CycleSelection(true);
+    Mgr()->SelectNext(true);
+    Mgr()->SelectNext(true);
     EXPECT_EQ(Active(), "001");
-    Mgr()->CycleSelection(true);
+    Mgr()->SelectNext(true);
     EXPECT_EQ(Mgr()->GetCurrentSelection(), 0);
-    Mgr()->CycleSelection(false);
+    Mgr()->SelectNext(false);
     EXPECT_EQ(Mgr()->GetCurrentSelection(), 2);
     EXPECT_EQ(Active(), "001");
     Mgr()->Deactivate();
@@ -123,23 +123,23 @@ TEST_F(TkAbilitiesManagerTest, TankStaysWithinItsCapacityAndPublishesItsRatios)
     EXPECT_EQ(inverse.Joined(), "inf"); // no upgraded tank level
     EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 0.0f);
     m_oHost.m_fSceneTime = 4.0f;
-    Mgr()->ConsumeTank(30.0f);
+    Mgr()->ConsumeEnergy(30.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 120.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetLastTankUseTime(), 4.0f);
-    Mgr()->ConsumeTank(500.0f);
+    Mgr()->ConsumeEnergy(500.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 0.0f);
-    Mgr()->AddTank(-10.0f);
+    Mgr()->AddEnergy(-10.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 0.0f);
-    Mgr()->AddTank(1000.0f);
+    Mgr()->AddEnergy(1000.0f);
     EXPECT_TRUE(Mgr()->IsTankFull());
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 150.0f);
     EXPECT_EQ(ratio.Joined(), "1 0.8 0 0 1");
     // Unlimited only where the developer option allows it.
     Mgr()->SetUnlimitedTank(true);
-    Mgr()->ConsumeTank(50.0f);
+    Mgr()->ConsumeEnergy(50.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 100.0f);
     Mgr()->SetDeveloperUnlimitedAllowed(true);
-    Mgr()->ConsumeTank(50.0f);
+    Mgr()->ConsumeEnergy(50.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 100.0f);
 }
 
@@ -157,7 +157,7 @@ TEST_F(TkAbilitiesManagerTest, TheTankScaleComesFromTheRootSettingsLastTier)
     EXPECT_EQ(mark.Joined(), "0.4");
     // Without the record the level is 0.
     m_oTkScene.SetRootSettings(nullptr);
-    Mgr()->PublishTankScale();
+    Mgr()->UpdateUnlockedRatio();
     EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 0.0f);
     EXPECT_EQ(inverse.Joined(), "0.5 inf");
 }
@@ -177,10 +177,10 @@ TEST_F(TkAbilitiesManagerTest, RefillConsumptionAndAdditionPublishTheirFourValue
     for (CTkValueLog* log : {&ratio, &scaled, &used, &usedScaled})
         log->m_vValues.clear();
     Mgr()->RefillEnergy();
-    Mgr()->ConsumeTank(30.0f);
-    Mgr()->ConsumeTank(0.0f); // marks use only: the two consumption values stay
-    Mgr()->AddTank(15.0f);
-    Mgr()->AddTank(0.0f);
+    Mgr()->ConsumeEnergy(30.0f);
+    Mgr()->ConsumeEnergy(0.0f); // marks use only: the two consumption values stay
+    Mgr()->AddEnergy(15.0f);
+    Mgr()->AddEnergy(0.0f);
     EXPECT_EQ(ratio.Joined(), "1 0.8 0.8 0.9 0.9");
     EXPECT_EQ(scaled.Joined(), "0.5 0.4 0.4 0.45 0.45");
     EXPECT_EQ(used.Joined(), "0 0.2 0");
@@ -329,7 +329,7 @@ TEST_F(TkAbilitiesManagerTest, TankChangesShowTheHudsToolGauge)
         qCTkGameScene scene;
         m_pBuildScene = &scene;
         Build();
-        const auto change = [&] { fill ? Mgr()->AddTank(5.0f) : Mgr()->ConsumeTank(10.0f); };
+        const auto change = [&] { fill ? Mgr()->AddEnergy(5.0f) : Mgr()->ConsumeEnergy(10.0f); };
         change();
         EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 0.0f);
         scene.GetHud().Start(nullptr, &scene);

@@ -2,6 +2,8 @@
 // controller's body and top states change.
 #include "TkPlayerTestSupport.h"
 
+#include "game/core/TkGameScene.h"
+
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
 #include "app/SettingsTestSupport.h"
@@ -144,6 +146,21 @@ TEST_F(TkCharacterAnimatorTest, BodyFollowsSprintMomentumThroughJumpAndFall)
     Body("jump");
     EXPECT_FALSE(Anim()->HasSprintMomentum());
     EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Jump);
+}
+
+// In the game's scene the animator reads the scene's world state (fight idles, the waiting clock,
+// the stealth walk) without anyone handing it over.
+TEST_F(TkCharacterAnimatorTest, TheLinksTakeTheScenesWorldState)
+{
+    qCTkGameScene scene;
+    scene.CreateContexts();
+    m_pBuildScene = &scene;
+    Build();
+    const qCTkWorldStateSceneContext* world = FindSceneContextOfSameType<qCTkWorldStateSceneContext>(&scene);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(Anim()->GetWorldState(), world);
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
 }
 
 TEST_F(TkCharacterAnimatorTest, TopStatesDriveTheTopLayerAndTheFlower)
@@ -516,7 +533,7 @@ TEST_F(TkVisualAnimatorTest, TheHeadTurnsAtMostSeventyDegreesAndTheGaugeFollowsT
         Frame(1.0f / 60.0f);
     EXPECT_NEAR(Anim()->GetHeadYaw(), 0.0f, 1e-4f);
     auto* manager = Get<qCTkEntityCpntAbilitiesManager>("manager");
-    manager->ConsumeTank(manager->GetTankAmount() - manager->GetTankCapacity() / 2.0f);
+    manager->ConsumeEnergy(manager->GetTankAmount() - manager->GetTankCapacity() / 2.0f);
     Frame(1.0f / 60.0f);
     EXPECT_EQ(ratio.m_vValues.back(), "0.5");
     EXPECT_FLOAT_EQ(last.m_fR, 0.5f);
@@ -535,6 +552,25 @@ TEST_F(TkVisualAnimatorTest, MotionOfTheVisualGoesToTheControllerEntity)
     EXPECT_FLOAT_EQ(m_pEntity->GetPosition().m_fZ, 1.0f);
     EXPECT_FLOAT_EQ(m_pVisual->GetPosition().m_fZ, 1.0f);
     EXPECT_FLOAT_EQ(m_pVisual->GetPosition().m_fX, 2.0f);
+}
+
+TEST_F(TkVisualAnimatorTest, TheVisualShowsTheControllersRotationWithItsLeanAndItsScale)
+{
+    Start();
+    m_pEntity->SetRotation(qCQuaternion(0.0f, 0.7071068f, 0.0f, 0.7071068f));
+    m_pEntity->SetScale(qCVec3(2.0f, 2.0f, 2.0f));
+    Get<qCTkEntityCpntCharacterController>("ctrl")->SetVisualRotation(qCQuaternion(0.0f, 0.0f, 0.19509f, 0.98079f));
+    Frame(1.0f / 60.0f);
+    const qCQuaternion q = m_pVisual->GetRotation();
+    EXPECT_NEAR(q.m_fX, 0.137949f, 1e-5f);
+    EXPECT_NEAR(q.m_fY, 0.693520f, 1e-5f);
+    EXPECT_NEAR(q.m_fZ, 0.137949f, 1e-5f);
+    EXPECT_NEAR(q.m_fW, 0.693520f, 1e-5f);
+    EXPECT_EQ(m_pVisual->GetScale().m_fY, 2.0f);
+    // The lean is the visual's own: it is no motion of the animation handed back to the body.
+    Frame(1.0f / 60.0f);
+    EXPECT_NEAR(m_pEntity->GetRotation().m_fY, 0.7071068f, 1e-5f);
+    EXPECT_NEAR(m_pEntity->GetRotation().m_fZ, 0.0f, 1e-5f);
 }
 
 TEST(TkCharacterAnimatorSettings, EveryStoredVersionReadsBack)

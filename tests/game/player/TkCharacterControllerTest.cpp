@@ -209,6 +209,20 @@ TEST_F(TkCharacterControllerTest, SprintMomentumAndCarryFollowTheMainStateChange
     EXPECT_EQ(momentum.Joined(), "1 1 0 1 0");
 }
 
+TEST_F(TkCharacterControllerTest, ActivationSendsFalseOnTheResetSprintMomentumAndDirectionLock)
+{
+    Build();
+    Listen(Ctrl(), 0x1403AAF7u, m_aoLogs[0]);
+    Listen(Ctrl(), 0x13CC912Bu, m_aoLogs[1]);
+    Listen(Ctrl(), 0x14A7177Eu, m_aoLogs[2]);
+    Main()->Activate();
+    Top()->Activate();
+    Ctrl()->Activate();
+    EXPECT_EQ(m_aoLogs[0].Joined(), "0");
+    EXPECT_EQ(m_aoLogs[1].Joined(), "0");
+    EXPECT_EQ(m_aoLogs[2].Joined(), "0");
+}
+
 TEST_F(TkCharacterControllerTest, TopStateSpeedFactorIsTheToolStatesSetting)
 {
     BuildActive();
@@ -663,6 +677,28 @@ TEST(TkCharacterControllerPieces, LeanAngleFollowsSpeedAndTurnWithinItsLimit)
 
 // Sprinting through a turn at every frame rate the visual rolls toward the turn's lean; once the
 // body leaves the moving states it straightens again, but not over a state's own orientation.
+// The turn that leans the visual is counted from the rotation at activation, not from an earlier
+// one: a player placed turned before activating does not lean on its first frame.
+TEST_F(TkCharacterControllerTest, TheFirstFrameCountsTheTurnFromTheActivationRotation)
+{
+    Build();
+    qCQuaternion turned;
+    turned.SetFromEuler(qCVec3(0.0f, 0.5f, 0.0f));
+    m_pEntity->SetRotation(turned);
+    Main()->Activate();
+    Top()->Activate();
+    Ctrl()->Activate();
+    qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    physic->Activate();
+    for (int i = 0; i < 8; ++i)
+        physic->AddVelocitySample(qCVec3(3.0f, 0.0f, 4.0f));
+    Main()->SetState(S("sprint"), true);
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_EQ(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 TEST_F(TkCharacterControllerTest, TheVisualLeansIntoATurnOnlyWhileMoving)
 {
     for (f32 rate : {30.0f, 60.0f, 144.0f})

@@ -70,8 +70,8 @@ TEST(TkCharacterPhysicSettings, EveryStoredLayoutReadsBack)
         PhysicSettings read;
         ASSERT_TRUE(LoadFromText(text, read)) << text;
         const auto from = [minor](u32 v) { return minor >= v; };
-        EXPECT_EQ(read.m_fGravity, written.m_fGravity);
-        EXPECT_EQ(read.m_fMaxFallSpeed, written.m_fMaxFallSpeed);
+        EXPECT_EQ(read.m_fGravity, from(1) ? -20.0f : -9.81f);
+        EXPECT_EQ(read.m_fMaxFallSpeed, from(1) ? -30.0f : -54.17f);
         EXPECT_EQ(read.m_oPhysicFilter.m_uMask, from(2) ? 9u : 0u);
         EXPECT_EQ(read.m_oCollisionVolumePicker.m_oMainId.GetId(),
                   from(7) ? qCHashId("body"_qs).GetId() : d.m_oCollisionVolumePicker.m_oMainId.GetId());

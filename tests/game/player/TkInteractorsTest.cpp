@@ -353,7 +353,7 @@ protected:
 // the sprint runs and ends it after the delay.
 TEST_F(TkVuduTest, DestructiblesRefillAndStopTheSprintAfterItsDelay)
 {
-    Abilities()->ConsumeTank(Abilities()->GetTankAmount());
+    Abilities()->ConsumeEnergy(Abilities()->GetTankAmount());
     Pass(Vudu());
     ASSERT_EQ(Vudu()->GetContacts().GetCount(), 1u);
     EXPECT_EQ(Vudu()->GetContacts()[0]->GetInteractibleCpnt()->GetMetaClass(), CTkTestDestructible::s_pMetaClass);
@@ -602,7 +602,7 @@ TEST_F(TkVuduDestructibleTest, OnlyADestructibleThatLetsTheEntityThroughRefills)
         auto other = MakeEntity(list);
         other->SetPosition(qCVec3(0.0f, 0.0f, 0.5f), "test");
         other->GetCpnts()[0]->Activate();
-        tank->ConsumeTank(tank->GetTankAmount());
+        tank->ConsumeEnergy(tank->GetTankAmount());
         Pass(interactor);
         EXPECT_EQ(interactor->IsArmed(), letsThrough);
         EXPECT_EQ(tank->GetTankAmount() > 0.0f, letsThrough);

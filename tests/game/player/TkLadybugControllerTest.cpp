@@ -647,6 +647,34 @@ TEST_F(TkCompanionSceneTest, ASuspensionEndsInAPush)
     EXPECT_FALSE(Bug()->UpdateSuspend() && Bug()->IsPushing()); // pushed once
 }
 
+// A push that carries the companion past the recall distance starts the attach countdown in the
+// same frame: the push runs before the recall test.
+TEST_F(TkCompanionSceneTest, APushPastTheRecallDistanceStartsTheCountdownInItsFrame)
+{
+    CTkMarkCpntSettings suspend;
+    Mark(suspend, "suspend", m_oBug.m_oSuspendCpntPicker);
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    character->SetPosition(qCVec3(-7.9f, 0.0f, 0.0f), "test");
+    Start();
+    qCTkInputSceneContext::Find(&m_oTkScene)->Player2Join();
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
+    Get<qIEntityCpnt>("suspend")->Activate();
+    Bug()->PostUpdate(Frame(0.05f));
+    EXPECT_EQ(Bug()->GetAttachCountdown(), 0.0f) << "7.9 from the character, within 8";
+    Get<qIEntityCpnt>("suspend")->Deactivate();
+    Bug()->SetDriftDirection(qCVec3(1.0f, 0.0f, 0.0f));
+    Bug()->PostUpdate(Frame(0.05f)); // pushed 3.3 x 0.05 = 0.165 further
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 0.165f, 1e-4f);
+    EXPECT_FLOAT_EQ(Bug()->GetAttachCountdown(), 0.7f);
+    Bug()->SetCharacter(nullptr);
+}
+
 // With the HUD: a change of energy refreshes the companion gauge and the gauge's opacity goes out
 // while energy is left; the player 2 indicator shows in state 0 only while the screen sphere is out
 // of view; an emoticon sets its icon until the emoticon ends. Without the HUD nothing goes out.

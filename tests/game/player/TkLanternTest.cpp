@@ -28,7 +28,7 @@ protected:
         TkName(m_oLantern, "lantern");
         TkName(m_oPath, "path");
         TkName(m_oChaseMark, "chase");
-        TkPick(m_oLantern.m_voStatePickers[State::Chase], "chase");
+        TkPick(m_oLantern.m_vpStateCpntPickers[State::Chase], "chase");
         Add(m_oLantern);
         Add(m_oPath);
         Add(m_oChaseMark);
@@ -154,7 +154,7 @@ TEST_F(TkLanternTest, StartDistancesAreKeptOnTheRoute)
 
 TEST_F(TkLanternTest, WithoutATeleportTheLanternTravelsToThePathFirst)
 {
-    m_oLantern.m_fSmoothTime = 0.0f;
+    m_oLantern.m_fPositionSmoothTime = 0.0f;
     BuildLantern();
     MakePlayer(qCVec3(0.0f, -100.0f, 0.0f));
     m_pEntity->SetPosition(qCVec3(0.0f, 35.0f, 0.0f), "test");
@@ -166,6 +166,21 @@ TEST_F(TkLanternTest, WithoutATeleportTheLanternTravelsToThePathFirst)
     Frame(1.0f);
     Frame(1.0f);
     EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
+}
+
+// The light's spot is measured from where the lantern is shown, not from where it is heading.
+TEST_F(TkLanternTest, TheSpotAngleIsTakenFromTheLanternsOwnPosition)
+{
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -100.0f, 0.0f));
+    m_pEntity->SetPosition(qCVec3(3.0f, 5.0f, 4.0f), "test");
+    Lamp()->SetLogicalPosition(qCVec3(3.0f, 5.0f, 4.0f));
+    Path()->Activate();
+    ASSERT_EQ(Lamp()->GetState(), State::TravelToPath);
+    Frame(0.1f); // heads 1.5 towards the path while the shown lantern is still at (3, 5, 4)
+    EXPECT_NEAR(Lamp()->GetConeHalfAngle(), 0.674741f, 1e-4f); // atan(4 / 5), the target at the origin
+    Lamp()->BindPersistentData(); // a fresh start forgets the spot
+    EXPECT_EQ(Lamp()->GetConeHalfAngle(), 0.0f);
 }
 
 TEST_F(TkLanternTest, ThePlayerIsSeenOnlyStrictlyInsideTheConeAndTheRange)
@@ -271,14 +286,14 @@ TEST(TkLanternSettings, EveryStoredLayoutReadsBack)
         SCOPED_TRACE("1." + std::to_string(minor));
         Settings written;
         written.m_fReturnSpeed = 7.0f;
-        written.m_fConeRadius = 2.0f;
-        written.m_fTravelSpeed = 9.0f;
-        written.m_fSearchFarSpeed = 11.0f;
-        written.m_fSmoothTime = 0.5f;
-        written.m_fDetectionRange = 20.0f;
-        written.m_oCatchBox = qCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
-        written.m_fCaptureHoldDistance = 2.5f;
-        written.m_fUnusedB = 8.0f;
+        written.m_fLightRadius = 2.0f;
+        written.m_fPathReturnSpeed = 9.0f;
+        written.m_fWanderFarSpeed = 11.0f;
+        written.m_fPositionSmoothTime = 0.5f;
+        written.m_fDetectionDistance = 20.0f;
+        written.m_oAuxBox = qCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+        written.m_fCatchHoldDistance = 2.5f;
+        written.m_fAuxFloat3 = 8.0f;
         std::string text;
         {
             const CMetaOlderVersions older(classes, 1, minor);
@@ -288,14 +303,14 @@ TEST(TkLanternSettings, EveryStoredLayoutReadsBack)
         ASSERT_TRUE(LoadFromText(text, read)) << text;
         const Settings d;
         EXPECT_EQ(read.m_fReturnSpeed, minor >= 3 ? 7.0f : d.m_fReturnSpeed);
-        EXPECT_EQ(read.m_fConeRadius, minor >= 4 ? 2.0f : d.m_fConeRadius);
-        EXPECT_EQ(read.m_fTravelSpeed, minor >= 5 ? 9.0f : d.m_fTravelSpeed);
-        EXPECT_EQ(read.m_fSearchFarSpeed, minor >= 6 ? 11.0f : d.m_fSearchFarSpeed);
-        EXPECT_EQ(read.m_fSmoothTime, minor >= 7 ? 0.5f : d.m_fSmoothTime);
-        EXPECT_EQ(read.m_fDetectionRange, minor >= 8 ? 20.0f : d.m_fDetectionRange);
-        EXPECT_EQ(read.m_oCatchBox.m_v3Max.m_fX, minor >= 10 ? 1.0f : d.m_oCatchBox.m_v3Max.m_fX);
-        EXPECT_EQ(read.m_fCaptureHoldDistance, minor >= 11 ? 2.5f : d.m_fCaptureHoldDistance);
-        EXPECT_EQ(read.m_fUnusedB, minor >= 13 ? 8.0f : d.m_fUnusedB);
-        EXPECT_EQ(read.m_voStatePickers.GetCount(), u32(qSTkLanternState::Count));
+        EXPECT_EQ(read.m_fLightRadius, minor >= 4 ? 2.0f : d.m_fLightRadius);
+        EXPECT_EQ(read.m_fPathReturnSpeed, minor >= 5 ? 9.0f : d.m_fPathReturnSpeed);
+        EXPECT_EQ(read.m_fWanderFarSpeed, minor >= 6 ? 11.0f : d.m_fWanderFarSpeed);
+        EXPECT_EQ(read.m_fPositionSmoothTime, minor >= 7 ? 0.5f : d.m_fPositionSmoothTime);
+        EXPECT_EQ(read.m_fDetectionDistance, minor >= 8 ? 20.0f : d.m_fDetectionDistance);
+        EXPECT_EQ(read.m_oAuxBox.m_v3Max.m_fX, minor >= 10 ? 1.0f : d.m_oAuxBox.m_v3Max.m_fX);
+        EXPECT_EQ(read.m_fCatchHoldDistance, minor >= 11 ? 2.5f : d.m_fCatchHoldDistance);
+        EXPECT_EQ(read.m_fAuxFloat3, minor >= 13 ? 8.0f : d.m_fAuxFloat3);
+        EXPECT_EQ(read.m_vpStateCpntPickers.GetCount(), u32(qSTkLanternState::Count));
     }
 }

@@ -196,12 +196,12 @@ TEST_F(TkSprintTest, ChargesCooldownAndTheAirCharge)
         m_pEntity.reset();
         m_oSprint.m_fChainWindow = 2.0f;
         Begin(rate);
-        Energy()->ConsumeTank(120.0f);
+        Energy()->ConsumeEnergy(120.0f);
         ASSERT_TRUE(Press());
         EXPECT_FLOAT_EQ(Energy()->GetTankAmount(), 5.0f);
         m_pEntity.reset();
         Begin(rate, qCVec3(0.0f, 8.0f, 0.0f));
-        Energy()->ConsumeTank(Energy()->GetTankAmount() - 99.0f);
+        Energy()->ConsumeEnergy(Energy()->GetTankAmount() - 99.0f);
         ASSERT_FALSE(Phys()->HasGroundContact());
         EXPECT_FALSE(Press());
         m_pEntity.reset();
@@ -657,7 +657,7 @@ TEST_F(TkFlyTest, TheGroundAndAnEmptyPoolEndTheGlide)
         EXPECT_TRUE(Phys()->IsOnWalkableGround());
         m_pEntity.reset();
         Lifted(rate, 12.0f);
-        Energy()->ConsumeTank(Energy()->GetTankAmount() - 12.0f);
+        Energy()->ConsumeEnergy(Energy()->GetTankAmount() - 12.0f);
         EXPECT_NEAR(Glide(5.0f), 1.0f, 1.5f / rate);
         EXPECT_TRUE(Mark("low")->IsActive());
         m_pEntity.reset();
@@ -777,7 +777,7 @@ TEST_F(TkSplashJumpTest, HangDiveImpactAndBounceWindows)
         EXPECT_FALSE(Splash()->IsActive());
         m_pEntity.reset();
         Lifted(rate, qCVec3(0.0f, 4.0f, 0.0f));
-        Energy()->ConsumeTank(Energy()->GetTankAmount() - 40.0f);
+        Energy()->ConsumeEnergy(Energy()->GetTankAmount() - 40.0f);
         KeyFrame(true);
         EXPECT_FALSE(Splash()->IsActive());
         m_pEntity.reset();

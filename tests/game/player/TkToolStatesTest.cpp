@@ -300,7 +300,7 @@ TEST_F(TkToolStatesTest, SprayRunsItsMinimumTimeAndPausesAtTheMarkThenSpraysRedu
     EXPECT_EQ(Sprayer()->m_vInputs.back(), 0.0f);               // told to stop on leaving
 
     // Energy at the mark (60): a 0.2 s pause, then reduced power.
-    Manager()->ConsumeTank(Manager()->GetTankAmount() - 60.0f);
+    Manager()->ConsumeEnergy(Manager()->GetTankAmount() - 60.0f);
     Sprayer()->m_vInputs.clear();
     Frame(kToolDt, false, false, true);
     ASSERT_EQ(Current(), spray);
@@ -365,7 +365,7 @@ TEST_F(TkToolStatesTest, SprayWithoutItsOwnAbilityUsesTheSelectedOne)
     m_oSpray.m_oAbilityPicker = qCEntityCpntPicker(&m_oSpray);
     Start();
     Manager()->ApplySelection();
-    Manager()->CycleSelection(true);
+    Manager()->SelectNext(true);
     auto* spray = Get<Spray>("spray");
     ASSERT_EQ(spray->GetSprayer(), Sprayer());
     Frame(kToolDt, false, false, true);
@@ -379,7 +379,7 @@ TEST_F(TkToolStatesTest, ReloadCountsDownWhileAllowedAndRefillsOnTheStepAfter)
     auto* reload = Get<Reload>("reload");
     CTkValueLog& progress = m_aoLogs[0];
     Listen(reload, Reload::kProgressValueId, progress);
-    Manager()->ConsumeTank(1000.0f);
+    Manager()->ConsumeEnergy(1000.0f);
     Frame();
     ASSERT_EQ(Current(), reload);
     EXPECT_EQ(progress.m_vValues.front(), "0");
@@ -457,7 +457,7 @@ TEST_F(TkToolStatesTest, AReloadOfNoDurationRefillsOnItsFirstStep)
 {
     m_oReload.m_oDurationValuePicker.m_oDefault.SetFloat(0.0f);
     Start();
-    Manager()->ConsumeTank(1000.0f);
+    Manager()->ConsumeEnergy(1000.0f);
     Frame();
     ASSERT_EQ(Current(), Get<Reload>("reload"));
     Frame();

@@ -94,7 +94,7 @@ TEST_F(TkToolTargetsTest, AutoReloadRefillsAfterThePauseUpToTheCapacity)
     CTkValueLog& refilling = m_aoLogs[0];
     Listen(refill, qCTkEntityCpntAutoReload::kRefillingValueId, refilling);
     m_oHost.m_fSceneTime = 1.0f;
-    mgr->ConsumeTank(50.0f); // 100 of 150, used at 1 s
+    mgr->ConsumeEnergy(50.0f); // 100 of 150, used at 1 s
     m_oHost.m_fSceneTime = 1.5f;
     Post(refill); // within the delay
     m_oHost.m_fSceneTime = 3.0f;
@@ -103,11 +103,11 @@ TEST_F(TkToolTargetsTest, AutoReloadRefillsAfterThePauseUpToTheCapacity)
     EXPECT_FLOAT_EQ(mgr->GetTankAmount(), 100.0f);
     Post(refill);
     EXPECT_NEAR(mgr->GetTankAmount(), 107.0f, 1e-4f);
-    mgr->ConsumeTank(0.0f); // a use resets the pause
+    mgr->ConsumeEnergy(0.0f); // a use resets the pause
     Post(refill);
     EXPECT_NEAR(mgr->GetTankAmount(), 107.0f, 1e-4f);
     m_oHost.m_fSceneTime = 5.0f;
-    mgr->AddTank(42.5f); // 149.5
+    mgr->AddEnergy(42.5f); // 149.5
     Post(refill);
     EXPECT_FLOAT_EQ(mgr->GetTankAmount(), 150.0f);
     Post(refill);

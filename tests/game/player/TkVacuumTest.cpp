@@ -6,6 +6,7 @@
 #include "game/player/TkAspirable.h"
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
+#include "navigation/gpn/EntityCpntGpn.h"
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -507,6 +508,30 @@ TEST_F(TkVacuumTest, AimFollowsTheTargetableOrTheLockAndHidesWhileFullySucking)
     Targets()->Clear();
     Post(0.0f, 0.0f);
     EXPECT_EQ(aiming.m_vValues.back(), "0");
+    Vac()->ReleaseAll();
+}
+
+TEST_F(TkVacuumTest, ALockedTargetIsAimedAtThroughItsPointNetworkNode)
+{
+    qCTkEntityCpntTargetableSettings targetable;
+    qCEntityCpntGpnSettings node;
+    node.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(3.0f);
+    node.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(-4.0f);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&targetable);
+    list.Append(&node);
+    std::unique_ptr<qCEntity> target = MakeEntity(list);
+    target->SetPosition(qCVec3(0.0f, 1.0f, 4.0f), "test");
+    target->FindCpnt(qCEntityCpntGpn::s_pMetaClass)->Activate(); // the node at (3, 1, 0)
+    CTkValueLog& direction = m_aoLogs[0];
+    Listen(Vac(), qCTkEntityCpntVacuum::kAimDirectionValueId, direction);
+    Vac()->AddToInventory(MakeObject(qCVec3(0.0f, 1.0f, 0.0f)));
+    Vac()->SetLockedTarget(target.get());
+    Post(0.0f, 0.0f);
+    ASSERT_FALSE(direction.m_vValues.empty());
+    EXPECT_EQ(direction.m_vValues.back(), "(1 0 0)"); // not the entity's position, straight ahead
+    Vac()->ClearLockedTarget();
+    target.reset();
     Vac()->ReleaseAll();
 }
 

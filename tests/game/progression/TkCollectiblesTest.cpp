@@ -322,7 +322,7 @@ TEST_F(TkCollectibleRefillTest, HealthAndTankPickupsRefillThePlayerUpToTheMaximu
     Life()->Activate();
     Tank()->Activate();
     Life()->SetHitPoints(40.0f);
-    Tank()->ConsumeTank(100.0f);
+    Tank()->ConsumeEnergy(100.0f);
     ASSERT_FLOAT_EQ(Life()->GetHitPoints(), 40.0f);
     ASSERT_FLOAT_EQ(Tank()->GetTankAmount(), 50.0f);
     struct Case

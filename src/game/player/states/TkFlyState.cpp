@@ -250,7 +250,7 @@ void qCTkEntityCpntEnhancedStateFly::OnActivate()
     }
     if (m_pManager)
     {
-        m_pManager->ConsumeTank(f32(settings->m_uEnergyCharge));
+        m_pManager->ConsumeEnergy(f32(settings->m_uEnergyCharge));
         ++m_pManager->m_uGlideCount;
     }
     PublishCount();
@@ -285,7 +285,7 @@ i32 qCTkEntityCpntEnhancedStateFly::UpdateState(const qSTime& time)
         return 1;
     if (m_pManager)
     {
-        m_pManager->ConsumeTank(drain);
+        m_pManager->ConsumeEnergy(drain);
         const auto* manager = static_cast<const qCTkEntityCpntAbilitiesManagerSettings*>(m_pManager->GetSettings());
         if (m_pManager->GetTankAmount() <= (manager ? manager->m_fMarkEnergy : 0.0f))
         {

@@ -238,7 +238,7 @@ void qCTkEntityCpntEnhancedStateSplashJump::OnActivate()
     if (m_pController && m_pController->m_bCombo)
         TkUnlockAchievement(m_pEntity, kComboAchievement);
     if (m_pManager)
-        m_pManager->ConsumeTank(f32(settings->m_uEnergyCharge));
+        m_pManager->ConsumeEnergy(f32(settings->m_uEnergyCharge));
 }
 
 void qCTkEntityCpntEnhancedStateSplashJump::OnDeactivate()
@@ -310,7 +310,7 @@ i32 qCTkEntityCpntEnhancedStateSplashJump::UpdateState(const qSTime& time)
     const f32 dt = time.m_fElapsed;
     const f32 t = TkSceneTime(m_pEntity);
     if (m_pManager)
-        m_pManager->ConsumeTank(0.0f);
+        m_pManager->ConsumeEnergy(0.0f);
     if (m_fHangTimer > 0.0f)
     {
         m_fHangTimer -= dt;

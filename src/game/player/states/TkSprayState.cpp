@@ -157,7 +157,7 @@ i32 qCTkEntityCpntEnhancedStateSpray::UpdateState(const qSTime& time)
         const f32 amount = static_cast<f32>(settings->m_uEnergyPerSecond) * m_fEnergyStep;
         if (amount > 0.0f)
         {
-            m_pManager->ConsumeTank(amount);
+            m_pManager->ConsumeEnergy(amount);
             m_fEnergyStep = 0.0f;
         }
     }

@@ -206,7 +206,7 @@ void qCTkEntityCpntEnhancedStateSprint::OnActivate()
     Publish(m_vDirectionListeners, m_oDirection.GetValue());
     const f32 charge = std::pow(settings->m_fChargeGrowth, f32(m_uConsecutiveCount)) * f32(BaseCharge());
     if (m_pManager)
-        m_pManager->ConsumeTank(f32(u32(std::min(charge, 4294967040.0f))));
+        m_pManager->ConsumeEnergy(f32(u32(std::min(charge, 4294967040.0f))));
     m_fStartSpeed = 0.0f;
     if (m_pPhysic)
     {
@@ -334,7 +334,7 @@ i32 qCTkEntityCpntEnhancedStateSprint::UpdateState(const qSTime& time)
             break;
         }
         if (m_pManager)
-            m_pManager->ConsumeTank(drain);
+            m_pManager->ConsumeEnergy(drain);
         // A long enough run at full speed takes the companion along.
         if (companion && !companion->IsRecharging() && companion->GetCompanionSettings() &&
             m_fPhaseTimer > companion->GetCompanionSettings()->m_fSprintAttachDelay)
@@ -372,7 +372,7 @@ i32 qCTkEntityCpntEnhancedStateSprint::UpdateState(const qSTime& time)
     if (m_uPhase != Phase_Deceleration || (m_fPhaseTimer <= settings->m_fDecelerationTime && grounded))
     {
         if (m_pManager)
-            m_pManager->ConsumeTank(0.0f);
+            m_pManager->ConsumeEnergy(0.0f);
         const qCVec3 moved = m_pEntity->GetPosition() - m_v3LastPosition;
         if (moved.GetSquaredNorm() > 3e-6f)
         {
