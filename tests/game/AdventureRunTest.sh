@@ -36,8 +36,8 @@
 #   the player within half a metre of it and in view;
 # - there the companion joins: Escape, the pause's second-player button and Return join a second
 #   player ("Game: player 2 joined"), for whom the player's controller spawns the companion
-#   ("Player: companion spawned"); the second player's menu
-#   that follows is closed by Return on its pages;
+#   ("Player: companion spawned"), its flat yellow ball seen at the player's feet; the second
+#   player's menu that follows is closed by Return on its pages;
 # - the enemy: W walks the player along the walkway to the sprayer at its end, which gives the
 #   spray ("Sample adventure: the sprayer taken", 'Game: ability "Spray" acquired'), and into the
 #   yard beyond it, whose entrance starts the quest ("Sample adventure: quest started"); a metre on
@@ -378,6 +378,7 @@ continued_at_checkpoint 1 SamplePlayerWalkway
 wait_for "Loading screen (level): hidden"
 wait_game_time 1
 beat "continued at the walkway's checkpoint after a restart"
+before_companion=${shots[-1]}
 grep -q "sample: checkpoint B current" "$out" && fail "a sample checkpoint became current under the title"
 
 # From the walkway's checkpoint the companion, the enemy, the quest and its cutscene.
@@ -395,6 +396,14 @@ press_until Return logged 1 "Player 2 menu: page 2" || fail "Return did not turn
 press_until Return logged 1 "Player 2 menu: closed" || fail "Return did not close the second player's menu"
 wait_game_time 1
 beat "the companion joined"
+# The companion's flat yellow ball stands at the player's feet, paled by the view's exposure, away
+# from the HUD's corner; the picture before it joined shows none of that yellow.
+companion="250,248,140"
+result=$("$check" "${shots[-1]}" "$companion" 30 "$least" box 40,30,228,190) ||
+    fail "the companion joined: no yellow ball in the picture (${result:-none}; kept: ${shots[*]})"
+"$check" "$before_companion" "$companion" 30 "$least" box 40,30,228,190 > /dev/null &&
+    fail "the yellow of the companion's ball showed before it joined (kept: ${shots[*]})"
+echo "beat: the companion's ball at ${result#* }"
 in_order "Pause: BT_2P pressed" "Game: player 2 joined" "Player: companion spawned" "Player 2 menu: closed"
 
 # The enemy: W along the walkway to the sprayer, into the yard and a metre on, where its enemy comes

@@ -116,11 +116,15 @@ constexpr qSSampleMaterial kLosFan{"SampleLosFan.mat.ot", "u_EmissiveColor", nul
 constexpr f32 kDummyTargetColour[3] = {0.0f, 0.5f, 0.5f};
 constexpr f32 kAspirablePropColour[3] = {0.75f, 0.4f, 0.0f};
 constexpr f32 kSprayDropColour[3] = {0.4f, 0.8f, 1.0f};
+// The second player's companion: a flat yellow ball beside the violet player.
+constexpr f32 kCompanionBodyColour[3] = {1.0f, 0.85f, 0.0f};
 constexpr qSSampleMaterial kToolParts[] = {
     {"SampleDummyTarget.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kDummyTargetColour},
     {"SampleAspirableProp.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false,
      kAspirablePropColour},
     {"SampleSprayDrop.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kSprayDropColour},
+    {"SampleCompanionBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false,
+     kCompanionBodyColour},
 };
 
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)

@@ -45,6 +45,7 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
 #include "SampleIds.h"
+#include "SampleView.h"
 
 #include <cmath>
 #include <iterator>
@@ -285,7 +286,7 @@ void AddVisual(qCGameLevel& level, const char* name = "Tk Player Settings",
 }
 
 // The second player's companion the controller spawns when a second player joins: the ladybug's
-// controller alone (it has no look of its own yet).
+// controller and its body, a flat yellow ball half a metre across.
 constexpr const char* kSampleCompanion = "Tk Player Companion";
 
 void AddCompanion(qCGameLevel& level)
@@ -294,6 +295,7 @@ void AddCompanion(qCGameLevel& level)
     companion->SetName(qCTStringRef<qChar>(kSampleCompanion));
     level.AddGameObject(companion);
     AddCpnt<qCTkEntityCpntLadybugControllerSettings>(companion->GetSettings(), "Ladybug", true);
+    AddSampleBody(companion->GetSettings(), "Sphere.ogeo", 0.5f, "SampleCompanionBody.mat.ot");
 }
 
 void AddPlayer(qCGameLevel& level)
