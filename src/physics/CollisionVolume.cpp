@@ -129,7 +129,7 @@ bool qCEntityCpntCollisionVolumeSettings::Serialize(qISerializer& s)
         return false;
     if (v >= 9 && !s.SerializeFloat(m_fRestitution, ""))
         return false;
-    if (v >= 10 && !s.SerializeUInt64(m_oUserFlags.m_uMask, ""))
+    if (v >= 10 && !m_oUserFlags.Serialize(s))
         return false;
     if (v >= 11 && !s.SerializeBool(m_bKinematic, ""))
         return false;

@@ -99,7 +99,7 @@ bool qCGoCptStaticShapeList::Serialize(qISerializer& s)
         return false;
     if (!s.IsSaving() && minor <= 9 && m_eShape == Shape_ManualCylinder)
         m_v3Center = qCVec3(0.0f, 0.0f, 0.0f);
-    if (minor >= 11 && !s.SerializeUInt64(m_oUserFlags.m_uMask, nullptr))
+    if (minor >= 11 && !m_oUserFlags.Serialize(s))
         return false;
     return true;
 }
