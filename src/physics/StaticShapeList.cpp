@@ -457,12 +457,12 @@ void qCGoCptStaticShapeList::ComputeLocalBounds()
     }
 }
 
-void qCGoCptStaticShapeList::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+void qCGoCptStaticShapeList::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     if (!renderer || !m_pObject || !qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
-    qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};
+    qSImDrawParams sets[2] = {params.m_oDrawParams, params.m_oDrawParams};
     sets[0].m_bWireframe = 0;
     sets[0].m_oColor = colour;
     sets[0].m_oColor.m_fA = colour.m_fA * 0.25f;

@@ -449,7 +449,7 @@ TEST_F(GameObjects, TheScenesDebugPassDrawsContextsThenObjectsByTheirFlags)
     class CDrawnContext : public qIGameSceneContext
     {
     public:
-        void DebugDraw(qCImRenderer* renderer) override
+        void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&) override
         {
             m_uDrawn += renderer ? 1 : 0;
             m_uBoxesBefore = u32(static_cast<CBoxRecorder*>(renderer)->m_vBoxes.size());
