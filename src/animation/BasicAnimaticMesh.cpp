@@ -101,7 +101,7 @@ const qCSkeleton* qCBasicAnimaticMesh::GetSkeleton() const
     return m_bAnimated ? static_cast<qCAnimGraphic3dObject*>(m_pGraphicObject)->GetSkeleton().Get() : nullptr;
 }
 
-void qCBasicAnimaticMesh::_OnNamedEvent(const qCGameNamedEvent& event)
+void qCBasicAnimaticMesh::RelayNamedEvent(const qCGameNamedEvent& event)
 {
     // A listener may remove itself: walk a copy.
     const qCTVector<SListener> listeners = m_vListeners;
@@ -130,7 +130,7 @@ void qCBasicAnimaticMesh::Build(qIGameScene* scene, void* contextData)
     m_pOwner = scene;
     m_oPlayer.SetContext(scene, contextData);
     m_oPlayer.m_oAnimaticSet.m_oNamedEventHandler =
-        qCAnimaticsSet::NamedEventHandler::FromMember<&qCBasicAnimaticMesh::_OnNamedEvent>(this);
+        qCAnimaticsSet::NamedEventHandler::FromMember<&qCBasicAnimaticMesh::RelayNamedEvent>(this);
 
     if (!m_pRootNode)
         m_pRootNode = new qCBasic3dGraphNode;

@@ -103,6 +103,8 @@ public:
     void SetCurrentSpeed(f32 speed) { m_oPlayer.m_oBlender.SetSpeed(speed); }
     void DrawBlendedPoseText(qCImRenderer& renderer) const;
 
+    // Hands event to every listener in order: the set's named-event delegate while built.
+    void RelayNamedEvent(const qCGameNamedEvent& event);
     void AddListener(void* context, void (*call)(void*, const qCGameNamedEvent&));
     void RemoveListener(void* context, void (*call)(void*, const qCGameNamedEvent&));
 
@@ -122,7 +124,6 @@ public:
 
 private:
     const qCSkeleton* GetSkeleton() const;
-    void _OnNamedEvent(const qCGameNamedEvent& event);
 
     static bool s_bHideSwitch;
 

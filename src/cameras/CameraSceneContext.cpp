@@ -440,7 +440,7 @@ void qCCameraSceneContext::LogSwitch() const
     qLogInfo("camera: switch to %s, blend %.2f s", NameOf(m_pRequestedCamera), double(m_fBlendDuration));
 }
 
-void qCCameraSceneContext::DebugDraw(qCImRenderer* renderer)
+void qCCameraSceneContext::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
 {
     if (!renderer)
         return;

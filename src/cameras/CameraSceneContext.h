@@ -51,7 +51,7 @@ public:
     void Attach(qIGameScene* scene) override;
     void Detach(qIGameScene* scene) override;
     void OnSceneStart() override;
-    void DebugDraw(qCImRenderer* renderer) override;
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& context) override;
 
     // Valid for the current frame only: whoever wants a camera requests it every frame.
     void RequestCamera(qICameraInterfaceGo* camera);

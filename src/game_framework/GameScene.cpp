@@ -1,5 +1,7 @@
 #include "game_framework/GameScene.h"
 
+#include "game_framework/GoDebugDrawParams.h"
+
 #include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameSave.h"
@@ -275,7 +277,8 @@ void qCGameScene::Frame(const qSTime& time, const bool flags[2])
 
 void qCGameScene::DebugDraw(qCImRenderer& renderer)
 {
-    ForEachContext([&](qIGameSceneContext* context) { context->DebugDraw(&renderer); });
+    const qSGoDebugDrawParams drawContext;
+    ForEachContext([&](qIGameSceneContext* context) { context->DebugDraw(&renderer, drawContext); });
     // By index: drawing never changes the object list, but a copy of the count keeps it bounded.
     const u32 count = m_vpObjects.GetCount();
     for (u32 i = 0; i < count && i < m_vpObjects.GetCount(); ++i)

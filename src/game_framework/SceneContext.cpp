@@ -18,7 +18,7 @@ void qIGameSceneContext::Detach(qIGameScene*)
     m_pScene = nullptr;
 }
 
-void qIGameSceneContext::DebugDraw(qCImRenderer*)
+void qIGameSceneContext::DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&)
 {
 }
 

@@ -14,6 +14,7 @@
 class qIGameScene;
 class qCCheckReport;
 class qCImRenderer;
+struct qSGoDebugDrawParams;
 
 class qIGameSceneContext : public qCTNodeListNode<qIGameSceneContext>
 {
@@ -37,7 +38,8 @@ public:
     virtual void OnSceneStarted() {}
     virtual void OnSceneStop() {}
     virtual void OnSceneStopped() {}
-    virtual void DebugDraw(qCImRenderer* renderer);
+    // Draws with the draw parameters the context holds; the base draws nothing.
+    virtual void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& context);
 
     qIGameScene* GetScene() const { return m_pScene; }
 

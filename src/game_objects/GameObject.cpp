@@ -555,7 +555,7 @@ void qCGameObject::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& 
     {
         qCOBox3 box;
         GetDebugBox(box);
-        qSImDrawParams draw = qSImDrawParams::GetDefault();
+        qSImDrawParams draw = params.m_oDrawParams;
         draw.m_oColor = params.GetColor();
         draw.m_m4Transform = box.m_m4Transform;
         qSImBoxDesc desc;

@@ -7,6 +7,7 @@
 
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameSceneObject.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/GameAtom.h"
 #include "meta/GoPtr.h"
 #include "kernel/color/Color.h"
@@ -19,21 +20,6 @@ class qCGoComponent;
 class qCImRenderer;
 class qIGoState;
 class qIGoStateStore;
-
-// What the debug drawing of objects is given besides the renderer.
-struct qSGoDebugDrawParams
-{
-    u32 m_uColor = 0xFFFFFFFFu;
-    u32 m_uHighlightStyle = 0;
-    // The draw request: the first two ask for volumes whatever the flags say, the third for
-    // colours that show the object's state.
-    bool m_abRequests[3] = {false, false, false};
-    // The view shows no editor icons.
-    bool m_bHideIcons = false;
-
-    // The colour (0xAARRGGBB) as the immediate renderer takes it.
-    qCColor GetColor() const;
-};
 
 class qIGameObject : public qIGameComposite, public qIGameSceneObject, public qIGameNamedEventReceiver
 {

@@ -1,5 +1,6 @@
 #include "physics/BulletSceneContext.h"
 
+#include "game_framework/GoDebugDrawParams.h"
 #include "meta/MetaClass.h"
 
 qCBulletSceneContext::~qCBulletSceneContext()
@@ -7,9 +8,9 @@ qCBulletSceneContext::~qCBulletSceneContext()
     m_oWorld.DestroyRemainingObjects();
 }
 
-void qCBulletSceneContext::DebugDraw(qCImRenderer* renderer)
+void qCBulletSceneContext::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& context)
 {
-    m_oWorld.DebugDraw(renderer, qSImDrawParams::GetDefault());
+    m_oWorld.DebugDraw(renderer, context.m_oDrawParams);
 }
 
 namespace

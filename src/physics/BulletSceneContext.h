@@ -15,7 +15,7 @@ public:
 
     qIPhysicWorld* GetWorld() override { return &m_oWorld; }
     // The world draws itself while its debug drawing is enabled.
-    void DebugDraw(qCImRenderer* renderer) override;
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& context) override;
     qCBulletWorld& GetBulletWorld() { return m_oWorld; }
 
 private:

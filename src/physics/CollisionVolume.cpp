@@ -129,7 +129,7 @@ bool qCEntityCpntCollisionVolumeSettings::Serialize(qISerializer& s)
         return false;
     if (v >= 9 && !s.SerializeFloat(m_fRestitution, ""))
         return false;
-    if (v >= 10 && !s.SerializeUInt64(m_oUserFlags.m_uMask, ""))
+    if (v >= 10 && !m_oUserFlags.Serialize(s))
         return false;
     if (v >= 11 && !s.SerializeBool(m_bKinematic, ""))
         return false;
@@ -471,18 +471,22 @@ void qCEntityCpntCollisionVolume::DebugDraw(qCImRenderer* renderer, const qSEnti
     if (!(IsActive() && qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId)) && !settings->m_bDebugDraw &&
         !settings->m_bEditorDebugDraw && !selected)
         return;
-    auto* world = m_pObject ? static_cast<qCBulletWorld*>(m_pObject->GetWorld()) : nullptr;
-    if (world && m_pObject->GetCollisionObject())
-    {
-        qSImDrawParams params = qSImDrawParams::GetDefault();
-        params.m_bWireframe = 1;
-        params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pObject->GetFilter().m_uGroup);
-        world->DebugDrawObject(m_pObject->GetCollisionObject(), renderer, params);
-    }
+    _DebugDrawVolume(renderer, qSImDrawParams::GetDefault());
     if (selected && m_oLocator.IsBound())
     {
         qCMatrix4 m;
         m_oLocator.ComputeMatrix(m, false);
         renderer->DrawAxes(m, 1.0f, 0.3f, qSImDrawParams::GetDefault());
     }
+}
+
+void qCEntityCpntCollisionVolume::_DebugDrawVolume(qCImRenderer* renderer, const qSImDrawParams& params) const
+{
+    auto* world = m_pObject ? static_cast<qCBulletWorld*>(m_pObject->GetWorld()) : nullptr;
+    if (!renderer || !world || !m_pObject->GetCollisionObject())
+        return;
+    qSImDrawParams wire = params;
+    wire.m_bWireframe = 1;
+    wire.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pObject->GetFilter().m_uGroup);
+    world->DebugDrawObject(m_pObject->GetCollisionObject(), renderer, wire);
 }

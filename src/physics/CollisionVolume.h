@@ -146,6 +146,8 @@ public:
     // The shape in the colour of its flag mask, then again at quarter alpha, then each recorded
     // contact as a small sphere with its two vectors; also used for another component's debug view.
     void DrawShape(qCImRenderer* renderer, const qSImDrawParams& params) const;
+    // The physics object as the world draws it, in the colour of its collision group.
+    void _DebugDrawVolume(qCImRenderer* renderer, const qSImDrawParams& params) const;
     // False, with the data-check text in message when given, when the ghost's matrix is skewed.
     // A volume without a ghost has nothing to check.
     bool CheckOrthogonal(qCTString<qChar>* message) const;

@@ -106,16 +106,17 @@ qCQuaternion RotationOf(const qCMatrix4& m)
     return qCQuaternion((m02 + m20) * k, (m12 + m21) * k, z, (m01 - m10) * k);
 }
 
-// The two parameter sets of static collision drawing: filled at a quarter of the group colour's
-// alpha, then wire at full alpha.
-void MakeStaticDrawParams(const qCPhysicFilter& filter, qSImDrawParams& filled, qSImDrawParams& wire)
+// The two parameter sets of static collision drawing, from the draw context's: filled at a quarter
+// of the group colour's alpha, then wire at full alpha.
+void MakeStaticDrawParams(const qCPhysicFilter& filter, const qSImDrawParams& base, qSImDrawParams& filled,
+                          qSImDrawParams& wire)
 {
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(filter.m_uGroup);
-    filled = qSImDrawParams::GetDefault();
+    filled = base;
     filled.m_bWireframe = 0;
     filled.m_oColor = colour;
     filled.m_oColor.m_fA = colour.m_fA * 0.25f;
-    wire = qSImDrawParams::GetDefault();
+    wire = base;
     wire.m_bWireframe = 1;
     wire.m_oColor = colour;
     wire.m_oColor.m_fA = 1.0f;
@@ -254,7 +255,7 @@ void qCPhysicStaticBoxGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawP
     if (!renderer || !m_pObject || !StaticCollisionShown(params))
         return;
     qSImDrawParams filled, wire;
-    MakeStaticDrawParams(m_oFilter, filled, wire);
+    MakeStaticDrawParams(m_oFilter, params.m_oDrawParams, filled, wire);
     qCMatrix4 transform;
     m_pObject->GetTransform(transform);
     DrawLocalBox(*renderer, m_v3HalfExtent, transform, filled);
@@ -447,7 +448,7 @@ void qCPhysicStaticExtentGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDr
     if (!renderer)
         return;
     qSImDrawParams filled, wire;
-    MakeStaticDrawParams(m_oFilter, filled, wire);
+    MakeStaticDrawParams(m_oFilter, params.m_oDrawParams, filled, wire);
     if (StaticCollisionShown(params))
         m_oExtent.Draw(*renderer, m_mCurrentMatrix, filled);
     m_oExtent.Draw(*renderer, m_mCurrentMatrix, wire);
@@ -581,7 +582,7 @@ void qCPhysicDynamicBoxGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDraw
 {
     if (!renderer)
         return;
-    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    qSImDrawParams draw = params.m_oDrawParams;
     qCMatrix4 transform = m_mMatrix;
     if (params.m_abRequests[2] && m_pObject)
     {

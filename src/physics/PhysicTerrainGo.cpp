@@ -264,7 +264,7 @@ void qCPhysicTerrainGoCpt::DebugDraw(qCImRenderer* renderer, const qSGoDebugDraw
 {
     if (!renderer)
         return;
-    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    qSImDrawParams draw = params.m_oDrawParams;
     draw.m_bWireframe = 1;
     draw.m_oColor = params.GetColor();
     renderer->DrawBox(m_oWorldBounds, qCMatrix4::Identity, draw);

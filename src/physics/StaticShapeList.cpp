@@ -99,7 +99,7 @@ bool qCGoCptStaticShapeList::Serialize(qISerializer& s)
         return false;
     if (!s.IsSaving() && minor <= 9 && m_eShape == Shape_ManualCylinder)
         m_v3Center = qCVec3(0.0f, 0.0f, 0.0f);
-    if (minor >= 11 && !s.SerializeUInt64(m_oUserFlags.m_uMask, nullptr))
+    if (minor >= 11 && !m_oUserFlags.Serialize(s))
         return false;
     return true;
 }
@@ -457,12 +457,12 @@ void qCGoCptStaticShapeList::ComputeLocalBounds()
     }
 }
 
-void qCGoCptStaticShapeList::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+void qCGoCptStaticShapeList::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     if (!renderer || !m_pObject || !qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
-    qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};
+    qSImDrawParams sets[2] = {params.m_oDrawParams, params.m_oDrawParams};
     sets[0].m_bWireframe = 0;
     sets[0].m_oColor = colour;
     sets[0].m_oColor.m_fA = colour.m_fA * 0.25f;

@@ -136,13 +136,13 @@ void qCStaticWallGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
     qCPosRotGo::DebugDraw(renderer, params);
     if (!renderer)
         return;
-    qSImDrawParams green = qSImDrawParams::GetDefault();
+    qSImDrawParams green = params.m_oDrawParams;
     green.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
     renderer->DrawPolyline(m_oLine.m_v3Points, m_oLine.m_bClosed, green);
     if (!qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
-    qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};
+    qSImDrawParams sets[2] = {params.m_oDrawParams, params.m_oDrawParams};
     sets[0].m_bWireframe = 1;
     sets[0].m_oColor = colour;
     sets[1].m_bWireframe = 0;

@@ -154,7 +154,7 @@ bool qCBasicHeightMapGo::Serialize(qISerializer& s)
             layer->AttachToHeightMap(this);
         DeriveCellSize();
     }
-    if (minor >= 9 && !SerializeFlags(s, m_oPhysicUserFlags))
+    if (minor >= 9 && !m_oPhysicUserFlags.Serialize(s))
         return false;
     if (minor >= 10 && !SerializeOwned(s, m_vpEffectors, "a height map's layer effectors"))
         return false;

@@ -23,13 +23,6 @@ Q_META_CLASS_REGISTER(qCHmGeneratorPhysicTerrain, qIHmGenerator, MetaClassOption
 
 namespace
 {
-// The user flags' stored form, as the flags managers write it.
-bool SerializeUserFlags(qISerializer& s, qIFlagSet& flags)
-{
-    static qCObjectFlagsMgr s_FormMgr;
-    return s_FormMgr.SerializeFlagSet(s, flags, "typeof(_qCTFlagSet)");
-}
-
 bool SerializeShorts(qISerializer& s, qCTVector<i16>& vector)
 {
     return SerializeVectorWith(s, vector, [](qISerializer& ser, i16& value, const char* label) {
@@ -75,7 +68,7 @@ bool qCHmGeneratorPhysicTerrain::Serialize(qISerializer& s)
     if (!qIHmGenerator::Serialize(s) || !m_oFilter.Serialize(s) || !s.SerializeUInt(m_uPointStep, nullptr) ||
         !s.SerializeBool(m_bUseMaximum, nullptr))
         return false;
-    if (minor >= 1 && !SerializeUserFlags(s, m_oUserFlags))
+    if (minor >= 1 && !m_oUserFlags.Serialize(s))
         return false;
     if (minor >= 2 && !s.SerializeBool(m_b16BitHeights, nullptr))
         return false;

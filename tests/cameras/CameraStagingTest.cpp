@@ -334,7 +334,7 @@ TEST_F(CameraStagingTest, TheContextDrawsTheCurrentStagingsBoxGrownByATenth)
     Frame();
     ASSERT_TRUE(IsCurrent());
     CImRecorder recorder;
-    m_pContext->DebugDraw(&recorder);
+    m_pContext->DebugDraw(&recorder, qSGoDebugDrawParams());
     ASSERT_EQ(recorder.m_vBoxes.size(), 1u);
     EXPECT_NEAR(recorder.m_vBoxes[0].m_oBox.m_v3Max.m_fX - m_pZone->m_v3BoxMax.m_fX, 0.1f, 1e-5f);
     EXPECT_NEAR(m_pZone->m_v3BoxMin.m_fX - recorder.m_vBoxes[0].m_oBox.m_v3Min.m_fX, 0.1f, 1e-5f);

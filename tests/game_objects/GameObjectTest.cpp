@@ -449,7 +449,7 @@ TEST_F(GameObjects, TheScenesDebugPassDrawsContextsThenObjectsByTheirFlags)
     class CDrawnContext : public qIGameSceneContext
     {
     public:
-        void DebugDraw(qCImRenderer* renderer) override
+        void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&) override
         {
             m_uDrawn += renderer ? 1 : 0;
             m_uBoxesBefore = u32(static_cast<CBoxRecorder*>(renderer)->m_vBoxes.size());
@@ -489,6 +489,7 @@ TEST_F(GameObjects, DebugBoxesAndHighlights)
     object.SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
     qSGoDebugDrawParams params;
     params.m_uColor = 0xFF00FF00u;
+    params.m_oDrawParams.m_fSize = 2.0f;
     CBoxRecorder renderer;
     {
         CDebugDrawFlagScope off(qDebugDrawFlagId::WorldOBox, false);
@@ -505,6 +506,7 @@ TEST_F(GameObjects, DebugBoxesAndHighlights)
     EXPECT_EQ(renderer.m_vBoxes[0].m_v3Max, qCVec3(1.5f, 0.5f, 0.5f));
     EXPECT_EQ(renderer.m_vParams[0].m_oColor.m_fG, 1.0f);
     EXPECT_EQ(renderer.m_vParams[0].m_oColor.m_fR, 0.0f);
+    EXPECT_EQ(renderer.m_vParams[0].m_fSize, 2.0f) << "the draw context's parameters";
 
     // Highlights: the grown box only for an object without components, when asked to.
     renderer.m_vBoxes.clear();

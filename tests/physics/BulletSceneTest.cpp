@@ -5,6 +5,7 @@
 
 #include "app/SettingsTestSupport.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "kernel/files/File.h"
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
@@ -197,6 +198,33 @@ TEST_F(BulletSceneTest, ScenesHaveIndependentWorldsAndLeftoversAreDestroyedWithA
     EXPECT_NE(log.Lines()[0].m_sText.find("Static box"), std::string::npos) << log.Lines()[0].m_sText;
     EXPECT_NE(log.Lines()[0].m_sText.find("qCGameScene"), std::string::npos);
 }
+// Records the line width each line is drawn with.
+class CLineWidthRecorder : public qCImRenderer
+{
+public:
+    std::vector<f32> m_vSizes;
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams& params) override { m_vSizes.push_back(params.m_fSize); }
+};
+
+TEST_F(BulletSceneTest, TheContextDrawsItsWorldWithTheDrawContextsParameters)
+{
+    qCGameScene scene;
+    auto* context = scene.CreateContext<qCBulletSceneContext>();
+    qSPhysicPlacement placement;
+    qIStaticBox* box = context->GetBulletWorld().CreateStaticBox(kPhysicFilterAll, {1, 1, 1}, placement);
+    box->SetActive(true);
+    context->GetBulletWorld().SetDebugDrawEnabled(true);
+
+    qSGoDebugDrawParams drawContext;
+    drawContext.m_oDrawParams.m_fSize = 3.0f;
+    CLineWidthRecorder recorder;
+    context->DebugDraw(&recorder, drawContext);
+    ASSERT_FALSE(recorder.m_vSizes.empty());
+    for (f32 size : recorder.m_vSizes)
+        EXPECT_FLOAT_EQ(size, 3.0f);
+    context->GetBulletWorld().DestroyStaticBox(box);
+}
+
 TEST_F(BulletSceneTest, TheModuleIsCurrentAndMakesContextsOnTheirOwnWorlds)
 {
     qIPhysicModule* module = qIPhysicModule::GetCurrent();

@@ -792,6 +792,17 @@ TEST(CollisionVolumeSettings, RoundTripsAndReadsOlderVersions)
         s.m_bDetection = true;
     });
 
+    {
+        // The user flags are a flag set's record, between the restitution and the kinematic flag.
+        qCEntityCpntCollisionVolumeSettings flagged;
+        flagged.m_oUserFlags.Set(33, true);
+        const std::string stored = SaveAsText(flagged);
+        EXPECT_NE(stored.find("=0.5\nu|"), std::string::npos) << stored;
+        EXPECT_NE(stored.find("// typeof(_qCTBitField)\nu|=8589934592\n// typeof(_qCTBitField)\nu|=0\nu|(null)=0\nb|"),
+                  std::string::npos)
+            << stored;
+    }
+
     // Version 10 with a shape list: kinematic is forced off.
     qCEntityCpntCollisionVolumeSettings source;
     source.m_eVolumeType = qSCollisionVolumeType::ShapeList;

@@ -231,10 +231,12 @@ TEST(PhysicGameObjectsTest, TheStaticExtentAlwaysDrawsItsWire)
         CImRecorder recorder;
         qSGoDebugDrawParams params;
         params.m_abRequests[1] = c.m_bRequest;
+        params.m_oDrawParams.m_fSize = 2.5f;
         extent.DebugDraw(&recorder, params);
         ASSERT_EQ(recorder.m_vBoxes.size(), c.m_uDraws) << c.m_bPhysic << c.m_bRequest;
         EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_bWireframe, 1u);
         EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_oColor.m_fA, 1.0f);
+        EXPECT_EQ(recorder.m_vBoxes.front().m_oParams.m_fSize, 2.5f) << "the draw context's parameters, changed";
     }
 }
 

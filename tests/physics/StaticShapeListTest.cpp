@@ -159,6 +159,16 @@ TEST(StaticShapeListTest, FilesRoundTripAndOlderVersionsRead)
         go.SetScale(qCVec3(1, 2, 3));
     });
 
+    {
+        // The user flags are a flag set's record: its bit-field word between zero fields.
+        qCPhysicStaticShapeListGo flagged;
+        flagged.GetShapeList().m_oUserFlags.Set(40, true);
+        const std::string stored = SaveAsText(flagged);
+        EXPECT_NE(stored.find("// typeof(_qCTBitField)\nu|=1099511627776\n// typeof(_qCTBitField)\nu|=0\nu|(null)=0\n}"),
+                  std::string::npos)
+            << stored;
+    }
+
     qCPhysicStaticShapeListGo go;
     go.GetShapeList().m_eShape = qCGoCptStaticShapeList::Shape_ManualCylinder;
     go.GetShapeList().m_v3Center = qCVec3(0, 1, 0);

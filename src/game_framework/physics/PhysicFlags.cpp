@@ -214,6 +214,11 @@ constexpr char kFlagLabel[] = "Flag";
 Q_META_CLASS_REGISTER(qCPhysicFilter, qCNullClass, MetaClassOption_ValueType, nullptr)
 Q_META_CLASS_REGISTER(qCPhysicFlagSet, qCNullClass, MetaClassOption_ValueType, nullptr)
 Q_META_CLASS_REGISTER(qCPhysicUserFlagSet, qIFlagSet, MetaClassOption_None, nullptr)
+
+bool qCPhysicUserFlagSet::Serialize(qISerializer& s)
+{
+    return gPhysicUserFlagsMgr.SerializeFlagSet(s, *this, "typeof(_qCTFlagSet)");
+}
 // Reflected under its own short name.
 using qCFlag = qCPhysicFlagsApplicationSettingsSection::qCFlag;
 Q_META_CLASS_REGISTER(qCFlag, qISerializable, MetaClassOption_None,

@@ -79,6 +79,9 @@ class qCPhysicUserFlagSet : public qCTFlagSet<qCPhysicUserFlagsMgr>
 
 public:
     using qCTFlagSet<qCPhysicUserFlagsMgr>::qCTFlagSet;
+
+    // The flag set's stored form, written by the physics user flags manager.
+    bool Serialize(qISerializer& s);
 };
 
 // A named filter the game registers; filters refer to it by its id.
