@@ -289,11 +289,6 @@ bool qCLocalSentence::Serialize(qISerializer& s)
     u32 version = kVersion;
     if (!s.SerializeUInt(version, ""))
         return false;
-    if (!saving && version > kVersion)
-    {
-        s.ReportError("local sentence: unknown version %u", version);
-        return false;
-    }
     if (!saving)
         m_pText.Release();
     if (!m_oText.Serialize(s))

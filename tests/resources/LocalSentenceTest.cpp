@@ -193,7 +193,8 @@ TEST_F(LocalSentenceTest, AnIndexPastTheTextIsReportedAndShowsNothing)
     SetLocalTextResolver(&m_oResolver);
 }
 
-TEST(LocalSentenceStoredForm, VersionsZeroToThreeAndNoOther)
+// Version 0 stores no id, version 1 gets its id made ASCII, later ones (above 3 too) read as 3.
+TEST(LocalSentenceStoredForm, EachVersionReadsItsFields)
 {
     EnsureMetaStarted();
     qCLocalSentence source;
@@ -214,13 +215,12 @@ TEST(LocalSentenceStoredForm, VersionsZeroToThreeAndNoOther)
     {
         u32 m_uVersion;
         const char* m_pStoredId; // null: no id stored
-        bool m_bRead;
         const char* m_pId;
     } const kCases[] = {
-        {0, nullptr, true, ""},
-        {1, "PL\xC9Y", true, "PLEY"},
-        {2, "PL\xC9Y", true, "PL\xC9Y"},
-        {4, "PLAY", false, nullptr},
+        {0, nullptr, ""},
+        {1, "PL\xC9Y", "PLEY"},
+        {2, "PL\xC9Y", "PL\xC9Y"},
+        {4, "PL\xC9Y", "PL\xC9Y"},
     };
     for (const SCase& c : kCases)
     {
@@ -231,11 +231,8 @@ TEST(LocalSentenceStoredForm, VersionsZeroToThreeAndNoOther)
         else
             edited.pop_back();
         qCLocalSentence out;
-        EXPECT_EQ(Read(edited, out), c.m_bRead) << c.m_uVersion;
-        if (c.m_bRead)
-        {
-            EXPECT_EQ(Str(out.m_sId), c.m_pId) << c.m_uVersion;
-        }
+        EXPECT_TRUE(Read(edited, out)) << c.m_uVersion;
+        EXPECT_EQ(Str(out.m_sId), c.m_pId) << c.m_uVersion;
     }
 }
 

@@ -108,8 +108,8 @@ qCUIWindow* RowBackground(const qCOptionsMenuElementGameUi* row)
 bool qCTkSettingsMenuGs::SRestartValues::operator==(const SRestartValues& o) const
 {
     return m_uTextLanguage == o.m_uTextLanguage && m_bWindowed == o.m_bWindowed &&
-           m_sDisplayName == o.m_sDisplayName && m_aiResolution[0] == o.m_aiResolution[0] &&
-           m_aiResolution[1] == o.m_aiResolution[1] && m_uGraphicQuality == o.m_uGraphicQuality;
+           m_sDisplayName == o.m_sDisplayName && m_uResolutionWidth == o.m_uResolutionWidth &&
+           m_uResolutionHeight == o.m_uResolutionHeight && m_uGraphicQuality == o.m_uGraphicQuality;
 }
 
 qCTkSettingsMenuGs::qCTkSettingsMenuGs()
@@ -125,8 +125,8 @@ qCTkSettingsMenuGs::SRestartValues qCTkSettingsMenuGs::ReadRestartValues(const q
     v.m_uTextLanguage = p.m_uTextLanguage;
     v.m_bWindowed = p.m_bWindowed;
     v.m_sDisplayName = p.m_sDisplayName;
-    v.m_aiResolution[0] = p.m_aiResolution[0];
-    v.m_aiResolution[1] = p.m_aiResolution[1];
+    v.m_uResolutionWidth = p.m_uResolutionWidth;
+    v.m_uResolutionHeight = p.m_uResolutionHeight;
     v.m_uGraphicQuality = p.m_uGraphicQuality;
     return v;
 }
@@ -382,7 +382,9 @@ void qCTkSettingsMenuGs::BuildPage1()
         AddRow(list, screen, 0);
         m_pScreenRow = screen;
         auto* resolution = CreateDisplayResolutionElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
-        resolution->Setup(GetLabel(46, "Option_Resolution", true), p.m_aiResolution, screen, defaultText);
+        // The row edits an int pair: the profile's width and height are two u32 side by side.
+        resolution->Setup(GetLabel(46, "Option_Resolution", true), reinterpret_cast<i32*>(&p.m_uResolutionWidth),
+                          screen, defaultText);
         AddRow(list, resolution, kStringEffect);
         m_pResolutionRow = resolution;
         m_vQualityTexts.Clear();
@@ -746,7 +748,7 @@ void qCTkSettingsMenuGs::ResetCurrentPage()
         if (auto* screen = dynamic_cast<qCOptionsMenuDisplayScreenElementGameUi*>(m_pScreenRow))
             screen->SelectFromValue(p.m_sDisplayName);
         if (auto* resolution = dynamic_cast<qCOptionsMenuDisplayResolutionElementGameUi*>(m_pResolutionRow))
-            resolution->SelectFromValue(p.m_aiResolution[0], p.m_aiResolution[1]);
+            resolution->SelectFromValue(i32(p.m_uResolutionWidth), i32(p.m_uResolutionHeight));
         break;
     default:
         if (m_bPlayer2View)

@@ -49,7 +49,8 @@ public:
         u32 m_uTextLanguage = 0;
         bool m_bWindowed = false;
         qCTString<> m_sDisplayName;
-        i32 m_aiResolution[2] = {0, 0};
+        u32 m_uResolutionWidth = 0;
+        u32 m_uResolutionHeight = 0;
         u32 m_uGraphicQuality = 0;
 
         bool operator==(const SRestartValues& o) const;

@@ -144,8 +144,8 @@ void qCTkSettingsProfile::CopyValues(const qCTkSettingsProfile& o)
     m_fSfxVolume = o.m_fSfxVolume;
     m_bAudioSwitch = o.m_bAudioSwitch;
     m_sDisplayName = o.m_sDisplayName;
-    m_aiResolution[0] = o.m_aiResolution[0];
-    m_aiResolution[1] = o.m_aiResolution[1];
+    m_uResolutionWidth = o.m_uResolutionWidth;
+    m_uResolutionHeight = o.m_uResolutionHeight;
     m_uGraphicQuality = o.m_uGraphicQuality;
     m_fGamma = o.m_fGamma;
     m_bWindowed = o.m_bWindowed;
@@ -199,7 +199,7 @@ void qCTkSettingsProfile::ResetDisplay()
 {
     m_bWindowed = false;
     m_sDisplayName.Clear();
-    m_aiResolution[0] = m_aiResolution[1] = 0;
+    m_uResolutionWidth = m_uResolutionHeight = 0;
     m_bVSync = m_bBloom = m_bSsao = m_bIndirectLighting = true;
     m_uGraphicQuality = kDefaultGraphicQuality;
     m_fGamma = 0.5f;
@@ -258,11 +258,11 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
     // Written at the registered version, so that older files can be made for tests and seeds.
     const u32 minor =
         s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
-    auto resolution = [](i32 v) { return v >= 0 && v <= 65535; };
+    auto resolution = [](u32 v) { return v <= 65535; };
     auto quality = [](u32 v) { return v < kProfileCount; };
     auto driver = [](i32 v) { return v >= -1; };
     if (!Member(s, m_bWindowed, Any) || !s.SerializeString(m_sDisplayName, nullptr) ||
-        !Member(s, m_aiResolution[0], resolution) || !Member(s, m_aiResolution[1], resolution) ||
+        !Member(s, m_uResolutionWidth, resolution) || !Member(s, m_uResolutionHeight, resolution) ||
         !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Unit) ||
         !Member(s, m_fMusicVolume, Unit) || !Member(s, m_fVoiceVolume, Unit) || !Member(s, m_fSfxVolume, Unit) ||
         !Member(s, m_bAudioSwitch, Any))
@@ -584,8 +584,8 @@ qSTkDisplayChoice qCTkSettingsProfile::ChooseDisplay(const qCTVector<qSMonitorIn
 {
     qSTkDisplayChoice choice;
     choice.m_bFullScreen = !m_bWindowed;
-    const u32 askedWidth = u32(std::max(0, m_aiResolution[0]));
-    const u32 askedHeight = u32(std::max(0, m_aiResolution[1]));
+    const u32 askedWidth = m_uResolutionWidth;
+    const u32 askedHeight = m_uResolutionHeight;
     qCUInt2 size(askedWidth, askedHeight);
     const i32 index = ChooseMonitor(monitors, m_sDisplayName);
     if (index >= 0)

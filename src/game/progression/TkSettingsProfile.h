@@ -157,8 +157,9 @@ public:
     f32 m_fSfxVolume = 1.0f;
     bool m_bAudioSwitch = true;
     qCTString<> m_sDisplayName;
-    // Width then height (0, 0: the monitor's current mode); signed for the resolution row.
-    i32 m_aiResolution[2] = {0, 0};
+    // Both 0: the monitor's current mode. Kept side by side: the resolution row edits them as a pair.
+    u32 m_uResolutionWidth = 0;
+    u32 m_uResolutionHeight = 0;
     u32 m_uGraphicQuality = kDefaultGraphicQuality;
     f32 m_fGamma = 0.5f;
     bool m_bWindowed = false;

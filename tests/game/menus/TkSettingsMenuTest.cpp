@@ -192,6 +192,32 @@ TEST_F(TkSettingsMenuTest, LeavingSavesOnceAndAsksForARestartOnlyWhenNeeded)
     EXPECT_EQ(Scene().GetSavesSceneContext()->GetSettingsSaveCount(), 3u);
 }
 
+// The resolution row edits the profile's width and height as its pair: a size no listed mode has
+// falls back to the default (both 0), a mode chosen reaches both and the default clears both.
+TEST_F(TkSettingsMenuTest, TheResolutionRowEditsTheProfilesWidthAndHeight)
+{
+    Profile().m_uResolutionWidth = 1234;
+    Profile().m_uResolutionHeight = 567;
+    qCTkSettingsMenuGs* menu = Open(true);
+    qCOptionsMenuDisplayResolutionElementGameUi* row = nullptr;
+    for (qCOptionsMenuElementGameUi* candidate : menu->GetList(1).m_vRows)
+        if (auto* found = dynamic_cast<qCOptionsMenuDisplayResolutionElementGameUi*>(candidate))
+            row = found;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Profile().m_uResolutionWidth, 0u);
+    EXPECT_EQ(Profile().m_uResolutionHeight, 0u);
+    row->m_vResolutions.Clear();
+    row->m_vResolutions.Append({1600, 900, 60, 32});
+    row->m_iIndex = -1;
+    row->SelectPrevious();
+    EXPECT_EQ(Profile().m_uResolutionWidth, 1600u);
+    EXPECT_EQ(Profile().m_uResolutionHeight, 900u);
+    EXPECT_TRUE(menu->NeedsRestart());
+    row->SelectNext();
+    EXPECT_EQ(Profile().m_uResolutionWidth, 0u);
+    EXPECT_EQ(Profile().m_uResolutionHeight, 0u);
+}
+
 // Leaving applies the render switches at once: the vertical sync reaches the engine's frame
 // settings whatever the opener (the pipeline's switches need the game's main view).
 TEST_F(TkSettingsMenuTest, LeavingAppliesTheRenderSwitches)

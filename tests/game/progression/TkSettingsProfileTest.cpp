@@ -36,8 +36,8 @@ void Scramble(qCTkSettingsProfile& p)
     p.m_iAudioDriver = 3;
     p.m_bWindowed = true;
     p.m_sDisplayName = "Screen 2";
-    p.m_aiResolution[0] = 1280;
-    p.m_aiResolution[1] = 720;
+    p.m_uResolutionWidth = 1280;
+    p.m_uResolutionHeight = 720;
     p.m_bVSync = p.m_bBloom = p.m_bSsao = p.m_bIndirectLighting = p.m_bDepthOfField = false;
     p.m_uGraphicQuality = 3;
     p.m_fGamma = 0.9f;
@@ -85,7 +85,8 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
     p.ResetDisplay();
     EXPECT_FALSE(p.m_bWindowed);
     EXPECT_TRUE(p.m_sDisplayName.IsEmpty());
-    EXPECT_EQ(p.m_aiResolution[0], 0);
+    EXPECT_EQ(p.m_uResolutionWidth, 0u);
+    EXPECT_EQ(p.m_uResolutionHeight, 0u);
     EXPECT_TRUE(p.m_bVSync && p.m_bBloom && p.m_bSsao && p.m_bIndirectLighting && p.m_bDepthOfField);
     EXPECT_EQ(p.m_uGraphicQuality, 2u);
     EXPECT_EQ(p.m_uTextLanguage, 1u) << "languages are not part of a group";
@@ -141,14 +142,19 @@ TEST_F(TkSettingsProfileTest, ACopyKeepsTheValuesTheListenersAndTheOwners)
     original.m_vListeners.RemoveMember<&SHeard::On>(&heard);
 }
 
-TEST_F(TkSettingsProfileTest, TheGraphicQualityIsStoredAsAU32AfterTheVSync)
+// The resolution's width and height, then the graphic quality after the vertical sync, are u32s.
+TEST_F(TkSettingsProfileTest, TheResolutionAndTheGraphicQualityAreStoredAsU32s)
 {
     qCTkSettingsProfile p;
     Scramble(p);
     const std::string text = SaveToText(p);
-    EXPECT_NE(text.find("i|(null)=720\nb|(null)=0\nu|(null)=3\nf|(null)=0.100000001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("s|(null)=Screen 2\nu|(null)=1280\nu|(null)=720\nb|(null)=0\nu|(null)=3\nf|(null)=0.100000001\n"),
+              std::string::npos)
+        << text;
     qCTkSettingsProfile read;
     ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_uResolutionWidth, 1280u);
+    EXPECT_EQ(read.m_uResolutionHeight, 720u);
     EXPECT_EQ(read.m_uGraphicQuality, 3u);
 }
 
@@ -168,7 +174,8 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     ASSERT_TRUE(read.LoadFromFile(Path()));
     EXPECT_EQ(read.m_uVoiceLanguage, 2u);
     EXPECT_STREQ(read.m_sDisplayName.CStr(), "Screen 2");
-    EXPECT_EQ(read.m_aiResolution[1], 720);
+    EXPECT_EQ(read.m_uResolutionWidth, 1280u);
+    EXPECT_EQ(read.m_uResolutionHeight, 720u);
     EXPECT_EQ(read.m_iAudioDriver, 3);
     EXPECT_EQ(read.m_uGraphicQuality, 3u);
     EXPECT_FLOAT_EQ(read.m_fGamma, 0.9f);
@@ -221,7 +228,7 @@ TEST(TkSettingsDisplay, ChoosesTheMonitorTheModeAndTheWindowedScale)
         modes.Append(qSDisplayMode{size.m_uX, size.m_uY, 60, 32});
     struct Case
     {
-        i32 width, height;
+        u32 width, height;
         bool windowed;
         qCUInt2 workArea;
         u32 expectedWidth, expectedHeight;
@@ -240,8 +247,8 @@ TEST(TkSettingsDisplay, ChoosesTheMonitorTheModeAndTheWindowedScale)
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.windowed ? " windowed" : ""));
         qCTkSettingsProfile profile;
-        profile.m_aiResolution[0] = c.width;
-        profile.m_aiResolution[1] = c.height;
+        profile.m_uResolutionWidth = c.width;
+        profile.m_uResolutionHeight = c.height;
         profile.m_bWindowed = c.windowed;
         const qSTkDisplayChoice choice = profile.ChooseDisplay(monitors, modes, frame, c.workArea);
         EXPECT_EQ(std::string(choice.m_sDeviceName.CStr()), "HDMI-2");
@@ -251,8 +258,8 @@ TEST(TkSettingsDisplay, ChoosesTheMonitorTheModeAndTheWindowedScale)
     }
     // No monitor: the size asked, no name.
     qCTkSettingsProfile profile;
-    profile.m_aiResolution[0] = 800;
-    profile.m_aiResolution[1] = 600;
+    profile.m_uResolutionWidth = 800;
+    profile.m_uResolutionHeight = 600;
     const qSTkDisplayChoice none = profile.ChooseDisplay(qCTVector<qSMonitorInfo>(), qCTVector<qSDisplayMode>(), frame, qCUInt2(0, 0));
     EXPECT_TRUE(none.m_sDeviceName.IsEmpty());
     EXPECT_EQ(none.m_uWidth, 800u);
@@ -280,7 +287,7 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
     struct Case
     {
         bool saved, windowed;
-        i32 width, height;
+        u32 width, height;
         bool fullScreen;
         u32 expectedWidth, expectedHeight;
         bool vibration;
@@ -309,8 +316,8 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
         {
             qCTkSavesSceneContext saves;
             saves.GetSettingsProfile().m_bWindowed = c.windowed;
-            saves.GetSettingsProfile().m_aiResolution[0] = c.width;
-            saves.GetSettingsProfile().m_aiResolution[1] = c.height;
+            saves.GetSettingsProfile().m_uResolutionWidth = c.width;
+            saves.GetSettingsProfile().m_uResolutionHeight = c.height;
             saves.GetSettingsProfile().m_bVibration = c.vibration;
             ASSERT_TRUE(saves.SaveSettingsProfile());
             GetSavesManager().Update({0.02f, 1.0f});
