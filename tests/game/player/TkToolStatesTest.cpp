@@ -439,7 +439,7 @@ TEST_F(TkToolStatesTest, ACountingReloadShowsTheToolGauge)
     qCTkGameScene scene;
     m_pBuildScene = &scene;
     Start();
-    Manager()->ConsumeTank(1000.0f);
+    Manager()->ConsumeEnergy(1000.0f);
     Frame();
     ASSERT_EQ(Current(), Get<Reload>("reload"));
     scene.GetHud().Start(nullptr, &scene);
