@@ -62,10 +62,11 @@ qIGame* GameOf(const qIEntityCpnt& cpnt)
 // The corrected field of view; the game camera's near plane becomes 1 as well.
 f32 CorrectedFovFor(const qIEntityCpnt& cpnt, f32 fov)
 {
-    if (qIGame* game = GameOf(cpnt))
-        game->GetGameCamera().m_fNear = 1.0f;
-    // The game reports no separate tool window height yet: both heights are the view's.
-    return CorrectCameraFov(fov, 0.0f, 0.0f);
+    qIGame* game = GameOf(cpnt);
+    if (!game)
+        return fov;
+    game->GetGameCamera().m_fNear = 1.0f;
+    return CorrectCameraFov(fov, f32(game->GetToolUiRootHeight()), f32(game->GetUiDesktopViewHeight()));
 }
 } // namespace
 

@@ -168,6 +168,16 @@ qCUIWindow* qIGame::GetMainWindow() const
     return m_pUiRoot && gUiCalls.m_pGetFirstWindow ? gUiCalls.m_pGetFirstWindow(m_pUiRoot) : nullptr;
 }
 
+i32 qIGame::GetToolUiRootHeight() const
+{
+    return gUiCalls.m_pGetWindowHeight ? gUiCalls.m_pGetWindowHeight(GetMainWindow()) : 0;
+}
+
+i32 qIGame::GetUiDesktopViewHeight() const
+{
+    return gUiCalls.m_pGetViewWindowHeight ? gUiCalls.m_pGetViewWindowHeight(m_pUiDesktop) : 0;
+}
+
 void qIGame::PushState(const qSTime& time, qIGameState* state)
 {
     m_oStateStack.Push(time, state);

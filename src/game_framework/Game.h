@@ -24,11 +24,14 @@ class qIMetaClass;
 
 // What the game asks of the UI: the first window of a UI root, and a game UI desktop made as a child
 // of a window, at (0, 0) over its client area, its two lowest window flags cleared and its full-size
-// setting at 15.
+// setting at 15; a window's height, and the height of a game UI desktop's view window (both 0 for
+// no window).
 struct qSGameUiCalls
 {
     qCUIWindow* (*m_pGetFirstWindow)(qCUIDesktop* root) = nullptr;
     qCUIWindow* (*m_pCreateGameUiDesktop)(qCUIWindow* parent) = nullptr;
+    i32 (*m_pGetWindowHeight)(const qCUIWindow* window) = nullptr;
+    i32 (*m_pGetViewWindowHeight)(const qCUIWindow* desktop) = nullptr;
 };
 // Copies the calls (null removes them).
 void SetGameUiCalls(const qSGameUiCalls* calls);
@@ -101,6 +104,10 @@ public:
     qCUIWindow* GetMainWindow() const;
     qCUIWindow* GetUiDesktopWindow() const { return m_pUiDesktop; }
     qCUIDesktop* GetUiRoot() const { return m_pUiRoot; }
+    // Pixel heights of the tool UI's root window and of the game UI desktop's view window; 0 while
+    // there is none. Entity cameras widen their field of view by their ratio.
+    i32 GetToolUiRootHeight() const;
+    i32 GetUiDesktopViewHeight() const;
     // The play view while it is still the main view.
     qCRenderView* GetPlayView() { return GetLivePlayView(); }
     // Loads the user profiles; when none exists afterwards, creates one (and writes it unless the

@@ -450,6 +450,38 @@ TEST_F(EntityCameraSceneTest, StartingEntitiesHangTheirModifiersFullyIn)
     EXPECT_FALSE(cpnt->IsPhaseRegistered(EntityPhase_PostUpdate));
 }
 
+// A 1024 x 768 tool root over a 576-pixel letterboxed view: both cameras widen their field of
+// view by 768 / 576, and the game camera's near plane becomes 1.
+TEST_F(EntityCameraSceneTest, FieldOfViewWidensByTheToolRootOverTheViewHeight)
+{
+    const qSGameUiCalls saved = GetGameUiCalls();
+    qSGameUiCalls calls = saved;
+    calls.m_pGetWindowHeight = [](const qCUIWindow*) { return 768; };
+    calls.m_pGetViewWindowHeight = [](const qCUIWindow*) { return 576; };
+    SetGameUiCalls(&calls);
+    qIGame* const before = qIGame::GetInstance();
+    {
+        CCameraTestGame game;
+        game.GetGameCamera().m_fNear = 5.0f;
+        m_oScene.SetGame(&game);
+        AddSpawner<qCEntityCpntBasicCameraSettings>("Basic")->m_fFov = 59.0f;
+        AddSpawner<qCEntityCpntTopDownCameraSettings>("TopDown")->m_fFov = 70.0f;
+        Start();
+        Frame();
+        auto* basic = FindCpnt<qCEntityCpntBasicCamera>();
+        auto* topDown = FindCpnt<qCEntityCpntTopDownCamera>();
+        ASSERT_NE(basic, nullptr);
+        ASSERT_NE(topDown, nullptr);
+        EXPECT_NEAR(basic->m_oModifier.m_fFov, 74.05915f, 1e-3f);
+        EXPECT_NEAR(topDown->m_oModifier.m_fFov, 86.06708f, 1e-3f);
+        EXPECT_EQ(game.GetGameCamera().m_fNear, 1.0f);
+        m_oScene.StopGame();
+        m_oScene.SetGame(nullptr);
+    }
+    *qIGame::GetInstanceAddress() = before;
+    SetGameUiCalls(&saved);
+}
+
 TEST_F(EntityCameraSceneTest, ToolFreeCameraFreezesTimeAndLetsGoOfIt)
 {
     AddSpawner<qCEntityCpntToolFreeCameraSettings>("Tool");

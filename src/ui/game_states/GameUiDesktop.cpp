@@ -22,6 +22,12 @@ const bool gGameUiCallsInstalled = [] {
     qSGameUiCalls calls;
     calls.m_pGetFirstWindow = [](qCUIDesktop* root) -> qCUIWindow* { return root; };
     calls.m_pCreateGameUiDesktop = [](qCUIWindow* parent) -> qCUIWindow* { return qCGameUiDesktop::Create(parent); };
+    calls.m_pGetWindowHeight = [](const qCUIWindow* window) -> i32 { return window ? window->m_iHeight : 0; };
+    // The view window is the letterboxed main area.
+    calls.m_pGetViewWindowHeight = [](const qCUIWindow* desktop) -> i32 {
+        const auto* game = dynamic_cast<const qCGameUiDesktop*>(desktop);
+        return game && game->GetMainWindow() ? game->GetMainWindow()->m_iHeight : 0;
+    };
     SetGameUiCalls(&calls);
     return true;
 }();

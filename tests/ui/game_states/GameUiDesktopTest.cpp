@@ -95,6 +95,11 @@ TEST_F(GameUiDesktopTest, TheEnginesGameMakesItsDesktopUnderTheUiRootsFirstWindo
         // A second call keeps it.
         game.CreateUiDesktop(nullptr);
         EXPECT_EQ(game.GetUiDesktopWindow(), desktop);
+        // The heights the entity cameras correct their field of view with: the root's, and the
+        // desktop's letterboxed main area.
+        desktop->LayoutDesktop(1024, 768);
+        EXPECT_EQ(game.GetToolUiRootHeight(), 1080);
+        EXPECT_EQ(game.GetUiDesktopViewHeight(), 576);
         EXPECT_EQ(root->GetChildCount(), children + 1);
         engine.SetUiDesktop(nullptr);
     }
