@@ -38,6 +38,7 @@ qCTexturePtr CreateColorTexture(u32 value)
     if (pixels)
         std::memcpy(pixels, bytes, sizeof(bytes));
     texture->MarkDirty(TextureDirty_Pixels);
+    texture->UpdateKnownOpaque();
     texture->Unlock();
     return texture;
 }

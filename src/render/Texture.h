@@ -238,6 +238,9 @@ public:
     bool m_bClampToEdge = false;
     f32 m_fAnisotropy = 1.0f;
 
+    // Tells again whether the pixels written are opaque (a loaded file tells it by itself).
+    void UpdateKnownOpaque() { m_bKnownOpaque = ComputeKnownOpaque(); }
+
 private:
     bool m_bKnownOpaque = false;
     // Whether the RGBA8 pixels and stored mips loaded hold alpha 255 only.

@@ -171,6 +171,8 @@ TEST_F(GameUiDesktopTest, TheBandsArePicturesOfTheRenderModulesBlackTexture)
         EXPECT_EQ(band->GetParent(), desktop);
         EXPECT_EQ(band->m_oTexture.Get(), black.Get());
         EXPECT_EQ(band->m_cColor, (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+        // Opaque, so that menus over the main area and the bands beside it cover the 3D view.
+        EXPECT_TRUE(band->DrawsOpaqueClient());
     }
     root->SetSize(1024, 768);
     EXPECT_TRUE(desktop->GetTopBar()->IsVisible());
