@@ -187,7 +187,7 @@ void qCEntitySceneContext::QueueDeferredCall(const DeferredCall& call)
 void qCEntitySceneContext::RemoveDeferredCalls(const void* object)
 {
     if (m_pMessageQueue)
-        m_pMessageQueue->RemoveCallsOf(object);
+        m_pMessageQueue->RemoveTarget(object);
 }
 
 void qCEntitySceneContext::OnEntitySpawnStateChanged(qCEntity* entity, bool entered)

@@ -497,7 +497,7 @@ void qCGameScene::RemoveLevel(qCGameLevel* level)
     bool left = false;
     for (qIGameSceneObject* object : objects)
     {
-        m_oCallQueue.RemoveCallsOf(object);
+        m_oCallQueue.RemoveTarget(object);
         left |= m_oObjectSet.erase(object) != 0;
         object->SetScene(nullptr);
     }
@@ -602,7 +602,7 @@ void qCGameScene::RemoveGameObject(qIGameSceneObject* object)
         object->OnExitScene();
         object->GetExitListeners().Invoke(object);
     }
-    m_oCallQueue.RemoveCallsOf(object);
+    m_oCallQueue.RemoveTarget(object);
     LeaveUpdateList(object);
     m_oObjectSet.erase(object);
     m_vpObjects.Remove(object);
@@ -614,7 +614,7 @@ void qCGameScene::DropGameObject(qIGameSceneObject* object)
 {
     if (!object || !m_oObjectSet.erase(object))
         return;
-    m_oCallQueue.RemoveCallsOf(object);
+    m_oCallQueue.RemoveTarget(object);
     LeaveUpdateList(object);
     m_vpObjects.Remove(object);
     ++m_uObjectsRevision;

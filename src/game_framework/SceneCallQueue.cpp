@@ -88,7 +88,7 @@ void qCMessageQueue::Flush()
     }
 }
 
-u32 qCMessageQueue::RemoveTarget(const void* target)
+u32 qCMessageQueue::RemoveWholeObject(const void* target)
 {
     u32 removed = 0;
     SNode* previous = nullptr;

@@ -46,7 +46,7 @@ public:
         return true;
     }
 
-    // Queues a bound delegate; its object is the target that RemoveCallsOf matches (give the same
+    // Queues a bound delegate; its object is the target that RemoveTarget matches (give the same
     // pointer). An unbound delegate queues nothing (false).
     bool QueueDelegate(const qCTDelegate<void()>& call);
 
@@ -56,9 +56,9 @@ public:
     // Drops every queued call whose target is object (compared as the whole object, whatever base
     // it was queued or is given through); returns how many.
     template <class T>
-    u32 RemoveCallsOf(const T* object)
+    u32 RemoveTarget(const T* object)
     {
-        return RemoveTarget(MostDerived(object));
+        return RemoveWholeObject(MostDerived(object));
     }
     // Drops every queued call without running it.
     void Clear();
@@ -102,7 +102,7 @@ private:
     SNode* NewNode();
     void FreeNode(SNode* node);
     void Append(SNode* node);
-    u32 RemoveTarget(const void* target);
+    u32 RemoveWholeObject(const void* target);
 
     SNode* m_pHead = nullptr;
     SNode* m_pTail = nullptr;

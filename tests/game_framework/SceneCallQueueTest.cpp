@@ -25,7 +25,7 @@ struct CTarget : CBase
         if (m_pQueue && value == 1)
             m_pQueue->Queue<&CTarget::Say>(this, 3, 1.0f);
         if (m_pQueue && value == 2 && m_pDropOnTwo)
-            m_pQueue->RemoveCallsOf(m_pDropOnTwo);
+            m_pQueue->RemoveTarget(m_pDropOnTwo);
     }
 
     const char* m_pName;
@@ -72,8 +72,8 @@ TEST(SceneCallQueue, DropsTheCallsOfAnObjectWhateverBaseNamesIt)
     queue.Queue<&CTarget::Say>(static_cast<CTarget*>(&mixed), 5, 1.0f);
     queue.Queue<&CTarget::Say>(&other, 6, 1.0f);
     queue.Queue<&CTarget::Say>(static_cast<CTarget*>(&mixed), 7, 1.0f);
-    EXPECT_EQ(queue.RemoveCallsOf(static_cast<CBase*>(static_cast<CTarget*>(&mixed))), 2u);
-    EXPECT_EQ(queue.RemoveCallsOf(&mixed), 0u);
+    EXPECT_EQ(queue.RemoveTarget(static_cast<CBase*>(static_cast<CTarget*>(&mixed))), 2u);
+    EXPECT_EQ(queue.RemoveTarget(&mixed), 0u);
     queue.Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"o6x1"}));
 }
@@ -132,7 +132,7 @@ TEST(SceneCallQueue, DelegatesQueueWithCallsAndLeaveWithTheirObject)
     EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&b)));
     EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&a)));
     EXPECT_FALSE(queue.QueueDelegate(Call()));
-    EXPECT_EQ(queue.RemoveCallsOf(static_cast<const void*>(&a)), 2u);
+    EXPECT_EQ(queue.RemoveTarget(static_cast<const void*>(&a)), 2u);
     queue.Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"b"}));
     EXPECT_TRUE(queue.IsEmpty());

@@ -339,6 +339,58 @@ TEST_F(MetaClassTest, AspectsAndAdaptersAreFoundByAccessAndAspect)
     EXPECT_EQ(aspects.GetCount(), 2u);
 }
 
+// The member lookup goes through attributes, properties, methods, adapters and aspects, each kind
+// up the bases before the next; the field lookup stops after the properties.
+TEST_F(MetaClassTest, LookupsByIdSearchTheirKindsInOrder)
+{
+    struct CAdapter : qIMetaAdapter
+    {
+        void* GetAccess() override { return this; }
+        qIMetaClass* GetAccessMetaClass() const override { return qIAccess::s_pMetaClass; }
+    };
+    STree tree;
+    qIMetaMember* rootAttribute = MakeMember(MetaKind_Attribute, "rootAttribute", 10);
+    tree.root->AddAttribute(rootAttribute);
+    qIMetaMember* property = MakeMember(MetaKind_Property, "property", 20);
+    tree.derived->AddProperty(property);
+    qIMetaMember* method = MakeMember(MetaKind_Method, "method", 30);
+    tree.derived->AddMethod(method);
+    tree.derived->AddMethod(MakeMember(MetaKind_Method, "methodLikeTheProperty", 20));
+    qIMetaMember* methodLikeTheRootAttribute = MakeMember(MetaKind_Method, "methodLikeTheRootAttribute", 10);
+    tree.derived->AddMethod(methodLikeTheRootAttribute);
+    auto* adapter = new CAdapter;
+    tree.derived->AddAdapter(adapter, nullptr, 40, "adapter"_qs);
+    auto* aspect = new qCBasicMetaAspect;
+    tree.derived->AddAspect(aspect, 50, "aspect"_qs);
+    tree.derived->AddAdapter(new CAdapter, nullptr, 50, "adapterLikeTheAspect"_qs);
+
+    struct SCase
+    {
+        u32 m_uId;
+        bool m_bWithBases;
+        const qIMetaMember* m_pMember;
+        const qIMetaMember* m_pField;
+    };
+    const qIMetaMember* adapterLikeTheAspect = tree.derived->FindAdapterById(50, false);
+    const SCase cases[] = {
+        {10, true, rootAttribute, rootAttribute},
+        {10, false, methodLikeTheRootAttribute, nullptr},
+        {20, false, property, property},
+        {30, true, method, nullptr},
+        {40, true, adapter, nullptr},
+        {50, true, adapterLikeTheAspect, nullptr},
+        {60, true, nullptr, nullptr},
+    };
+    ASSERT_NE(adapterLikeTheAspect, nullptr);
+    EXPECT_EQ(tree.derived->FindAspectById(50, false), aspect);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_uId);
+        EXPECT_EQ(tree.derived->FindMemberById(c.m_uId, c.m_bWithBases), c.m_pMember);
+        EXPECT_EQ(tree.derived->FindFieldById<qIMetaMember>(c.m_uId, c.m_bWithBases), c.m_pField);
+    }
+}
+
 TEST_F(MetaClassTest, MembersAreOwnedUnlessFlagged)
 {
     const int before = CTestMember::Alive();

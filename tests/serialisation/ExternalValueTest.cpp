@@ -2,6 +2,7 @@
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ExternalValue.h"
 #include "serialisation/ObjectBinary.h"
@@ -22,6 +23,7 @@ public:
     f32 m_fSpeed = 0;
     i32 m_iCount = 0;
     qCTString<qChar> m_sName;
+    void Reset() { m_iCount = 0; }
 };
 
 class qCExtTargetMore : public qCExtTarget
@@ -38,12 +40,14 @@ constexpr u32 kSpeedId = 0x7E5C0411u;
 constexpr u32 kCountId = 0x7E5C0412u;
 constexpr u32 kNameId = 0x7E5C0413u;
 constexpr u32 kMoreId = 0x7E5C0414u;
+constexpr u32 kResetId = 0x7E5C0415u;
 
 void FillTarget(qIMetaClass* meta)
 {
     Q_META_ATTRIBUTE(meta, qCExtTarget, m_fSpeed, kSpeedId)->AddConstraint(new qCTClampMetaConstraint<f32>(0.0f, 10.0f));
     Q_META_ATTRIBUTE(meta, qCExtTarget, m_iCount, kCountId);
     Q_META_ATTRIBUTE(meta, qCExtTarget, m_sName, kNameId);
+    RegisterMetaMethod<qCExtTarget>(meta, kResetId, "Reset"_qs, &qCExtTarget::Reset);
 }
 
 void FillTargetMore(qIMetaClass* meta)
@@ -356,6 +360,11 @@ TEST_F(ExternalValueTest, ValuesOfVanishedFieldsOrClassesFailTheLoad)
     qCExternalValueSet noField;
     EXPECT_FALSE(LoadBinary(patched(kCountId, 0x7E5CFFFFu), noField));
     EXPECT_TRUE(log.Contains("7E5CFFFF")) << log.Text();
+    // Only data members and properties are looked up: a method's id is no field.
+    ASSERT_NE(qCExtTarget::GetStaticMetaClass()->FindMemberById(kResetId, false), nullptr);
+    qCExternalValueSet method;
+    EXPECT_FALSE(LoadBinary(patched(kCountId, kResetId), method));
+    EXPECT_TRUE(log.Contains("7E5C0415")) << log.Text();
     // The declaring class's id sits after the field id in the value's body, and in the class table.
     std::vector<u8> noClass = bytes;
     const u32 classId = qCExtTarget::kTypeId;

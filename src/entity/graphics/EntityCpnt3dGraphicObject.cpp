@@ -14,7 +14,7 @@ Q_META_CLASS_REGISTER(qCEntityCpnt3dGraphicObject, qCEntityCpnt3dNode, MetaClass
 namespace
 {
 template <class D, class... A>
-void CallListeners(const qCTVector<qSDelegate>& listeners, const A&... args)
+void CallListeners(const qCTVector<qSDelegate>& listeners, A&... args)
 {
     const u32 count = listeners.GetCount();
     for (u32 i = 0; i < count && i < listeners.GetCount(); ++i)
@@ -56,19 +56,18 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
     const f32 dt = cpnt->m_fSpeedFactor * time.m_fElapsed;
     qIAnimatedGraphicObject* graphic = cpnt->m_pGraphicObject;
     qIEntityAnimNode* evaluated = cpnt->m_oLocalPose.m_pEvaluatedNode;
+    bool shown = false;
     if (graphic)
     {
         if (!cpnt->m_bStaticPose && evaluated)
         {
             // A pose without a valid box (no world pose computed) is not shown.
-            const bool valid = cpnt->m_oWorldPose.HasValidBounds();
-            if (valid)
+            shown = cpnt->m_oWorldPose.HasValidBounds();
+            if (shown)
                 graphic->SetBounds(cpnt->m_oWorldPose.m_v3Min, cpnt->m_oWorldPose.m_v3Max);
             if (graphic->TakeRefreshRequest())
                 graphic->QueueRefresh();
-            for (u32 i = 0; i < cpnt->m_vWorldPoseHooks.GetCount(); ++i)
-                WorldPoseHook::Call(cpnt->m_vWorldPoseHooks[i], cpnt->m_oWorldPose);
-            if (valid)
+            if (shown)
                 graphic->ApplyPose(cpnt->m_oWorldPose);
             if (!(cpnt->m_oWorldPose.m_mRootMotion == qCMatrix4::Identity))
                 CallListeners<RootMotionListener>(cpnt->m_vRootMotionListeners, cpnt->m_oWorldPose.m_mRootMotion);
@@ -78,7 +77,14 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
         else if (evaluated)
             cpnt->TakeRootTransform(*evaluated);
     }
-    CallListeners<PoseListener>(cpnt->m_vPoseListeners, cpnt->m_oWorldPose);
+    if (!cpnt->m_vWorldPoseHooks.IsEmpty())
+    {
+        CallListeners<WorldPoseHook>(cpnt->m_vWorldPoseHooks, cpnt->m_oWorldPose);
+        // The drawable keeps a copy of what it took: the bones the hooks set are handed on now,
+        // or the next world pose would replace them before they were ever drawn.
+        if (shown)
+            graphic->ApplyPose(cpnt->m_oWorldPose);
+    }
     if (cpnt->m_pAnimRoot)
         cpnt->m_pAnimRoot->FinishFrame(dt, time.m_fTotal);
 }

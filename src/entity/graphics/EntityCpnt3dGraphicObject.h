@@ -1,8 +1,8 @@
 // The entity 3D graphic component, as far as its animation goes: four phases per frame (advance
 // and evaluate the local pose on a worker, tell the local-pose listeners on the main thread,
-// compute the world pose on a worker, then hand the pose to the graphic object and tell the
-// listeners on the main thread), its speed factor and its node scale. A phase of one component
-// touches only that component's own pose records.
+// compute the world pose on a worker, then hand the pose to the graphic object and run the
+// root-motion listeners and the world-pose hooks on the main thread), its speed factor and its
+// node scale. A phase of one component touches only that component's own pose records.
 #pragma once
 
 #include "entity/EntityCpnt3dNode.h"
@@ -21,10 +21,10 @@ class qCEntityCpnt3dGraphicObject : public qCEntityCpnt3dNode
 
 public:
     using LocalPoseListener = qCTDelegate<void(const qSAnimLocalPose&)>;
-    using PoseListener = qCTDelegate<void(const qSAnimWorldPose&)>;
     using RootMotionListener = qCTDelegate<void(const qCMatrix4&)>;
-    // Called on the main thread with the world pose before the drawable takes it: a hook may
-    // replace bone matrices (a ragdoll poses its bones from its bodies).
+    // Called on the main thread with the world pose at the end of the last phase, after the
+    // drawable took it and the root-motion listeners ran: a hook may replace bone matrices (a
+    // ragdoll poses its bones from its bodies), and the drawable is handed what the hooks left.
     using WorldPoseHook = qCTDelegate<void(qSAnimWorldPose&)>;
     // The smallest magnitude of a scale axis.
     static constexpr f32 kMinScale = 0.001f;
@@ -132,9 +132,8 @@ public:
     const qSAnimWorldPose& GetWorldPose() const { return m_oWorldPose; }
 
     qCTVector<qSDelegate> m_vLocalPoseListeners;
-    qCTVector<qSDelegate> m_vPoseListeners;
-    qCTVector<qSDelegate> m_vRootMotionListeners;
     qCTVector<qSDelegate> m_vWorldPoseHooks;
+    qCTVector<qSDelegate> m_vRootMotionListeners;
 
 private:
     void ReleaseDrawable();

@@ -1,6 +1,7 @@
 // The four animation phases of the entity 3D graphic component, over a node tree, skeleton and
 // graphic object that record every call into one journal: their order, what each phase hands on,
-// the static pose, the bind pose, and the scale clamp.
+// the static pose, the bind pose, and the scale clamp. A world-pose hook sets bone 0 at x = 7;
+// the graphic object's journal shows the bones it is handed ("apply[7]").
 #include "app/Scheduler.h"
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
@@ -51,6 +52,7 @@ public:
     void ComputeWorldPose(const qSAnimLocalPose&, qSAnimWorldPose& out) const override
     {
         m_rJournal.Add("world");
+        out.m_vBones.Clear();
         out.m_v3Min = qCVec3(-1.0f, 0.0f, -1.0f);
         out.m_v3Max = qCVec3(1.0f, 2.0f, 1.0f);
         out.m_mRootMotion.SetTranslation(m_v3RootMotion);
@@ -63,7 +65,11 @@ public:
         return asked;
     }
     void QueueRefresh() override { m_rJournal.Add("refresh"); }
-    void ApplyPose(const qSAnimWorldPose&) override { m_rJournal.Add("apply"); }
+    void ApplyPose(const qSAnimWorldPose& pose) override
+    {
+        m_rJournal.Add(pose.m_vBones.IsEmpty() ? "apply"
+                                               : "apply[" + std::to_string(int(pose.m_vBones[0].GetTranslation().m_fX)) + "]");
+    }
     void ReturnToBindPose() override { m_rJournal.Add("bind"); }
 
     bool m_bSkeleton = true;
@@ -82,13 +88,20 @@ protected:
         m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
         m_oCpnt.m_vLocalPoseListeners.Append(
             qCEntityCpnt3dGraphicObject::LocalPoseListener::FromFunction<&AnimationPhasesTest::OnLocal>(this));
-        m_oCpnt.m_vPoseListeners.Append(
-            qCEntityCpnt3dGraphicObject::PoseListener::FromFunction<&AnimationPhasesTest::OnPose>(this));
+        m_oCpnt.m_vWorldPoseHooks.Append(
+            qCEntityCpnt3dGraphicObject::WorldPoseHook::FromFunction<&AnimationPhasesTest::OnWorldPose>(this));
         m_oCpnt.m_vRootMotionListeners.Append(
             qCEntityCpnt3dGraphicObject::RootMotionListener::FromFunction<&AnimationPhasesTest::OnRootMotion>(this));
     }
     static void OnLocal(AnimationPhasesTest* self, const qSAnimLocalPose&) { self->m_oJournal.Add("local-listener"); }
-    static void OnPose(AnimationPhasesTest* self, const qSAnimWorldPose&) { self->m_oJournal.Add("pose-listener"); }
+    static void OnWorldPose(AnimationPhasesTest* self, qSAnimWorldPose& pose)
+    {
+        self->m_oJournal.Add("world-hook");
+        qCMatrix4 bone = qCMatrix4::Identity;
+        bone.SetTranslation(qCVec3(7.0f, 0.0f, 0.0f));
+        pose.m_vBones.Clear();
+        pose.m_vBones.Append(bone);
+    }
     static void OnRootMotion(AnimationPhasesTest* self, const qCMatrix4&) { self->m_oJournal.Add("root-motion"); }
 
     CAnimJournal m_oJournal;
@@ -106,15 +119,17 @@ TEST_F(AnimationPhasesTest, PhasesRunInOrderAtTheScaledTime)
     qCEntityCpnt3dGraphicObject::_AnimUpdate1LocalPoseSt(&m_oCpnt, time);
     qCEntityCpnt3dGraphicObject::_AnimUpdate2WorldPoseMt(&m_oCpnt, time);
     qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(&m_oCpnt, time);
+    // The drawable takes the pose, then the hooks run; what they set is handed on before the
+    // tree's own update.
     EXPECT_EQ(m_oJournal.m_sText,
-              "advance(50,300) evaluate local-listener world bounds refresh apply pose-listener finish(50,300) ");
+              "advance(50,300) evaluate local-listener world bounds refresh apply world-hook apply[7] finish(50,300) ");
 
-    // The full update: the same order; a root motion is told.
+    // The full update: the same order; a root motion is told before the hooks.
     m_oJournal.m_sText.clear();
     m_oGraphic.m_v3RootMotion = qCVec3(0.0f, 0.0f, 1.0f);
     qCEntityCpnt3dGraphicObject::_AnimUpdateFull(&m_oCpnt, time);
     EXPECT_EQ(m_oJournal.m_sText,
-              "advance(50,300) evaluate local-listener world bounds apply root-motion pose-listener finish(50,300) ");
+              "advance(50,300) evaluate local-listener world bounds apply root-motion world-hook apply[7] finish(50,300) ");
 }
 
 TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
@@ -127,10 +142,11 @@ TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
         const char* m_pJournal;
     };
     const SCase cases[] = {
-        {false, true, false, "advance(2,0) evaluate local-listener bind pose-listener finish(2,0) "},
+        // The hooks run whatever was shown; a pose not shown is not handed on after them.
+        {false, true, false, "advance(2,0) evaluate local-listener bind world-hook finish(2,0) "},
         // No skeleton: no world pose, so no valid box, and the pose is not applied.
-        {true, false, false, "advance(2,0) evaluate local-listener pose-listener finish(2,0) "},
-        {true, true, true, "advance(2,0) evaluate local-listener world pose-listener finish(2,0) "},
+        {true, false, false, "advance(2,0) evaluate local-listener world-hook finish(2,0) "},
+        {true, true, true, "advance(2,0) evaluate local-listener world world-hook finish(2,0) "},
     };
     for (const SCase& c : cases)
     {
@@ -159,18 +175,23 @@ TEST_F(AnimationPhasesTest, StepsOfThePostUpdatePhaseRunThePhasesInPriorityOrder
         bool m_bMultithreaded;
         bool m_bWorldPose;
         u32 m_uSteps;
+        const char* m_pJournal;
     };
-    for (const SCase c : {SCase{false, true, 1}, SCase{true, true, 4}, SCase{true, false, 3}})
+    const SCase cases[] = {
+        {false, true, 1, "advance(50,50) evaluate local-listener world bounds apply world-hook apply[7] finish(50,50) "},
+        {true, true, 4, "advance(50,50) evaluate local-listener world bounds apply world-hook apply[7] finish(50,50) "},
+        // Without the world-pose step the last world pose (the hook's bone and the bounds) is
+        // handed on again.
+        {true, false, 3, "advance(50,50) evaluate local-listener bounds apply[7] world-hook apply[7] finish(50,50) "},
+    };
+    for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.m_uSteps);
         m_oJournal.m_sText.clear();
         m_oCpnt._RegisterAnimSteps(300, c.m_bMultithreaded, 30, c.m_bWorldPose);
         EXPECT_EQ(post.GetStepCount(), c.m_uSteps);
         host.RunPhase(EntityPhase_PostUpdate, 0.5f);
-        // Without the world-pose step the last world pose (and its bounds) is handed on again.
-        const std::string world = c.m_bWorldPose ? "world " : "";
-        EXPECT_EQ(m_oJournal.m_sText,
-                  "advance(50,50) evaluate local-listener " + world + "bounds apply pose-listener finish(50,50) ");
+        EXPECT_EQ(m_oJournal.m_sText, c.m_pJournal);
         m_oCpnt._UnregisterAnimSteps(300);
         EXPECT_EQ(post.GetStepCount(), 0u);
         m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
