@@ -1452,19 +1452,11 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     }
     if (starts("VILLAGE_CORRUPTION_"))
     {
-        // "VILLAGE_CORRUPTION_1" to "_4": one heal step of sub-zone 0 to 3; healed once it reaches
-        // the root settings' step count for it.
+        // "VILLAGE_CORRUPTION_1" to "_4": one heal step of sub-zone 0 to 3.
         const char digit = event.size() == 20 ? event[19] : '0';
         if (digit < '1' || digit > '4' || !m_pProgressionContext)
             return;
-        const u32 zone = u32(digit - '1');
-        const u32 steps = m_pProgressionContext->HealVillageZone(zone);
-        const i32 needed = m_pRootSettings ? m_pRootSettings->m_aVillageZoneHealSteps[zone] : 0;
-        if (!m_pProgressionContext->IsVillageZoneHealed(zone) && i32(steps) >= needed)
-        {
-            m_pProgressionContext->SetVillageZoneHealed(zone);
-            RequestSave(SaveVillageSubzoneHealed);
-        }
+        m_pProgressionContext->HealVillageZone(u32(digit - '1'));
         return;
     }
     if (event == "ARTICHOKE_JUMP")

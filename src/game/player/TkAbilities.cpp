@@ -202,6 +202,7 @@ void qCTkEntityCpntAbilitiesManager::OnActivate()
     RefillEnergy();
     m_bReloadAllowed = true;
     m_bActivated = true;
+    m_oRefresh = qCTDelegate<void()>::FromMember<&qCTkEntityCpntAbilitiesManager::UpdateUnlockedRatio>(this);
     UpdateUnlockedRatio();
 }
 
@@ -209,6 +210,7 @@ void qCTkEntityCpntAbilitiesManager::OnDeactivate()
 {
     m_iCurrentSelection = -1;
     ApplySelection();
+    m_oRefresh.Clear();
 }
 
 qCEntityValueListeners* qCTkEntityCpntAbilitiesManager::GetValueListeners(u32 valueId)

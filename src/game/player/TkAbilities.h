@@ -107,6 +107,9 @@ public:
     // The tank scale: the root settings' last tank upgrade tier over the capacity (0 without root
     // settings); publishes its inverse and the tank mark over the capacity.
     void UpdateUnlockedRatio();
+    // UpdateUnlockedRatio on this manager while it is active, unbound otherwise: whoever changes the
+    // tank's upgrades calls it.
+    const qCTDelegate<void()>& GetRefreshDelegate() const { return m_oRefresh; }
     // The HUD's tool gauge shows again for its display time; nothing while the scene has no HUD.
     void ShowTankGauge();
     // Fills the tank up to the capacity and publishes the ratios.
@@ -176,6 +179,7 @@ private:
     bool m_bDeveloperAllowsUnlimited = false;
     qCEntityValueListeners m_avListeners[6];
     qCEntityCpntValuePickerRt m_oCapacity;
+    qCTDelegate<void()> m_oRefresh;
 };
 
 class qCTkProgressionSceneContext;

@@ -1430,6 +1430,7 @@ void qCTkEntityCpntCharacterController::ResetToDefaultState()
 void qCTkEntityCpntCharacterController::RequestRespawn()
 {
     RequestRespawnWithFade();
+    ReleaseHeldOcumawEye();
     auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
     if (qITkEntityCpntAbility* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr)
         static_cast<qCTkEntityCpntVacuum*>(vacuum)->ReleaseAll();

@@ -21,6 +21,7 @@ void FillTkGraphicSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCTkEntityCpnt3dGraphicObjectSettings::kVersionMajor,
                           qCTkEntityCpnt3dGraphicObjectSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryGraphic());
+    metaClass->SetFlags(0x20001u, true);
 }
 } // namespace
 

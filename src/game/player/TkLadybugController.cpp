@@ -522,9 +522,10 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
         if (!jumpHeld)
             m_fHoldTime = 0.0f;
     }
-    else if (!m_bJumping && !m_bHovering)
+    else if (!m_bJumping)
     {
-        if (m_fHoldTime == 0.0f)
+        // A jump cut short (by a ceiling) starts again while its time is not used up.
+        if (m_fJumpDuration >= m_fHoldTime)
         {
             m_bJumping = true;
             m_fJumpDuration =
@@ -532,7 +533,7 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
             if (m_pJumpCpnt)
                 m_pJumpCpnt->Activate();
         }
-        else
+        else if (!m_bHovering)
         {
             m_bHovering = true;
             if (m_pGlideCpnt)
@@ -551,13 +552,6 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
             {
                 m_bJumping = false;
                 qIEntityCpnt::DeactivateCpnt(nullptr, m_pJumpCpnt);
-                // Held on past the jump, the glide takes over.
-                if (jumpHeld && !m_bHovering)
-                {
-                    m_bHovering = true;
-                    if (m_pGlideCpnt)
-                        m_pGlideCpnt->Activate();
-                }
             }
         }
         else if (m_bHovering)

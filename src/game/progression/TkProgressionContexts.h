@@ -475,8 +475,9 @@ public:
             m_auChallenge[counter] = value;
     }
     // One heal step of village sub-zone zone (0 to 3), counted with the districts' cleansed
-    // batches (the saved counts); the count after it, 0 out of range. With every district cared
-    // for, achievement 16.
+    // batches (the saved counts); the count after it, 0 out of range. At the root settings' step
+    // count for the zone (every step when it is 0) the zone heals: its counter notification, the
+    // completion, a save. With every district cared for, achievement 16.
     u32 HealVillageZone(u32 zone);
     void SetVillageZoneHealed(u32 zone, bool healed = true)
     {

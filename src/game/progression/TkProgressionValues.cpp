@@ -1,6 +1,7 @@
 // The progression context's published values, upgrades, characters and completion
 // (TkProgressionContexts.h).
 #include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkPlayerSaveData.h"
 
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkEnums.h"
@@ -177,7 +178,13 @@ void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)
     // The player takes the new character's look, and the HUD its portrait.
     qCTkEntityCpntCharacterController::RefreshPlayerCostume(GetScene());
     if (qCTkGameScene* scene = TkScene(*this))
+    {
         scene->GetHud().SetPlayerCharacterIcon(character);
+        // The slot in play keeps the character at once, not only at the next capture.
+        if (qCTkSavesSceneContext* saves = scene->GetSavesSceneContext())
+            if (qCTkPlayerSaveData* data = saves->GetSaveData(saves->GetCurrentSlot()))
+                data->m_oPlayerProgression.m_ePlayerCharacter = character;
+    }
     PublishValues();
 }
 
@@ -334,12 +341,23 @@ u32 qCTkProgressionSceneContext::HealVillageZone(u32 zone)
     if (zone >= kDistrictCount)
         return 0;
     const u32 count = ++m_auCleansed[kCareLevels + zone];
+    qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    const i32 steps = root ? root->m_aVillageZoneHealSteps[zone] : 0;
+    if (steps == 0 || i32(count) == steps)
+    {
+        m_abZoneHealed[zone] = true;
+        if (scene)
+            scene->GetHud().PostCounterNotification(zone);
+        UpdateCompletion();
+        if (scene)
+            scene->RequestSave(qCTkGameScene::SaveVillageSubzoneHealed);
+    }
     bool all = true;
     for (u32 d = 0; d < kDistrictCount; ++d)
         all = all && GetDistrictForestCare(d) >= 1.0f;
-    if (all)
-        if (qCTkGameScene* scene = TkScene(*this))
-            scene->UnlockAchievement(16);
+    if (all && scene)
+        scene->UnlockAchievement(16);
     return count;
 }
 

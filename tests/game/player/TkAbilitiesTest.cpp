@@ -160,6 +160,13 @@ TEST_F(TkAbilitiesManagerTest, TheTankScaleComesFromTheRootSettingsLastTier)
     Mgr()->UpdateUnlockedRatio();
     EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 0.0f);
     EXPECT_EQ(inverse.Joined(), "0.5 inf");
+    // The refresh delegate republishes while the manager is active, and is gone once it is not.
+    ASSERT_TRUE(Mgr()->GetRefreshDelegate().IsBound());
+    m_oTkScene.SetRootSettings(&m_oRoot);
+    Mgr()->GetRefreshDelegate()();
+    EXPECT_EQ(inverse.Joined(), "0.5 inf 0.5");
+    Mgr()->Deactivate();
+    EXPECT_FALSE(Mgr()->GetRefreshDelegate().IsBound());
 }
 
 TEST_F(TkAbilitiesManagerTest, RefillConsumptionAndAdditionPublishTheirFourValues)

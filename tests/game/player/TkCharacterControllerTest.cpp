@@ -1098,7 +1098,15 @@ TEST_F(TkCharacterControllerTest, WalkableGroundRestartsTheScenesBounceCount)
 
 // Outside the vacuum-compatible body states the eye that the locked creature's manager lent out
 // is shot out of the vacuum holding it; inside them it stays.
-TEST_F(TkControllerFrameTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
+class TkHeldEyeTest : public TkControllerFrameTest
+{
+protected:
+    // A manager lends its eye to the vacuum; the eye stays through a jump and a fall, then goes out
+    // by a sprint, or by a respawn whatever the state.
+    void HoldTheEyeThenLetItGo(bool byRespawn);
+};
+
+void TkHeldEyeTest::HoldTheEyeThenLetItGo(bool byRespawn)
 {
     qCTkEntityCpntOcumawEyeManagerSettings managerSettings;
     qCEntityCpntEntitySpawnerSettings spawnerSettings;
@@ -1137,16 +1145,32 @@ TEST_F(TkControllerFrameTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
         Frame();
         EXPECT_TRUE(vacuum->Holds(held)) << name;
     }
-    Main()->SetState(S("sprint"), true);
-    Frame();
+    if (byRespawn)
+        Ctrl()->RequestRespawn();
+    else
+    {
+        Main()->SetState(S("sprint"), true);
+        Frame();
+    }
     EXPECT_FALSE(vacuum->Holds(held));
     EXPECT_EQ(vacuum->GetRawCount(), 0u);
+    EXPECT_EQ(Ctrl()->GetEyeReleaseRequests(), 1u) << "shot out, not only emptied";
     Frame(); // nothing left to shoot
     manager->Deactivate();
     m_pEntity.reset();
     // The creature's spawner still tracks the eye: the creature goes first.
     creature.reset();
     eye.reset();
+}
+
+TEST_F(TkHeldEyeTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
+{
+    HoldTheEyeThenLetItGo(false);
+}
+
+TEST_F(TkHeldEyeTest, ARespawnShootsTheHeldEyeOutBeforeEmptyingTheVacuum)
+{
+    HoldTheEyeThenLetItGo(true);
 }
 
 namespace

@@ -116,6 +116,18 @@ struct COldGraphicSettings : qCTkEntityCpnt3dGraphicObjectSettings
 };
 } // namespace
 
+TEST(TkGraphicObjectSettings, ReflectedRow)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = FindMetaClassByName("qCTkEntityCpnt3dGraphicObjectSettings", false);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 0x149F7C67u);
+    EXPECT_STREQ(meta->GetLabel().CStr(), "Tiklins 3d graphic object");
+    ASSERT_NE(FindCategory(meta), nullptr);
+    EXPECT_STREQ(FindCategory(meta)->GetName().CStr(), "Graphic");
+    EXPECT_EQ(meta->GetFlags() & 0x20001u, 0x20001u);
+}
+
 TEST(TkGraphicObjectSettings, EachStoredVersionReadsItsMembers)
 {
     EnsureMetaStarted();

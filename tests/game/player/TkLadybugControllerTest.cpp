@@ -73,6 +73,23 @@ protected:
 };
 } // namespace
 
+// A ceiling ends the jump; held on, the key jumps again while the jump's time is not used up
+// (a hover only once it is).
+TEST_F(TkLadybugTest, AJumpCutByACeilingStartsAgainWhileItsTimeLasts)
+{
+    auto* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    Bug()->_UpdateHeightControl(Frame(0.1f), true);
+    ASSERT_TRUE(Bug()->IsJumping());
+    physic->m_oCeiling.m_oCurrent.m_bFound = true;
+    Bug()->_UpdateHeightControl(Frame(0.1f), true);
+    EXPECT_FALSE(Bug()->IsJumping());
+    EXPECT_FALSE(Bug()->IsHovering());
+    physic->m_oCeiling.m_oCurrent.m_bFound = false;
+    Bug()->_UpdateHeightControl(Frame(0.1f), true);
+    EXPECT_TRUE(Bug()->IsJumping());
+    EXPECT_FALSE(Bug()->IsHovering());
+}
+
 TEST_F(TkLadybugTest, AHeldJumpRisesAtItsSpeedUpToItsHeightAndSinksBackToTheClearance)
 {
     Bug()->_UpdateHeightControl(Frame(0.1f), true);

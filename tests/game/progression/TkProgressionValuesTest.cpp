@@ -376,7 +376,7 @@ TEST_F(TkProgressionValuesTest, DistrictsAreCaredForAtTheirHealStepCount)
     EXPECT_EQ(record.m_auDistrictHealed[0], 2u);
     EXPECT_EQ(record.m_auDistrictHealed[2], 4u);
     EXPECT_TRUE(record.m_abDistrictsHealed[3]);
-    EXPECT_FALSE(record.m_abDistrictsHealed[1]);
+    EXPECT_TRUE(record.m_abDistrictsHealed[1]) << "zone 0 healed at its second step";
     Progression().SetCleansedBatches(17, 0);
     Progression().SetVillageZoneHealed(2, false);
     record.Apply(Scene());
@@ -489,4 +489,39 @@ TEST_F(TkProgressionValuesTest, SettingAnUpgradeQueuesItsNotification)
     Progression().SetUpgrade(13, true);
     EXPECT_EQ(hud.GetQueuedNotificationCount(), before + 1);
     hud.SetSettings(nullptr);
+}
+
+// A village sub-zone heals on the step that reaches its count (every step with a count of 0):
+// healed flag, its counter notification and a save; a changed character goes into the slot's data.
+TEST_F(TkProgressionValuesTest, AHealedVillageZoneNotifiesAndSavesAndTheCharacterGoesToTheSlot)
+{
+    qCTkRootSettingsGo settings;
+    settings.m_aVillageZoneHealSteps[1] = 2;
+    settings.m_aVillageZoneHealSteps[2] = 0;
+    Scene().SetRootSettings(&settings);
+    qCTkHudSettingsGo hudSettings;
+    hudSettings.m_aCounterNotifications[1].m_sText = "Zone 1"_qs;
+    hudSettings.m_aCounterNotifications[2].m_sText = "Zone 2"_qs;
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetSettings(&hudSettings);
+    const u32 before = hud.GetQueuedNotificationCount();
+    EXPECT_EQ(Progression().HealVillageZone(1), 1u);
+    EXPECT_FALSE(Progression().IsVillageZoneHealed(1));
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    EXPECT_EQ(Progression().HealVillageZone(1), 2u);
+    EXPECT_TRUE(Progression().IsVillageZoneHealed(1));
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), before + 1);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    Progression().HealVillageZone(2);
+    EXPECT_TRUE(Progression().IsVillageZoneHealed(2));
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), before + 2);
+    hud.SetSettings(nullptr);
+    Scene().SetRootSettings(nullptr);
+
+    qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    saves->SetCurrentSlot(1);
+    Progression().SetCurrentCharacter(6);
+    EXPECT_EQ(saves->GetSaveData(1)->m_oPlayerProgression.m_ePlayerCharacter, 6u);
+    EXPECT_EQ(saves->GetSaveData(0)->m_oPlayerProgression.m_ePlayerCharacter, 0u);
 }
