@@ -385,6 +385,8 @@ public:
     void RequestRespawn();
     f32 ExtendAbilitiesLock(f32 seconds);
     bool IsGrounded() const;
+    // Standing on walkable ground this frame; false without a physic.
+    bool IsOnWalkableGround() const;
     bool IsOnWalkableGroundNowOrBefore() const;
     f32 GetGroundHeight() const;
     bool IsUsingDoor() const;
