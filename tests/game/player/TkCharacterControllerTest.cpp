@@ -1097,6 +1097,22 @@ TEST_F(TkCharacterControllerTest, WalkableGroundRestartsTheScenesBounceCount)
     m_pBuildScene = &m_oScene;
 }
 
+// Leaving the spray ends the player's spraying mark; a spray left unmarked leaves it alone.
+TEST_F(TkCharacterControllerTest, LeavingTheSprayClearsThePlayersSprayingMark)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    BuildActive();
+    ASSERT_EQ(scene.GetPlayer(), Ctrl());
+    Ctrl()->SetSprayingMark(true);
+    Top()->SetState(S("spray"), true);
+    EXPECT_TRUE(Ctrl()->IsMarkedSpraying()) << "entering keeps it";
+    Top()->SetState(S("vacuuming"), true);
+    EXPECT_FALSE(Ctrl()->IsMarkedSpraying());
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
+}
+
 // Outside the vacuum-compatible body states the eye that the locked creature's manager lent out
 // is shot out of the vacuum holding it; inside them it stays.
 TEST_F(TkControllerFrameTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
