@@ -105,6 +105,8 @@ class qCNearFarCameraModifier : public qCCameraModifier
 public:
     f32 m_fNear = 0.0f;
     f32 m_fFar = 0.0f;
+    // Limits an owner sets on the clip distances; the blend itself does not read them.
+    f32 m_afLimits[3] = {0.0f, 0.0f, 0.0f};
     void Apply(const qSTime& time, qCCamera& camera, f32 weight) override;
 };
 

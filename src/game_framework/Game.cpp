@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
+#include "game_framework/MainViewCamera.h"
 #include "game_framework/UserProfile.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
@@ -316,6 +317,18 @@ void qIGame::Render()
 {
     if (qCRenderView* view = GetLivePlayView(); view && view->m_pPipeline)
         HandViewCameras(*view->m_pPipeline);
+}
+
+bool FindMainViewCamera(const qCCamera*& camera, qCUInt2& viewport)
+{
+    const qCRenderPipeline* pipeline = GetMainViewPipeline();
+    const qCRenderView* view = pipeline ? pipeline->GetView() : nullptr;
+    const qIGame* game = qIGame::GetInstance();
+    if (!view || !game)
+        return false;
+    camera = &game->GetFirstViewCamera();
+    viewport = qCUInt2(view->m_oViewport.m_uWidth, view->m_oViewport.m_uHeight);
+    return true;
 }
 
 void qIGame::HandViewCameras(qCRenderPipeline& pipeline)

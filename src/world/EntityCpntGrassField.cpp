@@ -5,6 +5,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/MainViewCamera.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/IntVector.h"
 #include "meta/GoPtr.h"
@@ -31,19 +32,6 @@ void FillGrassCpntSettings(qIMetaClass* meta)
 void FillFuzzPlacerCpntSettings(qIMetaClass* meta)
 {
     FillGrassCpntSettingsClass<qCEntityCpntFuzzPlacerSettings>(meta, "Fuzz Placer");
-}
-
-// The main view's camera with its viewport size; false when there is no main view or game.
-bool FindGrassViewCamera(const qCCamera*& camera, qCUInt2& viewport)
-{
-    const qCRenderPipeline* pipeline = GetMainViewPipeline();
-    const qCRenderView* view = pipeline ? pipeline->GetView() : nullptr;
-    const qIGame* game = qIGame::GetInstance();
-    if (!view || !game)
-        return false;
-    camera = &game->GetFirstViewCamera();
-    viewport = qCUInt2(view->m_oViewport.m_uWidth, view->m_oViewport.m_uHeight);
-    return true;
 }
 } // namespace
 
@@ -164,7 +152,7 @@ void qCEntityCpntGrassField::_UpdateGrassField()
 
     const qCCamera* camera = nullptr;
     qCUInt2 viewport;
-    if (!FindGrassViewCamera(camera, viewport))
+    if (!FindMainViewCamera(camera, viewport))
         return;
     qCMatrix4 viewProj;
     camera->GetViewProjMatrix(viewport, viewProj);

@@ -9,6 +9,8 @@
 #include "meta/MetaClass.h"
 #include "render/Camera.h"
 
+#include <limits>
+
 namespace
 {
 void FillAnimatedCameraSettings(qIMetaClass* meta)
@@ -82,6 +84,8 @@ void qCTkEntityCpntAnimatedCamera::BindPersistentData()
     qCEntityCpntCinematic::BindPersistentData();
     m_oPositionModifier.m_eFadeCurve = qCCameraModifier::FadeCurve_EaseInOut;
     m_oNearFarModifier.m_eFadeCurve = qCCameraModifier::FadeCurve_EaseInOut;
+    for (f32& limit : m_oNearFarModifier.m_afLimits)
+        limit = std::numeric_limits<f32>::max();
 }
 
 void qCTkEntityCpntAnimatedCamera::UnbindPersistentData()
@@ -92,6 +96,8 @@ void qCTkEntityCpntAnimatedCamera::UnbindPersistentData()
 
 void qCTkEntityCpntAnimatedCamera::OnActivate()
 {
+    // The view stays taken until the component is switched off: the cinematic never ends itself.
+    GetCinematic().SetDuration(std::numeric_limits<f32>::max());
     qCEntityCpntCinematic::OnActivate();
     const qCTkEntityCpntAnimatedCameraSettings* settings = GetAnimatedCameraSettings();
     qCCameraSceneContext* context =

@@ -8,6 +8,7 @@
 #include "game/player/TkPlayerValues.h"
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/MainViewCamera.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
@@ -300,10 +301,11 @@ f32 qCTkEntityCpntCameraObstructionFactor::Measure(const qCCamera& camera, u32 w
 void qCTkEntityCpntCameraObstructionFactor::PostUpdate(const qSTime&)
 {
     const auto* settings = static_cast<const qCTkEntityCpntCameraObstructionFactorSettings*>(m_pSettings);
-    const qCCamera* camera = TkGameCameraOf(m_pEntity);
-    if (!settings || !camera)
+    const qCCamera* camera = nullptr;
+    qCUInt2 view;
+    if (!settings || !FindMainViewCamera(camera, view))
         return;
-    m_fFactor = Measure(*camera, kViewWidth, kViewHeight, GetSpheres(), settings->m_fRangeStart, settings->m_fRangeEnd,
+    m_fFactor = Measure(*camera, view.m_uX, view.m_uY, GetSpheres(), settings->m_fRangeStart, settings->m_fRangeEnd,
                         settings->m_fMinFactor);
     TkPublish(m_oFactorListeners, TkFloatValue(m_fFactor));
 }
@@ -323,7 +325,9 @@ std::vector<qCVec4> qCTkEntityCpntCameraObstructionFactor::GetSpheres() const
 
 void qCTkEntityCpntCameraObstructionFactor::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
 {
-    if (const qCCamera* camera = TkGameCameraOf(m_pEntity); renderer && camera)
+    const qCCamera* camera = nullptr;
+    qCUInt2 view;
+    if (renderer && FindMainViewCamera(camera, view))
         DrawSpheres(*renderer, *camera);
 }
 

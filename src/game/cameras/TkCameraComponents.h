@@ -98,9 +98,6 @@ class qCTkEntityCpntCameraObstructionFactor : public qIEntityCpnt
 
 public:
     static constexpr i32 kPostUpdatePriority = 1000;
-    // The view the measure projects onto: only its aspect matters to the covered fraction.
-    static constexpr u32 kViewWidth = 1920;
-    static constexpr u32 kViewHeight = 1080;
 
     qCTkEntityCpntCameraObstructionFactor() = default;
     qCTkEntityCpntCameraObstructionFactor(const qCTkEntityCpntCameraObstructionFactor& other) : qIEntityCpnt(other) {}

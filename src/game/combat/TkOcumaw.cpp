@@ -392,6 +392,7 @@ void qCTkEntityCpntOcumawEyeManager::_AttachToHolder(qCTkEntityCpntVacuum* vacuu
     vacuum->SetPermission(this, &qCTkEntityCpntOcumawEyeManager::_VacuumPermission);
     // The holder's controller finds the lent eye through the locked target.
     vacuum->SetLockedTarget(m_pEntity);
+    vacuum->SetAimFilter(this, &qCTkEntityCpntOcumawEyeManager::_AimFilter);
     if (!holderEntity)
         return;
     m_apHolderStates[0] = holderEntity->FindCpnt(qCTkEntityCpntEnhancedStateDeath::s_pMetaClass);
@@ -399,6 +400,12 @@ void qCTkEntityCpntOcumawEyeManager::_AttachToHolder(qCTkEntityCpntVacuum* vacuu
     for (qIEntityCpnt* state : m_apHolderStates)
         if (state)
             state->m_oActivationBeginSignal.ConnectMember<&qCTkEntityCpntOcumawEyeManager::OnHolderHit>(this);
+}
+
+// The held eye is the vacuum's aim while the manager lends it.
+bool qCTkEntityCpntOcumawEyeManager::_AimFilter(void*, qCTkEntityCpntVacuum&)
+{
+    return true;
 }
 
 void qCTkEntityCpntOcumawEyeManager::_DetachFromHolder(qCTkEntityCpntVacuum* vacuum)
@@ -415,6 +422,8 @@ void qCTkEntityCpntOcumawEyeManager::_DetachFromHolder(qCTkEntityCpntVacuum* vac
         vacuum->ClearAnchor();
         if (vacuum->GetLockedTarget() == m_pEntity)
             vacuum->ClearLockedTarget();
+        if (vacuum->GetAimFilterContext() == this)
+            vacuum->ClearAimFilter();
         if (qCEntity* holderEntity = vacuum->GetEntity())
             holderEntity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntOcumawEyeManager::OnHolderLeft>(this);
     }

@@ -104,6 +104,7 @@ public:
     void _DropEye();
     void _BendBonesToEye(qSAnimWorldPose& pose);
     static bool _VacuumPermission(void* manager);
+    static bool _AimFilter(void* manager, qCTkEntityCpntVacuum& vacuum);
 
 private:
     qCEntityCpnt3dGraphicObject* FindGraphic() const;

@@ -987,7 +987,7 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     // before anything else of the frame reads them.
     _UpdateCameraFeed();
     UpdateAbilitiesLock(dt);
-    if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
+    if (IsOnWalkableGround())
     {
         m_fLastWalkableGroundTime = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime()
                                                                            : time.m_fTotal;
@@ -1459,6 +1459,11 @@ void qCTkEntityCpntCharacterController::_ForwardExtractionPostUpdate(const qSTim
 bool qCTkEntityCpntCharacterController::IsGrounded() const
 {
     return m_pPhysic && m_pPhysic->HasGroundContact();
+}
+
+bool qCTkEntityCpntCharacterController::IsOnWalkableGround() const
+{
+    return m_pPhysic && m_pPhysic->IsOnWalkableGround();
 }
 
 bool qCTkEntityCpntCharacterController::IsOnWalkableGroundNowOrBefore() const

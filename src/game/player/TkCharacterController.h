@@ -385,6 +385,8 @@ public:
     void RequestRespawn();
     f32 ExtendAbilitiesLock(f32 seconds);
     bool IsGrounded() const;
+    // Standing on walkable ground this frame; false without a physic.
+    bool IsOnWalkableGround() const;
     bool IsOnWalkableGroundNowOrBefore() const;
     f32 GetGroundHeight() const;
     bool IsUsingDoor() const;
@@ -426,6 +428,10 @@ public:
     bool IsResetPending() const { return m_bResetPending; }
     qCTkEntityCpntVacuum* GetVacuum() const { return m_pVacuum; }
     qCTkEntityCpntEnhancedStateSpray* GetSprayState() const { return m_pSprayState; }
+    // The spraying mark; the spray state's leaving clears it through NotifySprayEnd.
+    void SetSprayingMark(bool marked) { m_bSprayingMark = marked; }
+    bool IsMarkedSpraying() const { return m_bSprayingMark; }
+    void NotifySprayEnd() { m_bSprayingMark = false; }
 
     // Developer cheats, run only while the engine allows them (read when the links resolve).
     enum ECheat : u32
@@ -668,6 +674,7 @@ private:
     bool m_bInfiniteCollectibles = false;
     bool m_bDistrictsUnlocked = false;
     bool m_bSprayColoursUnlocked = false;
+    bool m_bSprayingMark = false;
     qCVec3 m_v3StartPosition{0.0f, 0.0f, 0.0f};
     qIEntityCpnt* m_pHittable = nullptr;
     qIEntityCpnt* m_pHealFeedbackCpnt = nullptr;

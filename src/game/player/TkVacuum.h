@@ -102,6 +102,9 @@ public:
         m_pAimFilterContext = context;
         m_pAimFilter = filter;
     }
+    void ClearAimFilter() { SetAimFilter(nullptr, nullptr); }
+    bool HasAimFilter() const { return m_pAimFilter != nullptr; }
+    void* GetAimFilterContext() const { return m_pAimFilterContext; }
     void UpdateCounterUi();
 
     // Whether the aspirable is in the inventory.

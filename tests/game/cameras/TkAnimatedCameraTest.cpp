@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <memory>
 #include <string>
 
@@ -256,6 +258,24 @@ TEST_F(TkAnimatedCameraCpntTest, BlendsInAndOutAndTheLaterBlocWins)
         Frame(0.25f);
     EXPECT_FALSE(Holds(camera->GetPositionModifier()));
     EXPECT_FALSE(Holds(camera->GetNearFarModifier()));
+}
+
+// Bound, both modifiers take mode 4 and the near/far one three limits at the largest float; once
+// active the cinematic has no end of its own: past its authored 4 s the camera still holds the view.
+TEST_F(TkAnimatedCameraCpntTest, BindingSetsTheLimitsAndTheCinematicNeverEndsItself)
+{
+    AddShot(qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f), 40.0f);
+    qCTkEntityCpntAnimatedCamera* camera = Build();
+    EXPECT_EQ(camera->GetPositionModifier().m_eFadeCurve, 4u);
+    EXPECT_EQ(camera->GetNearFarModifier().m_eFadeCurve, 4u);
+    for (f32 limit : camera->GetNearFarModifier().m_afLimits)
+        EXPECT_EQ(limit, FLT_MAX);
+    camera->Activate();
+    EXPECT_EQ(camera->GetCinematic().GetDuration(), FLT_MAX);
+    for (int i = 0; i < 50; ++i)
+        Frame(0.1f);
+    EXPECT_TRUE(camera->IsActive());
+    EXPECT_TRUE(Holds(camera->GetPositionModifier()));
 }
 
 // The cutscenes' release and the unbinding take both modifiers out, reset; a released camera

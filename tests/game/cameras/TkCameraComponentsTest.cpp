@@ -6,11 +6,14 @@
 #include "entity/EntitySceneHost.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "game/cameras/TkCameraComponents.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,18 @@ public:
     void OnEntitySpawnStateChanged(qCEntity*, bool) override {}
     qCScheduler m_aoSchedulers[EntityPhase_Count];
 };
+
+// An entity of one component in the scene, entered.
+std::unique_ptr<qCEntity> BuildEntity(qCGameScene& scene, qIEntitySceneHost& host, qIEntityCpntSettings& settings)
+{
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    return entity;
+}
 
 class CTkLookMark : public qIEntityCpnt
 {
@@ -179,12 +194,7 @@ TEST(TkIsCameraLookingMe, DebugDrawingShowsTheConeAUnitAhead)
     CTkLookHost host;
     qCTkEntityCpntIsCameraLookingMeSettings settings;
     settings.m_oMaxAngle.m_oDefault.SetFloat(0.5f);
-    qCTVector<qIEntityCpntSettings*> list;
-    list.Append(&settings);
-    auto entity = std::make_unique<qCEntity>(&scene);
-    entity->SetSceneHost(&host);
-    entity->Build(list);
-    entity->EnterScene();
+    auto entity = BuildEntity(scene, host, settings);
     auto* look = static_cast<qCTkEntityCpntIsCameraLookingMe*>(entity->FindCpnt(qCTkEntityCpntIsCameraLookingMe::s_pMetaClass));
     qCCamera camera;
     camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
@@ -219,12 +229,7 @@ TEST(TkCameraObstructionFactor, DebugDrawingShowsEachSphereAndItsDisc)
         settings.m_aoLocators.back()->SetOwner(&settings);
         settings.m_aoLocators.back()->m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(x);
     }
-    qCTVector<qIEntityCpntSettings*> list;
-    list.Append(&settings);
-    auto entity = std::make_unique<qCEntity>(&scene);
-    entity->SetSceneHost(&host);
-    entity->Build(list);
-    entity->EnterScene();
+    auto entity = BuildEntity(scene, host, settings);
     entity->SetPosition(qCVec3(0.0f, 0.0f, 5.0f), "test");
     auto* factor = static_cast<qCTkEntityCpntCameraObstructionFactor*>(
         entity->FindCpnt(qCTkEntityCpntCameraObstructionFactor::s_pMetaClass));
@@ -244,6 +249,62 @@ TEST(TkCameraObstructionFactor, DebugDrawingShowsEachSphereAndItsDisc)
         EXPECT_NEAR(std::fabs(drawn.m_vCircles[i].m_v3A.m_fZ) + std::fabs(drawn.m_vCircles[i].m_v3B.m_fZ), 0.0f, 1e-5f);
     }
     entity.reset();
+}
+
+namespace
+{
+class CObstructionGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+} // namespace
+
+// The measure takes the camera the main view draws with (the free camera while it has the view)
+// and the main view's own size: a unit sphere 2.5 m in front of a 90 degree camera shows 100
+// pixels of radius on a 1000 x 500 view (216 on 1920 x 1080 would give 0.929314).
+TEST(TkCameraObstructionFactor, MeasuresWithTheMainViewsCameraAndSize)
+{
+    EnsureMetaStarted();
+    CObstructionGame game;
+    qCRenderPipeline pipeline;
+    qCRenderView view;
+    view.m_oViewport.m_uWidth = 1000;
+    view.m_oViewport.m_uHeight = 500;
+    pipeline.Setup(&view);
+    qCRenderPipeline* previous = GetMainViewPipeline();
+    SetMainViewPipeline(&pipeline);
+    qCGameScene scene;
+    CTkLookHost host;
+    qCTkEntityCpntCameraObstructionFactorSettings settings;
+    settings.m_aoLocators.push_back(std::make_unique<qCEntity3dLocatorSettings>());
+    settings.m_aoLocators.back()->SetOwner(&settings);
+    auto entity = BuildEntity(scene, host, settings);
+    auto* factor = static_cast<Obstruction*>(entity->FindCpnt(Obstruction::s_pMetaClass));
+    factor->Activate();
+    qCCamera facing;
+    facing.SetEye(qCVec3(0.0f, 0.0f, 2.5f));
+    facing.SetTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    facing.SetFov(90.0f);
+    qCCamera away = facing;
+    away.SetTarget(qCVec3(0.0f, 0.0f, 5.0f));
+    const struct
+    {
+        bool m_bFreeCamera;
+        const qCCamera *m_pGame, *m_pFree;
+        f32 m_fFactor;
+    } cases[] = {{false, &facing, &away, 0.937168f}, {true, &facing, &away, 1.0f}, {true, &away, &facing, 0.937168f}};
+    for (const auto& c : cases)
+    {
+        game.GetGameCamera() = *c.m_pGame;
+        game.GetFreeCamera() = *c.m_pFree;
+        game.SetFreeCamera(c.m_bFreeCamera, false, false);
+        factor->PostUpdate(qSTime());
+        EXPECT_NEAR(factor->GetFactor(), c.m_fFactor, 1e-5f) << c.m_bFreeCamera;
+    }
+    factor->Deactivate();
+    entity.reset();
+    SetMainViewPipeline(previous);
 }
 
 namespace
@@ -268,12 +329,7 @@ TEST(TkSimpleCamera, ActivationRefreshesTheScenesShadowCascades)
     g_uShadowRefreshes = 0;
     CTkLookHost host;
     qCTkEntityCpntSimpleCameraSettings settings;
-    qCTVector<qIEntityCpntSettings*> list;
-    list.Append(&settings);
-    auto entity = std::make_unique<qCEntity>(&scene);
-    entity->SetSceneHost(&host);
-    entity->Build(list);
-    entity->EnterScene();
+    auto entity = BuildEntity(scene, host, settings);
     auto* camera = static_cast<qCTkEntityCpntSimpleCamera*>(entity->FindCpnt(qCTkEntityCpntSimpleCamera::s_pMetaClass));
     EXPECT_EQ(g_uShadowRefreshes, 0u);
     camera->Activate();
@@ -297,12 +353,7 @@ TEST(TkSimpleCamera, ItsModifierJoinsTheContextWhileActive)
     ASSERT_NE(context, nullptr);
     CTkLookHost host;
     qCTkEntityCpntSimpleCameraSettings settings;
-    qCTVector<qIEntityCpntSettings*> list;
-    list.Append(&settings);
-    auto entity = std::make_unique<qCEntity>(&scene);
-    entity->SetSceneHost(&host);
-    entity->Build(list);
-    entity->EnterScene();
+    auto entity = BuildEntity(scene, host, settings);
     auto* camera = static_cast<qCTkEntityCpntSimpleCamera*>(entity->FindCpnt(qCTkEntityCpntSimpleCamera::s_pMetaClass));
     camera->Activate();
     EXPECT_TRUE(context->GetRootModifier().HasChild(&camera->GetModifier()));

@@ -158,6 +158,8 @@ TEST_F(TkOcumawTest, TheTetherHoldsTheHolderWithinItsRadiusAndTheCreatureFacesTh
         EXPECT_EQ(vacuum->GetAnchor(), m_pEntity.get());
         EXPECT_TRUE(vacuum->HasPermissionSlot());
         EXPECT_TRUE(vacuum->IsPermitted());
+        EXPECT_EQ(vacuum->GetLockedTarget(), m_pEntity.get());
+        EXPECT_TRUE(vacuum->HasAimFilter());
         // The manager outlives the case: each case listens with a log of its own.
         CTkValueLog& tension = m_aoLogs[i];
         Listen(manager, qCTkEntityCpntOcumawEyeManager::kTensionValueId, tension);
@@ -175,6 +177,7 @@ TEST_F(TkOcumawTest, TheTetherHoldsTheHolderWithinItsRadiusAndTheCreatureFacesTh
         manager->Deactivate();
         EXPECT_EQ(vacuum->GetAnchor(), nullptr);
         EXPECT_FALSE(vacuum->HasPermissionSlot());
+        EXPECT_FALSE(vacuum->HasAimFilter());
         m_pEntity->SetRotation(qCQuaternion());
     }
     // A holder on the creature's vertical gives no heading: the creature turns to +z.

@@ -23,6 +23,9 @@
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/states/TkSprayState.h"
+#include "game/player/states/TkTurnAroundState.h"
+#include "game/player/states/TkUseDoorState.h"
+#include "game/level_mechanics/TkTeleportDoor.h"
 #include "entity/EntitySceneContext.h"
 #include "input/PadManager.h"
 #include "game_framework/InputKeyAction.h"
@@ -346,6 +349,40 @@ TEST_F(TkCharacterControllerTest, GroundQueriesFallBackWithoutContact)
     EXPECT_TRUE(Ctrl()->IsOnWalkableGroundNowOrBefore());
     physic->m_uFlags = qCTkEntityCpntCharacterPhysic::Flag_Unwalkable;
     EXPECT_FALSE(Ctrl()->IsOnWalkableGroundNowOrBefore());
+}
+
+// The door and turn-around states enter on ground walked this frame only: last frame's ground
+// (a step off a ledge) does not do.
+TEST_F(TkCharacterControllerTest, DoorAndTurnAroundEnterOnlyOnWalkableGroundNow)
+{
+    qCTkEntityCpntEnhancedStateTurnAroundSettings turn;
+    TkName(turn, "turn");
+    turn.m_oDirectionValuePicker.m_oDefault.SetVec3(qCVec3(0.0f, 0.0f, -1.0f));
+    turn.m_oSpeedValuePicker.m_oDefault.SetFloat(3.0f);
+    Add(turn);
+    BuildActive();
+    qCTkEntityCpntTeleportDoorControllerSettings doorSettings;
+    qCTVector<qIEntityCpntSettings*> doorList;
+    doorList.Append(&doorSettings);
+    std::unique_ptr<qCEntity> doorEntity = MakeEntity(doorList);
+    auto* door = static_cast<qCTkEntityCpntTeleportDoorController*>(
+        doorEntity->FindCpnt(qCTkEntityCpntTeleportDoorController::s_pMetaClass));
+    auto* useDoor = Get<qCTkEntityCpntEnhancedStateUseDoor>("door");
+    auto* turnAround = Get<qCTkEntityCpntEnhancedStateTurnAround>("turn");
+    qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    physic->m_oGround.m_bFound = false;
+    physic->m_oPreviousGround.m_bFound = true;
+    ASSERT_TRUE(Ctrl()->IsOnWalkableGroundNowOrBefore());
+    EXPECT_FALSE(Ctrl()->IsOnWalkableGround());
+    EXPECT_FALSE(turnAround->CanEnter());
+    useDoor->SetDoor(door);
+    EXPECT_FALSE(useDoor->CanEnter());
+    EXPECT_EQ(useDoor->GetDoor(), nullptr); // dropped: the door has to offer itself again
+    physic->m_oGround.m_bFound = true;
+    EXPECT_TRUE(Ctrl()->IsOnWalkableGround());
+    EXPECT_TRUE(turnAround->CanEnter());
+    useDoor->SetDoor(door);
+    EXPECT_TRUE(useDoor->CanEnter());
 }
 
 TEST(TkCharacterPhysic, NormalQueriesAtTheirLimits)
@@ -1092,6 +1129,22 @@ TEST_F(TkCharacterControllerTest, WalkableGroundRestartsTheScenesBounceCount)
     ASSERT_TRUE(physic->IsOnWalkableGround());
     Ctrl()->PostUpdate(frame);
     EXPECT_EQ(scene.GetEventCounter(), 0);
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
+}
+
+// Leaving the spray ends the player's spraying mark; a spray left unmarked leaves it alone.
+TEST_F(TkCharacterControllerTest, LeavingTheSprayClearsThePlayersSprayingMark)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    BuildActive();
+    ASSERT_EQ(scene.GetPlayer(), Ctrl());
+    Ctrl()->SetSprayingMark(true);
+    Top()->SetState(S("spray"), true);
+    EXPECT_TRUE(Ctrl()->IsMarkedSpraying()) << "entering keeps it";
+    Top()->SetState(S("vacuuming"), true);
+    EXPECT_FALSE(Ctrl()->IsMarkedSpraying());
     m_pEntity.reset();
     m_pBuildScene = &m_oScene;
 }

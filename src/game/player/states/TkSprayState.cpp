@@ -4,6 +4,8 @@
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/cameras/TkCameraTps.h"
+#include "game/core/TkGameScene.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/states/TkStateActions.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -173,5 +175,8 @@ void qCTkEntityCpntEnhancedStateSpray::OnDeactivate()
     // A focus the spray asked of the camera ends with it.
     if (qCTkCameraTpsGo* camera = m_pEntity ? qCTkCameraTpsGo::FindActive(m_pEntity->GetScene()) : nullptr)
         camera->EndFocus();
+    if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+        if (qCTkEntityCpntCharacterController* player = scene->GetPlayer(); player && player->IsMarkedSpraying())
+            player->NotifySprayEnd();
     qCEntityCpntEnhancedState::OnDeactivate();
 }

@@ -113,7 +113,7 @@ bool qCTkEntityCpntEnhancedStateTurnAround::CanEnter() const
         m_fTurnAngle = e;
     const f32 speed = m_oSpeed.GetSettings() ? m_oSpeed.GetFloat() : settings->m_oSpeedValuePicker.m_oDefault.GetFloat();
     // Without a controller there is no ground to ask about.
-    const bool walkable = !m_pController || m_pController->IsOnWalkableGroundNowOrBefore();
+    const bool walkable = !m_pController || m_pController->IsOnWalkableGround();
     return qCEntityCpntEnhancedState::CanEnter() && walkable && reversed && settings->m_fMinSpeed <= speed;
 }
 

@@ -119,7 +119,7 @@ void qCTkEntityCpntEnhancedStateUseDoor::EndUseAt(const qCVec3& at, f32 fadeTime
 bool qCTkEntityCpntEnhancedStateUseDoor::CanEnter() const
 {
     if (qCEntityCpntEnhancedState::CanEnter() && m_pDoor &&
-        (!m_pController || m_pController->IsOnWalkableGroundNowOrBefore()))
+        (!m_pController || m_pController->IsOnWalkableGround()))
         return true;
     // An offer that cannot be taken now is dropped: the door offers itself again.
     const_cast<qCTkEntityCpntEnhancedStateUseDoor*>(this)->DropDoor();
