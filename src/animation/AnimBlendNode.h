@@ -62,6 +62,7 @@ public:
     // True when an output pose is available.
     bool Advance(const qSTime& time, i32& wraps);
     void SetSpeed(f32 speed) { m_oCurrentState.m_fSpeed = speed; }
+    f32 GetSpeed() const { return m_oCurrentState.m_fSpeed; }
     void SetTime(f32 seconds)
     {
         m_fCurrentTime = seconds;

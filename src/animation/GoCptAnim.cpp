@@ -135,6 +135,33 @@ qCAnimGraphic3dObject* qCGoCptGeometryAnim::GetAnimatedObject() const
     return animated && animated->HasSkeleton() ? animated : nullptr;
 }
 
+namespace
+{
+qCAnimGraphic3dObject* AnimatedInScene(const qCGoCptGeometryAnim& component)
+{
+    qCAnimGraphic3dObject* animated = component.GetAnimatedObject();
+    return animated && animated->GetSceneGraph() ? animated : nullptr;
+}
+} // namespace
+
+bool qCGoCptGeometryAnim::PlayAnimation(const qCAnimationPtr& animation, f32 blendTime, bool loop)
+{
+    qCAnimGraphic3dObject* animated = AnimatedInScene(*this);
+    if (!animated)
+        return false;
+    animated->PlayAnimation(animation, blendTime, loop);
+    return true;
+}
+
+void qCGoCptGeometryAnim::SetPlaySpeed(f32 speed)
+{
+    qCAnimGraphic3dObject* animated = AnimatedInScene(*this);
+    if (!animated)
+        return;
+    m_fPlaySpeed = speed;
+    animated->m_oAnimTree.SetSpeed(speed);
+}
+
 bool qCGoCptGeometryAnim::IsAnimated() const
 {
     return GetAnimatedObject() != nullptr;

@@ -83,11 +83,16 @@ public:
     void SetNodePosition(const qCVec3& position);
     bool IsAnimated() const;
     qCAnimGraphic3dObject* GetAnimatedObject() const;
+    // Both only while the animated object exists and is in a scene graph: the request goes to
+    // its player (false otherwise); the speed is kept here and handed to the player.
+    bool PlayAnimation(const qCAnimationPtr& animation, f32 blendTime, bool loop);
+    void SetPlaySpeed(f32 speed);
     static void LabelStaticAnimation(qCAnimation& animation);
 
     qCTResourceRef<qCAnimation> m_rAnimation;
     u32 m_uRuntime = 0;
     bool m_bFlag = false;
+    f32 m_fPlaySpeed = 1.0f;
 };
 
 // Bone records of game objects find their bone on the first geometry component of the target

@@ -251,11 +251,8 @@ void qCBasicHeroGo::OnGameStart()
     m_v3CurrentPosition = GetPosition();
     m_qCurrentRotation = GetRotation();
     m_fYaw = YawOf(m_qCurrentRotation);
-    if (qCAnimGraphic3dObject* animated = m_oBody.GetAnimatedObject(); animated && m_oIdleAnim.Get())
-    {
-        animated->PlayAnimation(m_oIdleAnim.GetPointer(), 0.0f, true);
+    if (m_oIdleAnim.Get() && m_oBody.PlayAnimation(m_oIdleAnim.GetPointer(), 0.0f, true))
         m_pCurrentAnim = &m_oIdleAnim;
-    }
     m_oBody.SetEnabled(IsActive() && m_bShowBody);
     m_oCharacter.SetFootPosition(m_v3CurrentPosition);
     m_oCharacter.SetRotation(m_qCurrentRotation);
@@ -596,8 +593,7 @@ void qCBasicHeroGo::ChooseAnimation(bool grounded, f32 forward, f32 turn, bool r
     if (choice == m_pCurrentAnim || !choice->Get())
         return;
     m_pCurrentAnim = choice;
-    if (qCAnimGraphic3dObject* animated = m_oBody.GetAnimatedObject())
-        animated->PlayAnimation(choice->GetPointer(), 0.25f, true);
+    m_oBody.PlayAnimation(choice->GetPointer(), 0.25f, true);
 }
 
 bool qCBasicHeroAiMoveCall::Serialize(qISerializer& s)

@@ -5,6 +5,8 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
+#include "partitioning/BasicOctree.h"
+#include "partitioning/NullPartitioner.h"
 #include "render/GeometryTestSupport.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -128,5 +130,45 @@ TEST(GoCptAnim, GeometryAnimBoneMatricesNeedAnAnimatedSkeletonAndANode)
     EXPECT_EQ(animation.m_sLabel, "Static"_qs);
     component.OnExitScene();
     EXPECT_FALSE(component.GetBoneWorldMatrix("Root"_qs, world));
+}
+
+TEST(GoCptAnim, GeometryAnimPlaysAndSetsSpeedOnlyWhileItsAnimatedObjectIsInAScene)
+{
+    EnsureMetaStarted();
+    qCAnimation animation;
+    animation.AddTrack("Root"_qs, false).AddKey(0.0f, qSBoneTransform());
+    animation.SetDuration(1.0f);
+    animation.m_uLoaded = 1;
+    const qCAnimationPtr clip(&animation);
+
+    qCGoCptGeometryAnim component;
+    EXPECT_FALSE(component.PlayAnimation(clip, 0.25f, true)); // no animated object
+
+    qCGeometryPtr geometry = MakeDynamicGeometry();
+    geometry->AddMesh(MakeBoxMesh(qCVec3(0, 0, 0), qCVec3(1, 1, 1), "body"));
+    qCSkeletonPtr skeleton = CreateDynamicSkeleton();
+    skeleton->AddBone("Root"_qs);
+    skeleton->Finalize();
+    geometry->m_pSkeleton = skeleton;
+    component.m_oGeometry.GetPointer() = geometry;
+    component.BuildGraphicObject();
+    qCAnimGraphic3dObject* animated = component.GetAnimatedObject();
+    ASSERT_NE(animated, nullptr);
+    EXPECT_FALSE(component.PlayAnimation(clip, 0.25f, true)); // not in a scene graph
+    component.SetPlaySpeed(2.0f);
+    EXPECT_EQ(animated->m_oAnimTree.GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(component.m_fPlaySpeed, 1.0f);
+
+    qCSceneGraph graph;
+    graph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    graph.InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
+    component.SetParentNode(&graph.GetRoot());
+    ASSERT_NE(animated->GetSceneGraph(), nullptr);
+    EXPECT_TRUE(component.PlayAnimation(clip, 0.25f, true));
+    EXPECT_EQ(animated->m_oAnimTree.GetCurrentAnimation(), &animation);
+    component.SetPlaySpeed(2.0f);
+    EXPECT_EQ(component.m_fPlaySpeed, 2.0f);
+    EXPECT_EQ(animated->m_oAnimTree.GetSpeed(), 2.0f);
+    component.OnExitScene();
 }
 } // namespace
