@@ -562,9 +562,10 @@ TEST(EntityValueStoredForm, OlderVersionsKeepTheFieldsOfTheStoredType)
     ASSERT_TRUE(LoadFromText(rewritten, SaveAsText(sentence)));
     EXPECT_FALSE(rewritten.Assign(sentence));
 
-    // A stored sentence of an unknown version is refused.
-    CRecords bad = v14;
-    bad[bad.size() - 5].m_uValue = 4; // the sentence's version
-    V refused;
-    EXPECT_FALSE(ReadAs(bad, 4, refused));
+    // A sentence stored at a later version reads as the last known one: its fields are the same.
+    CRecords later = v14;
+    later[later.size() - 5].m_uValue = 4; // the sentence's version
+    V read;
+    ASSERT_TRUE(ReadAs(later, 4, read));
+    EXPECT_EQ(Str(read.GetLocalSentence()->m_sId), "TITLE");
 }
