@@ -21,7 +21,7 @@ public:
 
     // Upper bound of shadow map sizes.
     qCIntPerformanceProfileValue m_oShadowMapSize;
-    // The game pipeline's ambient-occlusion size ratio to the view.
+    // Multiplier of the game pipeline's sizes.
     qCFloatPerformanceProfileValue m_oResolutionFactor;
     // Caps of the SSAO distance and sample count and of the bloom taps.
     qCFloatPerformanceProfileValue m_oSsaoDistanceCap;

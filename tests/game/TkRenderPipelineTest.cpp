@@ -903,10 +903,10 @@ TEST(TkGlobalResourcesTest, ReferencesNameTheGamesFilesAndTheLightConeIds)
     EXPECT_STREQ(GetTkLightLengthId().GetNameString().CStr(), "p_LightLength");
 }
 
-// The "Render" settings section's factor of the current profile is the ambient occlusion's size
-// ratio to the view; every other pass keeps the view's size (the bloom its own half). A factor that
-// cannot size a target is logged and 1 kept.
-TEST_F(TkRenderPipelineTest, TheProfilesFactorIsTheOcclusionRatio)
+// Every pass before the final compositing takes the "Render" settings section's resolution factor
+// of the current profile (the bloom's through its scale), the final compositing and the UI keep the
+// view's size; a factor that cannot size a target, or would enlarge it, is logged and 1 kept.
+TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
 {
     const bool ownSection = !qGlApplicationSettings.HasSection(qCRenderApplicationSettingsSection::kTypeId);
     auto* section = static_cast<qCRenderApplicationSettingsSection*>(
@@ -922,7 +922,7 @@ TEST_F(TkRenderPipelineTest, TheProfilesFactorIsTheOcclusionRatio)
         {0.5f, 0.5f, false},
         {0.3f, 0.3f, false},
         {1.0f, 1.0f, false},
-        {2.0f, 2.0f, false},
+        {2.0f, 1.0f, true},
         {0.0f, 1.0f, true},
         {-0.25f, 1.0f, true},
         {std::numeric_limits<f32>::quiet_NaN(), 1.0f, true},
@@ -940,18 +940,31 @@ TEST_F(TkRenderPipelineTest, TheProfilesFactorIsTheOcclusionRatio)
             ASSERT_NE(layer, nullptr);
             EXPECT_FLOAT_EQ(layer->m_fSizeScale, c.scale) << c.ratio;
         }
-        const qIRenderLayer* const full[] = {pipeline.GetGeometryLayer(),   pipeline.GetLightsLayer(),
-                                             pipeline.GetCompositingLayer(), pipeline.GetForwardLayer(),
-                                             pipeline.GetDofBloc().GetOutputLayer(), pipeline.GetQueryLayer(),
-                                             pipeline.GetFinalCompositingLayer(), pipeline.GetUiLayer()};
-        for (const qIRenderLayer* layer : full)
+        const qIRenderLayer* const scaled[] = {pipeline.GetGeometryLayer(),   pipeline.GetLightsLayer(),
+                                               pipeline.GetCompositingLayer(), pipeline.GetForwardLayer(),
+                                               pipeline.GetDofBloc().GetOutputLayer(), pipeline.GetQueryLayer()};
+        for (const qIRenderLayer* layer : scaled)
         {
             ASSERT_NE(layer, nullptr);
-            EXPECT_FLOAT_EQ(layer->m_fSizeScale, 1.0f) << c.ratio << " " << layer->GetName().CStr();
+            EXPECT_FLOAT_EQ(layer->m_fSizeScale, c.scale) << c.ratio << " " << layer->GetName().CStr();
         }
         ASSERT_NE(pipeline.GetBloomBloc().GetOutputLayer(), nullptr);
-        EXPECT_FLOAT_EQ(pipeline.GetBloomBloc().GetOutputLayer()->m_fSizeScale, 0.5f) << c.ratio;
-        EXPECT_FLOAT_EQ(pipeline.GetRenderScale(), 1.0f);
+        EXPECT_FLOAT_EQ(pipeline.GetBloomBloc().GetOutputLayer()->m_fSizeScale, 0.5f * c.scale) << c.ratio;
+        // Only the UI and the copy keep the window's size; the bloom's combines before its output keep
+        // the scale they were built with.
+        const qCBloomRenderBloc& bloom = pipeline.GetBloomBloc();
+        for (const qIRenderLayer* layer : pipeline.GetLayers())
+        {
+            const bool windowSized = layer == pipeline.GetUiLayer() || layer == pipeline.GetCopyLayer();
+            const bool innerCombine =
+                layer != bloom.m_pOutputLayer &&
+                std::find(std::begin(bloom.m_apCombineLayers), std::end(bloom.m_apCombineLayers), layer) !=
+                    std::end(bloom.m_apCombineLayers);
+            EXPECT_TRUE(windowSized || innerCombine || layer->m_fSizeScale <= c.scale * 1.0001f)
+                << c.ratio << " " << layer->GetName().CStr() << " " << layer->m_fSizeScale;
+        }
+        EXPECT_FLOAT_EQ(pipeline.GetFinalCompositingLayer()->m_fSizeScale, c.scale) << c.ratio;
+        EXPECT_FLOAT_EQ(pipeline.GetUiLayer()->m_fSizeScale, 1.0f) << c.ratio;
         EXPECT_EQ(log.Text().find("resolution factor") != std::string::npos, c.warned) << c.ratio;
     }
     section->m_oResolutionFactor = kept;

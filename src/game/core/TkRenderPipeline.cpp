@@ -168,10 +168,11 @@ f32 qCTkRenderPipeline::GetResolutionFactor()
     if (!section)
         return 1.0f;
     const f32 factor = section->m_oResolutionFactor.Get();
-    // A target of no size, or of a size that is not a number, cannot be made.
-    if (!(factor > 0.0f && std::isfinite(factor)))
+    // A target of no size (or of a size that is not a number) cannot be made, and one larger than
+    // the window only costs.
+    if (!(factor > 0.0f && factor <= 1.0f))
     {
-        qLogWarn("qCTkRenderPipeline: the \"Render\" settings' resolution factor %g cannot size the occlusion: 1 is used",
+        qLogWarn("qCTkRenderPipeline: the \"Render\" settings' resolution factor %g is not in (0, 1]: 1 is used",
                  double(factor));
         return 1.0f;
     }
@@ -223,6 +224,7 @@ void qCTkRenderPipeline::OnPerformanceProfileChanged(void* pipeline, u32)
         return;
     auto* self = static_cast<qCTkRenderPipeline*>(pipeline);
     self->ApplySettingsStack();
+    self->SetRenderScale(GetResolutionFactor());
 }
 
 void qCTkRenderPipeline::ApplySettingsStack()
@@ -293,9 +295,9 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     }
     m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
 
-    // Ambient occlusion from depth and normals, at the profile's occlusion ratio of the view.
-    const qSSsaoBlocDesc ssao = PbrSsaoDesc(depth, m_pGeometryLayer, ResourceOf(g_oTkSsaoShader),
-                                            ResourceOf(g_oTkSsaoBlurShader), GetResolutionFactor());
+    // Ambient occlusion from depth and normals.
+    const qSSsaoBlocDesc ssao =
+        PbrSsaoDesc(depth, m_pGeometryLayer, ResourceOf(g_oTkSsaoShader), ResourceOf(g_oTkSsaoBlurShader), 1.0f);
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
 
     // Global illumination after the lights: built, though nothing reads it.
@@ -395,7 +397,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
             layer != m_pOverlayLayer && layer->m_fSizeScale > 0.0f)
             m_vScaledLayers.Append(SScaledLayer{layer, layer->m_fSizeScale});
     }
-    SetRenderScale(1.0f);
+    SetRenderScale(GetResolutionFactor());
 }
 
 void qCTkRenderPipeline::AddOverlayLayer(qIRenderLayer* layer)

@@ -109,13 +109,13 @@ public:
     // order, goes into its family's entry of table; false (table unchanged) when none is named.
     static bool ResolvePassByName(const qCRenderPipeline& pipeline, const qCTStringRef<>& name,
                                   qCTVector<qSMaterialPass>& table);
-    // The ambient occlusion's size ratio to the view: the "Render" settings section's factor for
-    // the current performance profile, 1 without a section; a value that is not finite or not
-    // above 0 is logged and gives 1.
+    // The multiplier of the internal passes' sizes: the "Render" settings section's resolution
+    // factor for the current performance profile, 1 without a section; a value that is not finite
+    // or not in (0, 1] is logged and gives 1.
     static f32 GetResolutionFactor();
     // Sizes every pass before the final compositing at factor times its own size; below 1 the
     // final compositing takes the internal size and the copy upscales it, the UI keeping the
-    // window's size. The targets follow at the next frame. Setup builds at 1.
+    // window's size. The targets follow at the next frame.
     void SetRenderScale(f32 factor);
     f32 GetRenderScale() const { return m_fRenderScale; }
 
