@@ -212,10 +212,8 @@ void SignalStepHook(bool start);
 // The class-independent part of array steps: the objects, the pass state and the lock that
 // guards removals during a parallel pass.
 //
-// A removed object leaves a hole in its slot, found through an index from object to slot, so
-// removal costs the same however many objects the step holds; passes step over holes, and the
-// slots are closed up (keeping order) once holes are a quarter of them, never during a parallel
-// pass; a serial pass goes on where it was.
+// A removal closes the array up at once, keeping order; during a parallel pass it waits for the
+// pass's end, and a serial pass steps back with it so that no object is skipped.
 class qIArrayScheduleStep : public qIScheduleStep
 {
 public:
