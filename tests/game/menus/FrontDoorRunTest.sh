@@ -44,10 +44,12 @@ engagement=$(line_of "Game state pushed: qCEngagementGs")
 [ -n "$boot" ] && [ "$aubrel" -lt "$boot" ] && [ "$boot" -lt "$engagement" ] ||
     fail "the boot loading screen did not run between the last video and the engagement"
 grep -q 'Music: "MAINMENU" music_sequence = 0' "$out" || fail "music_sequence was not set to 0 for the boot load"
-# The root level's load reported its progress: the boot screen was drawn from inside it, its icon
-# stepped and its gauge moved.
+# The root level's load reported its progress: the boot screen was drawn from inside it and its icon
+# stepped. Draws come at most every 50 ms of the load, so a load that ends within one interval of the
+# first draw (a busy machine can make its steps that short against the first draw) is drawn once,
+# at the progress of that step: the gauge must have moved only when the screen was drawn again.
 read -r drawn gauge icon <<< "$(sed -n 's/.*Loading screen (boot): finished, drawn \([0-9]*\) times during the load, gauge at \([0-9.]*\), icon frame \([0-9]*\).*/\1 \2 \3/p' "$out" | head -1)"
-[ "${drawn:-0}" -ge 1 ] && [ "${icon:-0}" -ge 1 ] && [ "${gauge:-0.00}" != "0.00" ] ||
+[ "${drawn:-0}" -ge 1 ] && [ "${icon:-0}" -ge 1 ] && { [ "${drawn:-0}" -lt 2 ] || [ "${gauge:-0.00}" != "0.00" ]; } ||
     fail "the boot loading screen was not drawn during the root level's load (drawn ${drawn:-?}, gauge ${gauge:-?}, icon ${icon:-?})"
 grep -q "Loading screen (boot): drawn into the main window" "$out" ||
     fail "the boot loading screen did not draw itself into the main window during the load"
