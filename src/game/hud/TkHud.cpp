@@ -546,7 +546,7 @@ bool qCTkHud::PlaceOnScreen(qCUIWindow* window, qCUIWindow* area, qCVec3& worldP
     qCGameUiDesktop* desktop = game ? game->GetGameUiDesktop() : nullptr;
     if (!window || !area || !desktop)
         return false;
-    desktop->PlaceWindowAtWorldPoint(window, worldPos, game->IsFreeCameraFirstView() ? game->GetFreeCamera()
+    desktop->PlaceWindowAtWorldPosition(window, worldPos, game->IsFreeCameraFirstView() ? game->GetFreeCamera()
                                                                                      : game->GetGameCamera(),
                                      0.0f, 0.0f);
     const qSUIPoint areaAt = area->GetPositionInRoot();

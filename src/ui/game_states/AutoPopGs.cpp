@@ -3,6 +3,7 @@
 #include "input/InputModule.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/toolkit/UILabel.h"
@@ -66,10 +67,10 @@ bool qCAutoPopShownGs::CreateBackground()
     m_pBackground = new qCUIPicture();
     root->AddChild(m_pBackground);
     m_pBackground->FillParent(true);
+    // The render module's black picture, as behind the desktop's bands.
     if (qIRenderModule::HasInstance())
-        m_pBackground->SetTexture(qIRenderModule::GetInstance()->GetWhiteTexture());
-    // Black behind the content, whatever the window behind shows.
-    m_pBackground->m_cColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
+        if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
+            m_pBackground->SetTexture(defaults->m_apColorTextures[qCRenderDefaults::Black]);
     m_pBackground->SetLayouter(&qCUILayouterNull::Instance());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/game_states/ConsolesRootGs.h"
 
 #include "game_framework/SavesManager.h"
+#include "game_objects/GameInputAtlas.h"
 #include "input/PadManager.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Language.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-const char* const kPhaseNames[] = {"Start", "Intro", "WarnSave", "WaitReadyForEngage", "Engagement", "Engaged"};
+const char* const kPhaseNames[] = {"WaitReadyForIntros", "Intros", "WarnSave", "WaitReadyForEngage", "Engagement", "Engaged"};
 
 void OnPadSlot(void* context, const qCInputPadManager::SSlotChange& change)
 {
@@ -47,6 +48,16 @@ bool qCConsolesRootGs::HasMainPad() const
     return qCInputPadManager::Get().GetMainPad() != nullptr;
 }
 
+u32 qCConsolesRootGs::GetMainPadIndex() const
+{
+    return qCInputPadManager::Get().GetRequestedPadCount();
+}
+
+void qCConsolesRootGs::SetMainPadIndex(u32 index)
+{
+    qCInputPadManager::Get().SetPadCount(index);
+}
+
 void qCConsolesRootGs::DetectPads()
 {
     qCInputPadManager::Get().DetectPads(false);
@@ -76,7 +87,7 @@ void qCConsolesRootGs::Enter(const qSTime& time)
 {
     qIGameState::Enter(time);
     qCInputPadManager::Get().AddSlotListener(this, &OnPadSlot);
-    m_uMainPadIndex = 1;
+    SetMainPadIndex(1);
     if (m_bSetGameLanguage)
         ApplyPreferredGameLanguage();
     m_uPhase = Phase_Start;
@@ -85,19 +96,14 @@ void qCConsolesRootGs::Enter(const qSTime& time)
 void qCConsolesRootGs::Leave(const qSTime& time)
 {
     qCInputPadManager::Get().RemoveSlotListener(this, &OnPadSlot);
-    m_uMainPadIndex = 0;
+    SetMainPadIndex(0);
     qIGameState::Leave(time);
 }
 
 void qCConsolesRootGs::OnPadStatus(const qSPadStatusInfo& info)
 {
-    if (info.m_uWasConnected && !info.m_uIsConnected)
-    {
-        if (!m_pPadMessage && m_uMainPadIndex >= GetDetectedPadCount())
-            ShowPadDisconnected(info);
-    }
-    else if (!info.m_uWasConnected && info.m_uIsConnected && m_pPadMessage)
-        m_pPadMessage->Close(); // the pad came back: the message answers itself
+    if (info.m_uWasConnected && !info.m_uIsConnected && !m_pPadMessage && GetMainPadIndex() >= GetDetectedPadCount())
+        ShowPadDisconnected(info);
 }
 
 void qCConsolesRootGs::Update(const qSTime& time)
@@ -236,6 +242,9 @@ void qCConsolesRootGs::ShowPadDisconnected(const qSPadStatusInfo& info)
 void qCConsolesRootGs::OnPadMessageClosed()
 {
     m_pPadMessage = nullptr;
+    // The player may answer with another device: the prompts take its glyphs.
+    if (qCGameInputAtlasManager* atlases = qCGameInputAtlasManager::GetInstance())
+        atlases->Refresh();
 }
 
 void qCConsolesRootGs::ShowProfileDisconnected()

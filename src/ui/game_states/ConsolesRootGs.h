@@ -93,14 +93,15 @@ public:
     qCEngagementGs* GetEngagementState() const { return m_pEngagement; }
     qCModalSystemMessageGs* GetPadMessage() const { return m_pPadMessage; }
     qCModalSystemMessageGs* GetProfileMessage() const { return m_pProfileMessage; }
-    // The pad index the root wants for the main pad: 1 while entered.
-    u32 GetMainPadIndex() const { return m_uMainPadIndex; }
+    // The pad driver's main pad index (its requested pad count): the root asks for 1 while entered.
+    virtual u32 GetMainPadIndex() const;
 
 protected:
     // The number of pads the pad layer found; tests stand in for it.
     virtual u32 GetDetectedPadCount() const;
     virtual bool HasMainPad() const;
     virtual void DetectPads();
+    virtual void SetMainPadIndex(u32 index);
     // The saves manager's per-frame update; a root that updates it elsewhere leaves this empty.
     virtual void UpdateSaves(const qSTime& time);
     // The message state the pad and profile messages use; the game's own class where it has one.
@@ -126,7 +127,6 @@ private:
     qCModalSystemMessageGs* m_pPadMessage = nullptr;
     qCModalSystemMessageGs* m_pProfileMessage = nullptr;
     u32 m_uPhase = Phase_NotStarted;
-    u32 m_uMainPadIndex = 0;
     f32 m_fLastDetection = -1.0e30f;
     bool m_bReadyForEngagement = false;
     bool m_bSkipEngagement = false;

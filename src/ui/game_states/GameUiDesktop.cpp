@@ -94,12 +94,6 @@ qCGameUiDesktop* qCGameUiDesktop::Create(qCUIWindow* root)
 
 qCUIWindow* qCGameUiDesktop::AddLayer(u32 id, const char* name)
 {
-    if (m_mLayers.count(id))
-    {
-        qLogError("Game UI desktop: a layer with id 0x%08X is already there; \"%s\" is not added", id,
-                  name ? name : "");
-        return nullptr;
-    }
     m_vLayerNames.Append({id, name});
     // A layer takes the pointer only over its visible windows: the layers above an open menu
     // do not swallow its clicks.
@@ -135,7 +129,7 @@ void qCGameUiDesktop::SetTargetAspect(f32 ratio)
         LayoutDesktop(m_iWidth, m_iHeight);
 }
 
-void qCGameUiDesktop::PlaceWindowAtWorldPoint(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
+void qCGameUiDesktop::PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
                                                  f32 offsetX, f32 offsetY) const
 {
     if (!window)

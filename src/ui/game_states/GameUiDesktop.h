@@ -36,8 +36,8 @@ public:
     // The desktop made last that still lives: what entity UI components put their screens in.
     static qCGameUiDesktop* GetCurrent() { return s_pCurrent; }
 
-    // A layer window under the main area, named after name. An id already used is refused
-    // (reported): null.
+    // A layer window under the main area, named after name. An id used again gets the new layer
+    // (the old one stays a child of the main area).
     qCUIWindow* AddLayer(u32 id, const char* name);
     // The layer under id; the main area when there is none.
     qCUIWindow* GetLayer(u32 id) const;
@@ -53,7 +53,7 @@ public:
 
     // Places window so that its centre lies over point as camera sees it, shifted by the offsets
     // in normalised screen units; a camera whose eye meets its target projects nothing.
-    void PlaceWindowAtWorldPoint(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
+    void PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
                                  f32 offsetY) const;
     // Letterboxes the main area to the target aspect ratio for a screen of width x height and
     // sizes the layers to it; the desktop runs it with its own size while it has a parent.

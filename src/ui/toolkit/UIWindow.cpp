@@ -1063,13 +1063,12 @@ void qCUIWindow::FitAspect(f32 ratio)
         return;
     const i32 cw = m_pParent->m_iWidth - m_pParent->m_iMarginLeft - m_pParent->m_iMarginRight;
     const i32 ch = m_pParent->m_iHeight - m_pParent->m_iMarginTop - m_pParent->m_iMarginBottom;
-    i32 w = cw;
-    i32 h = i32(f32(cw) / ratio);
-    if (h > ch)
-    {
-        h = ch;
+    // Wider than the client area: the full width; otherwise the full height.
+    i32 w = cw, h = ch;
+    if (ch > 0 && ratio > f32(cw) / f32(ch))
+        h = i32(f32(cw) / ratio);
+    else
         w = i32(f32(ch) * ratio);
-    }
     SetSize(w, h);
     SetPosition((cw - w) / 2, (ch - h) / 2);
 }

@@ -1,6 +1,8 @@
 #include "ui/game_states/ConsolesRootGs.h"
 
 #include "EngineStatesTestSupport.h"
+#include "game_objects/GameInputAtlas.h"
+#include "input/PadManager.h"
 #include "ui/game_states/ModalMessageGs.h"
 
 #include <string>
@@ -73,7 +75,10 @@ TEST_F(ConsolesRootTest, IntrosRunOneAtATimeInOrderThenTheSaveWarningThenTheEnga
 {
     EXPECT_EQ(root->GetPhase(), u32(qCConsolesRootGs::Phase_Start));
     EXPECT_EQ(root->GetMainPadIndex(), 1u);
-    EXPECT_STREQ(qCConsolesRootGs::GetPhaseName(qCConsolesRootGs::Phase_WaitReadyForEngage), "WaitReadyForEngage");
+    EXPECT_EQ(qCInputPadManager::Get().GetRequestedPadCount(), 1u) << "the pad driver's main pad index";
+    const char* const names[] = {"WaitReadyForIntros", "Intros", "WarnSave", "WaitReadyForEngage", "Engagement", "Engaged"};
+    for (u32 phase = 0; phase < 6; ++phase)
+        EXPECT_STREQ(qCConsolesRootGs::GetPhaseName(phase), names[phase]);
     root->GetIntroQueue().Append(new qCTestIntroGs('A'));
     root->GetIntroQueue().Append(new qCTestIntroGs('B'));
     root->SetWarnSaveState(new qCTestIntroGs('W'));
@@ -138,7 +143,7 @@ TEST_F(ConsolesRootTest, AnEmptyQueueReachesTheWaitWithinTwoUpdatesAndSkippingSt
 }
 
 // A lost main pad opens one OK message over everything; a second notice opens nothing; the pad
-// coming back answers it. A lost profile closes what stands above the root.
+// coming back does not answer it. A lost profile closes what stands above the root.
 TEST_F(ConsolesRootTest, LostPadsAndProfilesOpenOneMessage)
 {
     stack.Push(time, new qCTestIntroGs('G'));
@@ -150,10 +155,23 @@ TEST_F(ConsolesRootTest, LostPadsAndProfilesOpenOneMessage)
     EXPECT_EQ(message->m_sTitle, qCTString<>("Pad disco title not set"));
     root->OnPadStatus({1, 0});
     EXPECT_EQ(stack.GetCount(), 3u);
+    // The pad coming back answers nothing; the player's OK does, and the prompts take the
+    // glyphs of the device in use.
+    qCGameInputAtlasManager::OnInitHook(true);
+    qCGameInputAtlasManager* atlases = qCGameInputAtlasManager::GetInstance();
+    ASSERT_NE(atlases, nullptr);
+    qCGameInputAtlas* keyboard = atlases->CreateAtlas();
+    atlases->SetKeyboardAtlas(keyboard);
+    atlases->SetKeyboardMode(true);
     root->OnPadStatus({0, 1});
+    Frames(2);
+    EXPECT_EQ(root->GetPadMessage(), message);
+    message->Confirm();
     Frames(2);
     EXPECT_EQ(root->GetPadMessage(), nullptr);
     EXPECT_EQ(Top(), 'G');
+    EXPECT_EQ(atlases->GetCurrentAtlas(), keyboard);
+    qCGameInputAtlasManager::OnInitHook(false);
 
     // Another pad still there: nothing opens.
     root->m_uPads = 2;

@@ -203,10 +203,11 @@ TEST_F(GameUiDesktopTest, FindsLayersByIdAndFallsBackToTheMainArea)
     EXPECT_EQ(desktop->GetMainWindow()->GetOpacity(), 1.0f);
     EXPECT_EQ(desktop->GetLayer(0x137A982Du)->GetGlobalAlpha(), 1.0f);
 
-    CLogCapture log;
-    EXPECT_EQ(desktop->AddLayer(0x137A982Du, "Again"), nullptr);
-    EXPECT_TRUE(log.Contains({"0x137A982D", "Again"}, qSLogLevel::Error));
-    EXPECT_STREQ(desktop->GetLayer(0x137A982Du)->GetName().CStr(), "Hud");
+    // An id added again: the map holds the new layer, the names list both.
+    qCUIWindow* again = desktop->AddLayer(0x137A982Du, "Again");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(desktop->GetLayer(0x137A982Du), again);
+    EXPECT_EQ(desktop->GetLayerNames().GetCount(), 4u);
 
     const qIMetaClass* meta = FindMetaClassByName("qCGameUiDesktop");
     ASSERT_NE(meta, nullptr);
@@ -260,7 +261,7 @@ TEST_F(GameUiDesktopTest, PlacesAWindowOverAPointAsItsOwnNormalisedPositionWitho
     qCCamera camera;
     camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
     camera.SetTarget(qCVec3(1.0f, 2.0f, 3.0f));
-    desktop->PlaceWindowAtWorldPoint(tag, qCVec3(0.5f, -0.5f, 0.0f), camera, 0.0f, 0.0f);
+    desktop->PlaceWindowAtWorldPosition(tag, qCVec3(0.5f, -0.5f, 0.0f), camera, 0.0f, 0.0f);
     // x: 960 * 1.5 - 50; y: 540 + 270 - 20.
     EXPECT_EQ(tag->m_iX, 1390);
     EXPECT_EQ(tag->m_iY, 790);

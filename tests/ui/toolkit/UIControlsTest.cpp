@@ -442,6 +442,12 @@ TEST_F(ControlsFixture, PlacementHelpersKeepWindowsInTheirParent)
     EXPECT_EQ(w->m_iWidth, 390);
     EXPECT_EQ(w->m_iHeight, 195);
     EXPECT_EQ(w->m_iY, (290 - 195) / 2);
+    // Narrower than 390 / 290: the full height, the width truncated (389.18), even though the full
+    // width's height (290.6) would truncate to the client height.
+    w->FitAspect(1.342f);
+    EXPECT_EQ(w->m_iWidth, 389);
+    EXPECT_EQ(w->m_iHeight, 290);
+    w->FitAspect(2.0f);
     qCUIWindow* child = w->AddWindow();
     child->SetPosition(380, -20);
     child->SetSize(30, 30);
