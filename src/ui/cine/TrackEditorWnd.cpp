@@ -793,11 +793,10 @@ void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32
             }
         }
     }
-    const i32 clientWidth = m_iWidth - m_iMarginLeft - m_iMarginRight;
     for (qCSequencerTrack* track : tracks)
     {
         // The track's row band, from the tree's client origin.
-        const i32 width = m_bKeyView ? clientWidth - origin.m_iX : (m_pRowPanel ? m_pRowPanel->m_iWidth : 0);
+        const i32 width = m_bKeyView ? m_iWidth - origin.m_iX : (m_pRowPanel ? m_pRowPanel->m_iWidth : 0);
         m_vRowRects.Append(qSRowRect{track, {origin.m_iX, line * i32(counter) + origin.m_iY - 5, width, line}});
         const i32 n = i32(counter++);
         if (!IsExpanded(track))

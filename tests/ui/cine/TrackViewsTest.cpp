@@ -540,7 +540,7 @@ TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
     EXPECT_EQ(row.m_iX, tree->m_iMarginLeft);
     EXPECT_EQ(row.m_iY, tree->m_iY + tree->m_iMarginTop - 5);
     EXPECT_EQ(row.m_iHeight, line);
-    EXPECT_EQ(row.m_iWidth, 790 - tree->m_iMarginLeft);
+    EXPECT_EQ(row.m_iWidth, 800 - tree->m_iMarginLeft);
 
     // Each view has its ruler strip below the command bar, as wide as the view.
     for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeys), static_cast<qCUIWindow*>(m_pCurves)})
