@@ -376,9 +376,10 @@ void qCTrackEditorWnd::FitPanes()
     FitViewContainer();
     if (m_pRowPanel && m_pRowPanel->GetParent())
     {
+        // Fitted to the pane, then moved beside the tree: the pane cuts off what lies past its edge.
         const qCUIWindow& pane = *m_pRowPanel->GetParent();
-        m_pRowPanel->SetSize(std::max(1, pane.m_iWidth - pane.m_iMarginLeft - pane.m_iMarginRight - kTreeWidth),
-                             std::max(1, pane.m_iHeight - pane.m_iMarginTop - pane.m_iMarginBottom - 16));
+        m_pRowPanel->SetSize(pane.m_iWidth - pane.m_iMarginLeft - pane.m_iMarginRight,
+                             pane.m_iHeight - pane.m_iMarginTop - pane.m_iMarginBottom);
     }
     if (m_pCommandBarWnd)
     {
