@@ -369,7 +369,12 @@ void qCEntityCpntGpnProjectileAttack::_DamageAllHittableGpnInLine(const qCVec3& 
             }
             else if (m_pOnHitCpnt)
                 m_pOnHitCpnt->Activate();
-            Hit(target, damageCpnt, damage, point, normal, transform);
+            // The attack stands at the contact: where the projectile's own position lies after a
+            // step depends on the step's length, so what receivers measure from the attacker
+            // (the ejection's falloff) would change with the frame rate.
+            qCMatrix4 attacker = transform;
+            attacker.SetTranslation(q);
+            Hit(target, damageCpnt, damage, point, normal, attacker);
             if (stopped)
                 break;
         }

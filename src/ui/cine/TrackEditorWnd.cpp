@@ -376,9 +376,10 @@ void qCTrackEditorWnd::FitPanes()
     FitViewContainer();
     if (m_pRowPanel && m_pRowPanel->GetParent())
     {
+        // Fitted to the pane, then moved beside the tree: the pane cuts off what lies past its edge.
         const qCUIWindow& pane = *m_pRowPanel->GetParent();
-        m_pRowPanel->SetSize(std::max(1, pane.m_iWidth - pane.m_iMarginLeft - pane.m_iMarginRight - kTreeWidth),
-                             std::max(1, pane.m_iHeight - pane.m_iMarginTop - pane.m_iMarginBottom - 16));
+        m_pRowPanel->SetSize(pane.m_iWidth - pane.m_iMarginLeft - pane.m_iMarginRight,
+                             pane.m_iHeight - pane.m_iMarginTop - pane.m_iMarginBottom);
     }
     if (m_pCommandBarWnd)
     {
@@ -793,11 +794,10 @@ void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32
             }
         }
     }
-    const i32 clientWidth = m_iWidth - m_iMarginLeft - m_iMarginRight;
     for (qCSequencerTrack* track : tracks)
     {
         // The track's row band, from the tree's client origin.
-        const i32 width = m_bKeyView ? clientWidth - origin.m_iX : (m_pRowPanel ? m_pRowPanel->m_iWidth : 0);
+        const i32 width = m_bKeyView ? m_iWidth - origin.m_iX : (m_pRowPanel ? m_pRowPanel->m_iWidth : 0);
         m_vRowRects.Append(qSRowRect{track, {origin.m_iX, line * i32(counter) + origin.m_iY - 5, width, line}});
         const i32 n = i32(counter++);
         if (!IsExpanded(track))

@@ -63,11 +63,6 @@ qCTexturePtr TakeResizeY()
     return TakeEditorTexture(g_oEditorResizeY, asked);
 }
 
-// A size below 1 takes no room.
-i32 Room(i32 size)
-{
-    return std::max(size, 0);
-}
 } // namespace
 
 // ------------------------------------------------------------------------------------ splitter
@@ -130,29 +125,29 @@ void qCUISplitterWindow::LayoutPanes()
         a.SetHeight(h);
         b.SetHeight(h);
         a.SetPosition(0, 0);
-        b.SetPosition(a.m_iX + Room(a.m_iWidth) + kBar, 0);
-        b.SetWidth(w - Room(a.m_iWidth) - kBar);
+        b.SetPosition(a.m_iX + a.m_iWidth + kBar, 0);
+        b.SetWidth(w - a.m_iWidth - kBar);
         break;
     case 1:
         a.SetHeight(h);
         b.SetHeight(h);
         a.SetPosition(0, 0);
-        a.SetWidth(w - Room(b.m_iWidth) - kBar);
-        b.SetPosition(a.m_iX + Room(a.m_iWidth) + kBar, 0);
+        a.SetWidth(w - b.m_iWidth - kBar);
+        b.SetPosition(a.m_iX + a.m_iWidth + kBar, 0);
         break;
     case 2:
         a.SetWidth(w);
         b.SetWidth(w);
         a.SetPosition(0, 0);
-        a.SetHeight(h - Room(b.m_iHeight) - kBar);
-        b.SetPosition(0, a.m_iY + Room(a.m_iHeight) + kBar);
+        a.SetHeight(h - b.m_iHeight - kBar);
+        b.SetPosition(0, a.m_iY + a.m_iHeight + kBar);
         break;
     default:
         a.SetWidth(w);
         b.SetWidth(w);
         a.SetPosition(0, 0);
-        b.SetPosition(0, a.m_iY + Room(a.m_iHeight) + kBar);
-        b.SetHeight(h - Room(a.m_iHeight) - kBar);
+        b.SetPosition(0, a.m_iY + a.m_iHeight + kBar);
+        b.SetHeight(h - a.m_iHeight - kBar);
         break;
     }
 }
@@ -479,12 +474,19 @@ f32 qCUIHighlightWindow::GetFlashAlpha() const
     return m_fTotal > 0.0f ? m_fRemaining / m_fTotal * m_fOpacity : 0.0f;
 }
 
-void qCUIHighlightWindow::DrawContent(qCUiDrawer& drawer)
+void qCUIHighlightWindow::Render(qCUiDrawer& drawer)
 {
+    // The flash alone: no face and no children.
+    drawer.ApplyClip();
+    const qSUIRect rect = {drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight};
+    if (rect.m_iWidth < 1 || rect.m_iHeight < 1 || drawer.m_rClip.m_iWidth < 1 || drawer.m_rClip.m_iHeight < 1)
+        return;
+    const qSUIRect meet = qCUiDrawer::Intersect(rect, drawer.m_rClip);
+    if (meet.m_iWidth < 1 || meet.m_iHeight < 1)
+        return;
     qCColor colour = m_cColour;
-    colour.m_fA *= GetFlashAlpha();
-    if (colour.m_fA > 0.0f)
-        drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, colour);
+    colour.m_fA = GetFlashAlpha();
+    drawer.UiFillRect(meet, colour);
 }
 
 qCUIHighlightWindow* qCUIHighlightWindow::Over(qCUIWindow* root, const qCUIWindow& window, f32 duration)

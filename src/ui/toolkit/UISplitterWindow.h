@@ -82,8 +82,8 @@ public:
     void OnParentChanged() override;
     void OnRootChanged(qCUIDesktop* oldRoot) override;
     void OnClose() override;
-    // Its colour over its rectangle at the flash alpha.
-    void DrawContent(qCUiDrawer& drawer) override;
+    // Its colour at the flash alpha over its rectangle within the clip; nothing else is drawn.
+    void Render(qCUiDrawer& drawer) override;
     // The largest float means 0.2 s.
     void Start(f32 duration);
     // Start for the base duration plus up to the extra one, from the engine's generator.

@@ -234,9 +234,10 @@ TEST_F(GpnProjectileAttackTest, SweepHitsEntitiesNearestFirstOncePerActivation)
     EXPECT_TRUE(Near(m_vPublished[0], {0.0f, 0.0f, 3.5f}));
     EXPECT_TRUE(Near(m_vPublished[1], {0.0f, 0.0f, 7.0f}));
     EXPECT_TRUE(Near(near.m_oLog.m_vNormals[0], {0.0f, 0.0f, -1.0f}));
-    // The attack transform stands at the projectile's own position, not at the contact.
-    EXPECT_TRUE(Near(near.m_oLog.m_vAttackers[0], {0.0f, 0.0f, 10.0f}));
-    EXPECT_TRUE(Near(far.m_oLog.m_vAttackers[0], {0.0f, 0.0f, 10.0f}));
+    // The attack transform stands at the contact in front of each node, not at the projectile's
+    // position at the step's end.
+    EXPECT_TRUE(Near(near.m_oLog.m_vAttackers[0], {0.0f, 0.0f, 3.5f}));
+    EXPECT_TRUE(Near(far.m_oLog.m_vAttackers[0], {0.0f, 0.0f, 7.0f}));
     EXPECT_EQ(CJournalCpnt::s_sJournal, "hit+ hit- hit+ hit- ");
 
     // Back over the same nodes: no new hit until the next activation.

@@ -507,6 +507,9 @@ TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
     EXPECT_EQ(tree->m_iWidth, qCTrackEditorWnd::kTreeWidth);
     EXPECT_EQ(m_pWindow->m_pRowPanel->GetParent(), splitter.m_pFirst);
     EXPECT_EQ(m_pWindow->m_pRowPanel->m_iX, qCTrackEditorWnd::kTreeWidth);
+    EXPECT_EQ(m_pWindow->m_pRowPanel->m_iY, 16);
+    // Fitted to the pane before it was moved: the pane's size.
+    EXPECT_EQ(m_pWindow->m_pRowPanel->m_iWidth, 350);
     EXPECT_TRUE(m_pWindow->m_pViewContainer->IsDescendantOf(splitter.m_pSecond));
     EXPECT_EQ(m_pKeys->GetParent(), m_pWindow->m_pViewContainer);
 
@@ -540,7 +543,11 @@ TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
     EXPECT_EQ(row.m_iX, tree->m_iMarginLeft);
     EXPECT_EQ(row.m_iY, tree->m_iY + tree->m_iMarginTop - 5);
     EXPECT_EQ(row.m_iHeight, line);
-    EXPECT_EQ(row.m_iWidth, 790 - tree->m_iMarginLeft);
+    EXPECT_EQ(row.m_iWidth, 800 - tree->m_iMarginLeft);
+    // With the curve view shown the band is the row panel's width.
+    EXPECT_TRUE(m_pWindow->RunCommand("Curve View"));
+    EXPECT_EQ(m_pWindow->GetRowRect(0).m_iWidth, 350);
+    EXPECT_TRUE(m_pWindow->RunCommand("Key View"));
 
     // Each view has its ruler strip below the command bar, as wide as the view.
     for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeys), static_cast<qCUIWindow*>(m_pCurves)})

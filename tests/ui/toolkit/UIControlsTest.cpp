@@ -157,7 +157,8 @@ TEST_F(ControlsFixture, SplitterBarDragsAndCollapses)
     EXPECT_EQ(second->m_iX, 204);
     EXPECT_EQ(second->m_iWidth, 600 - 204);
     EXPECT_EQ(second->m_iHeight, 400);
-    // Drag the bar from x 202 to 252, then far past the left edge: no clamp.
+    // Drag the bar from x 202 to 252, then far past the left edge: no clamp, the second pane
+    // follows the first one's negative width.
     Mouse(202, 50, Left(true, true, false));
     EXPECT_EQ(manager.GetCapture(), splitter);
     Mouse(252, 50, Left(true, false, false));
@@ -165,8 +166,8 @@ TEST_F(ControlsFixture, SplitterBarDragsAndCollapses)
     EXPECT_EQ(second->m_iX, 254);
     Mouse(-100, 50, Left(true, false, false));
     EXPECT_EQ(first->m_iWidth, -102);
-    EXPECT_EQ(second->m_iX, 4);
-    EXPECT_EQ(second->m_iWidth, 596);
+    EXPECT_EQ(second->m_iX, -98);
+    EXPECT_EQ(second->m_iWidth, 698);
     Mouse(-100, 50, Left(false, false, true));
     EXPECT_EQ(manager.GetCapture(), nullptr);
     // A pane below 1 pixel restores the remembered 200; double clicks on the bar toggle too.
@@ -362,6 +363,34 @@ TEST_F(ControlsFixture, HighlightsOverARectangleOrInsideAParent)
     EXPECT_EQ(inside->m_iHeight, 8);
     EXPECT_FLOAT_EQ(inside->GetFlashAlpha(), 0.6f);
     EXPECT_FALSE(inside->IsMouseTarget());
+}
+
+// The flash is drawn alone: its colour at the flash alpha (not scaled by the colour's own), over
+// its rectangle cut to the clip, and none of its children.
+TEST_F(ControlsFixture, HighlightFillsItsClippedRectangleAtTheFlashAlphaOnly)
+{
+    manager.Init();
+    qCUIHighlightWindow* flash = qCUIHighlightWindow::At(desktop, {790, 590, 30, 20}, 1.0f);
+    ASSERT_NE(flash, nullptr);
+    flash->m_cColour = qCColor(1.0f, 0.0f, 0.0f, 0.5f);
+    flash->AddWindow()->SetSize(30, 20);
+    DrawRecorder drawer;
+    desktop->RenderRootWith(drawer, nullptr);
+    std::vector<DrawRecorder::Fill> red;
+    for (const DrawRecorder::Fill& fill : drawer.fills)
+        if (fill.colour.m_fR == 1.0f && fill.colour.m_fG == 0.0f && fill.colour.m_fB == 0.0f)
+            red.push_back(fill);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_EQ(red[0].rect.m_iX, 790);
+    EXPECT_EQ(red[0].rect.m_iY, 590);
+    EXPECT_EQ(red[0].rect.m_iWidth, 10);
+    EXPECT_EQ(red[0].rect.m_iHeight, 10);
+    EXPECT_FLOAT_EQ(red[0].colour.m_fA, 0.6f);
+    // The only drawing inside the flash is its own: its child is not drawn.
+    u32 inside = 0;
+    for (const DrawRecorder::Fill& fill : drawer.fills)
+        inside += fill.rect.m_iX >= 790 && fill.rect.m_iY >= 590 ? 1u : 0u;
+    EXPECT_EQ(inside, 1u);
 }
 
 TEST_F(ControlsFixture, RandomHighlightLastsTheBasePlusAShareOfTheExtra)
