@@ -3,6 +3,7 @@
 #include "app/PerformanceProfile.h"
 #include "cameras/StoredVersion.h"
 #include "cameras/CameraSceneContext.h"
+#include "entity/Entity.h"
 #include "maths/IntVector.h"
 #include "maths/Matrix.h"
 #include "game/core/TkGame.h"
@@ -204,7 +205,7 @@ qCTkCameraTpsGo::qCTkCameraTpsGo(const qCTkCameraTpsGo& other) : qCBasicCameraGo
     OrderDistances();
 }
 
-qCTkCameraTpsGo::~qCTkCameraTpsGo() = default;
+qCTkCameraTpsGo::~qCTkCameraTpsGo() { ReleaseLock(); }
 
 void qCTkCameraTpsGo::InitialiseSettings()
 {
@@ -843,6 +844,7 @@ void qCTkCameraTpsGo::OnExitScene()
     qCBasicCameraGo::OnExitScene();
     DestroyCollisionSphere();
     EndFocus();
+    ReleaseLock();
     m_oTarget.Unresolve();
     m_pTargetObject = nullptr;
 }
@@ -859,6 +861,7 @@ void qCTkCameraTpsGo::OnGameStart()
 void qCTkCameraTpsGo::OnGameStop()
 {
     qCBasicCameraGo::OnGameStop();
+    ReleaseLock();
     Reset(false, nullptr);
     DestroyCollisionSphere();
 }
@@ -1281,6 +1284,34 @@ bool qCTkCameraTpsGo::StartFocus(qCGameObject* object, bool playerRequested)
     }
     m_bFocusRequested = playerRequested;
     return true;
+}
+
+bool qCTkCameraTpsGo::RequestLock(qCEntity* entity, bool enemy)
+{
+    if (!entity || !m_bActive)
+        return false;
+    if (entity != m_pLockTarget)
+    {
+        ReleaseLock();
+        entity->m_oLeftSceneListeners.ConnectMember<&qCTkCameraTpsGo::_OnLockTargetLeft>(this);
+        m_pLockTarget = entity;
+    }
+    m_bLockOnEnemy = enemy;
+    return true;
+}
+
+void qCTkCameraTpsGo::ReleaseLock()
+{
+    if (m_pLockTarget)
+        m_pLockTarget->m_oLeftSceneListeners.RemoveMember<&qCTkCameraTpsGo::_OnLockTargetLeft>(this);
+    m_pLockTarget = nullptr;
+    m_bLockOnEnemy = false;
+}
+
+void qCTkCameraTpsGo::_OnLockTargetLeft(qCEntity* entity)
+{
+    if (entity == m_pLockTarget)
+        ReleaseLock();
 }
 
 qCTkCameraTpsGo* qCTkCameraTpsGo::FindActive(const qIGameScene* scene)

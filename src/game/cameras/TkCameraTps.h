@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class qCEntity;
+
 class qCPosRotGo;
 class qIPhysicWorld;
 class qIStaticSphere;
@@ -396,6 +398,16 @@ public:
     void EndFocus();
     // The scene's active camera when it is a third-person camera, else null.
     static qCTkCameraTpsGo* FindActive(const qIGameScene* scene);
+    // A lock on an entity that the player's shots found, an enemy or not: kept until another
+    // lock, the entity's leaving its scene or the end of play. Refused without an entity or
+    // while the camera is not in use.
+    bool RequestLock(qCEntity* entity, bool enemy);
+    void ReleaseLock();
+    qCEntity* GetLockTarget() const { return m_pLockTarget; }
+    bool IsLockOnEnemy() const { return m_bLockOnEnemy; }
+    void _OnLockTargetLeft(qCEntity* entity);
+    qCEntity* m_pLockTarget = nullptr;
+    bool m_bLockOnEnemy = false;
     void UpdateFocus(f32 dt);
     void CheckFocusEnd();
     bool IsFocusAllowed(bool playerRequested) const;

@@ -944,6 +944,8 @@ qCTkGameScene* qCTkGameScene::FindFromGame(const qIGame* game)
 
 void qCTkGameScene::RequestLevel(u32 level)
 {
+    if (m_pPlayer)
+        m_pPlayer->StopCurrentAction();
     if (!IsRootStateOnStack() || !m_pRootSettings || level >= kNoLevel)
         return;
     const qCTkLevelSettingsItemDesc& record = m_pRootSettings->GetLevel(level);

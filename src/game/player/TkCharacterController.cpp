@@ -1415,16 +1415,27 @@ void qCTkEntityCpntCharacterController::ResetToDefaultState()
         m_pHitPoints->SetHitPoints(RespawnHitPoints(m_pHitPoints->GetMaxHitPoints(), scene ? scene->GetDifficulty() : 0u));
     }
     Publish(m_vDeathRequestListeners, TkBoolValue(false));
-    if (!m_pEntity || !m_pMainStateMachine)
-        return;
+    if (qCEntityCpntEnhancedState* state = FindDefaultState(); state && m_pMainStateMachine)
+        m_pMainStateMachine->SetState(state, true);
+}
+
+qCEntityCpntEnhancedState* qCTkEntityCpntCharacterController::FindDefaultState() const
+{
+    if (!m_pEntity)
+        return nullptr;
     static const u32 kDefaultStateId = MakeHashId("Default State"_qs, 0);
     for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
         if (TkIsStateOf(cpnt, qCEntityCpntEnhancedState::s_pMetaClass) && cpnt->GetSettings() &&
             cpnt->GetSettings()->GetName().GetId() == kDefaultStateId)
-        {
-            m_pMainStateMachine->SetState(static_cast<qCEntityCpntEnhancedState*>(cpnt), true);
-            return;
-        }
+            return static_cast<qCEntityCpntEnhancedState*>(cpnt);
+    return nullptr;
+}
+
+void qCTkEntityCpntCharacterController::StopCurrentAction()
+{
+    qCEntityCpntEnhancedState* state = FindDefaultState();
+    if (state && m_pMainStateMachine && m_pMainStateMachine->GetCurrentState() != state)
+        m_pMainStateMachine->SetState(state, true);
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawn()

@@ -376,6 +376,10 @@ public:
     // The respawn: hit points by the scene's difficulty, the reset value cleared, and the body
     // machine forced into the state named "Default State" when there is one.
     void ResetToDefaultState();
+    // A level change ends what the player is doing: the body goes back to its "Default State"
+    // (when it has one and is elsewhere); the hit points stay as they are.
+    void StopCurrentAction();
+    qCEntityCpntEnhancedState* FindDefaultState() const;
     // Hit points after a respawn: the maximum on difficulty 0, else three quarters (1) or half (2
     // and above) of it rounded up, and the maximum again when that leaves none.
     static f32 RespawnHitPoints(f32 maxHitPoints, u32 difficulty);

@@ -4,6 +4,9 @@
 #include "entity/EntitySceneContext.h"
 #include "entity/gameplay/GpnQueries.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/cameras/TkCameraTps.h"
+#include "game/core/TkAggro.h"
+#include "game/level_mechanics/TkIvy.h"
 #include "entity/EntitySettings.h"
 #include "game/player/TkBullet.h"
 #include "game/player/TkCharacterPhysic.h"
@@ -202,6 +205,19 @@ qCQuaternion qCTkEntityCpntWeapon::ComputeShotRotation(const qCQuaternion& base,
                                                        const qCVec3* target, f32 maxAngle, f32 spread, u32 r1, u32 r2,
                                                        const qCVec3& up)
 {
+    const qCQuaternion assisted = ComputeAssistedRotation(base, spawnPosition, target, maxAngle);
+    const f32 a = static_cast<f32>(r1 % 1000u) * 0.001f * kTwoPi + 1e-7f;
+    const f32 p = static_cast<f32>(r2 % 1000u) * 0.001f * (spread - 1e-7f) + 1e-7f;
+    const f32 h = std::atan(p);
+    const qCVec3 direction = Normalised(assisted.Rotate(qCVec3(std::cos(a), std::sin(a), 1.0f / h)));
+    qCQuaternion shot;
+    shot.SetLookRotation(direction, up);
+    return shot;
+}
+
+qCQuaternion qCTkEntityCpntWeapon::ComputeAssistedRotation(const qCQuaternion& base, const qCVec3& spawnPosition,
+                                                           const qCVec3* target, f32 maxAngle)
+{
     qCQuaternion assisted = base;
     if (target)
     {
@@ -217,13 +233,18 @@ qCQuaternion qCTkEntityCpntWeapon::ComputeShotRotation(const qCQuaternion& base,
             assisted.SetProduct(base, turn);
         }
     }
-    const f32 a = static_cast<f32>(r1 % 1000u) * 0.001f * kTwoPi + 1e-7f;
-    const f32 p = static_cast<f32>(r2 % 1000u) * 0.001f * (spread - 1e-7f) + 1e-7f;
-    const f32 h = std::atan(p);
-    const qCVec3 direction = Normalised(assisted.Rotate(qCVec3(std::cos(a), std::sin(a), 1.0f / h)));
-    qCQuaternion shot;
-    shot.SetLookRotation(direction, up);
-    return shot;
+    return assisted;
+}
+
+void qCTkEntityCpntWeapon::LockCameraOnTarget(qCEntity* entity)
+{
+    qCTkCameraTpsGo* camera = entity && m_pEntity ? qCTkCameraTpsGo::FindActive(m_pEntity->GetScene()) : nullptr;
+    if (!camera)
+        return;
+    if (entity->FindCpnt(qCTkEntityCpntAggroAttacker::s_pMetaClass))
+        camera->RequestLock(entity, true);
+    else if (entity->FindCpnt(qCTkEntityCpntIvyController::s_pMetaClass))
+        camera->RequestLock(entity, false);
 }
 
 qCEntitySettingsGo* qCTkEntityCpntWeapon::PickBullet() const
@@ -284,20 +305,24 @@ void qCTkEntityCpntWeapon::FireOnce()
     qCVec3 up = barrel.GetRow(1);
     if (up.Dot(up) <= 0.0f)
         up = qCVec3(0.0f, 1.0f, 0.0f);
-    data.m_qRotation = ComputeShotRotation(BaseRotation(), data.m_v3Position, aimed ? &targetPoint : nullptr,
-                                           settings->m_fMaxAimAngle, m_oSpread.GetValue().GetFloat(), r1, r2,
-                                           Normalised(up));
-    m_qLastShot = data.m_qRotation;
-    ++m_uShots;
+    const qCQuaternion base = BaseRotation();
     if (aimed)
     {
-        TkPublish(m_vAimDirectionListeners, qCEntityValueUnion(data.m_qRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f))));
+        LockCameraOnTarget(target);
         TkPublish(m_vTargetPositionListeners, qCEntityValueUnion(target ? target->GetPosition() : targetPoint));
+        // The aimed direction, before the spread scatters the shot.
+        const qCQuaternion assisted = ComputeAssistedRotation(base, data.m_v3Position, &targetPoint, settings->m_fMaxAimAngle);
+        TkPublish(m_vAimDirectionListeners, qCEntityValueUnion(assisted.Rotate(qCVec3(0.0f, 0.0f, 1.0f))));
         if (m_bAimAssist && m_pStateCpnt)
             m_pStateCpnt->Activate();
     }
     else
         qIEntityCpnt::DeactivateCpnt(this, m_pStateCpnt);
+    data.m_qRotation = ComputeShotRotation(base, data.m_v3Position, aimed ? &targetPoint : nullptr,
+                                           settings->m_fMaxAimAngle, m_oSpread.GetValue().GetFloat(), r1, r2,
+                                           Normalised(up));
+    m_qLastShot = data.m_qRotation;
+    ++m_uShots;
     qCEntitySettingsGo* bullet = PickBullet();
     if (!bullet)
         return;

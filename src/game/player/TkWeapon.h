@@ -76,6 +76,12 @@ public:
     static qCQuaternion ComputeShotRotation(const qCQuaternion& base, const qCVec3& spawnPosition,
                                             const qCVec3* target, f32 maxAngle, f32 spread, u32 r1, u32 r2,
                                             const qCVec3& up);
+    // The base turned toward target (when given) by at most maxAngle.
+    static qCQuaternion ComputeAssistedRotation(const qCQuaternion& base, const qCVec3& spawnPosition,
+                                                const qCVec3* target, f32 maxAngle);
+    // The third-person camera in use is asked to lock on an enemy (an aggressor) or on an ivy;
+    // anything else, or another camera, is left alone.
+    void LockCameraOnTarget(qCEntity* entity);
     // The game's aim-assist option: the assist traverser aims instead of the plain one.
     void SetAimAssist(bool on) { m_bAimAssist = on; }
     u32 GetShotCount() const { return m_uShots; }

@@ -353,6 +353,9 @@ u32 qCTkProgressionSceneContext::HealVillageZone(u32 zone)
         if (scene)
             scene->RequestSave(qCTkGameScene::SaveVillageSubzoneHealed);
     }
+    // Every step shows on the HUD's counters.
+    if (scene)
+        scene->RefreshHud();
     bool all = true;
     for (u32 d = 0; d < kDistrictCount; ++d)
         all = all && GetDistrictForestCare(d) >= 1.0f;

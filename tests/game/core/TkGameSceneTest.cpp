@@ -15,6 +15,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -407,14 +408,9 @@ TEST_F(TkGameSceneTest, TheCameraSnapsBehindThePlayer)
     ASSERT_NE(cameras, nullptr);
     Scene().SnapCameraBehindPlayer(); // no third-person camera: nothing to place
     qCGameLevel level;
-    auto* camera = new qCTkCameraTpsGo;
-    level.AddGameObject(camera);
     qCPosRotGo target;
     target.SetWorldPosition(qCVec3(10.0f, 0.0f, 0.0f));
-    camera->m_pTargetObject = &target;
-    camera->SetCameraActive(true);
-    cameras->RequestCamera(camera);
-    cameras->_ClearCurrentCamera(qSTime());
+    qCTkCameraTpsGo* camera = TkUseThirdPersonCamera(*cameras, level, target);
     ASSERT_EQ(qCTkCameraTpsGo::FindActive(&Scene()), camera);
     camera->SetWorldPosition(qCVec3(-50.0f, 3.0f, 40.0f));
     Scene().SnapCameraBehindPlayer();

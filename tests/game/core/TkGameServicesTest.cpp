@@ -263,6 +263,21 @@ TEST_F(TkGameServicesTest, TheSoundBankSetIsTheGamesAudioReference)
     EXPECT_FALSE(m_oGame.PlayCreditsSound()) << "no event object in the scene";
 }
 
+// The game's references of its own table are listed, the pause menu's level four times.
+TEST(TkGlobalResources, TheGameListsItsReferencesThePauseMenuFourTimes)
+{
+    ASSERT_NE(GetGlobalReferenceList(), nullptr);
+    u32 pauseMenus = 0;
+    for (qIGlobalResourceRef* ref : *GetGlobalReferenceList())
+        if (ref->GetFolder() == qCTString<>("Ui") && ref->GetName() == qCTString<>("Menus\\PauseMenu.level.ot"))
+            ++pauseMenus;
+    EXPECT_EQ(pauseMenus, 4u);
+    for (qIGlobalResourceRef* ref : {static_cast<qIGlobalResourceRef*>(&g_oTkFinalCopyShader),
+                                     static_cast<qIGlobalResourceRef*>(&g_oTkNoBlindChildMaterial),
+                                     static_cast<qIGlobalResourceRef*>(&g_oTkLangsTexts)})
+        EXPECT_TRUE(GetGlobalReferenceList()->Contains(ref)) << ref->GetName().CStr();
+}
+
 // The menu sounds play the root scene's event objects and quiet the menu music's parameter.
 TEST_F(TkGameServicesTest, TheMenuSoundsPlayTheirEventObjectsAndSetTheMenuMusicsParameter)
 {

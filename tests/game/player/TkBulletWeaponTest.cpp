@@ -1,13 +1,18 @@
 // Bullets (life, damping, drift, size and motion curves) and the weapon's shot (rate, assistance
-// toward a target, spread).
+// toward a target, spread, the published aim and the camera lock).
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "cameras/CameraSceneContext.h"
 #include "entity/EntitySettings.h"
+#include "game/cameras/TkCameraTps.h"
+#include "game/core/TkAggro.h"
+#include "game/level_mechanics/TkIvy.h"
 #include "game/player/TkBullet.h"
 #include "game/player/TkWeapon.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/SceneLevelSet.h"
+#include "game_objects/PosRotGo.h"
 #include "maths/Random.h"
 
 #include <cmath>
@@ -308,4 +313,73 @@ TEST(TkWeaponSettings, EveryStoredVersionReadsBack)
         EXPECT_EQ(read.m_oSpreadValuePicker.m_oDefault.GetFloat(), from(13) ? 0.1f : 0.3926991f);
         EXPECT_EQ(read.m_v3SpawnRotation.m_fX, from(14) ? 0.5f : 0.0f);
     }
+}
+
+// The published aim is the assisted direction before the spread scatters the shot.
+TEST_F(TkWeaponTest, ThePublishedAimIsTheAssistedDirectionBeforeTheSpread)
+{
+    CTkTraverserSettings assist, aim;
+    CTkMarkCpntSettings dummy;
+    TkName(assist, "assist");
+    TkName(aim, "aim");
+    TkName(dummy, "dummy");
+    TkPick(m_oWeapon.m_oAssistAimTraverserPicker, "assist");
+    TkPick(m_oWeapon.m_oAimTraverserPicker, "aim");
+    m_oWeapon.m_oSpreadValuePicker.m_oDefault.SetFloat(0.3926991f);
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oWeapon, &assist, &aim, &dummy})
+        Add(*s);
+    Build();
+    CTkValueLog& direction = m_aoLogs[0];
+    Listen(Weapon(), qCTkEntityCpntWeapon::kAimDirectionValueId, direction);
+    const qCVec3 ahead(0.0f, 0.0f, 10.0f);
+    Get<CTkTraverserCpnt>("aim")->Find(Get<qIEntityCpnt>("dummy"), &ahead);
+    qSRand(7);
+    Weapon()->FireOnce();
+    ASSERT_EQ(direction.m_vValues.size(), 1u);
+    EXPECT_EQ(direction.m_vValues[0], "(0 0 1)");
+    EXPECT_GT(AngleBetween(Weapon()->GetLastShotRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f)), qCVec3(0.0f, 0.0f, 1.0f)),
+              1e-3f)
+        << "the shot itself is scattered";
+}
+
+// A found target is locked by the third-person camera in use: an aggressor as an enemy, an ivy
+// as not one; anything else, no target or a camera not in use asks for nothing.
+TEST_F(TkWeaponTest, TheThirdPersonCameraInUseLocksOnAnEnemyOrAnIvy)
+{
+    Add(m_oWeapon);
+    Build();
+    qCTkEntityCpntAggroAttackerSettings attacker;
+    qCTkEntityCpntIvyControllerSettings ivy;
+    CTkMarkCpntSettings plain;
+    qCTVector<qIEntityCpntSettings*> enemySettings, plantSettings, otherSettings;
+    enemySettings.Append(&attacker);
+    plantSettings.Append(&ivy);
+    otherSettings.Append(&plain);
+    auto enemy = MakeEntity(enemySettings);
+    auto plant = MakeEntity(plantSettings);
+    auto other = MakeEntity(otherSettings);
+    auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(cameras, nullptr);
+    qCGameLevel level;
+    qCPosRotGo target;
+    qCTkCameraTpsGo* camera = TkUseThirdPersonCamera(*cameras, level, target);
+    ASSERT_EQ(qCTkCameraTpsGo::FindActive(&m_oScene), camera);
+
+    Weapon()->LockCameraOnTarget(other.get());
+    EXPECT_EQ(camera->GetLockTarget(), nullptr);
+    Weapon()->LockCameraOnTarget(enemy.get());
+    EXPECT_EQ(camera->GetLockTarget(), enemy.get());
+    EXPECT_TRUE(camera->IsLockOnEnemy());
+    Weapon()->LockCameraOnTarget(plant.get());
+    EXPECT_EQ(camera->GetLockTarget(), plant.get());
+    EXPECT_FALSE(camera->IsLockOnEnemy());
+    Weapon()->LockCameraOnTarget(nullptr);
+    EXPECT_EQ(camera->GetLockTarget(), plant.get());
+    plant->LeaveScene();
+    EXPECT_EQ(camera->GetLockTarget(), nullptr) << "a target leaving its scene ends the lock";
+    camera->SetCameraActive(false);
+    EXPECT_FALSE(camera->RequestLock(enemy.get(), true));
+    EXPECT_EQ(camera->GetLockTarget(), nullptr);
+    cameras->UnbindCamera(camera);
+    camera->m_pTargetObject = nullptr;
 }

@@ -93,6 +93,26 @@ protected:
     qCEntityCpntEnhancedStateMachine* Main() const { return Get<qCEntityCpntEnhancedStateMachine>("main"); }
     qCEntityCpntEnhancedStateMachine* Top() const { return Get<qCEntityCpntEnhancedStateMachine>("top"); }
     qCEntityCpntEnhancedState* S(const char* name) const { return Get<qCEntityCpntEnhancedState>(name); }
+    // Active hit points "hp" (1 of 6) and a main-machine state named "Default State", the body in
+    // the jump.
+    qCEntityCpntHitPoint* BuildWithHitPointsAndDefaultState()
+    {
+        TkName(m_oHitPoints, "hp");
+        Add(m_oHitPoints);
+        TkName(m_oStanding, "Default State");
+        Add(m_oStanding);
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[m_oMain.m_vStates.GetCount() - 1], "Default State");
+        Build();
+        qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+        hp->Activate();
+        Main()->Activate();
+        Ctrl()->Activate();
+        hp->SetMaxHitPoints(6.0f);
+        hp->SetHitPoints(1.0f);
+        Main()->SetState(S("jump"), true);
+        return hp;
+    }
 
     qCTkEntityCpntCharacterControllerSettings m_oController;
     qCEntityCpntEnhancedStateMachineSettings m_oMain, m_oTop;
@@ -104,6 +124,8 @@ protected:
     qCTkEntityCpntEnhancedStateVacuumingSettings m_oVacuuming;
     qCTkEntityCpntEnhancedStateSpraySettings m_oSpray;
     qCTkEntityCpntCharacterPhysicSettings m_oPhysic;
+    qCEntityCpntHitPointSettings m_oHitPoints;
+    qCTkEntityCpntEnhancedStateFallSettings m_oStanding;
 };
 } // namespace
 
@@ -557,28 +579,29 @@ TEST(TkCharacterControllerPieces, RespawnHitPointsFollowTheDifficulty)
 
 TEST_F(TkCharacterControllerTest, ResetHealsClearsTheResetValueAndForcesTheDefaultState)
 {
-    qCEntityCpntHitPointSettings hitPoints;
-    TkName(hitPoints, "hp");
-    Add(hitPoints);
-    qCTkEntityCpntEnhancedStateFallSettings standing;
-    TkName(standing, "Default State");
-    Add(standing);
-    m_oMain.m_vStates.Append(qCEntityCpntPicker());
-    TkPick(m_oMain.m_vStates[m_oMain.m_vStates.GetCount() - 1], "Default State");
-    Build();
-    Get<qCEntityCpntHitPoint>("hp")->Activate();
-    Main()->Activate();
-    Ctrl()->Activate();
+    qCEntityCpntHitPoint* hp = BuildWithHitPointsAndDefaultState();
     CTkValueLog& reset = m_aoLogs[0];
     Listen(Ctrl(), Controller::kDeathRequestValueId, reset);
-    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
-    hp->SetMaxHitPoints(6.0f);
-    hp->SetHitPoints(1.0f);
-    Main()->SetState(S("jump"), true);
     Ctrl()->ResetToDefaultState();
     EXPECT_FLOAT_EQ(hp->GetHitPoints(), 6.0f);
     EXPECT_EQ(reset.Joined(), "0");
     EXPECT_EQ(Main()->GetCurrentState(), S("Default State"));
+}
+
+// A level request stops what the registered player is doing, with or without a play state: the
+// body is forced back into its "Default State" and the hit points stay.
+TEST_F(TkCharacterControllerTest, ALevelRequestStopsThePlayersCurrentAction)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    qCEntityCpntHitPoint* hp = BuildWithHitPointsAndDefaultState();
+    ASSERT_EQ(scene.GetPlayer(), Ctrl());
+    scene.RequestLevel(3);
+    EXPECT_EQ(Main()->GetCurrentState(), S("Default State"));
+    EXPECT_FLOAT_EQ(hp->GetHitPoints(), 1.0f);
+    Ctrl()->Deactivate();
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
 }
 
 TEST_F(TkCharacterControllerTest, DummyFollowsThePlayerAndABodyStateChangeActivatesTheStaging)
@@ -1421,13 +1444,8 @@ TEST_F(TkCharacterControllerTest, TheThirdPersonCameraIsFedTheFrameAndTheFollowL
     auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
     ASSERT_NE(cameras, nullptr);
     qCGameLevel level;
-    auto* camera = new qCTkCameraTpsGo;
-    level.AddGameObject(camera);
     qCPosRotGo target;
-    camera->m_pTargetObject = &target;
-    camera->SetCameraActive(true);
-    cameras->RequestCamera(camera);
-    cameras->_ClearCurrentCamera(qSTime());
+    qCTkCameraTpsGo* camera = TkUseThirdPersonCamera(*cameras, level, target);
     ASSERT_EQ(qCTkCameraTpsGo::FindActive(&m_oScene), camera);
     BuildActive();
     m_pEntity->SetPosition(qCVec3(0.0f, 2.0f, 0.0f), "test");

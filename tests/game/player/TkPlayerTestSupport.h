@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+class qCCameraSceneContext;
+class qCGameLevel;
+class qCPosRotGo;
+class qCTkCameraTpsGo;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +140,9 @@ inline void TkPick(qCEntityCpntPicker& picker, const char* name)
 {
     picker.m_oMainId.SetNameString(qCTString<qChar>(name));
 }
+
+// A third-person camera of level, following target, made the one the cameras use.
+qCTkCameraTpsGo* TkUseThirdPersonCamera(qCCameraSceneContext& cameras, qCGameLevel& level, qCPosRotGo& target);
 
 class TkPlayerEntityTest : public ::testing::Test
 {

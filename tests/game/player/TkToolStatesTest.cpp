@@ -318,16 +318,11 @@ TEST_F(TkToolStatesTest, LeavingTheSprayEndsTheThirdPersonCamerasFocus)
     auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
     ASSERT_NE(cameras, nullptr);
     qCGameLevel level;
-    auto* camera = new qCTkCameraTpsGo;
     auto* lamp = new qCPosRotGo;
     lamp->SetName("Lamp"_qs);
-    level.AddGameObject(camera);
     level.AddGameObject(lamp);
     qCPosRotGo target;
-    camera->m_pTargetObject = &target;
-    camera->SetCameraActive(true);
-    cameras->RequestCamera(camera);
-    cameras->_ClearCurrentCamera(qSTime());
+    qCTkCameraTpsGo* camera = TkUseThirdPersonCamera(*cameras, level, target);
     ASSERT_EQ(qCTkCameraTpsGo::FindActive(&m_oScene), camera);
     Start();
     auto* spray = Get<Spray>("spray");

@@ -14,6 +14,7 @@
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -492,7 +493,8 @@ TEST_F(TkProgressionValuesTest, SettingAnUpgradeQueuesItsNotification)
 }
 
 // A village sub-zone heals on the step that reaches its count (every step with a count of 0):
-// healed flag, its counter notification and a save; a changed character goes into the slot's data.
+// healed flag, its counter notification and a save; every step refreshes the HUD's counters; a
+// changed character goes into the slot's data.
 TEST_F(TkProgressionValuesTest, AHealedVillageZoneNotifiesAndSavesAndTheCharacterGoesToTheSlot)
 {
     qCTkRootSettingsGo settings;
@@ -505,7 +507,15 @@ TEST_F(TkProgressionValuesTest, AHealedVillageZoneNotifiesAndSavesAndTheCharacte
     qCTkHud& hud = Scene().GetHud();
     hud.SetSettings(&hudSettings);
     const u32 before = hud.GetQueuedNotificationCount();
-    EXPECT_EQ(Progression().HealVillageZone(1), 1u);
+    qCTkCollectibleSceneContext* collectibles = Scene().GetCollectibleSceneContext();
+    ASSERT_NE(collectibles, nullptr);
+    collectibles->AddMoney(7);
+    {
+        CLogCapture log;
+        EXPECT_EQ(Progression().HealVillageZone(1), 1u);
+        EXPECT_TRUE(log.Contains("Game: HUD refreshed for no level: hard currency 0 of 0, soft currency 7"))
+            << "each step refreshes the counters: " << log.Text();
+    }
     EXPECT_FALSE(Progression().IsVillageZoneHealed(1));
     EXPECT_FALSE(Scene().IsSaveRequested());
     EXPECT_EQ(Progression().HealVillageZone(1), 2u);

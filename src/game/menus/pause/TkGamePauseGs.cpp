@@ -11,8 +11,16 @@
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "resources/GameStream.h"
+#include "resources/GlobalResourceRef.h"
 #include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
+
+// The pause menu's UI level, named here as in each pause module.
+namespace
+{
+qCTGlobalResourceRef<qCGameStream> g_oTkPauseStateMenuLevel("Ui"_qs, "Menus\\PauseMenu.level.ot"_qs);
+} // namespace
 
 Q_META_CLASS_REGISTER(qCTkGamePauseGs, qCTkStateMenu, MetaClassOption_NoCopy, nullptr)
 

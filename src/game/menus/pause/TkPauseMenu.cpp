@@ -21,6 +21,8 @@
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "resources/GameStream.h"
+#include "resources/GlobalResourceRef.h"
 #include "ui/elements/Navigation.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
@@ -28,6 +30,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+
+// The pause menu's UI level, named here as in each pause module.
+namespace
+{
+qCTGlobalResourceRef<qCGameStream> g_oTkPausePageMenuLevel("Ui"_qs, "Menus\\PauseMenu.level.ot"_qs);
+} // namespace
 
 Q_META_CLASS_REGISTER(qITkGamePauseMenu, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCTkPauseMenu, qITkGamePauseMenu, MetaClassOption_None, nullptr)

@@ -6,7 +6,15 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "resources/GameStream.h"
+#include "resources/GlobalResourceRef.h"
 #include "ui/elements/Navigation.h"
+
+// The pause menu's UI level, named here as in each pause module.
+namespace
+{
+qCTGlobalResourceRef<qCGameStream> g_oTkCinematicPauseMenuLevel("Ui"_qs, "Menus\\PauseMenu.level.ot"_qs);
+} // namespace
 
 Q_META_CLASS_REGISTER(qCTkPauseMenuCinematique, qITkGamePauseMenu, MetaClassOption_None, nullptr)
 
