@@ -17,7 +17,8 @@ public:
     {
         m_oEffectSetting.DebugDraw(transform, renderer, EffectDebugOptions(params));
     }
-    // The first emitter's shape box at transform; an empty box without emitters.
+    // The union of every emitter's shape box at transform (one emitter: its own box); an empty box
+    // without emitters.
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
     void CreateDefaultContent() { m_oEffectSetting.CreateDefaultContent(); }
 

@@ -7,6 +7,7 @@
 #include "app/EngineSettings.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModModule.h"
+#include "audio_video/studio/StudioSystem.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,6 +294,37 @@ TEST_F(TkSettingsMenuTest, AVoiceLanguageRestartsTheRootsMenuMusicAroundTheBanks
     ASSERT_NE(started, std::string::npos) << text;
     EXPECT_LT(stopped, voices);
     EXPECT_LT(voices, started);
+    module.Exit();
+}
+
+// Leaving after a new voice language sets the global "music_sequence" to 1: the menu music goes
+// on from the menu's part.
+TEST_F(TkSettingsMenuTest, LeavingAfterANewVoiceLanguageSetsTheMusicSequence)
+{
+    qCFModModule module;
+    module.SetOutputType(qStudio::OutputType::Offline);
+    module.EnableStudio();
+    module.Init();
+    ASSERT_NE(module.GetStudioSystem(), nullptr);
+    const std::string bank = ::testing::TempDir() + "SettingsMusicSequence.bank";
+    std::ofstream(bank) << "[Bank]\n[parameter:/music_sequence]\nValue=0\n";
+    qStudio::BankHandle handle;
+    ASSERT_EQ(module.GetStudioSystem()->LoadBankFile(bank.c_str(), &handle), qStudio::Result::Ok);
+    for (const bool voiceChanged : {false, true})
+    {
+        ASSERT_EQ(module.GetStudioSystem()->SetParameterByName("music_sequence", 0.0f, false), qStudio::Result::Ok);
+        qCTkSettingsMenuGs* menu = Open(true);
+        Frame();
+        ASSERT_TRUE(IsOpen(menu));
+        if (voiceChanged)
+            menu->ResetCurrentPage(); // page 0 of the title menu's settings: the voice language too
+        menu->Close();
+        Frame();
+        ASSERT_FALSE(IsOpen(menu));
+        float value = -1.0f;
+        ASSERT_TRUE(module.GetGlobalParameter("music_sequence"_qs, &value, nullptr));
+        EXPECT_EQ(value, voiceChanged ? 1.0f : 0.0f) << (voiceChanged ? "voice changed" : "voice kept");
+    }
     module.Exit();
 }
 
