@@ -470,6 +470,13 @@ void qCTexture::SetFilters(u32 minFilter, u32 magFilter)
     m_eMagFilter = magFilter;
 }
 
+void qCTexture::EditFilters(u32 minFilter, u32 magFilter)
+{
+    Lock();
+    SetFilters(minFilter, magFilter);
+    Unlock();
+}
+
 void qCTexture::DisableMips()
 {
     if (!m_bGenerateMips)

@@ -156,6 +156,8 @@ public:
     void SetWrap(u32 wrap);
     void SetMaxLod(u32 level);
     void SetFilters(u32 minFilter, u32 magFilter);
+    // The same in an edit of its own (Lock, then Unlock): the GPU object follows at once.
+    void EditFilters(u32 minFilter, u32 magFilter);
     void MarkDirty(u32 bits) { m_uDirtyFlags |= bits; }
     u32 GetPixelCount() const { return m_uWidth * m_uHeight; }
     void DisableMips();

@@ -135,6 +135,10 @@ TEST_F(TkRenderPipelineTest, DeclaresTheGamesPassesAndBuildsItsLayers)
         ASSERT_NE(target->m_aColorTextures[slot].Get(), nullptr) << slot;
     EXPECT_EQ(target->m_aColorTextures[3]->m_eFormat, u32(TextureFormat_RGBA16F));
     EXPECT_EQ(target->m_aColorTextures[0]->m_eFormat, u32(TextureFormat_RGBA8));
+    // The normals are sampled with both filters 3; the other targets keep theirs.
+    EXPECT_EQ(target->m_aColorTextures[2]->m_eMinFilter, 3u);
+    EXPECT_EQ(target->m_aColorTextures[2]->m_eMagFilter, 3u);
+    EXPECT_EQ(target->m_aColorTextures[1]->m_eMinFilter, 0u);
 
     // Execution order: copy last; geometry before lights before compositing before forward.
     std::vector<std::string> order;

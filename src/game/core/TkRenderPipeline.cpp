@@ -273,6 +273,10 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     povPasses.Append(post);
 
     MakeGBufferTarget(*m_pGeometryLayer, *view, true);
+    // Normals are read texel for texel: a filtered normal between two surfaces points nowhere.
+    if (qCRenderTarget* target = m_pGeometryLayer->m_oTarget.Get())
+        if (qCTexture* normals = target->m_aColorTextures[2].Get())
+            normals->EditFilters(TextureFilter_Nearest, TextureFilter_Nearest);
     const qCTexturePtr depth = LayerDepthTexture(m_pGeometryLayer);
     m_oGeometryDepthParam.AddTo(m_oGlobalParams, qTkNameId("g_GeometryDepth"));
     m_oGeometryDepthParam.Set(depth);

@@ -39,12 +39,8 @@ qCTexturePtr OutputOf(const qCPostFxRenderLayer* layer)
 
 void SetOutputFilters(qCPostFxRenderLayer* layer, u32 filter)
 {
-    qCTexture* texture = layer->GetOutputTexture();
-    if (!texture)
-        return;
-    texture->Lock();
-    texture->SetFilters(filter, filter);
-    texture->Unlock();
+    if (qCTexture* texture = layer->GetOutputTexture())
+        texture->EditFilters(filter, filter);
 }
 
 void Input(qCPostFxRenderLayer* layer, u32 index, const qCTexturePtr& texture)

@@ -48,11 +48,7 @@ qCPostFxRenderLayer* NewLayer(qCRenderPipeline& pipeline, qCRenderView& view, co
 void Bilinear(qCPostFxRenderLayer* layer)
 {
     if (qCTexture* texture = layer->GetOutputTexture())
-    {
-        texture->Lock();
-        texture->SetFilters(TextureFilter_Bilinear, TextureFilter_Bilinear);
-        texture->Unlock();
-    }
+        texture->EditFilters(TextureFilter_Bilinear, TextureFilter_Bilinear);
 }
 
 void ClearGrey(qCPostFxRenderLayer* layer)

@@ -90,11 +90,7 @@ qCPostFxRenderLayer* qSGlowChainBuilder::AddFinalCombine(const char* name, qIRen
 void SetPostFxOutputFilter(qCPostFxRenderLayer* layer, u32 filter)
 {
     if (qCTexture* texture = layer->GetOutputTexture())
-    {
-        texture->Lock();
-        texture->SetFilters(filter, filter);
-        texture->Unlock();
-    }
+        texture->EditFilters(filter, filter);
 }
 
 qCFloatShaderParam* AddPassWeight(qCPostFxRenderLayer* layer, f32 value)
