@@ -9,6 +9,7 @@
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "physics/PhysicVolume.h"
 
 #include <cmath>
@@ -22,6 +23,12 @@ void FillBaseHittableSettings(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Base Hittable"_qs);
     metaClass->SetVersion(qCTkEntityCpntBaseHittableSettings::kVersionMajor,
                           qCTkEntityCpntBaseHittableSettings::kVersionMinor);
+    // Stored by Serialize in this order; registered for the editor.
+    using C = qCTkEntityCpntBaseHittableSettings;
+    RegisterMetaAttribute<C, &C::m_oBumpMultiplierValuePicker>(meta, 0u, "m_oBumpMultiplierValuePicker"_qs);
+    RegisterMetaAttribute<C, &C::m_oOnHealableHit>(meta, 0u, "m_oOnHealableHit"_qs);
+    RegisterMetaAttribute<C, &C::m_oOnOtherHit>(meta, 0u, "m_oOnOtherHit"_qs);
+    RegisterMetaAttribute<C, &C::m_bProcessOnlyOneHitPerFrame>(meta, 0u, "m_bProcessOnlyOneHitPerFrame"_qs);
 }
 
 void FillEnemyHittableSettings(qIMetaClass* meta)
@@ -30,6 +37,10 @@ void FillEnemyHittableSettings(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Enemy Hittable"_qs);
     metaClass->SetVersion(qCTkEntityCpntEnemyHittableSettings::kVersionMajor,
                           qCTkEntityCpntEnemyHittableSettings::kVersionMinor);
+    // The extra picker is stored but not shown.
+    using C = qCTkEntityCpntEnemyHittableSettings;
+    RegisterMetaAttribute<C, &C::m_oOnReceivedTiklinizerHeal>(meta, 0u, "m_oOnReceivedTiklinizerHeal"_qs);
+    RegisterMetaAttribute<C, &C::m_oDamageNullified>(meta, 0u, "m_oDamageNullified"_qs);
 }
 
 void FillCharacterHittableSettings(qIMetaClass* meta)
@@ -95,6 +106,18 @@ bool qCTkEntityCpntBaseHittableSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntBaseHittableSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntBaseHittable::s_pMetaClass;
+}
+
+void qCTkEntityCpntBaseHittableSettings::LoadResources(qCEntitySettings* owner)
+{
+    qCEntityCpntHittableSettings::LoadResources(owner);
+    m_oBumpMultiplierValuePicker.AcquireValueResources();
+}
+
+void qCTkEntityCpntBaseHittableSettings::UnloadResources()
+{
+    m_oBumpMultiplierValuePicker.ReleaseValueResources();
+    qCEntityCpntHittableSettings::UnloadResources();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,6 +245,18 @@ const qIMetaClass* qCTkEntityCpntEnemyHittableSettings::GetCpntMetaClass() const
     return qCTkEntityCpntEnemyHittable::s_pMetaClass;
 }
 
+void qCTkEntityCpntEnemyHittableSettings::LoadResources(qCEntitySettings* owner)
+{
+    qCTkEntityCpntBaseHittableSettings::LoadResources(owner);
+    m_oDamageNullified.AcquireValueResources();
+}
+
+void qCTkEntityCpntEnemyHittableSettings::UnloadResources()
+{
+    m_oDamageNullified.ReleaseValueResources();
+    qCTkEntityCpntBaseHittableSettings::UnloadResources();
+}
+
 void qCTkEntityCpntEnemyHittable::ResolveLinks()
 {
     qCTkEntityCpntBaseHittable::ResolveLinks();
@@ -274,6 +309,18 @@ bool qCTkEntityCpntCharacterHittableSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntCharacterHittableSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntCharacterHittable::s_pMetaClass;
+}
+
+void qCTkEntityCpntCharacterHittableSettings::LoadResources(qCEntitySettings* owner)
+{
+    qCTkEntityCpntBaseHittableSettings::LoadResources(owner);
+    m_oInvulnerableValuePicker.AcquireValueResources();
+}
+
+void qCTkEntityCpntCharacterHittableSettings::UnloadResources()
+{
+    m_oInvulnerableValuePicker.ReleaseValueResources();
+    qCTkEntityCpntBaseHittableSettings::UnloadResources();
 }
 
 void qCTkEntityCpntCharacterHittable::ResolveLinks()

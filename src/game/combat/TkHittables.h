@@ -15,6 +15,8 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     qCTEntityCpntValuePicker<f32> m_oBumpMultiplierValuePicker{this, 1.0f};
     qCEntityCpntPicker m_oOnHealableHit{this};
@@ -77,6 +79,8 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     qCEntityCpntPicker m_oOnReceivedTiklinizerHeal{this};
     // Stored and resolved; nothing reads it.
@@ -116,6 +120,8 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     qCEntityCpntPicker m_oCharacterControllerPicker{this};
     qCTEntityCpntValuePicker<bool> m_oInvulnerableValuePicker{this, false};

@@ -7,6 +7,7 @@
 #include "game/combat/TkHittables.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkInteractors.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 
@@ -328,6 +329,30 @@ TEST(TkHittablesSettingsTest, DerivedHittablesStoreTheirRowsByTheirOwnVersion)
         EXPECT_EQ(enemyRead.m_oDamageNullified.m_oDefault.GetBool(), minor >= 1);
         EXPECT_EQ(characterRead.m_oCharacterControllerPicker.m_oMainId.GetId(), qCHashId("ctrl"_qs).GetId());
         EXPECT_EQ(characterRead.m_oInvulnerableValuePicker.m_oDefault.GetBool(), minor >= 1);
+    }
+}
+
+// The editor's members of each settings class, in registration order; the enemy's extra picker
+// and the character's two are stored only.
+TEST(TkHittablesSettingsTest, ReflectedMembersInRegistrationOrder)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        const qIMetaClass* m_pMeta;
+        std::vector<std::string> m_vNames;
+    } cases[] = {
+        {qCTkEntityCpntBaseHittableSettings::s_pMetaClass,
+         {"m_oBumpMultiplierValuePicker", "m_oOnHealableHit", "m_oOnOtherHit", "m_bProcessOnlyOneHitPerFrame"}},
+        {qCTkEntityCpntEnemyHittableSettings::s_pMetaClass, {"m_oOnReceivedTiklinizerHeal", "m_oDamageNullified"}},
+        {qCTkEntityCpntCharacterHittableSettings::s_pMetaClass, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> names;
+        for (const qIMetaAttribute* attribute : static_cast<const qCMetaClass*>(c.m_pMeta)->GetAttributes())
+            names.push_back(attribute->GetName().CStr());
+        EXPECT_EQ(names, c.m_vNames) << c.m_pMeta->GetName().CStr();
     }
 }
 

@@ -61,6 +61,8 @@ TEST_F(TkMortarShellTest, ArcHalvesMeetAtTheApex)
         {0.0f, 4.0f, 9.0f, 9.0f / 14.0f, 9.0f}, {0.0f, 4.0f, 9.0f, 1.0f, 4.0f},
         // No arc above equal ends (0 / 0): a straight line.
         {2.0f, 2.0f, 2.0f, 0.3f, 2.0f},
+        // No arc height towards a higher target: the apex is the end, reached without a 0 / 0.
+        {0.0f, 4.0f, 4.0f, 0.5f, 3.0f}, {0.0f, 4.0f, 4.0f, 1.0f, 4.0f},
     };
     for (const Case& c : cases)
     {

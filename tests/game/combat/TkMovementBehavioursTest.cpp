@@ -150,6 +150,15 @@ TEST_F(TkBehaviourTest, JumpArcsAndReportsTheFall)
         idle->Activate();
         EXPECT_FALSE(idle->IsActive());
     }
+
+    // A negative height has no arc: the take-off is level, never a root of a negative number.
+    TearDown();
+    settings.m_oDirectionValuePicker.m_oDefault.SetVec3(qCVec3(1.0f, 0.0f, 0.0f));
+    settings.m_oGravityValuePicker.m_oDefault.SetFloat(-10.0f);
+    settings.m_oHeightValuePicker.m_oDefault.SetFloat(-2.0f);
+    auto* level = static_cast<qCTkEntityCpntSpecificBehaviorJump*>(Make(settings));
+    level->Activate();
+    EXPECT_EQ(level->GetVelocity().m_fY, 0.0f);
 }
 
 TEST_F(TkBehaviourTest, RandomPositionDrawsOnceOnTheCircleTwiceInside)
