@@ -328,6 +328,8 @@ public:
     qCEntityCpntEnhancedStateMachine* GetSecondStateMachine() const override { return m_pTopStateMachine; }
     qIEntityCpnt* GetAbilitiesManager() const override { return m_pAbilitiesManager; }
     qCTkEntityCpntCharacterPhysic* GetPhysic() const { return m_pPhysic; }
+    qCEntityCpntHitPoint* GetHitPoints() const { return m_pHitPoints; }
+    qIEntityCpnt* GetHittable() const { return m_pHittable; }
     // The collision-volume extraction the settings pick on the entity; null without one.
     qIEntityCpnt* GetCollisionExtraction() const;
     // The extraction's post-update, when it is active: the animation's sub-steps call it so that
