@@ -567,6 +567,7 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
         settings->m_oHitPointPicker.PickOfType(m_pEntity, qCEntityCpntHitPoint::s_pMetaClass));
     m_pAbilitiesManager =
         settings->m_oAbilitiesManagerPicker.PickOfType(m_pEntity, qCTkEntityCpntAbilitiesManager::s_pMetaClass);
+    m_oSecondValueLink.Bind(m_pEntity, settings->m_oValuePicker2);
     m_pDummy = dynamic_cast<qCDummyGo*>(settings->m_oDummyGo.GetTarget());
     m_pCameraStaging = dynamic_cast<qCCameraStagingGO*>(settings->m_oCameraStagingGo.GetTarget());
     m_pTargetTraverser = PickGpnTraverser(m_pEntity, settings->m_oTargetTraverserPicker);
@@ -601,6 +602,7 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pAbilitiesManager = nullptr;
     m_pPhysic = nullptr;
     m_pHitPoints = nullptr;
+    m_oSecondValueLink.Unbind();
     m_bHudLifeRead = false;
     m_pDummy = nullptr;
     m_pCameraStaging = nullptr;

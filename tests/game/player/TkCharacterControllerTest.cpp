@@ -112,7 +112,8 @@ protected:
 } // namespace
 
 // The physic, the hit points and the abilities manager are the ones the pickers name, not the
-// first of their class on the entity; the hittable picker takes only a game hittable.
+// first of their class on the entity; the hittable picker takes only a game hittable; the second
+// value picker is bound.
 TEST_F(TkCharacterControllerTest, ThePickersNameThePhysicHitPointsAndAbilitiesManager)
 {
     qCTkEntityCpntCharacterPhysicSettings otherPhysic;
@@ -128,6 +129,7 @@ TEST_F(TkCharacterControllerTest, ThePickersNameThePhysicHitPointsAndAbilitiesMa
     TkName(mark, "hittable");
     TkPick(m_oController.m_oHittablePicker, "hittable");
     Add(mark);
+    m_oController.m_oValuePicker2.m_oDefault.SetVec3(qCVec3(1.0f, 2.0f, 3.0f));
     for (qIEntityCpntSettings* first : std::initializer_list<qIEntityCpntSettings*>{&otherManager, &otherLife, &otherPhysic})
         *m_vpSettings.InsertAt(0) = first;
     Add(life);
@@ -137,6 +139,8 @@ TEST_F(TkCharacterControllerTest, ThePickersNameThePhysicHitPointsAndAbilitiesMa
     EXPECT_EQ(Ctrl()->GetHitPoints(), Get<qCEntityCpntHitPoint>("hp"));
     EXPECT_EQ(Ctrl()->GetAbilitiesManager(), Get<qIEntityCpnt>("energy"));
     EXPECT_EQ(Ctrl()->GetHittable(), nullptr);
+    const qCVec3 second = Ctrl()->GetSecondValueLink().GetValue().GetVec3();
+    EXPECT_EQ(second.m_fX + 10.0f * second.m_fY + 100.0f * second.m_fZ, 321.0f) << "the second value link is bound";
 }
 
 TEST(TkCharacterControllerPieces, CameraDistanceScaleFollowsItsTwoCurvesWithinItsLimits)
