@@ -466,6 +466,26 @@ bool qCCinematic::ScaleDuration(f32 newDuration)
     return true;
 }
 
+void qCCinematic::RestoreTimingsFrom(const qCCinematic& source)
+{
+    u32 next = 0;
+    for (qICineBloc* bloc : m_vpBlocs)
+    {
+        if (!bloc)
+            continue;
+        while (next < source.m_vpBlocs.GetCount() &&
+               (!source.m_vpBlocs[next] || source.m_vpBlocs[next]->GetTypeId() != bloc->GetTypeId()))
+            ++next;
+        if (next == source.m_vpBlocs.GetCount())
+            break;
+        const qICineBloc* original = source.m_vpBlocs[next++];
+        bloc->m_fStartTime = original->m_fStartTime;
+        if (bloc->HasDuration())
+            bloc->SetDuration(original->GetDuration());
+    }
+    m_fDuration = source.m_fDuration;
+}
+
 u32 qCCinematic::CountBlocsOfType(u32 typeId) const
 {
     u32 count = 0;

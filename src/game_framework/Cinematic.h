@@ -138,6 +138,9 @@ public:
     // duration, or a new duration that is not finite and positive, is refused and logged. A playing
     // timeline's time scales too.
     bool ScaleDuration(f32 newDuration);
+    // The duration and each bloc's start and duration taken back from source, the timeline this
+    // one was copied from (blocs matched in order by class; one the copy left out is skipped).
+    void RestoreTimingsFrom(const qCCinematic& source);
     f32 GetDuration() const { return m_fDuration; }
     void SetDuration(f32 duration) { m_fDuration = duration; }
     u32 CountBlocsOfType(u32 typeId) const;

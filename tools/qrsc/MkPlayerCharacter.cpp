@@ -379,6 +379,9 @@ void AddPlayer(qCGameLevel& level)
     Pick(controller->m_oMainStateMachinePicker, "Main");
     Pick(controller->m_oSecondStateMachinePicker, "Top");
     Pick(controller->m_oHittablePicker, "Hittable");
+    Pick(controller->m_oCharacterPhysicPicker, "Physic");
+    Pick(controller->m_oHitPointPicker, "HitPoints");
+    Pick(controller->m_oAbilitiesManagerPicker, "Abilities");
     controller->m_oDummyGo.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
     controller->m_oCompanionSettingsGo.SetPath(qCTStringRef<qChar>(kSampleCompanion));
 }

@@ -299,7 +299,13 @@ void qCTkEntityCpntCutsceneDialogCore::FitCinematics()
     }
     for (const auto& [cine, total] : totals)
         if (total > 1e-7f)
+        {
+            // Fitted from the authored timeline each time: a replay neither scales the blocs twice
+            // nor from the endless length an animated camera gives its own playing copy.
+            if (const qCEntityCpntCinematicSettings* settings = cine->GetCinematicSettings())
+                cine->GetCinematic().RestoreTimingsFrom(settings->m_oCinematic);
             cine->GetCinematic().ScaleDuration(total);
+        }
 }
 
 void qCTkEntityCpntCutsceneDialogCore::BuildPresentKeys()

@@ -4,6 +4,7 @@
 #include "app/Engine.h"
 #include "animation/EntityAnimPlayer.h"
 #include "entity/Entity.h"
+#include "entity/EntityCpnt3dNode.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntEnhancedStateMove.h"
@@ -238,6 +239,8 @@ void qCTkEntityCpntCharacterAnimator::ResolveLinks()
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResolveLayer(settings->GetLayerPickers(layer), layer);
     m_pToolCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    m_pNodeA = static_cast<qCEntityCpnt3dNode*>(settings->m_oNodePickerA.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass));
+    m_pNodeB = static_cast<qCEntityCpnt3dNode*>(settings->m_oNodePickerB.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass));
     // Its play state (fight idles, the waiting clock) and walk flag choose animations.
     m_pWorldState = FindSceneContextOfSameType<qCTkWorldStateSceneContext>(m_pEntity->GetScene());
     m_oWaitingEnabled.Bind(m_pEntity, settings->m_oWaitingEnabledPicker);
@@ -251,6 +254,7 @@ void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
     for (auto& table : m_avpLayerCpnts)
         table.Clear();
     m_pToolCpnt = nullptr;
+    m_pNodeA = m_pNodeB = nullptr;
     m_pWorldState = nullptr;
     for (qCEntityCpntValuePickerRt* link : {&m_oWaitingEnabled, &m_oValue8, &m_oWaitingMinDelay, &m_oWaitingMaxDelay})
         link->Unbind();
@@ -863,16 +867,13 @@ bool qCTkEntityCpntCharacterAnimator::StepMainLayer(f32 dt)
     if (TkIsState<qCTkEntityCpntEnhancedStateSplashJump>(state))
     {
         const auto* splash = static_cast<const qCTkEntityCpntEnhancedStateSplashJump*>(state);
-        const qCTkEntityCpntCharacterPhysic* physic =
-            controller && controller->GetMetaClass()->IsKindOf(qCTkEntityCpntCharacterController::GetStaticMetaClass())
-                ? static_cast<const qCTkEntityCpntCharacterController*>(controller)->GetPhysic()
-                : nullptr;
+        const qCTkEntityCpntCharacterPhysic* physic = splash->GetPhysic();
         const u32 variant = splash->GetSplashJumpSettings() ? splash->GetSplashJumpSettings()->m_uVariant : 3u;
         if (splash->IsImpactPending())
             play(kSplashLoop);
         else if (splash->IsBouncing())
             play(kBunny);
-        else if (physic && physic->IsOnWalkableGround() && variant < 3)
+        else if (physic && physic->HasGroundContact() && variant < 3)
             play(kSplashLand[variant]);
         return true;
     }

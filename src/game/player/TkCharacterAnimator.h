@@ -12,6 +12,7 @@
 #include "maths/ControlPoint.h"
 #include "maths/Quaternion.h"
 
+class qCEntityCpnt3dNode;
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
 class qCTkEntityCpntAbilitiesManager;
@@ -189,6 +190,9 @@ public:
 
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
     const qCTkWorldStateSceneContext* GetWorldState() const { return m_pWorldState; }
+    // The two 3D nodes of the settings' node pickers (null when they name none).
+    qCEntityCpnt3dNode* GetNodeA() const { return m_pNodeA; }
+    qCEntityCpnt3dNode* GetNodeB() const { return m_pNodeB; }
     void SetHeldCount(u32 count) { m_uHeldCount = count; }
     qCTkEntityCpntBaseController* GetController() const { return m_pController; }
     bool HasSprintMomentum() const { return m_bSprintMomentum; }
@@ -237,6 +241,8 @@ private:
     qCVec3 m_v3FollowPosition{0.0f, 0.0f, 0.0f};
     qCQuaternion m_qFollowRotation;
     qIEntityCpnt* m_pToolCpnt = nullptr;
+    qCEntityCpnt3dNode* m_pNodeA = nullptr;
+    qCEntityCpnt3dNode* m_pNodeB = nullptr;
     bool m_bSprintMomentum = false;
     u32 m_uHeldCount = 0;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;

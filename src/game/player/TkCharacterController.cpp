@@ -1,5 +1,7 @@
 #include "game/player/TkCharacterController.h"
 
+#include "game/combat/TkHittables.h"
+
 #include "cameras/CameraSceneContext.h"
 #include "game/cameras/TkCameraTps.h"
 #include "entity/Entity.h"
@@ -189,7 +191,6 @@ void qCTkEntityCpntBaseController::ResolveLinks()
 
 void qCTkEntityCpntBaseController::UnresolveLinks()
 {
-    DespawnVisual();
     if (m_bSpawnerRegistered)
     {
         if (auto* context = m_pEntity ? dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost()) : nullptr)
@@ -560,9 +561,13 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
         settings->m_oMainStateMachinePicker.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
     m_pTopStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
         settings->m_oSecondStateMachinePicker.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
-    m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
-    m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
-    m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
+    m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(
+        settings->m_oCharacterPhysicPicker.PickOfType(m_pEntity, qCTkEntityCpntCharacterPhysic::s_pMetaClass));
+    m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(
+        settings->m_oHitPointPicker.PickOfType(m_pEntity, qCEntityCpntHitPoint::s_pMetaClass));
+    m_pAbilitiesManager =
+        settings->m_oAbilitiesManagerPicker.PickOfType(m_pEntity, qCTkEntityCpntAbilitiesManager::s_pMetaClass);
+    m_oSecondValueLink.Bind(m_pEntity, settings->m_oValuePicker2);
     m_pDummy = dynamic_cast<qCDummyGo*>(settings->m_oDummyGo.GetTarget());
     m_pCameraStaging = dynamic_cast<qCCameraStagingGO*>(settings->m_oCameraStagingGo.GetTarget());
     m_pTargetTraverser = PickGpnTraverser(m_pEntity, settings->m_oTargetTraverserPicker);
@@ -572,7 +577,7 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pSwitchOffCpnt = settings->m_oSwitchOffCpntPicker.Pick(m_pEntity);
     m_pSprayState = static_cast<qCTkEntityCpntEnhancedStateSpray*>(
         m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStateSpray::s_pMetaClass));
-    m_pHittable = settings->m_oHittablePicker.Pick(m_pEntity);
+    m_pHittable = settings->m_oHittablePicker.PickOfType(m_pEntity, qCTkEntityCpntBaseHittable::s_pMetaClass);
     m_pHealFeedbackCpnt = settings->m_oHealFeedbackPicker.Pick(m_pEntity);
     m_apExtraCpnts[0] = settings->m_oExtraCpntPickerA.Pick(m_pEntity);
     m_apExtraCpnts[1] = settings->m_oExtraCpntPickerB.Pick(m_pEntity);
@@ -597,6 +602,7 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pAbilitiesManager = nullptr;
     m_pPhysic = nullptr;
     m_pHitPoints = nullptr;
+    m_oSecondValueLink.Unbind();
     m_bHudLifeRead = false;
     m_pDummy = nullptr;
     m_pCameraStaging = nullptr;

@@ -328,6 +328,10 @@ public:
     qCEntityCpntEnhancedStateMachine* GetSecondStateMachine() const override { return m_pTopStateMachine; }
     qIEntityCpnt* GetAbilitiesManager() const override { return m_pAbilitiesManager; }
     qCTkEntityCpntCharacterPhysic* GetPhysic() const { return m_pPhysic; }
+    qCEntityCpntHitPoint* GetHitPoints() const { return m_pHitPoints; }
+    qIEntityCpnt* GetHittable() const { return m_pHittable; }
+    // The runtime side of the settings' second value picker.
+    const qCEntityCpntValuePickerRt& GetSecondValueLink() const { return m_oSecondValueLink; }
     // The collision-volume extraction the settings pick on the entity; null without one.
     qIEntityCpnt* GetCollisionExtraction() const;
     // The extraction's post-update, when it is active: the animation's sub-steps call it so that
@@ -613,6 +617,7 @@ private:
     qIEntityCpnt* m_pAbilitiesManager = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
+    qCEntityCpntValuePickerRt m_oSecondValueLink;
     qCQuaternion m_qVisualRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qCQuaternion m_qPreviousRotation{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_bVisualRotationSet = false;

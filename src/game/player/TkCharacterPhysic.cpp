@@ -353,8 +353,12 @@ void qCTkEntityCpntCharacterPhysic::_OnTeleported(qCEntity*)
 
 void qCTkEntityCpntCharacterPhysic::PostUpdate(const qSTime& time)
 {
-    Step(nullptr, time.m_fElapsed, m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime()
-                                                                            : time.m_fTotal);
+    Step(nullptr, time.m_fElapsed, SceneTime(time.m_fTotal));
+}
+
+f32 qCTkEntityCpntCharacterPhysic::SceneTime(f32 fallback) const
+{
+    return m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime() : fallback;
 }
 
 qCEntityValueListeners* qCTkEntityCpntCharacterPhysic::GetValueListeners(u32 valueId)
@@ -602,6 +606,11 @@ void qCTkEntityCpntCharacterPhysic::ProbeGround(f32 total, bool withVolume, cons
     m_oGround.m_uUserFlags = 0;
     m_uFlags = 0;
     m_oGround.m_abFlags[0] = false;
+    RecordGroundBelow(total, hit);
+}
+
+void qCTkEntityCpntCharacterPhysic::RecordGroundBelow(f32 total, const SHit& hit)
+{
     if (hit.m_bHit)
     {
         if (!m_oSecondGround.m_bFound)
@@ -648,12 +657,7 @@ void qCTkEntityCpntCharacterPhysic::ResetToGround(bool keepContactTime)
         m_oGround.m_fHeight = m_oGround.m_fFirstHeight = 0.0f;
     m_oPreviousGround = m_oGround;
     m_oSecondGround = m_oGround;
-    if (hit.m_bHit)
-    {
-        m_oSecondGround.m_bFound = true;
-        m_oSecondGround.m_fDistance = 0.0f;
-        m_oSecondGround.m_uUserFlags = FlagsOf(hit.m_pObject);
-    }
+    RecordGroundBelow(SceneTime(), hit);
     m_oWall = qCEntityCpntPhysicWallInfo();
     m_oCeiling.Reset();
     ClearWallKeepDistance();
@@ -979,6 +983,17 @@ bool qCTkEntityCpntCharacterPhysic::ResolveSteepGround(const SSweepContext& c, q
     return slid;
 }
 
+qCVec3 qCTkEntityCpntCharacterPhysic::ProjectMoveOnCeiling(const qCVec3& move, const qCVec3& n, f32 slideAngle)
+{
+    if (!(move.m_fY > 0.0f) || !(n.m_fY >= -std::cos(slideAngle)))
+        return move - n * move.Dot(n);
+    // Rising under a sloped ceiling: the rise follows its plane, the rest goes on level.
+    const qCVec3 flat = Horizontal(move);
+    const qCVec3 level = Horizontal(flat - n * flat.Dot(n));
+    const qCVec3 rise(0.0f, move.m_fY, 0.0f);
+    return level + Direction(rise - n * rise.Dot(n)) * move.m_fY;
+}
+
 void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total)
 {
     if (!m_pCollisionVolume || !m_pCollisionVolume->GetPhysicObject())
@@ -1028,7 +1043,7 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                     m_oCeiling.m_oCurrent.m_bFound ? m_oCeiling.m_oCurrent : m_oCeiling.m_oPrevious;
                 if (ceiling.m_bFound && !m_oCeiling.m_oCurrent.m_bFlag && !m_oCeiling.m_oPrevious.m_bFlag &&
                     (m_bCeilingSlide || pass > 1))
-                    want = want - ceiling.m_v3Direction * std::min(0.0f, want.Dot(ceiling.m_v3Direction));
+                    want = ProjectMoveOnCeiling(want, ceiling.m_v3Direction, settings.m_fCeilingSlideAngle);
             }
             end = last + want;
             qCVec3 contact;

@@ -154,6 +154,10 @@ public:
     void SetLastPosition(const qCVec3& position) { m_v3LastPosition = position; }
     const qCVec3& GetLastPosition() const { return m_v3LastPosition; }
     bool IsGroundInRange() const;
+    // The sweep's move under a ceiling of normal n that is not flat: rising under a ceiling within
+    // the slide angle of straight up, the rise is turned along its plane (its length kept) and the
+    // level part projected on it and flattened; otherwise the move loses its part along n.
+    static qCVec3 ProjectMoveOnCeiling(const qCVec3& move, const qCVec3& n, f32 slideAngle);
     // Motion stopped, the entity lifted 0.02 and the ground probed again below it.
     void ResetToGround(bool keepContactTime);
     void _OnNamedEvent(const qCGameNamedEvent& event);
@@ -248,6 +252,10 @@ private:
                         const qCVec3 contact, const qCVec3& lateral, qCVec3* rayPoint = nullptr) const;
     void SetGroundContact(f32 total, const qCVec3& normal, qIPhysicObject* collider, bool steep);
     void ProbeGround(f32 total, bool withVolume, const qCPhysicFilter& filter, const qCVec3& from);
+    // The ground-below record from a downward probe: touching at the hit since the given time.
+    void RecordGroundBelow(f32 total, const SHit& hit);
+    // The entity scene's total time (the given one without a scene).
+    f32 SceneTime(f32 fallback = 0.0f) const;
     void RecordCeiling(const qCVec3& normal, qIPhysicObject* collider);
     void RecordWall(const qCVec3& point, const qCVec3& normal, qIPhysicObject* collider);
     void ApplyImpulse(f32 dt);

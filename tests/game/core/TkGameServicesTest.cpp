@@ -653,6 +653,7 @@ struct SHealthyPlayer
     {
         TkName(m_oController, "player");
         TkName(m_oLife, "life");
+        TkPick(m_oController.m_oHitPointPicker, "life");
         m_oLife.m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);
         qCTVector<qIEntityCpntSettings*> list;
         list.Append(&m_oLife);

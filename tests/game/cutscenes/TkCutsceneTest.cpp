@@ -414,6 +414,33 @@ TEST_F(TkCutsceneTest, CinematicsAreFittedToTheirElements)
     silent.Core()->Deactivate();
 }
 
+// Played twice, a cutscene fits its animated camera from the authored timeline each time: the
+// camera's endless playing length does not squash the blocs, nor are they scaled twice.
+TEST_F(TkCutsceneTest, AReplayedCutsceneFitsItsCameraFromTheAuthoredTimeline)
+{
+    SCutscene cutscene(qSTkCutsceneType::Secondary, "");
+    cutscene.m_oCore.m_bFitCinematics = true;
+    qCTkEntityCpntAnimatedCameraSettings camera;
+    camera.m_oName.SetNameString("Camera"_qs);
+    camera.m_oCinematic.SetDuration(1.0f);
+    auto* bloc = new qCStickTimeBloc;
+    bloc->m_fStartTime = 0.5f;
+    camera.m_oCinematic.AddBloc(bloc);
+    cutscene.m_vpExtra = {&camera};
+    cutscene.AddInterlude(2.0f, {"Camera"});
+    cutscene.AddInterlude(3.0f, {"Camera"});
+    Start(cutscene);
+    qCCinematic& timeline = cutscene.Get<qCTkEntityCpntAnimatedCamera>("Camera")->GetCinematic();
+    ASSERT_EQ(timeline.m_vpBlocs.GetCount(), 1u);
+    for (int play = 1; play <= 2; ++play)
+    {
+        cutscene.Core()->Activate();
+        EXPECT_TRUE(cutscene.Get<qCTkEntityCpntAnimatedCamera>("Camera")->IsActive()) << play;
+        EXPECT_FLOAT_EQ(timeline.m_vpBlocs[0]->m_fStartTime, 2.5f) << play;
+        cutscene.Core()->Deactivate();
+    }
+}
+
 TEST_F(TkCutsceneTest, TheHigherPriorityCutscenePlaysAndTheLoserIsAborted)
 {
     struct SCase

@@ -37,6 +37,7 @@ struct CTkStruck
         TkName(m_oBack, "back");
         TkPick(m_oHitPoints.m_oHittableCpnt, "hittable");
         TkPick(m_oController.m_oSwitchOnCpntPicker, "wet");
+        TkPick(m_oController.m_oHitPointPicker, "hp");
         TkPick(m_oController.m_oExtraCpntPickerA, "back");
         m_oHitPoints.m_oMaxHitPointValuePicker.m_oDefault.SetFloat(hitPoints);
         m_vpSettings.Append(&m_oHittable);

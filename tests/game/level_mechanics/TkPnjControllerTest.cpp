@@ -55,6 +55,15 @@ TEST_F(TkPnjControllerTest, TheBodyFollowsTheCharacterType)
     Step(0.02f);
     EXPECT_EQ(BodyOf(pnj), "Body14");
     EXPECT_EQ(Pnj("Asleep")->GetVisualEntity(), nullptr) << "inactive: no body";
+
+    // Releasing the links leaves the body to the deactivation.
+    body = pnj->GetVisualEntity();
+    pnj->UnresolveLinks();
+    EXPECT_EQ(pnj->GetVisualEntity(), body);
+    EXPECT_TRUE(body->IsSpawned());
+    pnj->ResolveLinks();
+    pnj->Deactivate();
+    EXPECT_FALSE(body->IsSpawned());
 }
 
 // Inside 1.8 the body is fully faded at once; between 1.8 and 2.0 the fade grows over 0.5 s;

@@ -198,6 +198,7 @@ TEST_F(TkAbilitiesManagerTest, TheControllersAbilitiesLockDeactivatesTheManager)
 {
     qCTkEntityCpntCharacterControllerSettings controller;
     TkName(controller, "ctrl");
+    TkPick(controller.m_oAbilitiesManagerPicker, "manager");
     Add(controller);
     Build();
     auto* ctrl = Get<qCTkEntityCpntCharacterController>("ctrl");
@@ -262,6 +263,7 @@ TEST_F(TkAbilitiesManagerTest, TheAnimatorCarriesTheAnchorsOnTheBodyWhileBound)
     TkPick(m_oManager.m_oAttachNode2Picker, "n2");
     qCTkEntityCpntCharacterControllerSettings controller;
     TkName(controller, "ctrl");
+    TkPick(controller.m_oAbilitiesManagerPicker, "manager");
     Add(first);
     Add(second);
     Add(controller);

@@ -9,10 +9,13 @@
 #include "app/SettingsTestSupport.h"
 #include "game/player/TkAbilities.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkPlayerStates.h"
+#include "game/player/states/TkSplashJumpState.h"
 #include "game_framework/InputKeyAction.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -297,6 +300,46 @@ TEST_F(TkCharacterAnimatorTest, LandingFeedbackPlayAnimSpeedAndEndedOneShotsGive
     ASSERT_FALSE(speed.m_vValues.empty());
     EXPECT_EQ(speed.m_vValues.back(), "2.5");
     EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Idle);
+}
+
+// The splash jump's landing animation waits for the ground contact of the state's own physic, a
+// steep one too; the two node pickers link 3D nodes.
+TEST_F(TkCharacterAnimatorTest, TheSplashLandingWaitsForItsPhysicsGroundAndTheNodePickersLink)
+{
+    constexpr u32 kSplashLandPower1 = 12;
+    Clip(Lists::Body, kSplashLandPower1);
+    qCTkEntityCpntEnhancedStateSplashJumpSettings splash;
+    splash.m_uVariant = 1;
+    State(splash, "splash", m_oMain);
+    qCTkEntityCpntCharacterPhysicSettings physic;
+    Add(physic);
+    qCEntityCpnt3dNodeSettings nodeA, nodeB;
+    TkName(nodeA, "nodeA");
+    TkName(nodeB, "nodeB");
+    Add(nodeA);
+    Add(nodeB);
+    TkPick(m_oAnimator.m_oNodePickerA, "nodeA");
+    TkPick(m_oAnimator.m_oNodePickerB, "nodeB");
+    BuildBound();
+    EXPECT_EQ(Anim()->GetNodeA(), Get<qCEntityCpnt3dNode>("nodeA"));
+    EXPECT_EQ(Anim()->GetNodeB(), Get<qCEntityCpnt3dNode>("nodeB"));
+
+    auto* body = m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass);
+    ASSERT_NE(body, nullptr);
+    auto* phys = static_cast<qCTkEntityCpntCharacterPhysic*>(body);
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+    Body("splash");
+    phys->m_oGround.m_bFound = false;
+    Anim()->StepUpdate(time);
+    EXPECT_NE(Anim()->GetCurrentAnim(Lists::Body), kSplashLandPower1) << "in the air";
+    phys->m_oGround.m_bFound = true;
+    phys->m_oGround.m_v3Normal = qCVec3(0.8f, 0.4f, 0.0f); // too steep to walk on
+    Anim()->StepUpdate(time);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), kSplashLandPower1);
+    Anim()->UnresolveLinks();
+    EXPECT_EQ(Anim()->GetNodeA(), nullptr);
+    EXPECT_EQ(Anim()->GetNodeB(), nullptr);
 }
 
 namespace

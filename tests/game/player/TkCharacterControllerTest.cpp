@@ -15,9 +15,11 @@
 #include "game_framework/SceneLevelSet.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkEnums.h"
+#include "game/combat/TkHittables.h"
 #include "game/combat/TkOcumaw.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/player/TkAbilities.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
@@ -63,6 +65,8 @@ protected:
         TkName(m_oPhysic, "physic");
         TkPick(m_oController.m_oMainStateMachinePicker, "main");
         TkPick(m_oController.m_oSecondStateMachinePicker, "top");
+        TkPick(m_oController.m_oCharacterPhysicPicker, "physic");
+        TkPick(m_oController.m_oHitPointPicker, "hp");
         for (const char* name : {"jump", "fall", "sprint", "death", "door"})
         {
             m_oMain.m_vStates.Append(qCEntityCpntPicker());
@@ -128,6 +132,38 @@ protected:
     qCTkEntityCpntEnhancedStateFallSettings m_oStanding;
 };
 } // namespace
+
+// The physic, the hit points and the abilities manager are the ones the pickers name, not the
+// first of their class on the entity; the hittable picker takes only a game hittable; the second
+// value picker is bound.
+TEST_F(TkCharacterControllerTest, ThePickersNameThePhysicHitPointsAndAbilitiesManager)
+{
+    qCTkEntityCpntCharacterPhysicSettings otherPhysic;
+    qCEntityCpntHitPointSettings otherLife, life;
+    qCTkEntityCpntAbilitiesManagerSettings otherManager, manager;
+    TkName(otherPhysic, "other physic");
+    TkName(otherLife, "other hp");
+    TkName(life, "hp");
+    TkName(otherManager, "other energy");
+    TkName(manager, "energy");
+    TkPick(m_oController.m_oAbilitiesManagerPicker, "energy");
+    CTkMarkCpntSettings mark;
+    TkName(mark, "hittable");
+    TkPick(m_oController.m_oHittablePicker, "hittable");
+    Add(mark);
+    m_oController.m_oValuePicker2.m_oDefault.SetVec3(qCVec3(1.0f, 2.0f, 3.0f));
+    for (qIEntityCpntSettings* first : std::initializer_list<qIEntityCpntSettings*>{&otherManager, &otherLife, &otherPhysic})
+        *m_vpSettings.InsertAt(0) = first;
+    Add(life);
+    Add(manager);
+    Build();
+    EXPECT_EQ(Ctrl()->GetPhysic(), Get<qCTkEntityCpntCharacterPhysic>("physic"));
+    EXPECT_EQ(Ctrl()->GetHitPoints(), Get<qCEntityCpntHitPoint>("hp"));
+    EXPECT_EQ(Ctrl()->GetAbilitiesManager(), Get<qIEntityCpnt>("energy"));
+    EXPECT_EQ(Ctrl()->GetHittable(), nullptr);
+    const qCVec3 second = Ctrl()->GetSecondValueLink().GetValue().GetVec3();
+    EXPECT_EQ(second.m_fX + 10.0f * second.m_fY + 100.0f * second.m_fZ, 321.0f) << "the second value link is bound";
+}
 
 TEST(TkCharacterControllerPieces, CameraDistanceScaleFollowsItsTwoCurvesWithinItsLimits)
 {
@@ -1071,7 +1107,8 @@ TEST(TkCharacterControllerPieces, CheatsFireOnTheirKeyWithTheModifierOrOnTheirBu
 // it back once on the frame it ends; the unlocks reach the progression and the fly state's flag.
 TEST_F(TkControllerFrameTest, CheatsChangeThePlayerOnlyWhileAllowed)
 {
-    CTkMarkCpntSettings hittable, developer;
+    qCTkEntityCpntBaseHittableSettings hittable;
+    CTkMarkCpntSettings developer;
     TkName(hittable, "hittable");
     TkName(developer, "developer");
     TkPick(m_oController.m_oHittablePicker, "hittable");

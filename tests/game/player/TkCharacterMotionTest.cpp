@@ -91,6 +91,31 @@ TEST(TkCharacterPhysicSettings, EveryStoredLayoutReadsBack)
     }
 }
 
+// A move under a ceiling that is not flat (slide angle 50 degrees): rising under one steeper than
+// the slide angle, the rise turns along its plane with its length and the level part goes on;
+// otherwise the move loses its whole part along the normal, away from the ceiling too.
+TEST(TkCharacterSweep, AMoveUnderACeilingFollowsItsPlane)
+{
+    const f32 slideAngle = PhysicSettings().m_fCeilingSlideAngle;
+    EXPECT_FLOAT_EQ(slideAngle, 0.8726646f);
+    const struct
+    {
+        qCVec3 m_v3Normal, m_v3Move, m_v3Expected;
+    } kCases[] = {
+        {{0.0f, -0.5f, 0.8660254f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.8660254f, 0.5f}},      // 60 degrees: slides up
+        {{0.0f, -0.7071068f, 0.7071068f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 0.5f}},     // 45 degrees: into it
+        {{0.0f, -0.7071068f, 0.7071068f}, {0.0f, -1.0f, 0.0f}, {0.0f, -0.5f, -0.5f}},  // away from it
+        {{0.0f, -0.5f, 0.8660254f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.4330127f, 0.25f}},    // level: no rise
+    };
+    for (const auto& c : kCases)
+    {
+        const qCVec3 got = Physic::ProjectMoveOnCeiling(c.m_v3Move, c.m_v3Normal, slideAngle);
+        EXPECT_NEAR(got.m_fX, c.m_v3Expected.m_fX, 1e-5f) << &c - kCases;
+        EXPECT_NEAR(got.m_fY, c.m_v3Expected.m_fY, 1e-5f) << &c - kCases;
+        EXPECT_NEAR(got.m_fZ, c.m_v3Expected.m_fZ, 1e-5f) << &c - kCases;
+    }
+}
+
 TEST(TkCharacterPhysicSettings, TheFormerClassNameAndACutFile)
 {
     EnsureMetaStarted();
@@ -204,6 +229,7 @@ protected:
         m_oMain.m_vStates.Append(qCEntityCpntPicker());
         TkPick(m_oMain.m_vStates[0], "jump");
         TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        TkPick(m_oController.m_oCharacterPhysicPicker, "physic");
         for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oJump, &m_oMain,
                                                                                     &m_oController})
             Add(*s);
@@ -859,11 +885,18 @@ TEST_F(TkCharacterMotionTest, NamedEventsSwitchAndATeleportStopsTheMotion)
     for (int i = 0; i < 30; ++i)
         Frame(1.0f / 60.0f);
     ASSERT_LT(Phys()->GetVerticalSpeed(), -3.0f);
+    m_oHost.m_fSceneTime = 7.5f;
     m_pEntity->Teleport(qCVec3(2.0f, 4.0f, 1.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(Phys()->GetVerticalSpeed(), 0.0f);
     EXPECT_NEAR(Phys()->GetLastPosition().m_fY, 4.02f, 1e-5f);
     EXPECT_NEAR(Phys()->GetGround().m_fDistance, 4.02f, 1e-3f);
     EXPECT_FALSE(Phys()->GetGround().m_bFound);
+    // The ground below touches the floor the probe hit, since the teleport's time.
+    const qCEntityCpntPhysicGroundInfo& below = Phys()->m_oSecondGround;
+    EXPECT_TRUE(below.m_bFound);
+    EXPECT_EQ(below.m_fDistance, 0.0f);
+    EXPECT_EQ(below.m_fHeight, 7.5f);
+    EXPECT_EQ(below.m_fFirstHeight, 7.5f);
 }
 
 // A jump pressed right after landing from a plain jump followed by a fall chains: a stronger

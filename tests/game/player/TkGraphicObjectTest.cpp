@@ -26,6 +26,7 @@ protected:
         TkName(m_oGraphic, "gfx");
         TkName(m_oController, "ctrl");
         TkName(m_oPhysic, "physic");
+        TkPick(m_oController.m_oCharacterPhysicPicker, "physic");
         m_oPhysic.m_eMode = 2;
         m_oPhysic.m_oPhysicFilter = qCPhysicFilter(-1, 1, 0x40001);
         Add(m_oPhysic);

@@ -531,6 +531,8 @@ protected:
         AddMark(m_oLow, "low", m_oFly.m_oLowEnergyCpntPicker);
         TkName(m_oController, "ctrl");
         TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        TkPick(m_oController.m_oCharacterPhysicPicker, "physic");
+        TkPick(m_oController.m_oAbilitiesManagerPicker, "energy");
         Add(m_oController);
     }
     qCTkEntityCpntEnhancedStateFly* Fly() const { return Get<qCTkEntityCpntEnhancedStateFly>("fly"); }

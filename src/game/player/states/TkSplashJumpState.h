@@ -87,6 +87,8 @@ public:
     }
     bool IsImpactPending() const { return m_bImpactPending; }
     bool IsBouncing() const { return m_bBouncing; }
+    // The entity's first character physic, whose ground contact ends the dive.
+    const qCTkEntityCpntCharacterPhysic* GetPhysic() const { return m_pPhysic; }
     bool IsBounceRequested() const { return m_bBounceRequested; }
     // The controller's end request, counted.
     void EndJump() { ++m_uEndJumpCount; }
