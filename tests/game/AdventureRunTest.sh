@@ -262,7 +262,11 @@ wait_for 'HUD: notification "Forest cared for"'
 wait_game_time 0.5
 cooldown_over=$(awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } /Game: slot 1 saved at level/ { s = t }
     END { print s + 20.5 }' "$out")
-wait_game_time "$(awk -v a="$cooldown_over" -v t="$(game_time)" 'BEGIN { d = a - t; print (d > 0 ? d : 0) }')"
+# Up to 20 s of game time: at 2 fps on a loaded machine more than the two minutes of the clock one
+# wait_game_time allows, so it is waited for 5 s of game time at a time.
+until game_time_reached "$cooldown_over"; do
+    wait_game_time "$(awk -v a="$cooldown_over" -v t="$(game_time)" 'BEGIN { d = a - t; print (d > 5 ? 5 : (d > 0 ? d : 0)) }')"
+done
 # Two seconds of W walk the player away from the camera, in view, towards the walkway; W on takes
 # it through the walkway's checkpoint, over the walkway's floor.
 hold_key_game w 2
