@@ -42,16 +42,20 @@
 #   spray ("Sample adventure: the sprayer taken", 'Game: ability "Spray" acquired'), and into the
 #   yard beyond it, whose entrance starts the quest ("Sample adventure: quest started"); a metre on
 #   the yard's enemy comes for the player ("Sample adventure: the enemy comes for the player"), who
-#   stands, and strikes once near ("... the enemy attacks the player"), a hit point off the player
+#   stands, along a path of the yard's navigation mesh round the rock between them (its first path
+#   of 3 points or more, "Path finding: 'SampleAdventureEnemy' follows a path of ..."), and strikes
+#   once near ("... the enemy attacks the player"), a hit point off the player
 #   ("... the enemy's strike hit the player", "Player: 1 hit point lost, 3 of 4 left", the HUD's
 #   second heart half); the left mouse button sprays it ("... the spray hit the enemy") until it
 #   is beaten ("... the enemy is beaten");
 # - the quest: W takes the player on over the yard's two tokens ("Sample adventure: token
 #   taken", twice, the first objective) to the elder ("Sample adventure: the elder reached", the
 #   second), which completes it ("Sample adventure: quest completed");
-# - the quest's end starts its cutscene: its two lines in turn ("Cutscene: line
+# - the quest's end starts its cutscene once the HUD's quest panel shows the completion ('HUD: quest
+#   panel shows "The elder's yard"' after it): its two lines in turn ("Cutscene: line
 #   ADV_SAMPLE_Q01_L01_X_BRWN", then "..._L02_X_BRWN"), each moved on by E (a line stands a minute
-#   without it), and its end ("Sample adventure: dialog ended").
+#   without it), and its end ("Sample adventure: dialog ended"); as the cutscene gives the panel
+#   back, it shows the completion again, and never the first objective's "Take the two tokens".
 # The test fails when a beat's line does not come or comes out of order, or the player leaves the
 # picture. With
 # "-framedelay=0.5" after the program the game runs at about two frames a second. No error is
@@ -150,6 +154,19 @@ after() {
     wait_for_after "$1" "$2"
 }
 
+# after_in_game <line> <text> <game seconds>: waits for the text logged after that line, for at most
+# that much game time (the HUD's messages stand seconds of game time each, many frames at 2 fps).
+after_in_game() {
+    local until start=$SECONDS
+    until=$(game_time_after "$3")
+    until [ -n "$(first_after "$1" "$2")" ]; do
+        kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for '$2'"
+        game_time_reached "$until" && { [ -n "$(first_after "$1" "$2")" ] && break; fail "'$2' was not logged after line $1 in $3 s of game time"; }
+        [ $((SECONDS - start)) -lt 900 ] || fail "'$2' was not logged after line $1 in 900 s"
+        nap 0.1
+    done
+}
+
 # count_of <line>: how many times it was logged so far.
 count_of() { grep -c -- "$1" "$out"; }
 
@@ -245,7 +262,11 @@ wait_for 'HUD: notification "Forest cared for"'
 wait_game_time 0.5
 cooldown_over=$(awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } /Game: slot 1 saved at level/ { s = t }
     END { print s + 20.5 }' "$out")
-wait_game_time "$(awk -v a="$cooldown_over" -v t="$(game_time)" 'BEGIN { d = a - t; print (d > 0 ? d : 0) }')"
+# Up to 20 s of game time: at 2 fps on a loaded machine more than the two minutes of the clock one
+# wait_game_time allows, so it is waited for 5 s of game time at a time.
+until game_time_reached "$cooldown_over"; do
+    wait_game_time "$(awk -v a="$cooldown_over" -v t="$(game_time)" 'BEGIN { d = a - t; print (d > 5 ? 5 : (d > 0 ? d : 0)) }')"
+done
 # Two seconds of W walk the player away from the camera, in view, towards the walkway; W on takes
 # it through the walkway's checkpoint, over the walkway's floor.
 hold_key_game w 2
@@ -416,6 +437,14 @@ hold_key_stepped w logged 1 "Sample adventure: quest started" || fail "W did not
 beat "the quest started"
 hold_key_stepped w logged 1 "Sample adventure: the enemy comes for the player" || fail "the enemy did not come for the player"
 wait_for "Sample adventure: the enemy attacks the player"
+# The rock stands on the enemy's straight line to the player: its first path turns round it.
+woke=$(line_of "Sample adventure: the enemy comes for the player")
+attacked=$(line_of "Sample adventure: the enemy attacks the player")
+first_path=$(awk -v after="$woke" 'NR > after && index($0, "Path finding: '"'"'SampleAdventureEnemy'"'"' follows a path of ") { print NR; exit }' "$out")
+[ -n "$first_path" ] && [ "$first_path" -lt "$attacked" ] || fail "the enemy took no path before it attacked"
+corners=$(sed -n "${first_path}p" "$out" | sed 's/.*follows a path of \([0-9]*\) points.*/\1/')
+[ "$corners" -ge 3 ] || fail "the enemy's first path is straight ($(sed -n "${first_path}p" "$out")), not round the rock"
+echo "beat: the enemy's path: $(sed -n "${first_path}p" "$out" | sed 's/.*Path finding: //')"
 # Its strike takes one of the player's four hit points, and the HUD's second heart shows half.
 wait_for "Sample adventure: the enemy's strike hit the player"
 wait_for "Player: 1 hit point lost, 3 of 4 left"
@@ -440,17 +469,28 @@ beat "the quest completed"
 in_order "Sample adventure: the enemy is beaten" "Sample adventure: token taken" "Sample adventure: token taken" \
     "Sample adventure: the elder reached" "Sample adventure: quest completed"
 
-# The cutscene: each line stands until E moves it on.
-wait_for "Cutscene: line ADV_SAMPLE_Q01_L01_X_BRWN"
+# The cutscene waits for the HUD to show the quest's completion (after the first objective's end and
+# the second objective's start and end, five seconds of game time each), then each of its lines
+# stands until E moves it on.
+completed=$(line_of "Sample adventure: quest completed")
+title="HUD: quest panel shows \"The elder's yard\""
+after_in_game "$completed" "$title" 20
+shown=$(awk -v after="$completed" -v text="$title" 'NR > after && index($0, text) { print NR; exit }' "$out")
+after_in_game "$shown" "Cutscene: line ADV_SAMPLE_Q01_L01_X_BRWN" 5
 beat "the cutscene's first line"
 grep -q "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN" "$out" && fail "the second line came before E"
 press_until e logged 1 "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN" || fail "E did not move the cutscene to its second line"
 beat "the cutscene's second line"
+second=$(line_of "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN")
 press_until e logged 1 "Sample adventure: dialog ended" || fail "E did not end the cutscene"
+# The panel given back shows the completion again, not an older message.
+after_in_game "$second" "$title" 5
 wait_game_time 1
-beat "the cutscene ended"
-in_order "Sample adventure: quest completed" "Cutscene: line ADV_SAMPLE_Q01_L01_X_BRWN" \
-    "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN" "Sample adventure: dialog ended"
+beat "the cutscene ended, the completion on show again"
+in_order "Sample adventure: quest completed" "$title" "Cutscene: line ADV_SAMPLE_Q01_L01_X_BRWN" \
+    "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN" "$title"
+[ -z "$(first_after "$shown" 'HUD: quest panel shows "Take the two tokens"')" ] ||
+    fail "the quest panel showed the first objective again after the quest's completion"
 
 [ "$(count_of "Sample adventure: the enemy's strike hit the player")" = 1 ] || fail "the enemy struck more than once"
 [ "$(count_of "Sample adventure: token taken")" = 2 ] || fail "a token was taken more than once"

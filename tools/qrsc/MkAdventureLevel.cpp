@@ -3,20 +3,23 @@
 // walkway, on the player's ground group, with a floor of its own, where an enemy is fought and a
 // quest is played by walking:
 // - at the walkway's end the sprayer gives the player the spray ability;
-// - in the yard an enemy walks at the player, strikes once it is near, a hit point off the player,
-//   and is beaten by the player's spray;
+// - in the yard an enemy comes for the player along a path of the yard's navigation mesh, round the
+//   rock that stands between them, strikes once it is near, a hit point off the player, and is
+//   beaten by the player's spray;
 // - a slab across the yard's entrance starts the quest "SampleAdventureQuest" ("Sample adventure:
 //   quest started");
 // - its first objective "tokens" counts the two amber tokens on the way along the yard's middle,
 //   each taken as the player's body touches it ("Sample adventure: token taken") and gone;
 // - its second, "elder", is done as the player reaches the elder, a light blue figure at the yard's
 //   far end ("Sample adventure: the elder reached");
-// - the quest's completion ("Sample adventure: quest completed") starts the quest's cutscene: the
-//   elder's two lines (without voices) in the HUD's dialogue box, each moved on by the dialog key
-//   (E), standing a minute otherwise; its end logs "Sample adventure: dialog ended".
+// - the quest's completion ("Sample adventure: quest completed") starts the quest's cutscene once
+//   the HUD's quest panel has that completion on show: the elder's two lines (without voices) in the
+//   HUD's dialogue box, each moved on by the dialog key (E), standing a minute otherwise; its end
+//   logs "Sample adventure: dialog ended".
 // Texts are "Texts\Menus.csv" (the quest) and "Texts\Cutscenes.csv" (the lines).
 #include "SampleEntities.h"
 #include "SampleIds.h"
+#include "SampleNavigation.h"
 #include "SampleView.h"
 
 #include "entity/EntityCpntGameCall.h"
@@ -26,6 +29,7 @@
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/CollisionAttack.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/PathfindingProfile.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/SimpleMove.h"
 #include "game/core/TkGameCalls.h"
@@ -34,9 +38,13 @@
 #include "game/cutscenes/TkCutsceneSecurity.h"
 #include "game/cutscenes/TkCutsceneUi.h"
 #include "game/level_mechanics/TkCharacterDetector.h"
+#include "game/quests/QuestShownSampleCpnt.h"
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game_framework/GameLevel.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
+#include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "navigation/movement/PathfindingToDirection.h"
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 
@@ -44,15 +52,23 @@
 #include <utility>
 
 void AddAdventureSampleObjects(qCGameLevel& level);
+bool AdventureSampleBuilt();
 // The sensor that the player's sprayed bullets meet and the damage they do (MkPlayerTools.cpp).
 void AddPlayerTargetSensor(qCEntitySettings& target);
 
 namespace
 {
+bool g_bAdventureBuilt = false;
 // The yard's middle: on from the walkway's far end (x = -9.5, its middle at z = -1), along -x.
 const qCVec3 kAdventureYard(-12.5f, 0.0f, -1.0f);
 constexpr f32 kAdventureYardHalf = 3.0f;
 constexpr const char* kAdventureQuest = "SampleAdventureQuest";
+// The rock, from the yard's middle: a low block across the yard's +z half, beside the player's
+// line (z = 0) and 0.8 m off it, between that line and where the enemy stands.
+const qCVec3 kAdventureRockMin(-0.25f, 0.0f, 0.8f), kAdventureRockMax(0.25f, 1.0f, kAdventureYardHalf);
+// The enemy, from the yard's middle: behind the rock, which stands on its straight line to the
+// player at the yard's entrance.
+const qCVec3 kAdventureEnemyAt(-1.5f, 0.8f, 2.0f);
 
 // A detection box of the marks' group that the player's body meets, at an offset of the entity,
 // whose detector activates target.
@@ -95,6 +111,39 @@ void AddAdventureYard(qCGameLevel& level)
     mesh.m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
     mesh.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
     floor->m_oProfile.SetAll(mesh);
+}
+
+// The yard's navigation mesh from its floor (and the walkway's last metre, where the player may
+// stand as the enemy sets off), round the rock; and the rock itself, seen and solid.
+bool AddAdventureNavigation(qCGameLevel& level)
+{
+    const qCVec3 floor(kAdventureYardHalf, 0.0f, kAdventureYardHalf);
+    const qCVec3 down(0.0f, -0.5f, 0.0f);
+    CSampleBoxTriangles triangles({{kAdventureYard - floor + down, kAdventureYard + floor},
+                                   {kAdventureYard + qCVec3(kAdventureYardHalf, -0.5f, -1.5f),
+                                    kAdventureYard + qCVec3(kAdventureYardHalf + 1.0f, 0.0f, 1.5f)},
+                                   {kAdventureYard + kAdventureRockMin, kAdventureYard + kAdventureRockMax}});
+    // The mesh's first tile holds the yard.
+    const qCVec3 corner = kAdventureYard - floor - qCVec3(1.0f, 0.0f, 1.0f);
+    if (!AddTiledMesh(level, &triangles, corner, "SampleAdventureNavMesh", "SampleAdventureNavTile", 1,
+                      "adventure sample"))
+        return false;
+
+    const qCVec3 half = 0.5f * (kAdventureRockMax - kAdventureRockMin);
+    qCEntitySettings& rock = AddEntity(level, "SampleAdventureRock", kAdventureYard + kAdventureRockMin + half);
+    auto* solid = AddCpnt<qCEntityCpntCollisionVolumeSettings>(rock, "Solid", true);
+    solid->m_oShape = qCExtentUnion(half);
+    solid->m_oFilter = qCPhysicFilter(-1, kGroundGroup, ~u64(0));
+    // The sample cube (1 m on a side, about its middle) scaled to the rock.
+    auto* look = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(rock, "Look", true);
+    look->m_bUniformScale = false;
+    look->m_v3Scale = 2.0f * half;
+    qC3dGraphicObjectSettings mesh;
+    mesh.m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    // A flat grey, unlike the tokens' amber and the figures.
+    mesh.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleCineBackdrop.mat.ot"_qs);
+    look->m_oProfile.SetAll(mesh);
+    return true;
 }
 
 // The quest's cutscene on the quest's entity: the elder's two lines, each moved on by the dialog key.
@@ -144,32 +193,50 @@ void AddAdventureSprayer(qCGameLevel& level)
     AddLastLogCpnt(sprayer, "Taken", "Sample adventure: the sprayer taken");
 }
 
-// The yard's enemy, a teal figure at its far end before the elder. Once the player is a metre into
-// the yard, past its entrance (within 3.5 m of the enemy along x), it walks straight at the player at 1.5 m/s ("Sample
-// adventure: the enemy comes for the player"); within 1.4 m it stops and strikes ("Sample adventure:
-// the enemy attacks the player"), taking one of the player's hit points ("Sample adventure: the
-// enemy's strike hit the player"). The player's spray beats it: the stream of bullets meeting its
-// sensor takes its hit point ("Sample adventure: the spray hit the enemy"), which ends it ("Sample
-// adventure: the enemy is beaten"), gone from the yard.
+// The yard's enemy, a teal figure at its far end before the elder, behind the rock. Once the player
+// is a metre into the yard, past its entrance (within 3.5 m of the enemy along x), it comes for the
+// player at 1.5 m/s ("Sample adventure: the enemy comes for the player"): it finds the player's
+// "Hero" node within 10 m, and the yard's navigation mesh gives it the way there round the rock,
+// asked for again every half second (the game logs each new path: "Path finding:
+// 'SampleAdventureEnemy' follows a path of ..."); within 1.4 m it stops and strikes ("Sample
+// adventure: the enemy attacks the player"), taking one of the player's hit points ("Sample
+// adventure: the enemy's strike hit the player"). The player's spray beats it: the stream of bullets
+// meeting its sensor takes its hit point ("Sample adventure: the spray hit the enemy"), which ends it
+// ("Sample adventure: the enemy is beaten"), gone from the yard.
 void AddAdventureEnemy(qCGameLevel& level)
 {
-    qCEntitySettings& enemy = AddEntity(level, "SampleAdventureEnemy", kAdventureYard + qCVec3(-1.5f, 0.8f, 0.0f));
+    qCEntitySettings& enemy = AddEntity(level, "SampleAdventureEnemy", kAdventureYard + kAdventureEnemyAt);
     AddSampleBody(enemy, "Capsule.ogeo", 0.8f, "SampleDummyTarget.mat.ot");
     auto* wake = AddCpnt<qCTkEntityCpntCharacterDetectorSettings>(enemy, "Wake", true);
     wake->m_oShape = qCExtentUnion(qCVec3(3.5f, 3.0f, 5.0f));
     Pick(wake->m_oEnterTarget, "WakeLog");
     Pick(wake->m_oFollowTarget, "Chase");
     AddLogCpnt(enemy, "WakeLog", "Sample adventure: the enemy comes for the player");
-    // The direction to the player, kept level.
+    // Where the player stands: its "Hero" node of the bodies' world.
+    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(enemy, "Eyes", true);
+    FilterBodies(eyes->m_oCommon.m_oGpnFilter, 0);
+    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
+    ring->m_oMaxRadius.m_oDefault.SetFloat(10.0f);
+    eyes->AddTraverser(ring);
+    auto* seek = AddCpnt<qCEntityCpntGpnDetectorSettings>(enemy, "Seek", true);
+    Pick(seek->m_oTraverserCpnt, "Eyes");
+    // The way there on the yard's mesh, for the enemy's girth; the direction to its next corner.
+    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(enemy, "Profile", true);
+    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
+    auto* path = AddCpnt<qCEntityCpntPathfindingToDirectionSettings>(enemy, "Path", false);
+    Pick(path->m_oProfilePicker, "Profile");
+    path->m_oTarget.SetSource("Seek"_qs, i32(qCEntityCpntGpnDetector::kPositionValueId));
+    path->m_oRequestOnTargetChange.m_oDefault.SetBool(false);
+    // That direction, kept level: the step that passes a corner has a height in it.
     auto* level2d = AddCpnt<qCEntityCpntValueMixerSettings>(enemy, "Level", true);
     level2d->m_uValueType = qCEntityValueUnion::Type_Vec3;
     level2d->m_uOperation = qSEntityCpntValueMixerOperation::Multiply;
-    for (const bool toPlayer : {true, false})
+    for (const bool along : {true, false})
     {
         qCMixerValue value;
         value.m_oWeight.m_oDefault.SetFloat(1.0f);
-        if (toPlayer)
-            value.m_oValue.SetSource("Wake"_qs, i32(qCTkEntityCpntCharacterDetector::kDirectionValueId));
+        if (along)
+            value.m_oValue.SetSource("Path"_qs, i32(qCEntityCpntPathfindingToDirection::kDirectionValueId));
         else
             value.m_oValue.m_oDefault.SetVec3(1.0f, 0.0f, 1.0f);
         level2d->m_vValues.Append(value);
@@ -181,6 +248,8 @@ void AddAdventureEnemy(qCGameLevel& level)
     chase->m_oAccelerationPicker.m_oDefault.SetFloat(10.0f);
     chase->m_oTurnSpeedPicker.m_oDefault.SetFloat(10.0f);
     chase->m_oFaceInputPicker.m_oDefault.SetBool(true);
+    // The path is followed while the enemy walks.
+    Pick(chase->m_aoLinkedCpnts[2], "Path");
     auto* near = AddCpnt<qCTkEntityCpntCharacterDetectorSettings>(enemy, "Near", true);
     near->m_oShape = qCExtentUnion::MakeSphere(1.4f);
     Pick(near->m_oEnterTarget, "Attack");
@@ -241,7 +310,12 @@ void AddAdventureQuest(qCGameLevel& level)
         controller->AddObjective(objective);
     }
     Pick(controller->m_oCompletionLink, "QuestDone");
-    Pick(AddLogCpnt(quest, "QuestDone", "Sample adventure: quest completed").m_aoLinkedCpnts[0], "Security");
+    Pick(AddLogCpnt(quest, "QuestDone", "Sample adventure: quest completed").m_aoLinkedCpnts[0], "Shown");
+    // The cutscene waits for the HUD to show the completion: its suspension of the quest panel hands
+    // the message on show back to the queue, which the panel shows again after it.
+    auto* shown = AddCpnt<qCQuestShownSampleCpntSettings>(quest, "Shown", false);
+    Pick(shown->m_oQuestPicker, "Quest");
+    Pick(shown->m_oTarget, "Security");
     AddAdventureSensor(quest, qCVec3(0.05f, 1.0f, kAdventureYardHalf), qCVec3(0.0f, 1.0f, 0.0f), "Begin");
     Pick(AddLogCpnt(quest, "Begin", "Sample adventure: quest started").m_aoLinkedCpnts[0], "Quest");
     AddAdventureCutscene(quest);
@@ -268,9 +342,15 @@ void AddAdventureQuest(qCGameLevel& level)
 }
 } // namespace
 
+bool AdventureSampleBuilt()
+{
+    return g_bAdventureBuilt;
+}
+
 void AddAdventureSampleObjects(qCGameLevel& level)
 {
     AddAdventureYard(level);
+    g_bAdventureBuilt = AddAdventureNavigation(level);
     AddAdventureSprayer(level);
     AddAdventureEnemy(level);
     AddAdventureQuest(level);

@@ -44,6 +44,7 @@
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
 #include "SampleIds.h"
+#include "SampleNavigation.h"
 
 #include <string>
 
@@ -247,13 +248,7 @@ void AddCombatPatrolSample(qCGameLevel& level)
         walk->m_oTurnSpeedPicker.m_oDefault.SetFloat(10.0f);
         walk->m_oFaceInputPicker.m_oDefault.SetBool(true);
         AddDelay(villager, "WalkStart", qSampleTimeline::kCombatPatrolStart, "Walk", true);
-        auto* body = AddCpnt<qCEntityCpntGpnSettings>(villager, "Body", true);
-        body->m_uGpnId = kBodyWorld;
-        body->m_oRadius.m_oDefault.SetFloat(0.0f);
-        // The simple move places its entity without telling the moved listeners.
-        body->m_bUpdateEveryFrame = true;
-        for (u32 i = 0; i < kBodyFlags; ++i)
-            body->AddFlagValue().m_oDefault.SetBool(i == kVillagerFlag);
+        AddBodyNode(villager, "Body", kVillagerFlag);
     }
     qCEntitySettings& patrol = AddEntity(level, "SampleCombatPatrol", base);
     auto* path = AddCpnt<qCTkEntityCpntPatrolPathSettings>(patrol, "Patrol", true);
@@ -274,13 +269,7 @@ void AddCombatPatrolSample(qCGameLevel& level)
 
     qCEntitySettings& watch = AddEntity(level, "SampleCombatPatrolWatch", base + offsets[3]);
     auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watch, "Eyes", true);
-    qCGpnFilter& filter = eyes->m_oCommon.m_oGpnFilter;
-    filter.m_iValue = i32(kBodyWorld);
-    for (u32 i = 0; i < kBodyFlags; ++i)
-    {
-        filter.m_viFirstIds.Append(2);
-        filter.m_viSecondIds.Append(i == kVillagerFlag ? 1 : 2);
-    }
+    FilterBodies(eyes->m_oCommon.m_oGpnFilter, kVillagerFlag);
     auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
     ring->m_oMaxRadius.m_oDefault.SetFloat(1.5f);
     eyes->AddTraverser(ring);
@@ -355,13 +344,7 @@ void AddCombatSampleObjects(qCGameLevel& level)
     // The hero stand-in, 1 behind the wall, walks along +x from where the wall hides it.
     const f32 start = qSampleTimeline::kCombatHeroStartX;
     qCEntitySettings& hero = AddEntity(level, "SampleCombatHero", kCombatCorner + qCVec3(start, 0.0f, 6.0f));
-    auto* body = AddCpnt<qCEntityCpntGpnSettings>(hero, "Body", true);
-    body->m_uGpnId = kBodyWorld;
-    body->m_oRadius.m_oDefault.SetFloat(0.0f);
-    // The simple move places its entity without telling the moved listeners.
-    body->m_bUpdateEveryFrame = true;
-    for (u32 i = 0; i < kBodyFlags; ++i)
-        body->AddFlagValue().m_oDefault.SetBool(i == 0); // "Hero"
+    AddBodyNode(hero, "Body", 0); // "Hero"
     auto* move = AddCpnt<qCEntityCpntSimpleMoveSettings>(hero, "Walk", true);
     move->m_oInputPicker.m_oDefault.SetVec3(qCVec3(1.0f, 0.0f, 0.0f));
     for (qCEntityCpntValuePicker* speed : {&move->m_oMinSpeedPicker, &move->m_oMaxSpeedPicker, &move->m_oInitialSpeedPicker})
@@ -371,13 +354,7 @@ void AddCombatSampleObjects(qCGameLevel& level)
     // The watcher looks along +z: a cone of 20 and 2 radians for "Hero" nodes, seen past walls only.
     qCEntitySettings& watcher = AddEntity(level, "SampleCombatWatcher", kCombatCorner);
     auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes", true);
-    qCGpnFilter& filter = eyes->m_oCommon.m_oGpnFilter;
-    filter.m_iValue = i32(kBodyWorld);
-    for (u32 i = 0; i < kBodyFlags; ++i)
-    {
-        filter.m_viFirstIds.Append(2);
-        filter.m_viSecondIds.Append(i == 0 ? 1 : 2);
-    }
+    FilterBodies(eyes->m_oCommon.m_oGpnFilter, 0);
     auto* cone = new qCEntityGpnInConeTraverserSettings();
     cone->m_oMaxDistance.m_oDefault.SetFloat(20.0f);
     cone->m_oAngle.m_oDefault.SetFloat(2.0f);

@@ -181,6 +181,7 @@ void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
 void AddAdventureSampleObjects(qCGameLevel& level);
+bool AdventureSampleBuilt();
 void AddVillageSampleObjects(qCGameLevel& level);
 void AddMechanicsSampleObjects(qCGameLevel& level);
 void AddSpawningSampleObjects(qCGameLevel& level);
@@ -862,6 +863,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
                     WriteSample(folder, kAdventure, none, [](qCGameLevel& level, const SSampleLevel&) { AddAdventureSampleObjects(level); }) &&
+                    AdventureSampleBuilt() &&
                     WriteSample(folder, kVillage, none, [](qCGameLevel& level, const SSampleLevel&) { AddVillageSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&

@@ -38,6 +38,7 @@
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 #include "SampleIds.h"
+#include "SampleNavigation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,13 +87,11 @@ void Configure(qCDetourNavMeshByTiles& mesh, const qCVec3& corner)
     mesh.m_oConfig.m_oRecast.tileSize = 32;
 }
 
-// The tiled mesh object meshName from corner and its four tile objects (tilePrefix0 to 3), whose
-// data the engine's own tile build makes here from the triangles (none: the tiles are stored
-// unbuilt), with the off-mesh link when one is given; false, with a message naming the sample, when
-// the grid cannot be laid out or fewer than minBuilt tiles hold polygons.
+} // namespace
+
 bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
                   const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample,
-                  qCDetourOffMeshLink* link = nullptr)
+                  qCDetourOffMeshLink* link)
 {
     qCDetourNavMeshByTiles built;
     Configure(built, corner);
@@ -142,6 +141,9 @@ bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles
         built.UnregisterTileFromGrid(tile);
     return true;
 }
+
+namespace
+{
 
 // A walker of radius 0.4 that goes at 2 m/s from start to target with the flags it needs (none:
 // 0), then logs message: leaving its go-to steering on arrival starts the log.
@@ -229,13 +231,7 @@ void AddPadWalkerObjects(qCGameLevel& level)
     walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
     walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
     walk->m_fStaticToMoveSteering = 0.1f;
-    auto* body = AddCpnt<qCEntityCpntGpnSettings>(walker, "Body", true);
-    body->m_uGpnId = kBodyWorld;
-    body->m_oRadius.m_oDefault.SetFloat(0.0f);
-    // Locomotion places its entity without telling the moved listeners.
-    body->m_bUpdateEveryFrame = true;
-    for (u32 i = 0; i < kBodyFlags; ++i)
-        body->AddFlagValue().m_oDefault.SetBool(i == 0); // "Hero"
+    AddBodyNode(walker, "Body", 0); // "Hero"
 
     auto* watch = new qCPadWalkSampleGo();
     watch->SetName("SamplePadWalkWatch"_qs);

@@ -45,6 +45,7 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
 #include "SampleIds.h"
+#include "SampleNavigation.h"
 #include "SampleView.h"
 
 #include <cmath>
@@ -311,6 +312,8 @@ void AddPlayer(qCGameLevel& level)
     body->m_oFilter = qCPhysicFilter(-1, kBodyGroup, kMarkGroup);
     // The entity stands at the capsule's lowest point.
     Offset(body->m_oLocator, 0.0f, 0.8f, 0.0f);
+    // Its "Hero" node of the bodies' world (flag 0): where the adventure's enemy finds the player.
+    AddBodyNode(player, "Node", 0);
 
     auto* physic = AddCpnt<qCTkEntityCpntCharacterPhysicSettings>(player, "Physic", true);
     physic->m_eMode = qETkCharacterPhysicMode::Sweep;

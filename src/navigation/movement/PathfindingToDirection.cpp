@@ -2,10 +2,13 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "entity/EntitySettings.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/navigation/DetourMeshWorld.h"
+#include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "navigation/movement/PathFollowerSteps.h"
@@ -70,7 +73,7 @@ qCEntityCpntPathfindingToDirection::qCEntityCpntPathfindingToDirection(
     const qCEntityCpntPathfindingToDirection& other)
     : qCEntityCpntPathFollower(other), m_oRequestOnTargetChangeRt(other.m_oRequestOnTargetChangeRt),
       m_iCorner(other.m_iCorner), m_v3Corner(other.m_v3Corner), m_v3Direction(other.m_v3Direction),
-      m_fLastRequestTime(other.m_fLastRequestTime)
+      m_fLastRequestTime(other.m_fLastRequestTime), m_uToldPoints(other.m_uToldPoints)
 {
 }
 
@@ -116,6 +119,7 @@ qCEntityValueListeners* qCEntityCpntPathfindingToDirection::GetValueListeners(u3
 
 void qCEntityCpntPathfindingToDirection::OnStarted()
 {
+    m_uToldPoints = 0;
     PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(0.0f));
 }
@@ -143,20 +147,40 @@ void qCEntityCpntPathfindingToDirection::PreUpdate(const qSTime& time)
     if (!due)
         return;
     // Without a profile there is no mesh to ask: the fallback corner (the target) is taken.
-    if (!_RequestPath(start, goal) && m_pProfile)
+    bool found = _RequestPath(start, goal);
+    if (!found && m_pProfile)
     {
         m_pProfile->EnsureNavMesh(start);
-        if (!_RequestPath(start, goal))
+        found = _RequestPath(start, goal);
+        if (!found)
         {
             const qCVec3& half = m_pProfile->GetQueryProfile().m_v3ExtendMaxStartPoint;
             qIDetourRequestMesh* mesh = m_pProfile->GetNavigationWorld();
             const qIDetourMeshWorld* world = FindDetourMeshWorld(m_pEntity->GetScene());
             if (!mesh || !world || !world->MeshOverlapsBox(*mesh, goal, half))
                 m_pProfile->FindNavMesh(m_pProfile->GetAgentRadius(), goal, half);
-            _RequestPath(start, goal);
+            found = _RequestPath(start, goal);
         }
     }
     m_fLastRequestTime = time.m_fTotal;
+    TellPath(found);
+}
+
+void qCEntityCpntPathfindingToDirection::TellPath(bool found)
+{
+    const u32 points = found ? m_oRequest.GetPointCount() : 0u;
+    if (points == m_uToldPoints)
+        return;
+    // The entity is named by the object that holds its settings (its spawner).
+    const qCEntitySettings* entity = m_pEntity ? m_pEntity->GetEntitySettings() : nullptr;
+    const qCGameObject* owner = entity ? entity->GetOwnerGo() : nullptr;
+    const char* name = owner ? owner->GetName().CStr() : "";
+    if (points)
+        qLogInfo("Path finding: '%s' follows a path of %u points, its first corner at (%.2f, %.2f, %.2f)", name, points,
+                 m_v3Corner.m_fX, m_v3Corner.m_fY, m_v3Corner.m_fZ);
+    else
+        qLogInfo("Path finding: '%s' has lost its path", name);
+    m_uToldPoints = points;
 }
 
 bool qCEntityCpntPathfindingToDirection::_RequestPath(const qCVec3& start, const qCVec3& goal)

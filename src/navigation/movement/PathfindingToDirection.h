@@ -66,6 +66,8 @@ private:
     bool _RequestPath(const qCVec3& start, const qCVec3& goal);
     bool _NextCorner();
     f32 _GetRemainingDistance() const;
+    // Logs the path followed after a request when its point count changed (found false: none).
+    void TellPath(bool found);
     void _OnTargetChanged(const qCEntityValueUnion& value);
     void OnStarted() override;
     void OnStopped() override;
@@ -77,4 +79,7 @@ private:
     qCVec3 m_v3Corner{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3Direction{0.0f, 0.0f, 0.0f};
     f32 m_fLastRequestTime = 0.0f;
+    // The point count of the path last told in the log (0: none), so that a path is told only as
+    // it changes, not at every request.
+    u32 m_uToldPoints = 0;
 };

@@ -1,9 +1,11 @@
 // Pathfinding to direction: the re-request rules, corner passing, the start test, the remaining
-// distance, deactivation, the straight line without a profile, and the stored minors.
+// distance, deactivation, the straight line without a profile, the path told in the log, and the
+// stored minors.
 #include "navigation/movement/PathfindingToDirection.h"
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "kernel/system/LogTestSupport.h"
 #include "navigation/movement/PathDrawRecorder.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/navmesh/OlderMinor.h"
@@ -200,6 +202,44 @@ TEST_F(PathfindingToDirection, CornersArePassedAndTheDistanceLeftFollows)
     EXPECT_EQ(m_oDirections.m_vValues.back(), qCVec3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_oDistances.m_vValues.size(), distances);
     EXPECT_EQ(request.GetStatus(), qSDetourRequestStatus::NotAvailable);
+}
+
+// The log tells a path as it is found and again only when its point count changes, and tells its
+// loss; a request that finds the same path again tells nothing, nor does a path never found.
+TEST_F(PathfindingToDirection, TheLogTellsAPathOnlyAsItChanges)
+{
+    m_pContext->m_oWorld.AddNavMesh(m_oMesh);
+    CLogCapture log;
+    C* cpnt = Spawn(kStart, true);
+    cpnt->PreUpdate(At(0.1f));
+    const u32 points = cpnt->GetRequest().GetPointCount();
+    ASSERT_GE(points, 3u) << "round the wall";
+    const std::string round = "follows a path of " + std::to_string(points) + " points, its first corner at";
+    EXPECT_TRUE(log.Contains({"Path finding: '", round}));
+    cpnt->PreUpdate(At(0.7f));
+    ASSERT_EQ(cpnt->GetRequest().GetPointCount(), points);
+    EXPECT_EQ(log.Lines().size(), 1u) << "the same path again";
+
+    // Straight on the wall's far side: two points; then off the mesh: lost, once.
+    m_pEntity->SetPositionRaw(qCVec3(10.0f, 0.0f, 14.0f), "");
+    cpnt->PreUpdate(At(1.3f));
+    ASSERT_EQ(cpnt->GetRequest().GetPointCount(), 2u);
+    EXPECT_TRUE(log.Contains({"follows a path of 2 points"}));
+    m_pEntity->SetPositionRaw(qCVec3(-3.0f, 0.0f, 4.0f), "");
+    cpnt->PreUpdate(At(1.9f));
+    cpnt->PreUpdate(At(2.5f));
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_TRUE(log.Contains({"Path finding: '", "has lost its path"}));
+    cpnt->Deactivate();
+    m_pEntity.reset();
+    m_vpSettings.Clear();
+    Add(m_oSource);
+
+    log.Clear();
+    cpnt = Spawn(qCVec3(-3.0f, 0.0f, 4.0f), true);
+    cpnt->PreUpdate(At(0.1f));
+    cpnt->PreUpdate(At(0.7f));
+    EXPECT_TRUE(log.Lines().empty()) << "never found, nothing told";
 }
 
 // Off the mesh (the path starts 0.5 or more away) or without a profile, the entity heads straight

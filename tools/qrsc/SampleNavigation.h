@@ -1,0 +1,69 @@
+// The samples' navigation: a tiled mesh whose tiles the engine's own tile build makes at write
+// time, the boxes its triangles come from, and the nodes and filters of the bodies' world.
+#pragma once
+
+#include "SampleEntities.h"
+#include "SampleIds.h"
+
+#include "entity/GpnIdPicker.h"
+#include "maths/Vector.h"
+#include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/navmesh/DetourTileBuild.h"
+#include "partitioning/TriangleMesh.h"
+
+#include <utility>
+#include <vector>
+
+class qCDetourOffMeshLink;
+class qCGameLevel;
+
+// The tiled mesh object meshName (16 m square of 2 x 2 tiles from corner, for an agent of radius
+// 0.5) and its four tile objects (tilePrefix0 to 3), whose data the engine's own tile build makes
+// here from the triangles (none: the tiles are stored unbuilt), with the off-mesh link when one is
+// given; false, with a message naming the sample, when the grid cannot be laid out or fewer than
+// minBuilt tiles hold polygons.
+bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
+                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample,
+                  qCDetourOffMeshLink* link = nullptr);
+
+// Triangles of solid boxes, each from its minimum to its maximum corner.
+class CSampleBoxTriangles : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    explicit CSampleBoxTriangles(std::vector<std::pair<qCVec3, qCVec3>> boxes) : m_vBoxes(std::move(boxes)) {}
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
+    {
+        for (const auto& [min, max] : m_vBoxes)
+        {
+            auto* mesh = new qSTriangleMesh();
+            mesh->SetBox(min, max);
+            input.AddMesh(mesh, 0x3F);
+        }
+    }
+
+private:
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
+};
+
+// A node of the bodies' world (kBodyWorld) on entity, its one flag set: kept where the entity is
+// every frame, as its movers place it without telling the moved listeners.
+inline void AddBodyNode(qCEntitySettings& entity, const char* name, u32 flag)
+{
+    auto* node = AddCpnt<qCEntityCpntGpnSettings>(entity, name, true);
+    node->m_uGpnId = kBodyWorld;
+    node->m_oRadius.m_oDefault.SetFloat(0.0f);
+    node->m_bUpdateEveryFrame = true;
+    for (u32 i = 0; i < kBodyFlags; ++i)
+        node->AddFlagValue().m_oDefault.SetBool(i == flag);
+}
+
+// A filter of the bodies' world that takes the nodes with the flag set, whatever their others.
+inline void FilterBodies(qCGpnFilter& filter, u32 flag)
+{
+    filter.m_iValue = i32(kBodyWorld);
+    for (u32 i = 0; i < kBodyFlags; ++i)
+    {
+        filter.m_viFirstIds.Append(2);
+        filter.m_viSecondIds.Append(i == flag ? 1 : 2);
+    }
+}
