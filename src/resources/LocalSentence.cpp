@@ -153,7 +153,7 @@ void qCLocalSentence::AcquireResource()
     {
         qCTString<> path;
         m_oText.GetDisplayText(path);
-        qLogWarn("Local text %s has no sentence %d (id \"%s\"): the sentence shows no text", path.CStr(), m_iIndex,
+        qLogWarn("Local text %s has no sentence %d (id \"%s\")", path.CStr(), m_iIndex,
                  m_sId.CStr());
     }
 }
@@ -237,9 +237,7 @@ const qCTString<>& qCLocalSentence::GetText() const
     const qILocalTextResolver* resolver = g_pLocalTextResolver;
     if (!m_pText.Get() || !resolver)
         return GetLocalSentenceNotLoadedText();
-    // Reported when the sentence was resolved.
-    if (!resolver->IsLoadedAsDefault(m_pText.Get()) && u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
-        return EmptyText();
+    // An index past the text gets the text's own placeholder (reported when it was resolved).
     return resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
 }
 
@@ -268,8 +266,9 @@ bool qCLocalSentence::Check(qCTString<>& message) const
         message = "Sentence index is invalid"_qs;
         return false;
     }
-    if (!text.Get() || u32(m_iIndex) >= resolver->GetSentenceCount(text.Get()))
+    if (!text.Get())
         return true;
+    // Past the text's sentences the text's id is its invalid-index placeholder, which no id matches.
     const qCTString<>* id = resolver->GetSentenceId(text.Get(), u32(m_iIndex));
     if (id && *id != m_sId)
     {

@@ -623,14 +623,6 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         Empty();
         return false;
     }
-    // Raw texts that do not pair with the ids belong to another family or a broken one.
-    if (!m_vRaws.IsEmpty() && m_vRaws.GetCount() != m_vIds.GetCount())
-    {
-        qLogError("Local text %s: %u raw texts for %u sentence ids", rawPath.CStr(), m_vRaws.GetCount(),
-                  m_vIds.GetCount());
-        Empty();
-        return false;
-    }
     if (m_vRaws.GetCount() == 0)
         m_vRaws.SetBorrowedCount(0, m_vTranslations.GetCount());
     m_uLanguage = language;

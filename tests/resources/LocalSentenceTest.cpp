@@ -32,12 +32,14 @@ public:
     u32 GetSentenceCount(qIResource* text) const override { return u32(Lines(text).size()); }
     const qCTString<>& GetSentence(qIResource* text, u32 index) const override
     {
-        m_sLast = qCTStringRef<>(Lines(text)[index].second.c_str());
+        const auto& lines = Lines(text);
+        m_sLast = index < lines.size() ? qCTStringRef<>(lines[index].second.c_str()) : "<past the lines>"_qs;
         return m_sLast;
     }
     const qCTString<>* GetSentenceId(qIResource* text, u32 index) const override
     {
-        m_sLastId = qCTStringRef<>(Lines(text)[index].first.c_str());
+        const auto& lines = Lines(text);
+        m_sLastId = index < lines.size() ? qCTStringRef<>(lines[index].first.c_str()) : "<past the ids>"_qs;
         return &m_sLastId;
     }
     bool IsLoadedAsDefault(qIResource*) const override { return m_bLoadedAsDefault; }
@@ -176,12 +178,12 @@ TEST(LocalSentenceCopy, CopiesKeepEveryField)
     }
 }
 
-TEST_F(LocalSentenceTest, AnIndexPastTheTextIsReportedAndShowsNothing)
+TEST_F(LocalSentenceTest, AnIndexPastTheTextIsReportedAndShowsWhatTheTextGives)
 {
     CLogCapture log;
     qCLocalSentence past = Menu("", 9);
     past.AcquireResource();
-    EXPECT_TRUE(past.GetText().IsEmpty());
+    EXPECT_EQ(Str(past.GetText()), "<past the lines>");
     EXPECT_TRUE(log.Contains({"Texts/Menu.csv", "has no sentence 9"}, qSLogLevel::Warn));
     // Without a resolver nothing is held and nothing is reported.
     SetLocalTextResolver(nullptr);
@@ -237,7 +239,8 @@ TEST(LocalSentenceStoredForm, EachVersionReadsItsFields)
 }
 
 // The data check names the first finding and leaves the message alone when there is none (an
-// empty reference, a sentence the text agrees with, an index the text does not reach).
+// empty reference, a sentence the text agrees with); past the text's sentences the text's id
+// differs.
 TEST_F(LocalSentenceTest, CheckNamesTheFirstFinding)
 {
     struct Case
@@ -249,7 +252,7 @@ TEST_F(LocalSentenceTest, CheckNamesTheFirstFinding)
         const char* m_pMessage;
     } const cases[] = {
         {"QUIT", 1, false, true, "-"},
-        {"QUIT", 7, false, true, "-"},
+        {"QUIT", 7, false, false, "Sentence ID 'QUIT' does not match with local text file sentence ID '<past the ids>' at index 7"},
         {"QUIT", 0, false, false, "Sentence ID 'QUIT' does not match with local text file sentence ID 'PLAY' at index 0"},
         {"", 1, false, false, "Sentence ID is empty"},
         {"QUIT", -1, false, false, "Sentence index is invalid"},

@@ -171,11 +171,11 @@ TEST(LocalTextFiles, AFamilyReadsInItsSlotsLanguage)
     }
     write("Menu~GAM.csv.LangRAW", Plain({"Yes!", "No!"}));
     {
-        CLogCapture log;
-        qCLocalText mismatched;
-        EXPECT_FALSE(mismatched.LoadFile(path)) << "two raw texts for three ids";
-        EXPECT_EQ(mismatched.GetSentenceCount(), 0u);
-        EXPECT_TRUE(log.Contains({"Menu~GAM.csv.LangRAW", "2 raw texts for 3"}, qSLogLevel::Error));
+        qCLocalText shorter;
+        ASSERT_TRUE(shorter.LoadFile(path)) << "two raw texts for three ids";
+        EXPECT_EQ(shorter.GetSentenceCount(), 3u);
+        EXPECT_EQ(shorter.GetSentence(2), qCTString<>("Gone"_qs)) << "no raw text there: the id";
+        EXPECT_EQ(shorter.GetRaw(2), qCTString<>("<no raw, invalid sentence index>"_qs));
     }
     std::filesystem::remove(folder + "/Menu~GAM.csv.LangRAW");
     {
@@ -448,8 +448,8 @@ TEST(LocalTextFiles, ALoadedTableChangedAfterItsLoadReleasesWhatItWasGiven)
 TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
 {
     // Each file of a family cut at every length and each of its bytes set to 0xFF in turn: the
-    // load succeeds exactly when the copying reader reads all three files whole and the raw texts
-    // pair with the ids, and then every sentence, id and raw text is the one those strings give.
+    // load succeeds exactly when the copying reader reads all three files whole, and then every
+    // sentence, id and raw text is the one those strings give.
     // Two families: files of one count, each string's end the file's last test; and the old form
     // with counts that differ.
     char pattern[] = "/tmp/qtexts-XXXXXX";
@@ -496,7 +496,7 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
                 const std::vector<std::string>& id = strings[0];
                 const std::vector<std::string>& tr = strings[1];
                 const std::vector<std::string>& raw = strings[2];
-                const bool expected = ok[0] && ok[1] && ok[2] && (raw.empty() || raw.size() == id.size());
+                const bool expected = ok[0] && ok[1] && ok[2];
                 const std::string where = "family " + std::to_string(damaged / 3) + ", " + names[damaged % 3] + (kind == 0 ? " cut to " : " 0xFF at ") + std::to_string(at);
 
                 CLogCapture log;
@@ -515,11 +515,14 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
                     const std::string t = i < tr.size() ? tr[i] : "";
                     const std::string r = i < raw.size() ? raw[i] : "";
                     const std::string shown = t == "<null>" ? "" : !t.empty() ? t : !r.empty() ? r : id[i];
+                    // Raw texts short of the ids: the sentences past them have none.
+                    const std::string rawShown =
+                        i < raw.size() || raw.empty() ? r : std::string("<no raw, invalid sentence index>");
                     const qCTString<>& sentence = text.GetSentence(i);
                     EXPECT_EQ(std::string(sentence.CStr(), sentence.GetLength()), shown) << where << ", sentence " << i;
                     EXPECT_EQ(sentence.CStr()[sentence.GetLength()], 0) << where << ", sentence " << i;
                     EXPECT_EQ(std::string(text.GetId(i).CStr()), id[i]) << where << ", sentence " << i;
-                    EXPECT_EQ(std::string(text.GetRaw(i).CStr()), r) << where << ", sentence " << i;
+                    EXPECT_EQ(std::string(text.GetRaw(i).CStr()), rawShown) << where << ", sentence " << i;
                 }
             }
     }

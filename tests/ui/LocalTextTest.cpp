@@ -8,6 +8,7 @@
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/ResourceTestSupport.h"
+#include "ui/elements/LabelDesc.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,42 @@ protected:
     bool m_bHadSlots = false;
 };
 } // namespace
+
+// An index past a loaded text shows the text's own placeholder, not an empty text.
+TEST_F(LocalSentenceOpsTest, AnIndexPastTheTextShowsTheInvalidIndexPlaceholder)
+{
+    CLogCapture log;
+    qCLocalSentence past;
+    past.Set("Texts"_qs, "Chat~GAM.csv"_qs, ""_qs);
+    past.m_iIndex = 5;
+    past.AcquireResource();
+    ASSERT_TRUE(past.IsTextLoaded());
+    EXPECT_EQ(Str(past.GetText()), "<no sentence, invalid sentence index>");
+    // The data check names the index that no longer matches its id.
+    past.m_sId = "CHAT_BYE"_qs;
+    qCTString<> message;
+    EXPECT_FALSE(past.Check(message));
+    EXPECT_EQ(Str(message), "Sentence ID 'CHAT_BYE' does not match with local text file sentence ID "
+                            "'<no id, invalid sentence index>' at index 5");
+    past.ReleaseResource();
+}
+
+// A label without a name is listed by its sentence's short text: 20 characters, not bytes.
+TEST_F(LocalSentenceOpsTest, ALabelIsListedByItsSentencesShortText)
+{
+    qC2dLabelDesc label;
+    label.m_oSentence.Set("Texts"_qs, "Chat~GAM.csv"_qs, "ACCENTS"_qs);
+    label.m_oSentence.m_iIndex = 4;
+    label.m_oSentence.AcquireResource();
+    ASSERT_TRUE(label.m_oSentence.IsTextLoaded());
+    qCTString<qChar> listed;
+    label.GetClassLabel(listed);
+    std::string expected;
+    for (int i = 0; i < 20; ++i)
+        expected += "\xc3\xa9";
+    EXPECT_EQ(std::string(listed.CStr(), listed.GetLength()), expected + "...");
+    label.m_oSentence.ReleaseResource();
+}
 
 TEST_F(LocalSentenceOpsTest, SentenceIdsShortTextsAndRandomLinesOfASet)
 {

@@ -1,12 +1,14 @@
 #include "ui/elements/GameButton.h"
 
+#include "audio_video/audio/SoundDesc.h"
+
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
 #include "kernel/text/Unicode.h"
 #include "meta/MetaClass.h"
 #include "render/Font.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +155,22 @@ qCUIGameButton::qCUIGameButton()
 
 qCUIGameButton::~qCUIGameButton()
 {
+    if (m_pUpdateRoot)
+        m_pUpdateRoot->m_vUpdates.RemoveMember<&qCUIGameButton::UpdateSprite>(this);
     Detach();
+}
+
+void qCUIGameButton::OnRootChanged(qCUIDesktop* oldRoot)
+{
+    qCUIWindow::OnRootChanged(oldRoot);
+    qCUIDesktop* root = GetRoot();
+    if (root == m_pUpdateRoot)
+        return;
+    if (m_pUpdateRoot)
+        m_pUpdateRoot->m_vUpdates.RemoveMember<&qCUIGameButton::UpdateSprite>(this);
+    m_pUpdateRoot = root;
+    if (root)
+        root->m_vUpdates.ConnectMember<&qCUIGameButton::UpdateSprite>(this);
 }
 
 void qCUIGameButton::Detach()
@@ -162,10 +179,12 @@ void qCUIGameButton::Detach()
         m_pNavigable->RemoveListener(this);
 }
 
-void qCUIGameButton::PlaySound(const qCSoundDesc* sound, const char* what)
+void qCUIGameButton::PlaySound(const qCSoundDesc* sound)
 {
+    // Once, at once, at full volume, on an instance of its own; the description (the style's)
+    // keeps its last play time.
     if (sound)
-        qLog(qSLogLevel::Debug, "Game button '%s': %s sound", GetName().CStr(), what);
+        const_cast<qCSoundDesc*>(sound)->Play2d(0.0f, 0, 1.0f, nullptr);
 }
 
 void qCUIGameButton::SetState(i32 state)
@@ -179,7 +198,7 @@ void qCUIGameButton::SetState(i32 state)
         return;
     if (m_bLocked && state == qSUIGameButtonState::Active)
     {
-        PlaySound(m_pRefusedSound, "refused");
+        PlaySound(m_pRefusedSound);
         return;
     }
     const i32 old = m_iState;
@@ -189,14 +208,14 @@ void qCUIGameButton::SetState(i32 state)
     switch (state)
     {
     case qSUIGameButtonState::Active:
-        PlaySound(m_pActivateSound, "activate");
+        PlaySound(m_pActivateSound);
         Fire(m_dActivated);
         RunActions(state);
         break;
     case qSUIGameButtonState::Hovered:
         if (old != qSUIGameButtonState::Active)
         {
-            PlaySound(m_pHoverSound, "hover");
+            PlaySound(m_pHoverSound);
             RunActions(state);
         }
         Fire(m_dHovered);
@@ -282,7 +301,7 @@ void qCUIGameButton::Press()
         m_oPress.Reset();
     }
     else
-        PlaySound(m_pRefusedSound, "refused");
+        PlaySound(m_pRefusedSound);
 }
 
 void qCUIGameButton::Disable()
@@ -347,10 +366,10 @@ void qCUIGameButton::OnMouse(qSUIPoint point, const qSUIMouseState& state)
             m_oPress.Reset();
         }
         else
-            PlaySound(m_pRefusedSound, "refused");
+            PlaySound(m_pRefusedSound);
     }
     else if (IsDisabled() && clicked)
-        PlaySound(m_pRefusedSound, "refused");
+        PlaySound(m_pRefusedSound);
 }
 
 void qCUIGameButton::OnMouseLeave()

@@ -109,6 +109,9 @@ public:
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
     void OnMouseLeave() override;
     void OnRefresh() override;
+    // The sprite sheet advances with the root window's per-frame updates: the button follows its
+    // root from one update list to the next.
+    void OnRootChanged(qCUIDesktop* oldRoot) override;
     // The state's background (or its sprite cell), overlay and text.
     void DrawContent(qCUiDrawer& drawer) override;
     // Advances the sprite sheet.
@@ -193,10 +196,12 @@ public:
 
 private:
     bool IsDrivenByNavigable() const { return m_bListenToNavigable && m_pNavigable; }
-    // Button sounds are logged at Debug until the sound module plays them.
-    void PlaySound(const qCSoundDesc* sound, const char* what);
+    // Plays the sound once; nothing for none.
+    void PlaySound(const qCSoundDesc* sound);
     void Detach();
     void Fire(qCDelegateList<void(const SEvent&)>& list) { list.Invoke({this, true}); }
 
     i32 m_iState = qSUIGameButtonState::Standard;
+    // The root whose update list holds UpdateSprite, if any.
+    qCUIDesktop* m_pUpdateRoot = nullptr;
 };

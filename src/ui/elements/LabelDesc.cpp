@@ -77,13 +77,12 @@ void qC2dLabelDesc::GetClassLabel(qCTString<qChar>& out) const
         out = m_sName;
         return;
     }
-    qCTString<> label = m_oSentence.m_iIndex == -1 ? m_sText : GetCurrentText();
-    if (m_oSentence.m_iIndex != -1 && label.GetLength() > 20)
-    {
-        qCTString<> shortened(label.CStr(), 20);
-        shortened.Append("...");
-        label = shortened;
-    }
+    // The sentence's short label: 20 characters at most, then "...".
+    qCTString<> label;
+    if (m_oSentence.m_iIndex == -1)
+        label = m_sText;
+    else
+        m_oSentence.GetShortText(label);
     out = label.IsEmpty() ? GetCurrentText() : label;
 }
 

@@ -235,6 +235,12 @@ void qC2dAnimPictureDesc::UnloadResources()
     m_oTexture.Release();
 }
 
+void qC2dAnimPictureDesc::OnChanged()
+{
+    qC2dElementDesc::OnChanged();
+    ResolveUiTexture(m_oTexture);
+}
+
 f32 qC2dAnimPictureDesc::GetAspectRatio() const
 {
     ResolveUiTexture(m_oTexture);
@@ -281,6 +287,7 @@ void qC2dAnimPictureDesc::Ui_SetPic(const qCResourceRef& ref)
 {
     m_oTexture = ref;
     ResolveUiTexture(m_oTexture, kUiTextureEditFlags);
+    OnChanged();
 }
 
 void qC2dAnimPictureDesc::Ui_SetGridSize(u32 columns, u32 rows)

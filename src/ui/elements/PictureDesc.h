@@ -77,6 +77,8 @@ public:
     void GetClassLabel(qCTString<qChar>& out) const override;
     void LoadResources() override;
     void UnloadResources() override;
+    // The base's, then the texture resolved again.
+    void OnChanged() override;
     // One cell's proportions: texture ratio x rows / columns; 1 without a texture.
     f32 GetAspectRatio() const override;
     // The debug frame's cell over the element, upright as for the picture; nothing without a

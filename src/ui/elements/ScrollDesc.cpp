@@ -197,13 +197,13 @@ qCUIWindow* qCUISplitPictureDesc::CreateWindow(qCUIWindow* parent)
 namespace
 {
 // Repetitions of a middle part: the count that keeps its texels at the borders' scale, the
-// ceiling above a half; below 2 (and for borders of no size) 1.
+// ceiling above a half; a count below 2 (and borders of no size) 1.
 u32 SplitTiles(u32 stored, f32 inner, f32 border, f32 fraction)
 {
     if (stored != 0)
         return stored;
     const f32 ratio = (inner / border) / ((1.0f - 2.0f * fraction) / fraction);
-    if (!std::isfinite(ratio) || ratio < 2.0f)
+    if (!std::isfinite(ratio) || ratio < 1.0f)
         return 1;
     const f32 whole = std::floor(ratio);
     const f32 count = ratio - whole > 0.5f ? whole + 1.0f : whole;

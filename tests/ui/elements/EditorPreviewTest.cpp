@@ -284,6 +284,11 @@ TEST_F(EditorPreviewTest, SplitPicturesTileTheirNineSlices)
         ExpectPreviewColour(quad.m_oParams.m_oColor, 0.0f, 0.5f, 0.5f, 1.0f);
     }
 
+    // 28 pixels between 8-pixel corners: nearest((28 / 8) / 2) = nearest(1.75) = 2 across.
+    drawn.m_vQuads.clear();
+    split.DrawEditorPreview(m_rRoot, {0, 0, 44, 100}, nullptr, drawn);
+    EXPECT_EQ(drawn.m_vQuads.size(), 4u + 2u * 5u + 2u * 2u + 2u * 5u) << "2 x 5 tiles";
+
     // One tile each way: the centre stretched once, one edge piece on each side.
     style.m_uTilesX = style.m_uTilesY = 1;
     drawn.m_vQuads.clear();

@@ -1,6 +1,8 @@
 #include "ui/elements/GameButton.h"
 
 #include "app/SettingsTestSupport.h"
+#include "audio_video/audio/RecordingModuleTestSupport.h"
+#include "audio_video/audio/SoundDesc.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/elements/ElementDescTestSupport.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
@@ -133,6 +135,33 @@ TEST_F(GameButtonTest, ModesLocksAndDisabledAncestorsDecideWhatAPressDoes)
     m_pDesktop->SetEnabled(true);
 }
 
+// The activate, refused and hover sounds play once each time, through the audio module.
+using GameButtonSoundTest = SoundLibraryTest;
+TEST_F(GameButtonSoundTest, StateChangesPlayTheirSounds)
+{
+    EnsureMetaStarted();
+    qCSoundDesc activate, refused, hover;
+    for (qCSoundDesc* sound : {&activate, &refused, &hover})
+    {
+        sound->m_rSound.Set("Sounds"_qs, "Tone.wav"_qs);
+        sound->m_b2d = true;
+        sound->LoadSound();
+        ASSERT_NE(sound->GetSound(), nullptr);
+    }
+    qCUIGameButton button;
+    button.m_pActivateSound = &activate;
+    button.m_pRefusedSound = &refused;
+    button.m_pHoverSound = &hover;
+    button.SetMode(qSUIGameButtonMode::Select);
+    button.SetFocused(true); // Hovered: the hover sound
+    EXPECT_EQ(m_oModule.Count("PlaySound"), 1u);
+    button.Press(); // Active: the activate sound
+    EXPECT_EQ(m_oModule.Count("PlaySound"), 2u);
+    button.Press(); // a selected button refuses
+    EXPECT_EQ(m_oModule.Count("PlaySound"), 3u);
+    EXPECT_EQ(m_oModule.Count("DetachSoundInstance"), 3u) << "each on an instance of its own";
+}
+
 TEST_F(GameButtonTest, FocusByCodeIsSilentAndANavigableDrivesTheButton)
 {
     auto* zone = new qCUINavigableZone();
@@ -216,6 +245,10 @@ TEST_F(GameButtonTest, SpriteSheetsLoopFromTheFrameAfterTheLoopFrame)
         m_pButton->UpdateSprite(0.1f);
     }
     EXPECT_EQ(frames, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7}));
+    // In play the root window's per-frame updates advance it.
+    m_pButton->ApplyState(qSUIGameButtonState::Hovered, false);
+    m_pDesktop->RunUpdates(0.25f);
+    EXPECT_EQ(m_pButton->m_oSprite.GetFrame(), 2u);
     m_pButton->Disable();
     EXPECT_FALSE(m_pButton->m_oSprite.m_bPlaying) << "no disabled picture";
     m_pButton->Enable();

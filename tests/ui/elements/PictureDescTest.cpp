@@ -234,6 +234,34 @@ TEST_F(PictureDescTest, AnimatedPictureSettersKeepTheFramesInsideTheGrid)
     EXPECT_FLOAT_EQ(cell[0] + cell[2], 0.75f);
 }
 
+// Setting the sheet is an edit: a built window is laid out again, and an edit resolves the
+// texture again after an unload.
+TEST_F(PictureDescTest, AnimatedPictureSheetEditsLayOutAgainAndResolveTheTexture)
+{
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(320, 180);
+    qC2dAnimPictureDesc anim;
+    anim.Ui_SetPic(qCResourceRef("Ui"_qs, "Thirty.png"_qs));
+    ASSERT_NE(anim.m_oTexture.Get(), nullptr);
+    anim.m_oTexture.Get()->SetSizeOnly(qCUInt2(40, 10));
+    anim.m_fSizeX = 0.5f;
+    anim.m_fSizeY = 0.5f;
+    anim.CreateWindows(desktop);
+    ASSERT_NE(anim.GetWindow(), nullptr);
+    anim.Ui_SetPic(qCResourceRef("Ui"_qs, "Thirty.png"_qs));
+    EXPECT_EQ(anim.GetWindow()->GetRect().m_iWidth, 160) << "laid out against the 320-pixel root";
+    anim.m_fSizeX = 0.25f;
+    anim.Ui_SetPic(qCResourceRef("Ui"_qs, "Thirty.png"_qs));
+    EXPECT_EQ(anim.GetWindow()->GetRect().m_iWidth, 80) << "laid out again";
+
+    anim.UnloadResources();
+    EXPECT_EQ(anim.m_oTexture.Get(), nullptr);
+    anim.OnChanged();
+    EXPECT_NE(anim.m_oTexture.Get(), nullptr);
+    anim.DestroyWindows(false);
+}
+
 TEST_F(PictureDescTest, PicturesTakeTheirProportionsAndTexelsFromTheTexture)
 {
     qC2dAnimPictureDesc anim;
