@@ -91,7 +91,9 @@ void qCInputPadManager::Merge(qSInputPadState& target, const qSInputPadState& pa
 
 void qCInputPadManager::Drop(SPadNode& node)
 {
+    node.m_bDropping = true;
     NotifySlot(node.m_pDriver, nullptr, node.m_iSlot);
+    node.m_bDropping = false;
     node.m_oDriver.Close();
     node.m_oState = qSInputPadState();
     if (node.m_iSlot >= 0 && node.m_iSlot < i32(kSlotCount))
@@ -270,7 +272,7 @@ void qCInputPadManager::DetectPads(bool force)
 
 void qCInputPadManager::RemovePad(SPadNode* node)
 {
-    if (!node || node->m_iSlot < 0)
+    if (!node || node->m_iSlot < 0 || node->m_bDropping)
         return;
     // One last read without vibration and with the trigger effects off.
     qSInputPadState still;

@@ -144,6 +144,9 @@ public:
         qSInputPadState m_oState;
         qCWindowsPadDriver* m_pDriver = nullptr;
         i32 m_iSlot = -1;
+        // Set while its slot listeners hear that it goes: a listener that closes pads again
+        // must not drop it a second time.
+        bool m_bDropping = false;
     };
     struct SSlotChange
     {

@@ -95,6 +95,32 @@ TEST(PadState, StickRuleDeadZonesAndMerge)
     EXPECT_STREQ(qSInputPadState::GetAnalogName(15), "AngularSpeedZ");
 }
 
+// A slot listener that closes the pads it is told about again (as the game's prompt refresh does
+// when fewer pads are wanted) is told once per pad, not called back without end.
+TEST_F(PadTest, AListenerThatClosesPadsAgainHearsEachDropOnce)
+{
+    Attach(0, kXboxVendor, kXboxProduct);
+    m_rPads.SetPadCount(1);
+    ASSERT_EQ(m_rPads.GetConnectedCount(), 1u);
+    struct SCloser
+    {
+        qCInputPadManager* m_pPads;
+        u32 m_uHeard = 0;
+    } closer{&m_rPads};
+    auto onSlot = [](void* context, const qCInputPadManager::SSlotChange& change) {
+        auto* c = static_cast<SCloser*>(context);
+        if (change.m_pNew || ++c->m_uHeard > 8)
+            return;
+        c->m_pPads->RemovePad(c->m_pPads->GetMainPad());
+    };
+    m_rPads.AddSlotListener(&closer, onSlot);
+    m_rPads.SetPadCount(0);
+    m_rPads.RemoveSlotListener(&closer, onSlot);
+    EXPECT_EQ(closer.m_uHeard, 1u);
+    EXPECT_EQ(m_rPads.GetConnectedCount(), 0u);
+    EXPECT_EQ(m_rPads.GetMainPad(), nullptr);
+}
+
 TEST_F(PadTest, XInputPadReadsVibratesAndLeaves)
 {
     qSPlatformVirtualPad& pad = Attach(0, kXboxVendor, kXboxProduct);
