@@ -758,7 +758,9 @@ TEST_F(HeightMapTest, FlatCutAndSteepTiles)
             EXPECT_EQ(mesh.m_vVertices[0].m_cColor, qCColor(1.0f, 0.0f, 0.0f, 0.0f));
         }
         else if (mesh.GetNbVertices())
+        {
             EXPECT_EQ(mesh.m_vVertices[0].m_cColor, qCColor(0.0f, 0.0f, 0.0f, 0.0f)) << "a single copy sets no extra";
+        }
     }
 }
 
