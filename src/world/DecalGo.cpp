@@ -400,8 +400,11 @@ void qCDecalGo::Check(u32 pass, qCCheckReport& report)
     const qCTexture* texture = m_oTexture.Get();
     if (texture && !texture->IsMissing())
         return;
+    // The file's own name; a name without a folder part is the file itself.
     qCTStringRef<> file;
     m_oTexture.GetFileName(file);
+    if (file.IsEmpty())
+        file = qCTStringRef<>(m_oTexture.GetName());
     qCTString<qChar> message;
     FormatText(message, "Texture {0} not found", file);
     report.AddWarning(message, this);

@@ -561,4 +561,10 @@ TEST_F(DecalTest, AMissingTextureIsReportedInTheDataPass)
     EXPECT_EQ(std::string(report.GetEntry(0)->m_sMessage.CStr()), "Texture no_such_decal.tga not found");
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, u32(qSCheckSeverity::Warn));
     EXPECT_EQ(report.GetEntry(0)->m_pSubject, &decal);
+
+    decal.m_oTexture.Set("Textures"_qs, "no_such_round.png"_qs);
+    qCCheckReport bare;
+    decal.Check(kCheckPassData, bare);
+    ASSERT_EQ(bare.GetEntryCount(), 1u);
+    EXPECT_EQ(std::string(bare.GetEntry(0)->m_sMessage.CStr()), "Texture no_such_round.png not found");
 }
