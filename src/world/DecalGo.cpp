@@ -1,9 +1,11 @@
 #include "world/DecalGo.h"
 
+#include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
@@ -378,6 +380,34 @@ void qCDecalGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& par
         m_m4World.TransformPoint(qCVec3(hx, hy, 0.0f)), m_m4World.TransformPoint(qCVec3(hx, -hy, 0.0f)),
         m_m4World.TransformPoint(qCVec3(-hx, -hy, 0.0f))};
     renderer->DrawLineStrip(qSImPointView{5, corners}, draw);
+    if (selected)
+        return;
+    // The editor's mesh view: how many triangles the projection kept, and the mesh itself.
+    qCTString<qChar> count;
+    FormatText(count, "{0} tris", m_pMeshBuffer ? m_pMeshBuffer->GetTriangleCount() : 0u);
+    renderer->DrawText3d(count, m_v3Position - axis * 0.25f, 1.0f, draw);
+    if (m_pMeshBuffer && m_pTexture)
+        renderer->DrawMeshBuffer(m_pMeshBuffer.Get(), qSImDrawParams::GetDefault());
+}
+
+void qCDecalGo::Check(u32 pass, qCCheckReport& report)
+{
+    qCGameObject::Check(pass, report);
+    if (pass != kCheckPassData || m_oTexture.IsEmpty())
+        return;
+    if (!m_oTexture.Get())
+        m_oTexture.Resolve();
+    const qCTexture* texture = m_oTexture.Get();
+    if (texture && !texture->IsMissing())
+        return;
+    // The file's own name; a name without a folder part is the file itself.
+    qCTStringRef<> file;
+    m_oTexture.GetFileName(file);
+    if (file.IsEmpty())
+        file = qCTStringRef<>(m_oTexture.GetName());
+    qCTString<qChar> message;
+    FormatText(message, "Texture {0} not found", file);
+    report.AddWarning(message, this);
 }
 
 qIMetaClass* qCDecalGo::GetSaveStateClass() const

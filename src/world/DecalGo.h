@@ -61,6 +61,8 @@ public:
     void SetActive(bool active) override;
     void GetDebugBox(qCOBox3& out) const override;
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // A texture the library could not load is reported.
+    void Check(u32 pass, qCCheckReport& report) override;
     qIMetaClass* GetSaveStateClass() const override;
     void SaveState(qIGoState* state) override;
     void LoadState(qIGoState* state) override;

@@ -5,6 +5,7 @@
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -291,7 +292,8 @@ void qCHmGeneratorPhysicTerrain::SetVisible(bool visible)
 
 void qCHmGeneratorPhysicTerrain::DebugDraw(qCImRenderer* renderer)
 {
-    if (!m_bDebugDraw || !m_pTerrain || !renderer)
+    // Drawn only while the physics debug flag is on, like every other collision view.
+    if (!m_bDebugDraw || !m_pTerrain || !renderer || !qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
         return;
     m_pTerrain->DebugDraw(renderer, qSImDrawParams::GetDefault());
 }

@@ -96,7 +96,10 @@ void qCHmGeneratorTileMesh::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
         f32 v = inGrid(x0, z0) ? heightAt(u64(x0), u64(z0)) : 0.0f;
         bool copyFlat = true;
         const u32 base = k * perCopy;
-        const qCColor color(1.0f, 0.0f, 0.0f, copies > 1 ? f32(k) / f32(copies - 1) : 0.0f);
+        // Stacked copies carry their place in the stack in the last extra value; a single copy
+        // leaves the extras as the new vertices hold them (zero).
+        const bool stacked = copies > 1;
+        const f32 stackValue = stacked ? f32(k) / f32(copies - 1) : 0.0f;
         // The height of a point inside the grid: flatness and the cut are judged on it.
         auto track = [&](f32 g) {
             // Branch-free, so the flags can stay in registers through the walk.
@@ -112,7 +115,11 @@ void qCHmGeneratorTileMesh::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
             qSVertex& vertex = vertices[index];
             vertex.m_v3Position = qCVec3(f32(e) * cell.m_fX, v, f32(f) * cell.m_fY);
             vertex.m_v2TexCoord = qCVec2(f32(e) * cell.m_fX, f32(f) * cell.m_fY);
-            vertex.m_cColor = color;
+            if (stacked)
+            {
+                vertex.m_cColor.m_fR = 1.0f;
+                vertex.m_cColor.m_fA = stackValue;
+            }
             if (normals)
             {
                 vertex.m_v3Normal = n;

@@ -461,7 +461,7 @@ void qCQuickMeshGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
         return;
     const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
     if (m_pMeshBuffer && (requested || qIDebugDrawFlags::IsOn(kQuickWireframeFlag)))
-        renderer->DrawMeshBuffer(m_pMeshBuffer.Get(), qSImDrawParams::GetDefault());
+        renderer->DrawMeshBuffer(m_pMeshBuffer.Get(), params.m_oDrawParams);
     if (m_pMeshBuffer && m_bCollision && qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
     {
         qSImDrawParams draw = qSImDrawParams::GetDefault();

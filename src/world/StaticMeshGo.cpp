@@ -10,6 +10,7 @@
 #include "meta/MetaItem.h"
 #include "meta/MetaMethod.h"
 #include "meta/maths/MathsReflection.h"
+#include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "world/StaticMeshAnimation.h"
 
@@ -265,10 +266,26 @@ void qCStaticMeshGO::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
 
 void qCStaticMeshGO::GetDebugBox(qCOBox3& out) const
 {
-    out.m_b3Box = m_oGeometry.GetGeometryBox();
+    qCBasic3dGraphNode* node = m_oGeometry.GetNode();
+    const qCGraphic3dObject* object = m_oGeometry.GetGraphicObject();
+    if (node && object)
+    {
+        // Where the mesh is drawn: its node brought up to date first.
+        node->UpdateTransformNow();
+        out.m_b3Box = object->GetLocalBox();
+        out.m_m4Transform = node->GetWorldMatrix();
+    }
+    else
+    {
+        out.m_b3Box = m_oGeometry.GetGeometryBox();
+        out.m_m4Transform = qCMatrix4::Identity;
+        out.m_m4Transform.SetRotationScale(GetRotation(), m_oGeometry.m_v3Scale);
+        out.m_m4Transform.SetTranslation(GetPosition());
+    }
+    // A mesh without bounds keeps a small box to be seen and picked by: an empty one would be
+    // drawn with corners at the float range's ends.
     if (qI3dObject::IsEmptyBox(out.m_b3Box))
         out.m_b3Box = qCBox3(-0.25f, -0.25f, -0.25f, 0.25f, 0.25f, 0.25f);
-    out.m_m4Transform.SetTranslation(m_v3WorldPosition);
 }
 
 bool qCStaticMeshGO::Serialize(qISerializer& s)

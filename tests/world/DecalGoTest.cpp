@@ -2,7 +2,9 @@
 // versions with the cooked mesh, and the saved visibility.
 #include "world/DecalGo.h"
 
+#include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
@@ -11,6 +13,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/DebugDrawFlags.h"
 #include "render/Mesh.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -481,3 +485,86 @@ TEST_F(DecalTest, GenericAndDecalVisibilityMethodsReachTheirOwnMembers)
     }
 }
 } // namespace
+
+// Records the texts drawn, where, and the mesh buffers.
+class CDecalDrawRecorder : public qCImRenderer
+{
+public:
+    std::vector<std::string> m_vTexts;
+    std::vector<qCVec3> m_vAt;
+    u32 m_uMeshes = 0;
+    void DrawText3d(const qCTString<>& text, const qCVec3& position, f32, const qSImDrawParams&) override
+    {
+        m_vTexts.push_back(text.CStr());
+        m_vAt.push_back(position);
+    }
+    void DrawMeshBuffer(qCMeshBuffer*, const qSImDrawParams&) override { ++m_uMeshes; }
+};
+
+// Not selected, asked for by one of the two other requests and under "Mesh Wireframe" (0x0FC31340):
+// the triangle count a quarter unit behind the decal, against its projection axis.
+TEST_F(DecalTest, TheMeshViewCountsTheTrianglesUnderTheWireframeFlag)
+{
+    qCDecalGo decal;
+    PlaceAbove(decal);
+    qIDebugDrawFlags* before = qIDebugDrawFlags::GetInstance();
+    {
+        qCDebugDrawFlagsMgr flags;
+        flags.RegisterFlag(0x0FC31340u, "Mesh Wireframe"_qs, ""_qs);
+        struct SCase
+        {
+            bool m_bSelected;
+            u32 m_uRequest;
+            bool m_bFlag;
+            bool m_bText;
+        };
+        const SCase cases[] = {{false, 1, true, true}, {false, 2, true, true}, {false, 1, false, false},
+                               {true, 1, true, false}, {false, 0, true, false}};
+        for (const SCase& c : cases)
+        {
+            qSGoDebugDrawParams params;
+            params.m_abRequests[0] = c.m_bSelected;
+            if (c.m_uRequest)
+                params.m_abRequests[c.m_uRequest] = true;
+            flags.SetFlagActive(0x0FC31340u, c.m_bFlag);
+            CDecalDrawRecorder recorder;
+            decal.DebugDraw(&recorder, params);
+            SCOPED_TRACE(testing::Message() << c.m_bSelected << c.m_uRequest << c.m_bFlag);
+            ASSERT_EQ(recorder.m_vTexts.size(), c.m_bText ? 1u : 0u);
+            EXPECT_EQ(recorder.m_uMeshes, 0u) << "no mesh buffer out of a scene";
+            if (!c.m_bText)
+                continue;
+            EXPECT_EQ(recorder.m_vTexts[0], "0 tris");
+            EXPECT_NEAR(recorder.m_vAt[0].m_fX, 0.0f, 1e-5f);
+            EXPECT_NEAR(recorder.m_vAt[0].m_fY, 1.25f, 1e-5f);
+            EXPECT_NEAR(recorder.m_vAt[0].m_fZ, 0.0f, 1e-5f);
+        }
+    }
+    qIDebugDrawFlags::SetCurrent(before);
+}
+
+// The data pass warns of a texture the library cannot load, naming its file.
+TEST_F(DecalTest, AMissingTextureIsReportedInTheDataPass)
+{
+    qCDecalGo decal;
+    qCCheckReport quiet;
+    decal.Check(kCheckPassData, quiet);
+    EXPECT_EQ(quiet.GetEntryCount(), 0u) << "no texture, nothing to report";
+
+    decal.m_oTexture.Set("Levels"_qs, "Decals\\no_such_decal.tga"_qs);
+    qCCheckReport save;
+    decal.Check(kCheckPassSave, save);
+    EXPECT_EQ(save.GetEntryCount(), 0u);
+    qCCheckReport report;
+    decal.Check(kCheckPassData, report);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_EQ(std::string(report.GetEntry(0)->m_sMessage.CStr()), "Texture no_such_decal.tga not found");
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, u32(qSCheckSeverity::Warn));
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, &decal);
+
+    decal.m_oTexture.Set("Textures"_qs, "no_such_round.png"_qs);
+    qCCheckReport bare;
+    decal.Check(kCheckPassData, bare);
+    ASSERT_EQ(bare.GetEntryCount(), 1u);
+    EXPECT_EQ(std::string(bare.GetEntry(0)->m_sMessage.CStr()), "Texture no_such_round.png not found");
+}

@@ -2,6 +2,7 @@
 // box dropped on the hill comes to rest on it.
 #include "physics/PhysicGameObjectsTestSupport.h"
 #include "world/BasicHeightMapGo.h"
+#include "render/DebugDrawFlags.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "resources/Library.h"
 #include "world/HmGeneratorPhysicTerrain.h"
@@ -62,6 +63,42 @@ protected:
     qCHmGeneratorPhysicTerrain* m_pTerrain = nullptr;
     qCHmGeneratorTileMesh* m_pTiles = nullptr;
 };
+
+// Counts the lines drawn.
+class CLineCounter : public qCImRenderer
+{
+public:
+    u32 m_uLines = 0;
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+};
+
+// The terrain's own switch and the physics debug flag (0x015060FD) must both be on.
+TEST_P(HeightMapPhysicsTest, TheTerrainDrawsUnderItsSwitchAndThePhysicsFlag)
+{
+    m_oScene.Enter();
+    ASSERT_NE(m_pTerrain->GetTerrain(), nullptr);
+    qIDebugDrawFlags* before = qIDebugDrawFlags::GetInstance();
+    {
+        qCDebugDrawFlagsMgr flags;
+        flags.RegisterFlag(0x015060FDu, "Physics"_qs, ""_qs);
+        struct SCase
+        {
+            bool m_bSwitch;
+            bool m_bFlag;
+            bool m_bDrawn;
+        };
+        const SCase cases[] = {{true, false, false}, {false, true, false}, {true, true, true}};
+        for (const SCase& c : cases)
+        {
+            m_pTerrain->m_bDebugDraw = c.m_bSwitch;
+            flags.SetFlagActive(0x015060FDu, c.m_bFlag);
+            CLineCounter lines;
+            m_pTerrain->DebugDraw(&lines);
+            EXPECT_EQ(lines.m_uLines > 0, c.m_bDrawn) << c.m_bSwitch << c.m_bFlag;
+        }
+    }
+    qIDebugDrawFlags::SetCurrent(before);
+}
 
 TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
 {

@@ -753,8 +753,13 @@ TEST_F(HeightMapTest, FlatCutAndSteepTiles)
         {
             const qSVertex& top = mesh.m_vVertices[2 * 64];
             EXPECT_NEAR(top.m_v3Position.m_fY, mesh.m_vVertices[0].m_v3Position.m_fY + 0.1f, 1e-5f);
-            EXPECT_EQ(top.m_cColor.m_fA, 1.0f);
-            EXPECT_EQ(top.m_cColor.m_fR, 1.0f);
+            EXPECT_EQ(top.m_cColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+            EXPECT_EQ(mesh.m_vVertices[64].m_cColor, qCColor(1.0f, 0.0f, 0.0f, 0.5f));
+            EXPECT_EQ(mesh.m_vVertices[0].m_cColor, qCColor(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+        else if (mesh.GetNbVertices())
+        {
+            EXPECT_EQ(mesh.m_vVertices[0].m_cColor, qCColor(0.0f, 0.0f, 0.0f, 0.0f)) << "a single copy sets no extra";
         }
     }
 }

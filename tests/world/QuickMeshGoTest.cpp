@@ -2,6 +2,8 @@
 // repeats), smoothing, moving with the object, the collision and the stored versions.
 #include "world/QuickMeshGo.h"
 
+#include "game_framework/GoDebugDrawParams.h"
+
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "partitioning/TriangleMesh.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -67,6 +70,33 @@ TEST_F(QuickMeshGoTest, DefaultSlabCapsWallsAndCollision)
     EXPECT_NEAR(quick->m_oPath.m_v3Points[0].m_fZ, 5.0f, 1e-4f);
     m_oScene.Leave();
     EXPECT_EQ(m_oScene.World().GetObjectCount(), 0u);
+}
+
+// Records the line size each mesh buffer is drawn with.
+class CMeshSizeRecorder : public qCImRenderer
+{
+public:
+    std::vector<f32> m_vSizes;
+    void DrawMeshBuffer(qCMeshBuffer*, const qSImDrawParams& params) override { m_vSizes.push_back(params.m_fSize); }
+};
+
+// A selected quick mesh draws its mesh with the view's own drawing parameters.
+TEST_F(QuickMeshGoTest, TheSelectedMeshIsDrawnWithTheViewsParameters)
+{
+    auto* quick = m_oScene.Add<qCQuickMeshGo>("Slab");
+    quick->m_bCollision = false;
+    m_oScene.Enter();
+    qSGoDebugDrawParams params;
+    params.m_oDrawParams.m_fSize = 3.0f;
+    CMeshSizeRecorder idle;
+    quick->DebugDraw(&idle, params);
+    EXPECT_TRUE(idle.m_vSizes.empty()) << "neither asked for nor under the wireframe flag";
+    params.m_abRequests[1] = true;
+    CMeshSizeRecorder recorder;
+    quick->DebugDraw(&recorder, params);
+    ASSERT_EQ(recorder.m_vSizes.size(), 1u);
+    EXPECT_EQ(recorder.m_vSizes[0], 3.0f);
+    m_oScene.Leave();
 }
 
 TEST_F(QuickMeshGoTest, HeightsBordersAndOpenOutlines)

@@ -334,5 +334,17 @@ TEST(StaticMeshGo, LabelsAfterItsGeometryAndDrawsItsBoxWhenSelected)
     params.m_abRequests[1] = true;
     mesh.DebugDraw(&recorder, params);
     ASSERT_EQ(recorder.m_vBoxes.size(), 1u);
+
+    // Out of a scene the box stands at the stored place, turned and scaled: a quarter turn about Y
+    // and a scale of 2 take the X axis to Z, twice as long.
+    mesh.SetScale(qCVec3(2.0f, 2.0f, 2.0f));
+    mesh.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    mesh.SetRotation(qCQuaternion(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+    qCOBox3 box;
+    mesh.GetDebugBox(box);
+    const qCVec3 x = box.m_m4Transform.TransformPoint(qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(x.m_fX, 1.0f, 1e-5f);
+    EXPECT_NEAR(x.m_fY, 2.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(x.m_fZ - 3.0f), 2.0f, 1e-5f);
 }
 } // namespace
