@@ -11,6 +11,11 @@
 # A row may name later pictures and what each shows: a colour in at least so many pixels, or
 # (least 0) none of it, so that a row's subject is seen as it changes (the flares out while the wall
 # hides their source and back after it, the villagers' lines and the failed quest's sign).
+# Group 2 also runs the travel sample: its start puts the sample player on the bumper in the middle
+# of its checker square (its camera takes over, "SampleTravelCamera"), which throws it up to the
+# left at 3 s ("... bump state entered", then "... free bump at its apex"): in the pictures it
+# stands on the square's middle, then is high on the left, unlit against the sky's blue, then has
+# landed on the left, beside the bumper.
 # Group 3 runs the root level alone ("-skipmenus": what its row says is in view, and in the log),
 # then the program from the tool, navigation, line-of-sight and screen-element samples' roots in
 # the build folder: each shows its own view, the root's HUD hidden from the start (the log's
@@ -61,7 +66,6 @@ more_samples=(
     "Sample_Video|SampleVideoCamera|45,45,200|1000"
     "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
     "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
-    "Sample_Travel|SampleTravelStartCamera|255,255,255|3000"
     "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
@@ -106,7 +110,45 @@ if [ "$group" = 3 ]; then
     echo "passed"
     exit 0
 fi
-[ "$group" = 2 ] && samples=("${more_samples[@]}")
+# landed_after <line>: true once the player landed after that line of the log.
+landed_after() {
+    awk -v after="$1" 'NR > after && index($0, "Sample player: landed") { found = 1 } END { exit !found }' "$out"
+}
+
+if [ "$group" = 2 ]; then
+    # shellcheck disable=SC2086
+    start_program "$program" '-withlevel=Levels\Game\Sample_Travel.level.ot' $fixed_steps
+    wait_for "camera: switch to SampleTravelCamera"
+    focus_window
+    program_stopped
+    pictures=0
+    shots=()
+    stepped_picture
+    "$colour_check" "$shot" 255,255,255 40 3000 box 0,16,355,199 > /dev/null ||
+        fail "Sample_Travel: the checker square is not in the picture (kept: $shot)"
+    "$colour_check" "$shot" 255,90,255 40 40 box 150,85,205,115 > /dev/null ||
+        fail "Sample_Travel: the player does not stand on the square's middle (kept: $shot)"
+    "$colour_check" "$shot" 230,30,50 30 20 box 0,0,355,15 > /dev/null &&
+        fail "Sample_Travel: the root's HUD (its hearts) is in the picture (kept: $shot)"
+    run_stepped_until logged 1 "free bump at its apex" || fail "Sample_Travel: the bumper threw nothing"
+    bumped=$(line_of "Sample player: bump state entered")
+    apex=$(line_of "free bump at its apex")
+    [ -n "$bumped" ] && [ "$bumped" -lt "$apex" ] || fail "Sample_Travel: no bump state before the apex"
+    stepped_picture
+    "$colour_check" "$shot" 95,0,142 30 40 box 100,40,160,90 > /dev/null ||
+        fail "Sample_Travel: the player is not high on the left at the throw's top (kept: $shot)"
+    "$colour_check" "$shot" 255,90,255 40 12 box 150,85,205,115 > /dev/null &&
+        fail "Sample_Travel: the player is still on the bumper at the throw's top (kept: $shot)"
+    run_stepped_until landed_after "$apex" || fail "Sample_Travel: the player did not land after the throw"
+    stepped_picture
+    "$colour_check" "$shot" 255,90,255 40 40 box 100,86,149,115 > /dev/null ||
+        fail "Sample_Travel: the player did not land on the left, beside the bumper (kept: $shot)"
+    program_running
+    grep -q "HUD shown" "$out" && fail "Sample_Travel: the root's HUD was shown over the sample"
+    stop_program
+    echo "Sample_Travel: the bumper's throw seen through SampleTravelCamera"
+    samples=("${more_samples[@]}")
+fi
 for sample in "${samples[@]}"; do
     IFS='|' read -r level camera colour least at player_regions debug_regions later lines <<< "$sample"
     at=${at:-3.0}

@@ -61,13 +61,17 @@ extern const char* const kSamplePlayerDummy;
 // The vacuum, the weapon and the top-body machine with their states (MkPlayerTools.cpp).
 void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player);
 
+// Where the player sample starts, for the levels that look for it there.
+extern const qCVec3 kSamplePlayerStart;
+const qCVec3 kSamplePlayerStart(3.0f, 0.0f, -1.0f);
+
 namespace
 {
 // The player walks only on what this sample puts down (the ground group, SampleIds.h).
 constexpr u64 kProbeGroup = u64(1) << 14;
 constexpr u64 kBumperGroup = u64(1) << 16;
 constexpr u64 kBumperProbeGroup = u64(1) << 17;
-const qCVec3 kStart(3.0f, 0.0f, -1.0f);
+const qCVec3 kStart = kSamplePlayerStart;
 
 void Offset(qCEntity3dLocatorSettings& locator, f32 x, f32 y, f32 z, f32 rotationZ = 0.0f)
 {

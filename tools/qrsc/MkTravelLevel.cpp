@@ -4,7 +4,9 @@
 // "Spawn_From_0", on a ground of its own far from the other samples; a timer grants the MegaHeal
 // ability at once; three seconds after the level joins, the bumper under the spawn point switches on
 // and throws the player in a free bump (bumpers throw in every level but the first), tilted so
-// that the player lands beside it.
+// that the player lands beside it. Loaded with -withlevel=, the level finds the player still at its
+// start on the first ground, where bumpers do not throw: it changes to itself as level 1, as L does,
+// and puts the player on the spawn point.
 // The player sample's side (AddTravelProbes): a key probe on L fires the change to level 1, and
 // one on U progresses "ACH_FINISH_CHAPTER_1" (an unlock), which the local store logs once.
 #include "SampleEntities.h"
@@ -21,10 +23,13 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameTest.h"
 #include "game_framework/InputKeys.h"
+#include "game_objects/BuiltinGameCallsGo.h"
+#include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
 #include "game_objects/Timer.h"
 #include "physics/CollisionVolume.h"
 #include "SampleIds.h"
+#include "SampleTimeline.h"
 
 #include <cmath>
 
@@ -32,6 +37,7 @@ void AddTravelSampleObjects(qCGameLevel& level);
 void AddTravelProbes(qCGameLevel& level);
 void LinkTravelLevel(qCTkRootSettingsGo& root, const char* archive);
 extern const char* const kSamplePlayerDummy;
+extern const qCVec3 kSamplePlayerStart;
 
 // Where the travel level sits, and its stream, for the level record and the tests.
 extern const qCVec3 kTravelSpawnPoint;
@@ -44,6 +50,9 @@ constexpr u32 kTravelLevel = 1;
 // Late enough for a player who arrives in the air to have come down.
 constexpr f32 kTravelBumperOn = 3.0f;
 constexpr f32 kAbilityGrant = 0.1f;
+constexpr f32 kStartLook = 0.5f;
+// The detector's script method "Sc_EnableDetection".
+constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
 // Turned 30 degrees about z: the launch's sideways speed is 8 × the up axis's x (4 m/s towards -x).
 constexpr f32 kBumperTilt = 0.5235988f;
 constexpr u32 kMegaHeal = 4;
@@ -121,6 +130,30 @@ void AddTravelBumper(qCGameLevel& level)
     Pick(timer->m_oOnLoop, "Bumper");
 }
 
+// Looking once the root's own request for level 0 has been served (it comes after the first frame);
+// entered from level 0 the placement has taken the player away from its start before then. The
+// level is loaded already, so no placement comes with the change: the player is put on the spawn
+// point.
+void AddStartArrival(qCGameLevel& level)
+{
+    auto* detector = new qCDetectorGo();
+    detector->SetName("SampleTravelStartDetector"_qs);
+    detector->SetPosition(kSamplePlayerStart);
+    detector->m_oExtent = qCExtentUnion::MakeSphere(2.0f);
+    detector->m_bDetectOnStart = false;
+    detector->m_bAutoDeactivate = true;
+    detector->m_oTargets.Append("SamplePlayer"_qs);
+    level.AddGameObject(detector);
+    auto* change = new qCTkChangeLevelGameCall();
+    change->m_oLevelToMove = qSTkLevel::EType(kTravelLevel);
+    detector->m_oTargetEntersSignal.AddCall(change, true);
+    auto* arrive = new qCBasicTeleportCall();
+    arrive->m_pObject.SetPath("SamplePlayer"_qs);
+    arrive->m_pDestination.SetPath("level:Spawn_From_0"_qs);
+    detector->m_oTargetEntersSignal.AddCall(arrive, true);
+    AddTimedCall(level, "SampleTravelStartLook", kStartLook, "SampleTravelStartDetector", kEnableDetectionMethod);
+}
+
 void AddAbilityGrant(qCGameLevel& level)
 {
     auto* timer = new qCTimerGo();
@@ -152,6 +185,7 @@ void AddTravelSampleObjects(qCGameLevel& level)
     AddTravelGround(level);
     AddTravelCamera(level);
     AddTravelPlacement(level);
+    AddStartArrival(level);
     AddTravelBumper(level);
     AddAbilityGrant(level);
 }
