@@ -69,7 +69,7 @@ void FillUnlockTravelPoint(qIMetaClass* meta)
 void FillOpenPauseMenu(qIMetaClass* meta)
 {
     SetUp<qCTkOpenPauseMenuGameCall>(meta, "Tiklins Open Pause Menu Game Call", 0);
-    Q_META_ATTRIBUTE(meta, qCTkOpenPauseMenuGameCall, m_ePauseMenuToOpen, 0x14FCD5A1u);
+    Q_META_ATTRIBUTE(meta, qCTkOpenPauseMenuGameCall, m_ePauseMenuToOpen, 0x14FCDA6Du);
 }
 #define Q_TK_PLAIN_FILL(C, label, minor)                                                                         \
     void Fill##C(qIMetaClass* meta) { SetUp<C>(meta, label, minor); }

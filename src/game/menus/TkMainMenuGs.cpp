@@ -373,7 +373,6 @@ void qCTkMainMenuGs::Activate(u32 row)
         message->m_bMainBackground = true;
         message->m_dResult =
             qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkMainMenuGs::OnQuitAnswer>(this);
-        m_bQuitAsked = true;
         PushChild(message);
         break;
     }
@@ -409,6 +408,10 @@ void qCTkMainMenuGs::Activate(u32 row)
     }
     case Row_Credits:
     {
+        // The credits play over their own background and music.
+        ShowNow(m_pCreditsBackground, true);
+        if (auto* tkGame = dynamic_cast<qCTkGame*>(GetGame()))
+            tkGame->PlayCreditsSound();
         auto* credits = new qCTkGameCreditsGs();
         credits->SetupFromMenu(m_pTkScene);
         SetPendingChild(credits);
@@ -478,7 +481,6 @@ qCTkPlayGs* qCTkMainMenuGs::StartFromSaveFile(const qCTString<>& path)
 
 void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
 {
-    m_bQuitAsked = false;
     if (!yes)
         return;
     qLogInfo("Main menu: quit confirmed");
@@ -489,7 +491,7 @@ void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
 
 void qCTkMainMenuGs::OnCovered(const qSTime&)
 {
-    if (qCUIWindow* window = m_oHolder.GetWindow(); window && !m_bQuitAsked)
+    if (qCUIWindow* window = m_oHolder.GetWindow())
         window->Show(false, false);
     if (!dynamic_cast<qCTkPlayGs*>(GetChild()))
         return;

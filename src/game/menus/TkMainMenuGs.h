@@ -110,7 +110,6 @@ private:
     u32 m_uSelected = Row_NewGame;
     bool m_bBackgroundLoaded = false;
     bool m_bReturnedFromPlay = false;
-    bool m_bQuitAsked = false;
     bool m_bNewGameAsked = false;
     bool m_bButtonActivated = false;
 };

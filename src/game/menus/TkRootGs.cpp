@@ -290,10 +290,8 @@ void qCTkRootGs::SetUpFrontDoor()
 
 void qCTkRootGs::OnMessagePause(u32 open)
 {
-    // The pause, the shop and the second player's menu keep the scene's pause as they set it; the
-    // front end's menus keep the background game running (and before the root level there is no
-    // game to pause).
-    if (!m_pRootLevel || IsPausingMenuOpen() || IsFrontEndMenuOpen())
+    // The pause, the shop and the second player's menu keep the scene's pause as they set it.
+    if (IsPausingMenuOpen())
         return;
     m_oScene.SetPaused(open != 0);
 }
@@ -304,13 +302,6 @@ bool qCTkRootGs::IsPausingMenuOpen() const
     return stack && (stack->FindStateOfKind(qCTkGamePauseGs::GetStaticMetaClass()) ||
                      stack->FindStateOfKind(qCTkShopMenuGs::GetStaticMetaClass()) ||
                      stack->FindStateOfKind(qCTkPlayer2MenuGs::GetStaticMetaClass()));
-}
-
-bool qCTkRootGs::IsFrontEndMenuOpen() const
-{
-    const qCGameStateStack* stack = GetStack();
-    return stack && stack->FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()) &&
-           !stack->FindStateOfKind(qCTkPlayGs::GetStaticMetaClass());
 }
 
 void qCTkRootGs::OnBootShown(const qSLoadingScreenArgs&)

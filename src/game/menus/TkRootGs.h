@@ -102,8 +102,6 @@ public:
     // A pause, shop or second-player menu is on the stack: the scene's pause is theirs, and a modal
     // message leaves it alone.
     bool IsPausingMenuOpen() const;
-    // The main menu is on the stack without a play state above it.
-    bool IsFrontEndMenuOpen() const;
     // The application focus as the root saw it on its last post-update (the loading screen's fade
     // and the master bus follow it).
     bool IsFocusLost() const { return m_bFocusLost; }

@@ -81,9 +81,10 @@ press Next "Settings menu: page 2"
 press Return "Game state pushed: qCGameOptionsInputKeyBinderGs"
 wait_game_time 0.3
 press j "Settings menu: Player Fly bound to J (Player Jump follows)"
-press Escape "Settings menu: restart notice"
+# The notice pauses the scene behind the menu: no game time passes until it closes.
+hold_key_until Escape grep -q -- "Settings menu: restart notice" "$out" || fail "Escape did not lead to the restart notice"
 wait_for "Settings: profile written to "
-wait_game_time 1
+wait_for 'Message: ".*" takes keys'
 press Return "Settings menu: closed"
 # Leaving applied the render switches of the profile's defaults to the game's pipeline.
 grep -q "Game: render values from the settings profile (gamma factor 1.00, SSAO on, bloom on, depth of field on, vertical sync on)" "$out" ||
@@ -141,7 +142,8 @@ press_until Return grep -q "Settings menu: opened (title menu)" "$out" || fail "
 key_up_seen
 wait_game_time 0.5
 press_until Delete grep -q 'Message: ".*" shown (kind 1)' "$out" || fail "Delete did not ask before a page reset"
-wait_game_time 1
+# The question pauses the scene behind the menu: its own mark says when it answers keys.
+wait_for 'Message: ".*" takes keys'
 press_until Escape grep -q 'Message: ".*" answered no' "$out" || fail "Escape did not answer the reset question"
 key_up_seen
 wait_game_time 1

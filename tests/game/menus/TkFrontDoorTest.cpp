@@ -10,6 +10,7 @@
 #include "game_objects/GameInputAtlas.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkMenuSupport.h"
+#include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -374,4 +375,24 @@ TEST_F(TkFrontDoorTest, TheMessagesTakeTheInputContextsMenuActions)
         EXPECT_EQ(keys.m_apNavigation[i], input->GetAction(moves[i])) << i;
     ASSERT_NE(keys.m_pCancel, nullptr);
     EXPECT_EQ(std::string(keys.m_pCancel->GetName().CStr()), "Navigate Cancel");
+}
+
+// A message opened over the title menu pauses the background game while it is open.
+TEST_F(TkFrontDoorTest, AMessageOverTheTitleMenuPausesTheScene)
+{
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    ASSERT_TRUE(RunUntilTop(qCEngagementGs::GetStaticMetaClass()));
+    root->GetEngagementState()->Engage();
+    ASSERT_TRUE(RunUntilTop(qCTkMainMenuGs::GetStaticMetaClass()));
+    EXPECT_FALSE(root->GetScene().IsPaused());
+    auto* message = new qCTkModalSystemMessageGs();
+    message->SetTexts("Title"_qs, "Text"_qs, qCModalSystemMessageGs::Kind_OkOnly);
+    m_oGame.GetStateStack().GetTop()->PushChild(message);
+    m_oTime.Advance(0.25f);
+    m_oGame.Update(m_oTime);
+    EXPECT_TRUE(root->GetScene().IsPaused());
+    message->Close();
+    ASSERT_TRUE(RunUntilTop(qCTkMainMenuGs::GetStaticMetaClass()));
+    EXPECT_FALSE(root->GetScene().IsPaused());
 }

@@ -403,3 +403,48 @@ TEST_F(TkRootStateFixture, TheMenuBackgroundLeavesTheSceneForPlayAndComesBackAft
     walk();
     EXPECT_EQ(loaded(), 0u) << "leaving the menu unloads its background";
 }
+
+// The quit confirmation covers the title menu: the menu's screen fades out under it.
+TEST_F(TkRootStateFixture, TheQuitConfirmationHidesTheTitleMenu)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    m_oGame.GetStateStack().Update(m_oTime);
+    using M = qCTkMainMenuGs;
+    menu->Select(M::Row_Quit);
+    qCUIWindow* row = menu->GetRowElement(1, M::Row_Quit);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->IsVisibleInTree());
+    qCInputKeyAction* validate = Scene().GetInputSceneContext()->GetAction(28);
+    validate->RequestSimulatedPress();
+    validate->Update(m_oTime);
+    m_oGame.GetStateStack().Update(m_oTime);
+    ASSERT_NE(dynamic_cast<qCTkModalSystemMessageGs*>(menu->GetChild()), nullptr);
+    EXPECT_FALSE(row->IsVisibleInTree());
+}
+
+// The Credits row shows the credits background at once and starts the credits music before the
+// credits state is pushed.
+TEST_F(TkRootStateFixture, TheCreditsRowShowsItsBackgroundAndStartsTheCreditsMusic)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    m_oGame.GetStateStack().Update(m_oTime);
+    qCUIWindow* background = menu->GetCreditsBackground();
+    ASSERT_NE(background, nullptr);
+    ASSERT_FALSE(background->IsVisible());
+    menu->Select(qCTkMainMenuGs::Row_Credits);
+    CLogCapture log;
+    qCInputKeyAction* validate = Scene().GetInputSceneContext()->GetAction(28);
+    validate->RequestSimulatedPress();
+    validate->Update(m_oTime);
+    m_oGame.GetStateStack().Update(m_oTime);
+    qIGameState* next = menu->GetPendingChild() ? menu->GetPendingChild() : menu->GetChild();
+    ASSERT_NE(dynamic_cast<qCTkGameCreditsGs*>(next), nullptr);
+    EXPECT_TRUE(background->IsVisible());
+    EXPECT_TRUE(log.Contains("Music: sound object \"CREDITS\" started")) << log.Text();
+}

@@ -321,18 +321,3 @@ TEST_F(TkPlayer2MenuTest, TheMessagePauseHookStandsAsideForThePausingMenus)
     }
 }
 
-// Under the main menu alone the front end's background game keeps running under a message; once
-// play lies above the menu the messages pause it again.
-TEST_F(TkRootStateFixture, TheMessagePauseHookLeavesTheFrontEndRunning)
-{
-    Push();
-    EXPECT_FALSE(m_pRoot->IsFrontEndMenuOpen());
-    auto* menu = new qCTkMainMenuGs();
-    m_pRoot->PushChild(menu);
-    EXPECT_TRUE(m_pRoot->IsFrontEndMenuOpen());
-    auto* play = new qCTkPlayGs();
-    play->SetScene(&Scene());
-    menu->PushChild(play);
-    EXPECT_FALSE(m_pRoot->IsFrontEndMenuOpen());
-    EXPECT_FALSE(m_pRoot->IsPausingMenuOpen());
-}

@@ -1,6 +1,7 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/menus/TkRootGs.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
@@ -159,6 +160,8 @@ void qCTkGamePauseGs::WireTabs()
                 button->SetEnabled(true);
                 button->SetUserValue(i);
                 button->m_dActivated.ConnectMember<&qCTkGamePauseGs::OnTabPressed>(this);
+                // The category keys validate the tab they reach, which presses its button.
+                button->SetListenToNavigable(true);
             }
             m_apTabButtons[kind][i] = button;
         }
@@ -168,6 +171,17 @@ void qCTkGamePauseGs::WireTabs()
             initial = m_apSelectedTabs[i];
         }
         DrawTab(i, false);
+    }
+    // One row of tabs: each tab's selected look, then its unselected one in the same place; a move
+    // passes over the hidden one.
+    if (m_pNavigationZone)
+    {
+        m_pNavigationZone->ClearNavigables();
+        for (u32 i = 0; i < qSTkGamePauseSubMenus::Count; ++i)
+            for (qCUINavigable* look : {m_apSelectedTabs[i], m_apUnselectedTabs[i]})
+                if (look)
+                    m_pNavigationZone->AddNavigable(look);
+        m_pNavigationZone->BuildRow();
     }
     if (m_pNavigationZone && !m_pNavigationZone->GetNavigables().IsEmpty())
         m_pNavigationZone->FocusFirst(initial);
@@ -219,6 +233,9 @@ void qCTkGamePauseGs::TabPressed(u32 index, qCUINavigable* tab)
             qLogInfo("qCTkGamePauseGs: page \"%s\" shown", qSTkGamePauseSubMenus::GetLabel(index));
         }
         m_pFocusedTab = tab;
+        // The tab focus stays on the shown look of the current tab.
+        if (tab && m_pNavigationZone && m_pNavigationZone->Contains(tab) && m_pNavigationZone->GetFocus() != tab)
+            m_pNavigationZone->SetFocus(tab, true);
         m_pCurrentPage = m_apPages[m_uCurrentIndex];
         if (m_pCurrentPage)
             m_pCurrentPage->Show(false);
@@ -261,24 +278,9 @@ void qCTkGamePauseGs::Update(const qSTime& time)
         }
         return;
     }
-    if (!m_bCinematic)
-    {
-        // The category keys move to the next tab on their side and press it.
-        qCInputKeyAction* left = qTkMenuUi::Action(m_pScene, qTkMenuUi::kCategLeft);
-        qCInputKeyAction* right = qTkMenuUi::Action(m_pScene, qTkMenuUi::kCategRight);
-        if (JustPressed(left))
-        {
-            left->ConsumeKeys();
-            if (m_uCurrentIndex > 0)
-                TabPressed(m_uCurrentIndex - 1, m_apSelectedTabs[m_uCurrentIndex - 1]);
-        }
-        if (JustPressed(right))
-        {
-            right->ConsumeKeys();
-            if (m_uCurrentIndex + 1 < qSTkGamePauseSubMenus::Count)
-                TabPressed(m_uCurrentIndex + 1, m_apSelectedTabs[m_uCurrentIndex + 1]);
-        }
-    }
+    // The category keys move the tab focus, when the row goes on that way, and press the tab reached.
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()); game && !m_bCinematic)
+        game->NavigateCategoryZone(m_pNavigationZone);
     qCInputKeyAction* start = qTkMenuUi::Action(m_pScene, qTkMenuUi::kStart);
     qCInputKeyAction* cancel = qTkMenuUi::Action(m_pScene, qTkMenuUi::kCancel);
     qCInputKeyAction* pressed = JustPressed(start) ? start : JustPressed(cancel) ? cancel : nullptr;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -781,6 +782,36 @@ TEST_F(TkPauseFixture, ThePausePagesSettingsOpenInGame)
     EXPECT_TRUE(log.Contains("Settings menu: opened (in game)")) << log.Text();
     settings->Close();
     Walk();
+    pause->Close();
+    Walk();
+}
+
+// The category keys move the tab focus along the row and press the tab reached, one tab a press;
+// at either end of the row the press is left to the others, with the page unchanged.
+TEST_F(TkPauseFixture, TheCategoryKeysStepThroughTheTabsAndStopAtTheEnds)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_EQ(pause->GetCurrentIndex(), 0u);
+    constexpr u32 kLeft = 27, kRight = 26;
+    qCInputKeyAction* left = Scene().GetInputSceneContext()->GetAction(kLeft);
+    const struct
+    {
+        u32 m_uKey;
+        u32 m_uPage;
+    } walk[] = {{kRight, 1}, {kRight, 2}, {kRight, 3}, {kRight, 3}, {kLeft, 2}, {kLeft, 1}, {kLeft, 0}, {kLeft, 0}};
+    for (u32 i = 0; i < std::size(walk); ++i)
+    {
+        Press(walk[i].m_uKey);
+        EXPECT_EQ(pause->GetCurrentIndex(), walk[i].m_uPage) << "press " << i;
+    }
+    // At the left end the press is not taken.
+    left->RequestSimulatedPress();
+    left->Update(m_oTime);
+    Walk();
+    EXPECT_FALSE(left->IsConsumed());
     pause->Close();
     Walk();
 }
