@@ -8,6 +8,7 @@
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
+#include "meta/maths/MathsReflection.h"
 
 namespace
 {
@@ -24,7 +25,19 @@ bool FindParameter(qStudio::StudioSystem* studio, qStudio::EventDescriptionHandl
            studio->DescriptionGetParameterByName(event, name, &out) == qStudio::Result::Ok;
 }
 
-void FillCodeDrivenEvent(qIMetaClass* meta) { meta->SetLabel("FMod code driven event"_qs); }
+// Copying through the meta class makes a fresh event: the reference itself is never shared.
+void CopyAsDefaultCodeDrivenEvent(void* object, const void*)
+{
+    if (object)
+        ::new (object) qCFModCodeDrivenEvent();
+}
+
+void FillCodeDrivenEvent(qIMetaClass* meta)
+{
+    meta->SetLabel("FMod code driven event"_qs);
+    static_cast<qCMetaClass*>(meta)->SetCallbacks(&qMetaConstruct<qCFModCodeDrivenEvent>, &CopyAsDefaultCodeDrivenEvent,
+                                                  &qMetaDestroyVirtual<qCFModCodeDrivenEvent>);
+}
 
 // Two floats and a flag that older files stored after the volume or after the parameters.
 bool ReadLegacyTriple(qISerializer& s, float& first, float& second, bool& flag)
@@ -52,6 +65,8 @@ void qCFModDataDrivenEvent::_RegisterMembers(qIMetaClass* meta)
 void qCFModCodeDrivenEventParameter::_RegisterMembers(qIMetaClass* meta)
 {
     Q_META_ATTRIBUTE(meta, qCFModCodeDrivenEventParameter, m_sName, 0x22980001u);
+    if (auto* range = Q_META_ATTRIBUTE(meta, qCFModCodeDrivenEventParameter, m_oRange, 0x22980002u))
+        range->SetReadOnly(true);
 }
 
 void qCFModDataDrivenEvent::Load()
@@ -169,8 +184,7 @@ bool qCFModCodeDrivenEventParameter::Bind(const qCFModEventInstance& holder, con
     if (!holder.HasInstance() ||
         !FindParameter(holder.GetStudio(), GetInstanceDescription(holder.GetInstance()), m_sName.CStr(), description))
         return false;
-    m_afRange[0] = description.m_fMinimum;
-    m_afRange[1] = description.m_fMaximum;
+    m_oRange = qCVec2(description.m_fMinimum, description.m_fMaximum);
     return true;
 }
 

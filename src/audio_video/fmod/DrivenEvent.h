@@ -100,7 +100,7 @@ public:
     {
         m_sName = other.m_sName;
         m_pHolder = other.m_pHolder;
-        m_afRange[0] = m_afRange[1] = 0.0f;
+        m_oRange = qCVec2(0.0f, 0.0f);
         return *this;
     }
     virtual ~qCFModCodeDrivenEventParameter() = default;
@@ -112,14 +112,15 @@ public:
     // False when unbound, without instance, or refused.
     bool SetValue(float value);
     bool IsBound() const { return m_pHolder != nullptr; }
-    float GetMinimum() const { return m_afRange[0]; }
-    float GetMaximum() const { return m_afRange[1]; }
+    float GetMinimum() const { return m_oRange.GetX(); }
+    float GetMaximum() const { return m_oRange.GetY(); }
 
     qCTString<qChar> m_sName;
 
 private:
     const qCFModEventInstance* m_pHolder = nullptr;
-    float m_afRange[2] = {0.0f, 0.0f};
+    // Minimum and maximum of the bound parameter; shown, never edited.
+    qCVec2 m_oRange{0.0f, 0.0f};
 };
 
 // The minor version of a stored layout: when reading, the file's when it records major 1, else

@@ -186,9 +186,11 @@ void qCFModModule::ConfigureCompressor(const qCIniFile& ini)
             if (!CheckResult(m_pCore->CreateDsp(qStudio::DspType::Compressor, &m_hCompressor)))
                 return;
             m_pCore->AddMasterDsp(m_hCompressor);
+            m_pCore->DspSetBypass(m_hCompressor, false);
             m_pCore->DspSetActive(m_hCompressor, true);
         }
-        m_pCore->DspSetBypass(m_hCompressor, false);
+        else
+            m_pCore->DspSetBypass(m_hCompressor, false);
     }
     else if (!m_hCompressor.IsNull())
         m_pCore->DspSetBypass(m_hCompressor, true);
@@ -267,6 +269,10 @@ void qCFModModule::Exit()
     m_oDeviceListener = {};
     if (m_pCore)
     {
+        if (!m_hSampleGroup.IsNull())
+            m_pCore->ReleaseSoundGroup(m_hSampleGroup);
+        if (!m_hMusicGroup.IsNull())
+            m_pCore->ReleaseSoundGroup(m_hMusicGroup);
         for (qStudio::SoundGroupHandle group : m_vCreatedGroups)
             m_pCore->ReleaseSoundGroup(group);
         for (qStudio::ChannelGroupHandle group : m_vCreatedChannelGroups)

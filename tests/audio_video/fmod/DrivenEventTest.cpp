@@ -107,6 +107,29 @@ TEST_F(EventBankFixture, CodeBindingsNeedTheInstanceAndTakeTheParameterRange)
     EXPECT_FALSE(speed.SetValue(3.0f)); // the instance is gone
 }
 
+TEST(CodeDrivenReflection, TheBindingShowsNameAndReadOnlyRangeAndAnEventCopiesAsDefault)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* binding = qCFModCodeDrivenEventParameter::GetStaticMetaClass();
+    EXPECT_EQ(binding->GetTypeId(), 0x2298u);
+    ASSERT_NE(binding->FindMemberByName(EMetaMemberList::Attributes, "m_sName"_qs, false), nullptr);
+    const auto* range = static_cast<const qIMetaField*>(
+        binding->FindMemberByName(EMetaMemberList::Attributes, "m_oRange"_qs, false));
+    ASSERT_NE(range, nullptr);
+    EXPECT_TRUE(range->IsReadOnly());
+
+    // The meta copy of a code-driven event is a default event, not a second reference.
+    const auto* meta = static_cast<const qCMetaClass*>(qCFModCodeDrivenEvent::GetStaticMetaClass());
+    ASSERT_TRUE(meta->CanCopy());
+    qCFModCodeDrivenEvent source;
+    source.m_oId.m_auWords[3] = 233;
+    alignas(qCFModCodeDrivenEvent) unsigned char storage[sizeof(qCFModCodeDrivenEvent)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qCFModCodeDrivenEvent*>(storage);
+    EXPECT_TRUE(copy->m_oId.IsZero());
+    meta->Destruct(copy);
+}
+
 TEST(DataDrivenEventStore, EachStoredVersionReadsItsOwnFieldsAndTheCurrentOneRoundTrips)
 {
     EnsureMetaStarted();
