@@ -1,20 +1,11 @@
 #include "navigation/navmesh/DetourContext.h"
 
-#include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 
 #include <DetourAlloc.h>
 #include <RecastAlloc.h>
 
 #include <cstdlib>
-
-void qCDetourContext::doLog(const rcLogCategory category, const char* message, const int length)
-{
-    if (category != RC_LOG_ERROR)
-        return;
-    if (m_uErrors++ == 0)
-        qLogError("Tile (%d, %d) build: %.*s", m_iTileX, m_iTileZ, length, message);
-}
 
 namespace
 {

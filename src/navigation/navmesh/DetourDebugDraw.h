@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class dtNavMesh;
 class qCImRenderer;
 
 class qCDetourDebugDraw : public duDebugDraw
@@ -59,3 +60,10 @@ private:
     std::vector<SVertex> m_vVertices;
     qSTriangleMesh m_oTriangles;
 };
+
+// Tools: the leaf nodes of the bounding-volume tree of every tile (tile index -1) or of one tile,
+// each a magenta box in world units.
+void DrawDetourBVTree(qCImRenderer& renderer, const dtNavMesh& mesh, i32 tileIndex = -1);
+// Tools: the vertices and polygons (as fans from their first vertex) of 'DNAV' version 7 tile data
+// appended to out; other data adds nothing. False when the data is not such a tile.
+bool DetourTileDataToTriangles(const u8* data, i32 size, qSTriangleMesh& out);

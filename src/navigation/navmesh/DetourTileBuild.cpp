@@ -478,7 +478,7 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
     STriangles triangles;
     if (!GatherTriangles(input, triangles))
         return result;
-    qCDetourContext context(params.m_iTileX, params.m_iTileZ);
+    qCDetourContext context;
     SRecastScratch scratch;
     // 2. The tile's heightfield, with a border of border-size cells on every side.
     SPipeline pipeline;
@@ -519,7 +519,7 @@ qSDetourTileBuildResult BuildSingleMeshData(const rcConfig& config, const qCDeto
         sourceBounds.m_v3Min[u32(i % 3)] = std::min(sourceBounds.m_v3Min[u32(i % 3)], triangles.verts[i]);
         sourceBounds.m_v3Max[u32(i % 3)] = std::max(sourceBounds.m_v3Max[u32(i % 3)], triangles.verts[i]);
     }
-    qCDetourContext context(0, 0);
+    qCDetourContext context;
     SRecastScratch scratch;
     SPipeline pipeline;
     pipeline.m_iWidth = config.width;

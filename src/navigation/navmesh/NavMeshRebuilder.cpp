@@ -109,7 +109,7 @@ qCBox3 qCEntityCpntNavMeshRebuilder::ComputeWorldBox() const
 
 void qCEntityCpntNavMeshRebuilder::OnActivate()
 {
-    qCDetourSceneContext* context = FindDetourSceneContext(m_pEntity ? m_pEntity->GetScene() : nullptr);
+    qCDetourSceneContext* context = FindDetourSceneContextOfSameType(m_pEntity ? m_pEntity->GetScene() : nullptr);
     if (context)
         context->m_oWorld.QueueRebuildInBox(ComputeWorldBox());
 }
@@ -128,6 +128,8 @@ void qCEntityCpntNavMeshRebuilder::DebugDraw(qCImRenderer* renderer, const qSEnt
     qCMatrix4 m;
     ComputeBoxMatrix(m);
     qSImDrawParams draw;
+    if (params)
+        draw.m_oColor = params->m_cColor;
     draw.m_fSize = 2.0f;
     renderer->DrawAxes(m, 1.0f, 0.0f, draw);
     renderer->DrawBox(qCBox3(qCVec3(0.0f, 0.0f, 0.0f) - half, half), m, draw);

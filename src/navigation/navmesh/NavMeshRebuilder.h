@@ -44,10 +44,10 @@ public:
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
-    // The box's axes and edges with the settings' or the view's request or "Path finding
-    // environment"; its world box when the view asks.
+    // The box's axes and edges (in the view's colour) with the settings' or the view's request or
+    // "Path finding environment"; its world box when the view asks.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
-    // The tiles under the box queued (nothing without a Detour context).
+    // The tiles under the box queued (nothing without a Detour context of exactly that class).
     void OnActivate() override;
 
     // The node's matrix (the entity's without a resolved node) times the picked offset.

@@ -142,3 +142,62 @@ TEST(DetourDebugDraw, SingleMeshDrawsItsPolygonDebugMesh)
     EXPECT_EQ(recorder.m_vColours[0], qCColor(0.0f, 0.0f, 0.5f, 1.0f));
 }
 } // namespace DetourDebugDrawTest
+
+namespace DetourDebugDrawTest
+{
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back({min, max});
+        m_vColours.push_back(params.m_oColor);
+    }
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
+    std::vector<qCColor> m_vColours;
+};
+
+// The strip tile at tile (1, 0) (origin x 2, cell 1 m): a magenta box per quad, in world units.
+TEST(DetourDebugDraw, BVTreeLeavesAreMagentaWorldBoxes)
+{
+    qCDetourNavMesh single;
+    const std::vector<unsigned char> data = MakeStripTile(1, 0);
+    ASSERT_EQ(single.AddSlot(data.data(), i32(data.size())), nullptr);
+    CBoxRecorder all;
+    DrawDetourBVTree(all, single.GetDetourMesh());
+    // The root (both quads) is no leaf; spare zeroed nodes, when the library keeps them, are.
+    bool first = false, second = false;
+    for (const auto& [min, max] : all.m_vBoxes)
+    {
+        EXPECT_FALSE(min == qCVec3(2.0f, 0.0f, 0.0f) && max == qCVec3(4.0f, 0.0f, 1.0f));
+        first = first || (min == qCVec3(2.0f, 0.0f, 0.0f) && max == qCVec3(3.0f, 0.0f, 1.0f));
+        second = second || (min == qCVec3(3.0f, 0.0f, 0.0f) && max == qCVec3(4.0f, 0.0f, 1.0f));
+    }
+    EXPECT_TRUE(first && second);
+    for (const qCColor& c : all.m_vColours)
+        EXPECT_EQ(c, qCColor(1.0f, 0.0f, 1.0f, 1.0f));
+    CBoxRecorder none;
+    DrawDetourBVTree(none, single.GetDetourMesh(), 5);
+    EXPECT_TRUE(none.m_vBoxes.empty());
+}
+
+// Two quads over six vertices: two triangles each, fanned from each quad's first vertex.
+TEST(DetourDebugDraw, TileDataBecomesFannedTriangles)
+{
+    const std::vector<unsigned char> data = MakeStripTile();
+    qSTriangleMesh mesh;
+    ASSERT_TRUE(DetourTileDataToTriangles(data.data(), i32(data.size()), mesh));
+    ASSERT_EQ(mesh.GetNbVertices(), 6u);
+    EXPECT_EQ(mesh.m_vVertices[4].m_v3Position, qCVec3(1.0f, 0.0f, 1.0f));
+    ASSERT_EQ(mesh.GetNbTriangles(), 4u);
+    EXPECT_EQ(mesh.m_vTriangles[0].m_auIndex[0], 0u);
+    EXPECT_EQ(mesh.m_vTriangles[0].m_auIndex[1], 3u);
+    EXPECT_EQ(mesh.m_vTriangles[0].m_auIndex[2], 4u);
+    EXPECT_EQ(mesh.m_vTriangles[1].m_auIndex[0], 0u);
+    EXPECT_EQ(mesh.m_vTriangles[1].m_auIndex[2], 1u);
+    std::vector<unsigned char> other = data;
+    other[0] ^= 0xFF;
+    EXPECT_FALSE(DetourTileDataToTriangles(other.data(), i32(other.size()), mesh));
+    EXPECT_EQ(mesh.GetNbTriangles(), 4u);
+}
+} // namespace DetourDebugDrawTest

@@ -3,6 +3,7 @@
 #include "maths/Matrix.h"
 #include "navigation/navmesh/DetourContext.h"
 #include "kernel/system/StartHook.h"
+#include "kernel/system/LogTestSupport.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileCheck.h"
@@ -192,14 +193,17 @@ TEST(DetourTileBuild, BuildTileStatesAndGridLimits)
 
 namespace DetourTileBuildTest
 {
-// Recast reports a failure through the context; only the first of one build reaches the log.
-TEST(DetourContext, CountsErrorsAndIgnoresProgress)
+// The build's Recast context is silent: no message reaches the log, and it keeps no timings.
+TEST(DetourContext, LogsNothingAndTimesNothing)
 {
-    qCDetourContext context(2, 5);
+    CLogCapture log;
+    qCDetourContext context;
     context.log(RC_LOG_PROGRESS, "step");
     context.log(RC_LOG_ERROR, "first %d", 1);
-    context.log(RC_LOG_ERROR, "second");
-    EXPECT_EQ(context.GetErrorCount(), 2u);
+    context.startTimer(RC_TIMER_TOTAL);
+    context.stopTimer(RC_TIMER_TOTAL);
+    EXPECT_TRUE(log.Lines().empty()) << log.Text();
+    EXPECT_EQ(context.getAccumulatedTime(RC_TIMER_TOTAL), -1);
 }
 
 // Tile data is made and freed on the C heap from any thread: the hook that says so runs before

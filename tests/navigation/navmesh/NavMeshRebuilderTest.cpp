@@ -6,11 +6,25 @@
 #include "OlderMinor.h"
 #include "entity/EntityLogicTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/NavFloorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+namespace NavMeshRebuilderTest
+{
+class CDerivedDetourContext : public qCDetourSceneContext
+{
+    Q_META_CLASS(CDerivedDetourContext, 0x7E5C33A2u)
+};
+} // namespace NavMeshRebuilderTest
+
+Q_META_CLASS_REGISTER(NavMeshRebuilderTest::CDerivedDetourContext, qCDetourSceneContext, MetaClassOption_NoCopy,
+                      nullptr)
 
 namespace NavMeshRebuilderTest
 {
@@ -131,5 +145,51 @@ TEST_F(NavMeshRebuilder, StoredSettingsReadBackAndVersionZeroTakesUnitHalfExtent
     EXPECT_TRUE(read.m_bReadOldData);
     EXPECT_TRUE(read.m_oOldData.m_sNodeName == "Old"_qs);
     EXPECT_FALSE(read.m_oLocator.m_sNodeName == "Lid"_qs);
+}
+
+// Only a Detour context of exactly its own class serves the rebuilder: a derived one is not asked.
+TEST_F(NavMeshRebuilder, ADerivedDetourContextIsNotUsed)
+{
+    auto* derived = m_oScene.CreateContext<CDerivedDetourContext>();
+    derived->m_oWorld.AddNavMesh(m_oMesh);
+    Spawn(qCVec3(8.0f, 0.0f, 8.0f))->Activate();
+    EXPECT_EQ(derived->m_oWorld.GetQueuedTiles().GetCount(), 0u);
+    derived->m_oWorld.RemoveNavMesh(m_oMesh);
+}
+
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back(box);
+        m_vParams.push_back(params);
+    }
+    void DrawAxes(const qCMatrix4&, f32 length, f32, const qSImDrawParams&) override { m_fAxes = length; }
+    std::vector<qCBox3> m_vBoxes;
+    std::vector<qSImDrawParams> m_vParams;
+    f32 m_fAxes = 0.0f;
+};
+
+// Drawn on its settings' flag: axes 1 long, the box in the view's colour 2 wide; the world box too
+// when the view asks for it.
+TEST_F(NavMeshRebuilder, DrawsItsBoxInTheViewsColour)
+{
+    m_oSettings.m_bDebugDraw = true;
+    qIEntityCpnt* rebuilder = Spawn(qCVec3(4.0f, 0.0f, 4.0f));
+    qSEntityDebugDrawParams params;
+    params.m_cColor = qCColor(0.1f, 0.2f, 0.3f, 1.0f);
+    CBoxRecorder plain;
+    rebuilder->DebugDraw(&plain, &params);
+    ASSERT_EQ(plain.m_vBoxes.size(), 1u);
+    EXPECT_EQ(plain.m_fAxes, 1.0f);
+    EXPECT_EQ(plain.m_vBoxes[0], qCBox3(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(plain.m_vParams[0].m_oColor, qCColor(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(plain.m_vParams[0].m_fSize, 2.0f);
+    params.m_abViewFlags[0] = true;
+    CBoxRecorder selected;
+    rebuilder->DebugDraw(&selected, &params);
+    ASSERT_EQ(selected.m_vBoxes.size(), 2u);
+    EXPECT_EQ(selected.m_vBoxes[1], qCBox3(3.5f, -0.5f, 3.5f, 4.5f, 0.5f, 4.5f));
 }
 } // namespace NavMeshRebuilderTest
