@@ -1227,3 +1227,28 @@ TEST_F(TkCharacterMotionTest, AnEdgeHoldsOnlyAMoveBackOntoIt)
     }
 }
 } // namespace
+
+namespace
+{
+// Without step-down the support probe under a free slide reaches nothing: sliding off a 70-degree
+// slope is a fall, and from y = 3 the character is on the floor within a second at 60 frames a
+// second (a probe 0.02 deep kept it on the slope, still above y = 1.1 after that second).
+TEST_F(TkCharacterMotionTest, WithoutStepDownASlideOffSteepGroundFalls)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
+    const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
+    place.m_mTransform.m_af[0][0] = c;
+    place.m_mTransform.m_af[0][1] = s;
+    place.m_mTransform.m_af[1][0] = -s;
+    place.m_mTransform.m_af[1][1] = c;
+    m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place)->SetActive(true);
+    BuildAt(qCVec3(0.0f, 3.0f, 0.0f));
+    Phys()->SetSwitch(Physic::Switch_StepDown, false);
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0f / 60.0f);
+    EXPECT_NEAR(Bottom(), 0.02f, 1e-4f);
+    EXPECT_TRUE(Phys()->GetGround().m_bFound);
+}
+} // namespace
