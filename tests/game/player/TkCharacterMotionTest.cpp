@@ -1052,6 +1052,18 @@ TEST(TkJumpSettings, EveryStoredLayoutReadsBack)
 
 namespace
 {
+// A slab centred at (0, 1.5, 0), turned 70 degrees about z.
+qSPhysicPlacement SeventyDegreeSlope()
+{
+    qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
+    const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
+    place.m_mTransform.m_af[0][0] = c;
+    place.m_mTransform.m_af[0][1] = s;
+    place.m_mTransform.m_af[1][0] = -s;
+    place.m_mTransform.m_af[1][1] = c;
+    return place;
+}
+
 // Landing on a 70 degree slope: an ordinary surface is too steep (the ground record says so and
 // the character slides down it); the same slope flagged as ground (walkable to 80 degrees) holds it.
 TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
@@ -1061,12 +1073,7 @@ TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
     for (bool ground : {false, true})
     {
         SCOPED_TRACE(ground ? "flagged ground" : "ordinary");
-        qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
-        const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
-        place.m_mTransform.m_af[0][0] = c;
-        place.m_mTransform.m_af[0][1] = s;
-        place.m_mTransform.m_af[1][0] = -s;
-        place.m_mTransform.m_af[1][1] = c;
+        const qSPhysicPlacement place = SeventyDegreeSlope();
         qIStaticBox* slope = m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place);
         slope->GetUserFlags().Set(Physic::kGroundSurfaceBit, ground);
         slope->SetActive(true);
@@ -1237,12 +1244,7 @@ TEST_F(TkCharacterMotionTest, WithoutStepDownASlideOffSteepGroundFalls)
 {
     Add(m_oVolume);
     Add(m_oPhysic);
-    qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
-    const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
-    place.m_mTransform.m_af[0][0] = c;
-    place.m_mTransform.m_af[0][1] = s;
-    place.m_mTransform.m_af[1][0] = -s;
-    place.m_mTransform.m_af[1][1] = c;
+    const qSPhysicPlacement place = SeventyDegreeSlope();
     m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place)->SetActive(true);
     BuildAt(qCVec3(0.0f, 3.0f, 0.0f));
     Phys()->SetSwitch(Physic::Switch_StepDown, false);
