@@ -1254,3 +1254,23 @@ TEST_F(TkCharacterMotionTest, WithoutStepDownASlideOffSteepGroundFalls)
     EXPECT_TRUE(Phys()->GetGround().m_bFound);
 }
 } // namespace
+
+namespace
+{
+// Walking off the rounded edge of a box whose top is y = 1: the shape slides down the edge, and
+// the normal met at the end of that slide is looked up along the slide itself. After 15 frames at
+// 60 a second at (2, 0, 0.3) the character is at (0.9067, 0.6470, 0.0793); looked up along the
+// drop from before the slide it stayed on the edge longer (y 0.8097).
+TEST_F(TkCharacterMotionTest, OffABoxEdgeTheLandingNormalIsTakenAlongTheSlide)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    Box({0.5f, 0.5f, 3.0f}, At(0.0f, 0.5f, 0.0f));
+    BuildAt(qCVec3(0.3f, 1.1f, 0.0f));
+    for (int i = 0; i < 15; ++i)
+        Frame(1.0f / 60.0f, qCVec3(2.0f, 0.0f, 0.3f));
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 0.90671f, 0.002f);
+    EXPECT_NEAR(Bottom(), 0.64697f, 0.01f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fZ, 0.07931f, 0.002f);
+}
+} // namespace
