@@ -10,7 +10,8 @@
 # box (its flat teal) by the drops and the splash; while the vacuum sucks, the flat amber prop is
 # seen away from where it stood (pulled to the muzzle) and its box there differs from the picture
 # after the catch, when the prop is gone into the tank, and a fifth of a second after the shot it
-# is seen again, flying. Those pictures are taken with the program stopped at
+# is seen again, flying; the vacuum's counter says "1" with the prop stored and "0" after the
+# shot. Those pictures are taken with the program stopped at
 # the logged moment (it runs in slices), at any load. No line of the play is logged more than 10
 # times. Beside it, a run without keys checks the standing body's idle sway. The pictures are kept
 # on failure.
@@ -249,6 +250,8 @@ for tap in 0 1 2; do
     suck_until_caught 10 && break
 done
 logged 1 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
+# The vacuum's own screen counts the stored prop (written as it is stored, before the catch is told).
+logged 1 'Vacuum: VACUUM_COUNTER shows "1"' || fail "the vacuum's counter did not show the stored prop"
 [ -n "$seen" ] || fail "the prop was not seen on its way to the muzzle (at rest at '$rest'; kept: ${shots[*]})"
 # With the motes streaming round it, the prop's box on its way differs from the picture after.
 picture_after 1.5
@@ -257,6 +260,7 @@ prop_box=$(box_of "$seen" "$prop" 10) || fail "the prop is not in $seen (kept: $
 "$sway_check" "$shot" "$seen" "$width" "$height" "$prop_box" "$sky" 3 ||
     fail "the vacuum did not change the picture around the prop (kept: ${shots[*]})"
 hold_button_stepped 1 "Sample player: vacuum shot the prop" 60 || fail "the vacuum did not shoot the prop"
+logged 1 'Vacuum: VACUUM_COUNTER shows "0"' || fail "the vacuum's counter did not go back to 0"
 # It grows back to its size as it leaves the muzzle.
 picture_after 0.2
 [ -n "$(prop_centre "$shot")" ] || fail "the shot prop is not seen flying (kept: ${shots[*]})"

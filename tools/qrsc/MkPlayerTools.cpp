@@ -27,9 +27,12 @@
 #include "game/player/states/TkSprayState.h"
 #include "game/player/states/TkVacuumingState.h"
 #include "game_framework/GameLevel.h"
+#include "game/hud/TkHud.h"
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
+#include "SampleUi.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
 
 #include <string>
 
@@ -191,6 +194,23 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
     Pick(vacuum->m_oTargetTraverserPicker, "AimTraverser");
     Pick(vacuum->m_oCatchCpntPicker, "VacuumCaught");
     Pick(vacuum->m_oShootCpntPicker, "VacuumShot");
+    // The vacuum's own screen in the HUD layer, at the bottom right: its inventory counter.
+    auto* vacuumUi = AddCpnt<qCEntityCpntGameUiSettings>(player, "VacuumUi", true);
+    vacuumUi->m_iLayerId = i32(qCTkHud::kHudLayerId);
+    vacuumUi->m_bFollowLocator = false;
+    vacuumUi->m_oRootDesc.m_sName = qCTString<>("VACUUM_UI");
+    vacuumUi->m_oRootDesc.m_fPositionX = 0.9f;
+    vacuumUi->m_oRootDesc.m_fPositionY = 0.9f;
+    vacuumUi->m_oRootDesc.m_fSizeX = 0.15f;
+    vacuumUi->m_oRootDesc.m_fSizeY = 0.08f;
+    auto* counter = new qC2dLabelDesc();
+    counter->m_sName = qCTString<>(qCTkEntityCpntVacuum::kCounterLabelName);
+    counter->m_fPositionX = counter->m_fPositionY = 0.5f;
+    counter->m_fSizeX = counter->m_fSizeY = 1.0f;
+    counter->m_oStyle.m_oFont = UiRef("MenuFont.fnt");
+    counter->m_oStyle.m_fRelativeHeight = 0.035f;
+    vacuumUi->m_oRootDesc.AddChild(counter);
+    Pick(vacuum->m_oGameUiPicker, "VacuumUi");
 
     auto* weapon = AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
     weapon->m_oBulletSettings.SetPath(qCTStringRef<qChar>(kBulletName));

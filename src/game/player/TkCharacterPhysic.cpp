@@ -696,14 +696,15 @@ void qCTkEntityCpntCharacterPhysic::RecordCeiling(const qCVec3& normal, qIPhysic
     m_oCeiling.m_oCurrent.m_bFlag = n.m_fY <= -std::cos(settings ? settings->m_fCeilingFlatAngle : 0.5235988f);
 }
 
-void qCTkEntityCpntCharacterPhysic::RecordWall(const qCVec3& point, const qCVec3& normal, qIPhysicObject* collider)
+void qCTkEntityCpntCharacterPhysic::RecordWall(const qCVec3& point, const qCVec3& normal, const qCVec3& direction,
+                                               qIPhysicObject* collider)
 {
     if (m_oWall.m_bFound)
         return;
     m_oWall.m_bFound = true;
     m_oWall.m_v3Point = point;
     m_oWall.m_v3Normal = normal;
-    m_oWall.m_v3Direction = Direction(Horizontal(normal));
+    m_oWall.m_v3Direction = direction;
     m_oWall.m_oFilter = collider ? collider->GetFilter() : qCPhysicFilter(-1, 0, 0);
 }
 
@@ -938,7 +939,7 @@ bool qCTkEntityCpntCharacterPhysic::SampleEdge(const SSweepContext& c, const qCV
     return !(edge && Horizontal(candidate).Dot(c.m_v3Move) < 0.0f);
 }
 
-bool qCTkEntityCpntCharacterPhysic::ResolveSteepGround(const SSweepContext& c, qCVec3& to, SHit& hit,
+bool qCTkEntityCpntCharacterPhysic::ResolveSteepGround(const SSweepContext& c, qCVec3& from, qCVec3& to, SHit& hit,
                                                        qCVec3& contact, bool& unsupported) const
 {
     unsupported = false;
@@ -953,7 +954,7 @@ bool qCTkEntityCpntCharacterPhysic::ResolveSteepGround(const SSweepContext& c, q
             break;
         slid = true;
         const f32 t = (to - hit.m_v3Point).GetNorm();
-        const qCVec3 from = hit.m_v3Point + n * 0.005f;
+        from = hit.m_v3Point + n * 0.005f;
         qCVec3 rest = to - hit.m_v3Point;
         rest = rest - hit.m_v3Normal * rest.Dot(hit.m_v3Normal);
         const qCVec3 level = Direction(n.Cross(up));
@@ -978,7 +979,7 @@ bool qCTkEntityCpntCharacterPhysic::ResolveSteepGround(const SSweepContext& c, q
     if (free)
     {
         qCVec3 below;
-        unsupported = !SweepShape(c.m_oFilter, to, to - up * std::max(c.m_fSnap, 0.02f), below).m_bHit;
+        unsupported = !SweepShape(c.m_oFilter, to, to - up * c.m_fSnap, below).m_bHit;
     }
     return slid;
 }
@@ -1049,6 +1050,7 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
             qCVec3 contact;
             SHit hit = SweepShape(filter, last, end, contact);
             const qCVec3 moveH = Direction(Horizontal(end - last));
+            const qCVec3 sweepNormal = hit.m_v3Normal;
             hit.m_v3Normal = RefineNormal(filter, hit, last, end, contact, moveH * -1.0f);
             if (!hit.m_bHit)
                 position = end;
@@ -1129,8 +1131,12 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                     qCVec3 start = last;
                     if (hit.m_v3Normal.m_fY <= 0.001f)
                         start = PullBack(last, hit.m_v3Point, 0.005f);
-                    const qCVec3 h = Direction(Horizontal(hit.m_v3Normal));
-                    RecordWall(contact, hit.m_v3Normal, hit.m_pObject);
+                    // The sweep's normal faces the wall; the face's own serves when it agrees.
+                    qCVec3 h = Direction(Horizontal(sweepNormal));
+                    const qCVec3 face = Direction(Horizontal(hit.m_v3Normal));
+                    if (face.GetSquaredNorm() > 0.0f && (h.GetSquaredNorm() == 0.0f || h.Dot(face) > 0.0f))
+                        h = face;
+                    RecordWall(contact, hit.m_v3Normal, h, hit.m_pObject);
                     if (h.GetSquaredNorm() == 0.0f || pass == 6)
                     {
                         position = start;
@@ -1161,8 +1167,11 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                     }
                 }
             }
-            const f32 d = (position - qCVec3(0.0f, S, 0.0f) - last).GetNorm();
+            const qCVec3 moved = position - qCVec3(0.0f, S, 0.0f) - last;
+            const f32 d = moved.GetNorm();
             V = d < 0.001f ? 0.0f : std::max(0.0f, V - d);
+            if (d >= 0.001f)
+                dir = Direction(moved);
         }
         // Vertical part: fall by dy (at least the step-down reach) and land.
         qCVec3 to(position.m_fX, position.m_fY - S - 0.0201f + std::min(-snap, dy), position.m_fZ);
@@ -1173,7 +1182,8 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
         if (down.m_bHit)
         {
             RecordCeiling(down.m_v3Normal, down.m_pObject);
-            const bool steep = ResolveSteepGround(context, to, down, contact, unsupported);
+            qCVec3 faceFrom = position;
+            const bool steep = ResolveSteepGround(context, faceFrom, to, down, contact, unsupported);
             if (unsupported)
             {
                 MoveEntity(to);
@@ -1182,7 +1192,6 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
             else
             {
                 qCVec3 landed = down.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
-                const qCVec3 faceFrom = position;
                 down.m_v3Normal = RefineNormal(filter, down, faceFrom, to, contact, qCVec3(0.0f, 0.0f, 0.0f));
                 if (!(down.m_v3Normal.m_fY > 0.001f && context.WithinStep(contact) &&
                       Walkable(FlagsOf(down.m_pObject), down.m_v3Normal)))

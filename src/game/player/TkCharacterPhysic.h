@@ -257,7 +257,7 @@ private:
     // The entity scene's total time (the given one without a scene).
     f32 SceneTime(f32 fallback = 0.0f) const;
     void RecordCeiling(const qCVec3& normal, qIPhysicObject* collider);
-    void RecordWall(const qCVec3& point, const qCVec3& normal, qIPhysicObject* collider);
+    void RecordWall(const qCVec3& point, const qCVec3& normal, const qCVec3& direction, qIPhysicObject* collider);
     void ApplyImpulse(f32 dt);
     void MoveRay(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total);
     void MoveSweep(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total);
@@ -269,7 +269,9 @@ private:
                         f32 raise) const;
     bool SampleEdge(const SSweepContext& c, const qCVec3& reached, const qCVec3& normal, u64 flags,
                     const qCVec3& contact, qCVec3& slideNormal) const;
-    bool ResolveSteepGround(const SSweepContext& c, qCVec3& to, SHit& hit, qCVec3& contact, bool& unsupported) const;
+    // from and to: the last sweep's ends once the slides are done.
+    bool ResolveSteepGround(const SSweepContext& c, qCVec3& from, qCVec3& to, SHit& hit, qCVec3& contact,
+                            bool& unsupported) const;
     bool Walkable(u64 flags, const qCVec3& normal) const;
     void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
     void MoveEntity(const qCVec3& position);

@@ -15,6 +15,8 @@
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "navigation/gpn/EntityCpntGpn.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/toolkit/UILabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,6 +145,8 @@ void qCTkEntityCpntVacuum::ResolveLinks()
     m_pCatchCpnt = settings->m_oCatchCpntPicker.Pick(m_pEntity);
     m_pShootCpnt = settings->m_oShootCpntPicker.Pick(m_pEntity);
     m_pAimCpnt = settings->m_oAimCpntPicker.Pick(m_pEntity);
+    m_pGameUi = static_cast<qCEntityCpntGameUi*>(
+        settings->m_oGameUiPicker.PickOfType(m_pEntity, qCEntityCpntGameUi::GetStaticMetaClass()));
     m_oCapacity.Bind(m_pEntity, settings->m_oCapacityValuePicker);
     m_oFactor.Bind(m_pEntity, settings->m_oFactorValuePicker);
 }
@@ -151,6 +155,7 @@ void qCTkEntityCpntVacuum::UnresolveLinks()
 {
     m_pSuctionTraverser = m_pTargetTraverser = nullptr;
     m_pLoadedCpnt = m_pCatchCpnt = m_pShootCpnt = m_pAimCpnt = nullptr;
+    m_pGameUi = nullptr;
     m_oCapacity.Unbind();
     m_oFactor.Unbind();
     qITkEntityCpntAbility::UnresolveLinks();
@@ -224,18 +229,23 @@ void qCTkEntityCpntVacuum::PublishInventory()
 
 void qCTkEntityCpntVacuum::UpdateCounterUi()
 {
-    // The HUD's "VACUUM_COUNTER" window shows this text, in the full style when it says so.
     std::snprintf(m_acCounterText, sizeof(m_acCounterText), "%u", GetCount());
     m_bCounterFull = IsFull() || HasBlockingItem();
-    if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
-        if (scene->GetHud().IsInitialised())
-        {
-            scene->GetHud().SetWindowText(kCounterLabelName, m_acCounterText, m_bCounterFull);
-            scene->SetInventoryEmpty(GetCount() == 0);
-            // An emptied tool shows its gauge again.
-            if (GetCount() == 0)
-                scene->GetHud().RestartAmmoShowTimer();
-        }
+    // The counter is the "VACUUM_COUNTER" label of the vacuum's own game UI, written while the
+    // scene has its HUD (whose settings give the colours).
+    qCUIWindow* root = m_pGameUi ? m_pGameUi->GetRootWindow() : nullptr;
+    qCUIWindow* label = root ? root->FindDescendantOfKind(qCTString<>(kCounterLabelName), qCUILabel::GetStaticMetaClass())
+                             : nullptr;
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    if (!label || !scene || !scene->GetHud().IsInitialised())
+        return;
+    scene->SetInventoryEmpty(GetCount() == 0);
+    // An emptied tool shows its gauge again.
+    if (GetCount() == 0)
+        scene->GetHud().RestartAmmoShowTimer();
+    label->SetText(qCTString<>(m_acCounterText));
+    label->SetTextColor(scene->GetHud().GetStyleTextColour(m_bCounterFull));
+    qLogInfo("Vacuum: %s shows \"%s\"%s", kCounterLabelName, m_acCounterText, m_bCounterFull ? " (full)" : "");
 }
 
 bool qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)

@@ -8,6 +8,7 @@
 #include "game/player/TkAbilities.h"
 #include "maths/ControlPoint.h"
 
+class qCEntityCpntGameUi;
 class qCTkEntityCpntAspirable;
 class qIEntityGpnTraverserCpnt;
 
@@ -141,6 +142,7 @@ public:
     f32 GetThrowMultiplier() const { return m_oFactor.GetValue().GetFloat(); }
     bool IsLoaded() const { return m_bLoaded; }
     f32 GetInput() const { return m_fInput; }
+    qCEntityCpntGameUi* GetGameUi() const { return m_pGameUi; }
     // The counter label's text and whether it shows the full style, as last set.
     const char* GetCounterText() const { return m_acCounterText; }
     bool IsCounterFull() const { return m_bCounterFull; }
@@ -178,6 +180,7 @@ private:
     qCEntityValueListeners m_avListeners[9];
     qCEntity* m_pLockedTarget = nullptr;
     bool m_bCaughtLatch = false;
+    qCEntityCpntGameUi* m_pGameUi = nullptr;
     qCEntityCpntValuePickerRt m_oCapacity;
     qCEntityCpntValuePickerRt m_oFactor;
     bool m_bInPostUpdate = false;

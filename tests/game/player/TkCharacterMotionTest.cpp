@@ -1052,6 +1052,18 @@ TEST(TkJumpSettings, EveryStoredLayoutReadsBack)
 
 namespace
 {
+// A slab centred at (0, 1.5, 0), turned 70 degrees about z.
+qSPhysicPlacement SeventyDegreeSlope()
+{
+    qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
+    const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
+    place.m_mTransform.m_af[0][0] = c;
+    place.m_mTransform.m_af[0][1] = s;
+    place.m_mTransform.m_af[1][0] = -s;
+    place.m_mTransform.m_af[1][1] = c;
+    return place;
+}
+
 // Landing on a 70 degree slope: an ordinary surface is too steep (the ground record says so and
 // the character slides down it); the same slope flagged as ground (walkable to 80 degrees) holds it.
 TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
@@ -1061,12 +1073,7 @@ TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
     for (bool ground : {false, true})
     {
         SCOPED_TRACE(ground ? "flagged ground" : "ordinary");
-        qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
-        const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
-        place.m_mTransform.m_af[0][0] = c;
-        place.m_mTransform.m_af[0][1] = s;
-        place.m_mTransform.m_af[1][0] = -s;
-        place.m_mTransform.m_af[1][1] = c;
+        const qSPhysicPlacement place = SeventyDegreeSlope();
         qIStaticBox* slope = m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place);
         slope->GetUserFlags().Set(Physic::kGroundSurfaceBit, ground);
         slope->SetActive(true);
@@ -1225,5 +1232,45 @@ TEST_F(TkCharacterMotionTest, AnEdgeHoldsOnlyAMoveBackOntoIt)
         EXPECT_LT(m_pEntity->GetPosition().m_fX, 0.8f);
         m_pEntity.reset();
     }
+}
+} // namespace
+
+namespace
+{
+// Without step-down the support probe under a free slide reaches nothing: sliding off a 70-degree
+// slope is a fall, and from y = 3 the character is on the floor within a second at 60 frames a
+// second (a probe 0.02 deep kept it on the slope, still above y = 1.1 after that second).
+TEST_F(TkCharacterMotionTest, WithoutStepDownASlideOffSteepGroundFalls)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    const qSPhysicPlacement place = SeventyDegreeSlope();
+    m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place)->SetActive(true);
+    BuildAt(qCVec3(0.0f, 3.0f, 0.0f));
+    Phys()->SetSwitch(Physic::Switch_StepDown, false);
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0f / 60.0f);
+    EXPECT_NEAR(Bottom(), 0.02f, 1e-4f);
+    EXPECT_TRUE(Phys()->GetGround().m_bFound);
+}
+} // namespace
+
+namespace
+{
+// Walking off the rounded edge of a box whose top is y = 1: the shape slides down the edge, and
+// the normal met at the end of that slide is looked up along the slide itself. After 15 frames at
+// 60 a second at (2, 0, 0.3) the character is at (0.9067, 0.6470, 0.0793); looked up along the
+// drop from before the slide it stayed on the edge longer (y 0.8097).
+TEST_F(TkCharacterMotionTest, OffABoxEdgeTheLandingNormalIsTakenAlongTheSlide)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    Box({0.5f, 0.5f, 3.0f}, At(0.0f, 0.5f, 0.0f));
+    BuildAt(qCVec3(0.3f, 1.1f, 0.0f));
+    for (int i = 0; i < 15; ++i)
+        Frame(1.0f / 60.0f, qCVec3(2.0f, 0.0f, 0.3f));
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 0.90671f, 0.002f);
+    EXPECT_NEAR(Bottom(), 0.64697f, 0.01f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fZ, 0.07931f, 0.002f);
 }
 } // namespace

@@ -6,6 +6,12 @@
 #include "game/player/TkAspirable.h"
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
+#include "game_framework/GameState.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UIManager.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -418,45 +424,76 @@ TEST_F(TkVacuumTest, AFullVacuumNeitherPullsNorCatchesAndShowsItsLastItemAtTheMu
     Vac()->ReleaseAll();
 }
 
-TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
+TEST(TkVacuumCounter, ItsGameUiLabelShowsTheCountInTheAlertColourOnceFull)
 {
     EnsureMetaStarted();
+    constexpr u32 kLayer = 0x137A982Du;
+    qCUIManager manager;
+    qCUIDesktop* desktopRoot = manager.CreateDesktop(nullptr, "Main");
+    desktopRoot->SetSize(1920, 1080);
+    manager.Init();
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(desktopRoot);
+    desktop->AddLayer(kLayer, "Hud");
     qCTkGameScene scene;
     CTkPlayerHost host;
     qCTkEntityCpntVacuumSettings vacuum;
     vacuum.m_oCapacityValuePicker.m_oDefault.SetInt(2);
+    qCEntityCpntGameUiSettings gameUi;
+    TkName(gameUi, "ui");
+    gameUi.m_iLayerId = i32(kLayer);
+    gameUi.m_bFollowLocator = false;
+    gameUi.m_oRootDesc.m_sName = qCTString<>("Screen");
+    qC2dElementDesc* labelDesc = gameUi.m_oRootDesc.AddNewChild(qC2dLabelDesc::GetStaticMetaClass());
+    labelDesc->m_sName = qCTString<>("VACUUM_COUNTER");
     qCTkEntityCpntAspirableSettings aspirable;
-    const auto make = [&](qIEntityCpntSettings& settings) {
+    const auto make = [&](std::initializer_list<qIEntityCpntSettings*> all) {
         qCTVector<qIEntityCpntSettings*> list;
-        list.Append(&settings);
+        for (qIEntityCpntSettings* settings : all)
+            list.Append(settings);
         auto entity = std::make_unique<qCEntity>(&scene);
         entity->SetSceneHost(&host);
         entity->Build(list);
         entity->EnterScene();
         return entity;
     };
-    auto player = make(vacuum);
-    auto a = make(aspirable), b = make(aspirable);
-    auto* vac = static_cast<qCTkEntityCpntVacuum*>(player->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass));
     const auto item = [](qCEntity& e) { return static_cast<qCTkEntityCpntAspirable*>(e.FindCpnt(qCTkEntityCpntAspirable::s_pMetaClass)); };
-    const char* window = qCTkEntityCpntVacuum::kCounterLabelName;
+    auto a = make({&aspirable}), b = make({&aspirable});
+    {
+        // Without its game UI the vacuum writes no counter: the HUD's own window stays untouched.
+        auto bare = make({&vacuum});
+        auto* vac = static_cast<qCTkEntityCpntVacuum*>(bare->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass));
+        scene.GetHud().Start(nullptr, &scene);
+        scene.SetInventoryEmpty(true);
+        ASSERT_TRUE(vac->AddToInventory(item(*a)));
+        EXPECT_STREQ(scene.GetHud().GetWindowText("VACUUM_COUNTER"), "");
+        EXPECT_TRUE(scene.IsInventoryEmpty());
+        vac->ReleaseAll();
+        scene.GetHud().Stop();
+    }
+    TkPick(vacuum.m_oGameUiPicker, "ui");
+    auto player = make({&vacuum, &gameUi});
+    auto* vac = static_cast<qCTkEntityCpntVacuum*>(player->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass));
+    ASSERT_NE(vac->GetGameUi(), nullptr);
+    ASSERT_TRUE(vac->GetGameUi()->IsBuilt());
+    auto* label = vac->GetGameUi()->GetRootWindow()->FindDescendantOf<qCUILabel>(qCTString<>("VACUUM_COUNTER"));
+    ASSERT_NE(label, nullptr);
     ASSERT_TRUE(vac->AddToInventory(item(*a)));
-    EXPECT_STREQ(scene.GetHud().GetWindowText(window), ""); // before play starts there is no HUD
+    EXPECT_STREQ(label->GetText().CStr(), ""); // before play starts there is no HUD
     scene.GetHud().Start(nullptr, &scene);
     CLogCapture log;
     ASSERT_TRUE(vac->AddToInventory(item(*b)));
-    EXPECT_STREQ(scene.GetHud().GetWindowText(window), "2");
-    EXPECT_TRUE(scene.GetHud().IsWindowFull(window));
+    EXPECT_STREQ(label->GetText().CStr(), "2");
     // Full: the alert colour (red); below capacity the normal one (gold).
-    EXPECT_EQ(scene.GetHud().GetWindowTextColour(window), qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(label->m_cTextColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_FALSE(scene.IsInventoryEmpty());
+    EXPECT_STREQ(scene.GetHud().GetWindowText("VACUUM_COUNTER"), "") << "the HUD screen's own label is not the counter";
     vac->RemoveFromInventory(item(*b));
-    EXPECT_STREQ(scene.GetHud().GetWindowText(window), "1");
-    EXPECT_FALSE(scene.GetHud().IsWindowFull(window));
-    EXPECT_EQ(scene.GetHud().GetWindowTextColour(window), qCColor(0.84f, 0.74f, 0.27f, 1.0f));
-    EXPECT_TRUE(log.Contains("HUD: VACUUM_COUNTER shows \"2\" (full)"));
+    EXPECT_STREQ(label->GetText().CStr(), "1");
+    EXPECT_EQ(label->m_cTextColor, qCColor(0.84f, 0.74f, 0.27f, 1.0f));
+    EXPECT_TRUE(log.Contains("Vacuum: VACUUM_COUNTER shows \"2\" (full)"));
     EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 0.0f);
     vac->ReleaseAll();
+    EXPECT_STREQ(label->GetText().CStr(), "0");
     EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 3.0f) << "the emptied tool shows its gauge";
     EXPECT_TRUE(scene.IsInventoryEmpty());
     ASSERT_TRUE(vac->AddToInventory(item(*a)));
@@ -466,6 +503,7 @@ TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
     a.reset();
     b.reset();
     player.reset();
+    qIGameState::SetUiDesktop(nullptr, nullptr);
 }
 
 TEST_F(TkVacuumTest, AimFollowsTheTargetableOrTheLockAndHidesWhileFullySucking)
