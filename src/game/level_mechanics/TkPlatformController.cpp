@@ -323,7 +323,11 @@ void qCTkEntityCpntPlatformController::BindPersistentData()
     PublishEntityValue(m_vOwnListeners, qCEntityValueUnionArg::FromBool(false));
     const qCCurve3dGo* curve = Curve();
     if (curve)
+    {
+        // The curve's first point is the start, whatever the mode.
         m_v3Start = curve->GetPoint(0.0f);
+        m_pEntity->Teleport(m_v3Start, m_pEntity->GetRotation());
+    }
     m_bStopped = false;
     const f32 ratio = std::clamp(std::isfinite(settings->m_fStartRatio) ? settings->m_fStartRatio : 0.0f, 0.0f, 1.0f);
     if (settings->m_eMovementMode == qCTkEntityCpntPlatformControllerSettings::Mode_BackAndForth)

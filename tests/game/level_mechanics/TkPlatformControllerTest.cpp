@@ -224,6 +224,22 @@ TEST_F(TkPlatformTest, CurvePlatformsFollowTheirCurveAndNeedOne)
     cpnt->UnbindPersistentData();
     cpnt->SetCurve(nullptr);
     cpnt->BindPersistentData();
+
+    // Binding with a curve places any platform on the curve's first point.
+    curve.m_oControlLine.Clear();
+    curve.m_oControlLine.AddPoint(qCVec3(1.0f, 2.0f, 3.0f));
+    curve.m_oControlLine.AddPoint(qCVec3(1.0f, 2.0f, 13.0f));
+    curve.RebuildSampledLine();
+    CTkPlatform turning;
+    turning.m_oSettings.m_eMovementMode = qCTkEntityCpntPlatformControllerSettings::Mode_Rotating;
+    turning.Start(m_oScene, m_oHost);
+    turning.Cpnt()->UnbindPersistentData();
+    turning.Cpnt()->SetCurve(&curve);
+    turning.Cpnt()->BindPersistentData();
+    EXPECT_TRUE(Near(turning.Position(), qCVec3(1.0f, 2.0f, 3.0f)));
+    turning.Cpnt()->UnbindPersistentData();
+    turning.Cpnt()->SetCurve(nullptr);
+    turning.Cpnt()->BindPersistentData();
 }
 
 // The debug view draws a speed-curve platform's curve, segment by segment, coloured from blue at
