@@ -123,11 +123,16 @@ if [ "$group" = 2 ]; then
     program_stopped
     pictures=0
     shots=()
-    stepped_picture
+    # The switch comes with the put-back over the bumper: the player may still be dropping onto it
+    # (its mid-air colour) for a few frames, however many a loaded machine runs before the picture.
+    for attempt in 1 2 3 4 5 6; do
+        stepped_picture
+        "$colour_check" "$shot" 255,90,255 40 40 box 150,85,205,115 > /dev/null && break
+        [ "$attempt" -lt 6 ] && ! grep -q "Sample player: bump state entered" "$out" ||
+            fail "Sample_Travel: the player does not stand on the square's middle (kept: $shot)"
+    done
     "$colour_check" "$shot" 255,255,255 40 3000 box 0,16,355,199 > /dev/null ||
         fail "Sample_Travel: the checker square is not in the picture (kept: $shot)"
-    "$colour_check" "$shot" 255,90,255 40 40 box 150,85,205,115 > /dev/null ||
-        fail "Sample_Travel: the player does not stand on the square's middle (kept: $shot)"
     "$colour_check" "$shot" 230,30,50 30 20 box 0,0,355,15 > /dev/null &&
         fail "Sample_Travel: the root's HUD (its hearts) is in the picture (kept: $shot)"
     run_stepped_until logged 1 "free bump at its apex" || fail "Sample_Travel: the bumper threw nothing"
