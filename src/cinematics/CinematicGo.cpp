@@ -144,9 +144,8 @@ void qCGoCptCinematic::Play(bool loop, bool updateNow)
         return;
     m_bHasEverPlayed = true;
     player.Play(loop, 0.0f, updateNow);
-    // A timeline that ended in its first update has nothing left to update.
-    if (player.m_bIsPlaying)
-        JoinStep();
+    // A timeline that ended in its first update leaves the step at the step's next run.
+    JoinStep();
 }
 
 void qCGoCptCinematic::Stop()

@@ -48,6 +48,12 @@ void qCTrackEditor::_RegisterMembers(qIMetaClass* meta)
 
 qCTrackEditor::~qCTrackEditor()
 {
+    // The window lets go of the tracks and of the document before they go.
+    if (qCTrackEditorWnd* window = m_pWindow; window && s_pfnCloseWindow)
+    {
+        m_pWindow = nullptr;
+        s_pfnCloseWindow(window);
+    }
     DeleteTracks();
 }
 

@@ -22,7 +22,8 @@ public:
     qCTrackEditor() = default;
     qCTrackEditor(const qCTrackEditor&) = delete;
     qCTrackEditor& operator=(const qCTrackEditor&) = delete;
-    // Deletes the tracks.
+    // Closes the window showing the document (unless it is closing already), then deletes the
+    // tracks.
     ~qCTrackEditor() override;
 
     // Frame rate, start time, end time, name, then the top-level tracks as references (owned).
@@ -113,6 +114,9 @@ public:
     qISerializable* m_pCpntSettingsOwner = nullptr; // not owned
     qISerializable* m_pGoPtrOwner = nullptr;        // not owned: the embedding settings
     qCTrackEditorWnd* m_pWindow = nullptr;          // not owned: the window showing the document
+    // How a document closes its window: set by the editor tools when a window takes a document
+    // (this layer cannot see the window class).
+    static inline void (*s_pfnCloseWindow)(qCTrackEditorWnd* window) = nullptr;
 
 private:
     template <class T>

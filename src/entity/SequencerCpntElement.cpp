@@ -63,7 +63,7 @@ bool qCActivateEntityCpntTrackSequencer::Serialize(qISerializer& s)
     if (!qCSequencerCpntElement::Serialize(s) ||
         !SerializeBoundedWord(s, m_eMode, qSActivateEntityCpntTrackSequencerMode::Link, true,
                               "an activation element's mode") ||
-        !s.SerializeObject(m_oCpntPicker, ""))
+        !s.SerializeObject(m_oPicker, ""))
         return false;
     // Binding sets the owner: the stored reference is always null, so that saving an element never
     // pulls the owner (perhaps an object embedded in another) into the file a second time.
@@ -78,22 +78,22 @@ bool qCActivateEntityCpntTrackSequencer::Serialize(qISerializer& s)
 void qCActivateEntityCpntTrackSequencer::Bind(const qSSequencerElementBinding& binding)
 {
     m_pSettingsOwner = binding.m_pSettingsOwner;
-    m_oCpntPicker.m_pOwner = binding.m_pPickerOwner;
+    m_oPicker.m_pOwner = binding.m_pPickerOwner;
     m_pfnSetState = binding.m_pfnSetState;
     m_pTrack = binding.m_pTrack;
 }
 
 qIEntityCpnt* qCActivateEntityCpntTrackSequencer::GetTargetCpnt(const qCEntity* entity) const
 {
-    return entity ? m_oCpntPicker.Pick(entity) : nullptr;
+    return entity ? m_oPicker.Pick(entity) : nullptr;
 }
 
 void qCActivateEntityCpntTrackSequencer::GetClassLabel(qCTString<qChar>& out) const
 {
     out.Clear();
     static const u32 kEmptyNameId = qCHashId(""_qs).GetId();
-    const qCHashId& main = m_oCpntPicker.m_oMainId;
-    const qCHashId& alternative = m_oCpntPicker.m_oAlternativeId;
+    const qCHashId& main = m_oPicker.m_oMainId;
+    const qCHashId& alternative = m_oPicker.m_oAlternativeId;
     const qCHashId* name = main.GetId() == 0                                              ? nullptr
                            : main.GetId() == kEmptyNameId && alternative.GetId() != 0 ? &alternative
                                                                                       : &main;

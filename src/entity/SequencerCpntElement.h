@@ -68,12 +68,12 @@ public:
     // sets it).
     bool Serialize(qISerializer& s) override;
     void Bind(const qSSequencerElementBinding& binding) override;
-    // The component m_oCpntPicker designates in entity; null when none.
+    // The component m_oPicker designates in entity; null when none.
     qIEntityCpnt* GetTargetCpnt(const qCEntity* entity) const override;
     // "<mode>::<component name>".
     void GetClassLabel(qCTString<qChar>& out) const override;
 
     qSActivateEntityCpntTrackSequencerMode::EType m_eMode = qSActivateEntityCpntTrackSequencerMode::Activate;
-    qCEntityCpntPicker m_oCpntPicker;
+    qCEntityCpntPicker m_oPicker;
     qISerializable* m_pSettingsOwner = nullptr; // not owned
 };

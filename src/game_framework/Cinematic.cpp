@@ -278,10 +278,15 @@ void qCCinematicPlayer::Update(f32 dt)
         // A timeline of negative length (bad data) cannot wrap: it ends as if not looping.
         if (m_bIsLooping && duration > 0.0f)
         {
-            // The overflow is reduced in one step: subtracting a tiny duration would never end.
+            // The overflow is brought into (0, duration] in one step: subtracting a tiny duration
+            // from a huge step would never end. A whole number of turns leaves one full turn.
             f32 overflow = target - duration;
             if (overflow > duration)
+            {
                 overflow = std::fmod(overflow, duration);
+                if (overflow == 0.0f)
+                    overflow = duration;
+            }
             m_fCurTime = 0.0f;
             m_bInUpdate = false;
             Update(overflow);

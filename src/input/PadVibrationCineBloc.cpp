@@ -32,7 +32,7 @@ void qCInputPadVibrationCineBloc::_RegisterMembers(qIMetaClass* meta)
 void qCInputPadVibrationScheduleStep::Execute(const qSTime&)
 {
     if (m_pBloc)
-        m_pBloc->Apply(m_fTime);
+        m_pBloc->ApplyVibration(m_fTime);
 }
 
 qCInputPadVibrationCineBloc::qCInputPadVibrationCineBloc(const qCInputPadVibrationCineBloc& other)
@@ -48,7 +48,7 @@ qCInputPadVibrationCineBloc::~qCInputPadVibrationCineBloc()
         OnStop(qSTime{});
 }
 
-void qCInputPadVibrationCineBloc::Apply(f32 time)
+void qCInputPadVibrationCineBloc::ApplyVibration(f32 time)
 {
     const f32 v = EvaluateAt(time) * m_fMagnitude;
     const f32 amplitude = v > 0.0f ? std::min(v, 1.0f) : 0.0f;
@@ -62,7 +62,7 @@ void qCInputPadVibrationCineBloc::OnStart(const qSTime& time)
     qIGameScene* scene = GetScene();
     if (m_iStepPriority == kNoStep || !scene)
     {
-        Apply(0.0f);
+        ApplyVibration(0.0f);
         return;
     }
     m_pStep = new qCInputPadVibrationScheduleStep(this, m_iStepPriority);
@@ -74,7 +74,7 @@ void qCInputPadVibrationCineBloc::OnUpdate(const qSTime& time)
     if (m_pStep)
         m_pStep->m_fTime = time.m_fTotal;
     else
-        Apply(time.m_fTotal);
+        ApplyVibration(time.m_fTotal);
 }
 
 void qCInputPadVibrationCineBloc::OnStop(const qSTime& time)

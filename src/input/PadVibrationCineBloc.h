@@ -39,7 +39,13 @@ public:
     void OnUpdate(const qSTime& time) override;
     void OnStop(const qSTime& time) override;
     // Both amplitudes: 0 when the scaled ramp is not above 0, else at most 1.
-    void Apply(f32 time);
+    void ApplyVibration(f32 time);
+    // A playing bloc keeps the priority it started with (its step, if any, is already queued).
+    void SetStepPriority(i32 priority)
+    {
+        if (!m_bPlaying)
+            m_iStepPriority = priority;
+    }
 
     // The ramp's bloc, the magnitude, then the step priority (read from version 1 on).
     bool Serialize(qISerializer& s) override;

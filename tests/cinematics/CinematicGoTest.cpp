@@ -35,6 +35,18 @@ public:
     qCVec3 m_v3Moved{0.0f, 0.0f, 0.0f};
 };
 
+// A bloc at 0 that stops its player as it starts.
+class CStopAtStartBloc : public qIDurationCineBloc
+{
+public:
+    CStopAtStartBloc() : qIDurationCineBloc(0.0f) {}
+    void OnStart(const qSTime& time) override
+    {
+        qIDurationCineBloc::OnStart(time);
+        m_pCinematic->GetPlayer().Stop();
+    }
+};
+
 class CinematicGoTest : public ::testing::Test
 {
 protected:
@@ -118,6 +130,21 @@ TEST_F(CinematicGoTest, ScriptsPlayOnceAtATimeAndTheStepHoldsTheComponentWhilePl
     EXPECT_TRUE(Component().GetPlayer().m_bIsLooping);
     m_pGo->Sc_StopCinematic();
     EXPECT_FALSE(Component().IsInUpdateStep());
+}
+
+TEST_F(CinematicGoTest, APlayEndedAtOnceLeavesTheStepAtItsNextRun)
+{
+    Enter();
+    m_pGo->GetCinematic().AddBloc(new CStopAtStartBloc);
+    m_pGo->Sc_PlayCinematic();
+    EXPECT_FALSE(m_pGo->Sc_IsPlayingCinematic());
+    EXPECT_TRUE(m_pGo->Sc_HasEverPlayed());
+    EXPECT_TRUE(Component().IsInUpdateStep());
+    EXPECT_EQ(StepMembers(), 1u);
+    Advance(0.1f);
+    EXPECT_FALSE(Component().IsInUpdateStep());
+    Advance(0.1f);
+    EXPECT_EQ(StepMembers(), 0u);
 }
 
 TEST_F(CinematicGoTest, PlayOnStartAndNamedEventsReachTheTimeline)

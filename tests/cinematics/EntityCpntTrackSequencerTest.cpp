@@ -22,7 +22,7 @@ protected:
         ramp->SetKeyAndNotify(600, 6.0f);
         static_cast<qCSequencerTrackVec3*>(document.AddVec3Track())->SetVec3Key(600, qCVec3(60.0f, 0.0f, 0.0f));
         auto* light = static_cast<qCSequencerTrackActivateCpnt*>(document.AddActivateCpntTrack());
-        PickCpnt(static_cast<qCActivateEntityCpntTrackSequencer*>(light->m_pElement)->m_oCpntPicker, "A");
+        PickCpnt(static_cast<qCActivateEntityCpntTrackSequencer*>(light->m_pElement)->m_oPicker, "A");
         light->SetStateKey(30, qSActivateEntityCpntTrackSequencerMode::Activate);
         light->SetStateKey(60, qSActivateEntityCpntTrackSequencerMode::Deactivate);
         light->SetStateKey(90, qSActivateEntityCpntTrackSequencerMode::Link);

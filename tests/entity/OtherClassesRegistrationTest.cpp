@@ -70,7 +70,7 @@ TEST(OtherClassesRegistrationTest, TrackSequencerConstructsAndCopiesItsPicker)
     std::unique_ptr<qCActivateEntityCpntTrackSequencer> made(
         static_cast<qCActivateEntityCpntTrackSequencer*>(meta->CreateInstance()));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->m_oCpntPicker.GetEffectiveId(), 0u);
+    EXPECT_EQ(made->m_oPicker.GetEffectiveId(), 0u);
 
     CJournalCpntSettings door("Door"), lamp("Lamp");
     qCTVector<qIEntityCpntSettings*> list;
@@ -81,7 +81,7 @@ TEST(OtherClassesRegistrationTest, TrackSequencerConstructsAndCopiesItsPicker)
     ASSERT_EQ(entity.GetCpnts().GetCount(), 2u);
     EXPECT_EQ(made->GetTargetCpnt(&entity), nullptr);
 
-    made->m_oCpntPicker.m_oMainId.Assign("Door"_qs, 0);
+    made->m_oPicker.m_oMainId.Assign("Door"_qs, 0);
     alignas(qCActivateEntityCpntTrackSequencer) unsigned char storage[sizeof(qCActivateEntityCpntTrackSequencer)];
     ASSERT_TRUE(meta->CopyConstruct(storage, made.get()));
     auto* copy = std::launder(reinterpret_cast<qCActivateEntityCpntTrackSequencer*>(storage));

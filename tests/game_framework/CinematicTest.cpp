@@ -77,6 +77,21 @@ protected:
     qCCinematic m_oCinematic;
 };
 
+TEST_F(CinematicPlayerTest, AStepOfWholeTurnsLoopsThroughTheLastTurnAgain)
+{
+    // 12 s round a 4 s timeline: the first turn, then the 8 s left come down to one full turn from 0.
+    m_oPlayer().Play(true, 0.0f, true);
+    Take();
+    m_oPlayer().Update(12.0f);
+    const std::string journal = Take();
+    size_t starts = 0;
+    for (size_t at = journal.find("B+"); at != std::string::npos; at = journal.find("B+", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u) << journal;
+    EXPECT_TRUE(m_oPlayer().m_bIsPlaying);
+    EXPECT_EQ(m_oPlayer().m_fCurTime, 0.0f);
+}
+
 TEST_F(CinematicPlayerTest, AStuckPlayerHoldsItsTimeStartsNothingAndStopsLeftBlocsWhenUnstuck)
 {
     qCCinematicPlayer& player = m_oPlayer();

@@ -1,4 +1,6 @@
+#include "game_framework/Cinematic.h"
 #include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
@@ -126,6 +128,58 @@ TEST(PadVibrationCineBloc, RampDrivesBothMotorsAndStopClears)
     ASSERT_TRUE(bloc.DuplicateOne(copy));
     std::unique_ptr<qISerializable> owned(copy);
     EXPECT_EQ(static_cast<qCInputPadVibrationCineBloc*>(copy)->m_iStepPriority, 40);
+}
+
+TEST(PadVibrationCineBloc, ClampsTheScaledRampAndKeepsItsPriorityWhilePlaying)
+{
+    EnsureMetaStarted();
+    qCInputPadManager::Get().CloseAllPads();
+    qCInputPadVibrationCineBloc bloc;
+    SetRampPoints(bloc.m_oRamp, {{0.0f, 0.75f}, {1.0f, 0.75f}});
+    qCInputPadVibrationState& request = qCInputPadManager::GetSharedNeutralState().m_oVibration;
+    bloc.m_fMagnitude = 2.0f;
+    bloc.ApplyVibration(0.5f);
+    EXPECT_EQ(request.m_fDefaultLeft, 1.0f);
+    EXPECT_EQ(request.m_fDefaultRight, 1.0f);
+    bloc.m_fMagnitude = -1.0f;
+    bloc.ApplyVibration(0.5f);
+    EXPECT_EQ(request.m_fDefaultLeft, 0.0f);
+    EXPECT_EQ(request.m_fDefaultRight, 0.0f);
+
+    bloc.SetStepPriority(40);
+    EXPECT_EQ(bloc.m_iStepPriority, 40);
+    bloc.SetStepPriority(qCInputPadVibrationCineBloc::kNoStep);
+    bloc.OnStart({});
+    bloc.SetStepPriority(40);
+    EXPECT_EQ(bloc.m_iStepPriority, -2147483647 - 1);
+    bloc.OnStop({});
+    bloc.SetStepPriority(40);
+    EXPECT_EQ(bloc.m_iStepPriority, 40);
+}
+
+TEST(PadVibrationCineBloc, AStepPlaysWhileTheBlocPlaysAndGoesWhenTheCinematicIsStopped)
+{
+    EnsureMetaStarted();
+    qCInputPadManager::Get().CloseAllPads();
+    qCGameScene scene;
+    qCCinematic cinematic;
+    cinematic.m_pScene = &scene;
+    cinematic.SetDuration(4.0f);
+    auto* bloc = new qCInputPadVibrationCineBloc;
+    bloc->m_iStepPriority = 40;
+    cinematic.AddBloc(bloc);
+    qCScheduler& steps = scene.GetScaledSteps();
+    const u32 before = steps.GetStepCount();
+    cinematic.GetPlayer().Play(false, 0.0f, true);
+    ASSERT_NE(bloc->m_pStep, nullptr);
+    EXPECT_EQ(steps.GetStepCount(), before + 1);
+    EXPECT_EQ(bloc->m_pStep->GetPriority(), 40);
+    cinematic.GetPlayer().Update(0.5f);
+    EXPECT_EQ(bloc->m_pStep->m_fTime, 0.5f);
+    cinematic.GetPlayer().Stop();
+    EXPECT_EQ(bloc->m_pStep, nullptr);
+    EXPECT_EQ(steps.GetStepCount(), before);
+    EXPECT_EQ(qCInputPadManager::GetSharedNeutralState().m_oVibration.m_fDefaultLeft, 0.0f);
 }
 
 TEST(KeyBindingEntry, StartsEmptyWithNoKeys)

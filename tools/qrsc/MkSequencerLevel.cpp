@@ -25,7 +25,7 @@ void AddSwitchTrack(qCTrackEditor& document, const char* target, i32 on, i32 off
 {
     auto* track = static_cast<qCSequencerTrackActivateCpnt*>(document.AddActivateCpntTrack());
     if (auto* element = dynamic_cast<qCActivateEntityCpntTrackSequencer*>(track->m_pElement))
-        Pick(element->m_oCpntPicker, target);
+        Pick(element->m_oPicker, target);
     track->SetStateKey(on, qSActivateEntityCpntTrackSequencerMode::Activate);
     track->SetStateKey(off, qSActivateEntityCpntTrackSequencerMode::Deactivate);
 }

@@ -409,6 +409,16 @@ void qCTrackEditorWnd::OnViewPaneResized(const qSUIResizeEvent&)
     FitViewContainer();
 }
 
+namespace
+{
+// The document is going: the window forgets it, then closes unless it is closing already.
+void CloseForDocument(qCTrackEditorWnd* window)
+{
+    window->DetachDocument();
+    window->Close();
+}
+} // namespace
+
 void qCTrackEditorWnd::Build(qCTrackEditor* document)
 {
     SetText(qCTString<>("Track Editor"));
@@ -416,6 +426,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
         return;
     m_pDocument = document;
     document->m_pWindow = this;
+    qCTrackEditor::s_pfnCloseWindow = &CloseForDocument;
 
     m_pSplitter = new qCUISplitterWindow();
     AddChild(m_pSplitter);

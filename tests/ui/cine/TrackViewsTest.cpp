@@ -379,6 +379,26 @@ TEST(TrackEditorPlaybackTest, PlaysFromTheDesktopUpdatesWhileOnTheDesktop)
     EXPECT_FALSE(document.HasTimeListeners());
 }
 
+TEST(TrackEditorPlaybackTest, ADocumentThatGoesClosesItsWindow)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Track");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    auto* document = new qCTrackEditor;
+    document->AddDefaultTrack();
+    auto* window = new qCTrackEditorWnd();
+    desktop->AddChild(window);
+    window->Build(document);
+    delete document;
+    EXPECT_EQ(window->GetDocument(), nullptr);
+    EXPECT_TRUE(window->HasState(qCUIWindow::State_Closed));
+    EXPECT_EQ(window->GetParent(), nullptr);
+    desktop->RunUpdates(0.5f);
+    delete window;
+}
+
 TEST_F(TrackViewsTest, ShiftWheelZoomsTheValuesOnly)
 {
     m_pWindow->ShowCurveView();
