@@ -32,12 +32,12 @@ using ValueCallback = qCEntityCpntValuePickerRt::ChangeCallback;
 
 bool SerializeRootMotion(qISerializer& s, qSRootMotion& mode)
 {
-    i32 stored = i32(mode);
-    if (!s.SerializeInt(stored, nullptr))
+    u32 stored = u32(mode);
+    if (!s.SerializeUInt(stored, nullptr))
         return false;
-    if (u32(stored) >= u32(qSRootMotion::Count))
+    if (stored >= u32(qSRootMotion::Count))
     {
-        s.ReportError("the root motion mode %d, past the last one (2)", stored);
+        s.ReportError("the root motion mode %u, past the last one (2)", stored);
         return false;
     }
     mode = qSRootMotion(stored);

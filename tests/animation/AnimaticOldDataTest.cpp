@@ -218,3 +218,33 @@ TEST(FloatRampBlocData, TheDefaultIsARisingLineAndOldKeyedRampsBecomeTheCurve)
     });
 }
 } // namespace
+
+namespace
+{
+// The root-motion mode is an unsigned word; a stored mode past 2 fails the read and leaves the
+// field as it was.
+TEST(AnimaticSettingsData, RootMotionModeIsAnUnsignedWordUpToTwo)
+{
+    EnsureMetaStarted();
+    qCEntityCpntAnimaticSettings settings;
+    settings.m_eRootMotion = qSRootMotion(2);
+    const std::string text = SaveAsText(settings);
+    const size_t at = text.find("u|(null)=2\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("i|(null)=2\n"), std::string::npos);
+
+    qCEntityCpntAnimaticSettings back;
+    ASSERT_TRUE(LoadFromText(back, text));
+    EXPECT_EQ(back.m_eRootMotion, qSRootMotion(2));
+
+    std::string bad = text;
+    bad.replace(at, 11, "u|(null)=3\n");
+    qCEntityCpntAnimaticSettings refused;
+    refused.m_eRootMotion = qSRootMotion(1);
+    {
+        CLogCapture log;
+        EXPECT_FALSE(LoadFromText(refused, bad));
+    }
+    EXPECT_EQ(refused.m_eRootMotion, qSRootMotion(1));
+}
+} // namespace
