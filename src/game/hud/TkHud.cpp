@@ -346,7 +346,7 @@ void qCTkHud::InstallTextModifiers()
         if (!label)
             continue;
         label->m_pTextFilter = &m_oTextModifier;
-        label->m_pPostDrawer = &m_oTextPostDrawer;
+        label->m_pOverlay = &m_oTextPostDrawer;
     }
 }
 

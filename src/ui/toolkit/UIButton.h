@@ -24,6 +24,10 @@ public:
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
     void OnMouseLeave() override;
     void SetIcon(const qCTexturePtr& icon);
+    i32 GetTextAlignH() const { return m_iTextAlignH; }
+    void SetTextAlignH(i32 h) { m_iTextAlignH = h; }
+    i32 GetTextAlignV() const { return m_iTextAlignV; }
+    void SetTextAlignV(i32 v) { m_iTextAlignV = v; }
     void SetTextAlign(i32 h, i32 v)
     {
         m_iTextAlignH = h;

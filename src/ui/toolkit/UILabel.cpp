@@ -154,8 +154,8 @@ void qCUILabel::DrawContent(qCUiDrawer& drawer)
     style.m_eVerticalAlign = u32(m_iAlignV < 0 ? 0 : m_iAlignV);
     style.m_pFilter = m_pTextFilter;
     drawer.UiDrawText(*text, client, qCFontPtr(const_cast<qCFont*>(font)), style);
-    if (m_pPostDrawer && m_pTextFilter)
-        m_pPostDrawer->PostDraw(drawer, m_pTextFilter);
+    if (m_pOverlay && m_pTextFilter)
+        m_pOverlay->PostDraw(drawer, m_pTextFilter);
 }
 
 // ---------------------------------------------------------------------------------------- picture

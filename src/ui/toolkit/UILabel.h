@@ -56,7 +56,7 @@ public:
     i32 m_eFitMode = 0;
     qITextDrawRectModifier* m_pTextFilter = nullptr;
     // Draws after the text when a filter is set too; not owned.
-    qITextPostDrawer* m_pPostDrawer = nullptr;
+    qITextPostDrawer* m_pOverlay = nullptr;
 
 private:
     // The display text without a copy: the text itself, or upper set to its upper case.

@@ -42,13 +42,7 @@ bool SplitAt(const qCTString<>& text, char c, qCTString<>& head, qCTString<>& ta
 qCTexturePtr SubmenuArrow()
 {
     static bool asked = false;
-    if (!asked)
-    {
-        asked = true;
-        if (!g_oEditorArrowRight.Get())
-            g_oEditorArrowRight.LoadOwn();
-    }
-    return qCTexturePtr(g_oEditorArrowRight.Get());
+    return TakeEditorTexture(g_oEditorArrowRight, asked);
 }
 } // namespace
 

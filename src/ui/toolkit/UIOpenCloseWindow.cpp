@@ -15,6 +15,9 @@ Q_META_CLASS_REGISTER(qCUIOpenCloseWindowPanel, qCUILayoutWindow, MetaClassOptio
                       nullptr)
 Q_META_CLASS_REGISTER(qCUIOpenCloseWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 
+qTEditorTextureRef qCUIOpenCloseWindow::s_oOpenIcon("Editor"_qs, "Icon\\open-close-open.png"_qs);
+qTEditorTextureRef qCUIOpenCloseWindow::s_oCloseIcon("Editor"_qs, "Icon\\open-close-close.png"_qs);
+
 namespace
 {
 qCColor WithLightness(const qCColor& colour, f32 delta)
@@ -66,6 +69,10 @@ qCUIOpenCloseWindow::qCUIOpenCloseWindow(const qIMetaClass* titleClass)
     m_pTitle->UpdateContent();
     m_pPanel = new qCUIOpenCloseWindowPanel(this);
     AddChild(m_pPanel);
+    static bool openAsked = false;
+    static bool closeAsked = false;
+    m_oOpenIcon = TakeEditorTexture(s_oOpenIcon, openAsked);
+    m_oCloseIcon = TakeEditorTexture(s_oCloseIcon, closeAsked);
     SetIconTexture(qCTexturePtr());
 }
 
@@ -166,12 +173,11 @@ qCUILayoutWindow* qCUIOpenCloseWindow::GetHeaderExtra()
 void qCUIOpenCloseWindow::UpdateContent()
 {
     m_pHeader->UpdateContent();
-    const i32 width = m_pHeader->m_iMarginLeft + m_pHeader->m_iMarginRight + m_pHeader->m_iContentWidth;
-    const i32 height = m_pHeader->m_iMarginTop + m_pHeader->m_iMarginBottom + m_pHeader->m_iContentHeight;
-    if (width != m_iContentWidth || height != m_iContentHeight)
+    const qSUIPoint size = m_pHeader->GetOuterPreferredSize();
+    if (size.m_iX != m_iContentWidth || size.m_iY != m_iContentHeight)
     {
-        m_iContentWidth = width;
-        m_iContentHeight = height;
+        m_iContentWidth = size.m_iX;
+        m_iContentHeight = size.m_iY;
         ApplyContentSize();
     }
 }

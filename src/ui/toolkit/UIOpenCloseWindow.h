@@ -6,6 +6,7 @@
 
 #include "render/Texture.h"
 #include "ui/toolkit/UILayoutWindow.h"
+#include "ui/toolkit/UIToolGlobals.h"
 
 class qCUIOpenCloseWindow;
 
@@ -46,6 +47,9 @@ public:
     qCUILayoutWindow* GetHeaderExtra();
     // Forgets every remembered state.
     static void ClearRememberedStates();
+    // The arrows every section shows: open while closed, close while open ("Editor" archive).
+    static qTEditorTextureRef& GetOpenIconResource() { return s_oOpenIcon; }
+    static qTEditorTextureRef& GetCloseIconResource() { return s_oCloseIcon; }
 
     void UpdateContent() override;
     void SetText(const qCTString<>& text) override;
@@ -69,4 +73,8 @@ public:
     qCColor m_cHeaderOpen;
     qCColor m_cHeaderClosed;
     qCColor m_cHeaderLine;
+
+private:
+    static qTEditorTextureRef s_oOpenIcon;
+    static qTEditorTextureRef s_oCloseIcon;
 };

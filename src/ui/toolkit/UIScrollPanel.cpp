@@ -89,8 +89,18 @@ void qCUIScrollBar::DrawContent(qCUiDrawer& drawer)
     {
         static constexpr f32 kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         const qCColor white = {1.0f, 1.0f, 1.0f, alpha};
-        drawer.UiDrawPicture(m_aSkinTextures[0], kWhole, client, white);
-        drawer.UiDrawPicture(m_aSkinTextures[thumbPart], kWhole, thumbOnScreen, white);
+        if (m_bVertical)
+        {
+            drawer.UiDrawPicture(m_aSkinTextures[0], kWhole, client, white);
+            drawer.UiDrawPicture(m_aSkinTextures[thumbPart], kWhole, thumbOnScreen, white);
+            return;
+        }
+        // A horizontal bar turns its vertical artwork a quarter turn (1.5707964 radians): the
+        // texture's left edge runs along the bar's top (corners top-left, top-right, bottom-right,
+        // bottom-left).
+        static constexpr f32 kQuarterTurn[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+        drawer.UiDrawQuad(m_aSkinTextures[0], kQuarterTurn, client, white);
+        drawer.UiDrawQuad(m_aSkinTextures[thumbPart], kQuarterTurn, thumbOnScreen, white);
         return;
     }
     const qSUIRect whole = {drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight};

@@ -38,19 +38,6 @@ void ResizeShape(bool horizontal)
 // The scheme entry bars and grips are filled with.
 constexpr u32 kBackgroundBorders = 1;
 
-// An editor texture, loaded on first need into its global reference (asked once: without the
-// editor archive it stays null).
-qCTexturePtr TakeEditorTexture(qTEditorTextureRef& ref, bool& asked)
-{
-    if (!asked)
-    {
-        asked = true;
-        if (!ref.Get())
-            ref.LoadOwn();
-    }
-    return qCTexturePtr(ref.Get());
-}
-
 qCTexturePtr TakeResizeX()
 {
     static bool asked = false;

@@ -13,6 +13,17 @@ qTEditorGraphTextureRef g_oEditorNodeBackground("Editor"_qs, "Icon\\node-split-b
 qTEditorGraphTextureRef g_oEditorNodeBackgroundSized("Editor"_qs, "Icon\\node-split-bg-sz.png"_qs);
 qTEditorGraphTextureRef g_oEditorNoteBackgroundSized("Editor"_qs, "Icon\\node-split-bg-note-sz.png"_qs);
 
+qCTexturePtr TakeEditorTexture(qTEditorTextureRef& ref, bool& asked)
+{
+    if (!asked)
+    {
+        asked = true;
+        if (!ref.Get())
+            ref.LoadOwn();
+    }
+    return qCTexturePtr(ref.Get());
+}
+
 qCColor g_cGraphConnectorShadow(0.0f, 0.0f, 0.0f, 0.25f);
 qCColor g_cCurvePolyline(0.0f, 0.0f, 0.5f, 1.0f);
 

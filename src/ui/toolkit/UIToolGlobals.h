@@ -25,6 +25,10 @@ extern qTEditorGraphTextureRef g_oEditorNodeBackground;
 extern qTEditorGraphTextureRef g_oEditorNodeBackgroundSized;
 extern qTEditorGraphTextureRef g_oEditorNoteBackgroundSized;
 
+// An editor texture, loaded on first need into its global reference (asked once: without the
+// editor archive it stays null).
+qCTexturePtr TakeEditorTexture(qTEditorTextureRef& ref, bool& asked);
+
 // The 2D graph's connector shadow and the curve views' polyline colour.
 extern qCColor g_cGraphConnectorShadow;
 extern qCColor g_cCurvePolyline;

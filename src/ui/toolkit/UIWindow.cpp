@@ -330,9 +330,10 @@ void qCUIWindow::DropDeadRenderTarget()
         m_pRenderTarget = nullptr;
 }
 
-qCUILabel* qCUIWindow::AddLabel(const qCTString<>& text)
+qCUILabel* qCUIWindow::AddLabel(const qCTString<>& text, bool frame)
 {
     auto* label = new qCUILabel();
+    label->m_bDrawFrame = frame;
     AddChild(label);
     // Tool labels take the scheme's normal text, readable on the tool panels; the game's own labels
     // are made by their descriptions with their own colours.

@@ -280,7 +280,8 @@ public:
     qCUIDeferredRenderWindow* AddDeferredRenderWindow();
     // A label child showing the text (content sized), and a picture child showing the texture at a
     // resource path ("Ui\\Pic.png"; an empty path shows none).
-    qCUILabel* AddLabel(const qCTString<>& text);
+    // With frame, the label draws its frame style behind the text.
+    qCUILabel* AddLabel(const qCTString<>& text, bool frame = false);
     qCUIPicture* AddPicture(const qCTString<>& path);
     qCUIButton* AddButton(const qCTString<>& text);
     qCUICheckBox* AddCheckBox(const qCTString<>& text);

@@ -83,6 +83,17 @@ TEST_F(ButtonFixture, ButtonsMeasureTheirTextAndIcon)
     button->SetIcon(qCTexturePtr(&icon));
     EXPECT_EQ(button->m_iWidth, 16 + 4 + 4 + 4) << "an empty-text button with an icon: line height + 4 plus margins";
     button->SetIcon(qCTexturePtr());
+
+    // The text is centred both ways until set; setting an alignment measures nothing again.
+    EXPECT_EQ(button->GetTextAlignH(), 1);
+    EXPECT_EQ(button->GetTextAlignV(), 1);
+    button->SetText("abc");
+    const i32 width = button->m_iWidth;
+    button->SetTextAlignH(0);
+    button->SetTextAlignV(2);
+    EXPECT_EQ(button->GetTextAlignH(), 0);
+    EXPECT_EQ(button->GetTextAlignV(), 2);
+    EXPECT_EQ(button->m_iWidth, width);
 }
 
 TEST_F(ButtonFixture, ACheckBoxTogglesOnAPressOverItsBoxOrLabelOnly)

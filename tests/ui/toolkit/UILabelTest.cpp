@@ -77,6 +77,10 @@ TEST_F(LabelFixture, LabelsTakeTheirTextsSizeAndAnEmptyOneKeepsALine)
     EXPECT_EQ(label->m_iContentHeight, 32);
     label->m_bUpperCase = true;
     EXPECT_EQ(std::string(label->GetDisplayText().CStr()), "ABCDEF");
+
+    // The frame flag of the factory: the frame style drawn behind the text, off by default.
+    EXPECT_FALSE(label->m_bDrawFrame);
+    EXPECT_TRUE(desktop->AddLabel("abc", true)->m_bDrawFrame);
 }
 
 TEST_F(LabelFixture, ShrinkToWidthDrawsSmallerOnlyWhenTheTextIsWider)

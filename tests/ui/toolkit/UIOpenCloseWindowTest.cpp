@@ -100,3 +100,14 @@ TEST_F(OpenCloseFixture, AnEmptySectionHidesItsHeaderUntilItsPanelHasContent)
     section->m_pPanel->AddChild(child);
     EXPECT_TRUE(section->m_pHeader->IsVisible()) << "the first child taller than 5 pixels brings the header in";
 }
+
+TEST_F(OpenCloseFixture, TheSectionsContentIsItsHeadersLimitedSizeWithMargins)
+{
+    qCUIOpenCloseWindow* section = Section(desktop);
+    section->m_pHeader->m_iMinWidth = 300;
+    section->m_pHeader->m_iMinHeight = 40;
+    section->m_pHeader->m_iMarginTop = 3;
+    section->UpdateContent();
+    EXPECT_EQ(section->m_iContentWidth, 300);
+    EXPECT_EQ(section->m_iContentHeight, 43);
+}

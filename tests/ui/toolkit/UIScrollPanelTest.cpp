@@ -81,6 +81,45 @@ TEST_F(ScrollFixture, TheThumbDragsAlongTheRestOfTheTrackAndAFullThumbDoesNot)
     EXPECT_FLOAT_EQ(panel->m_pBar->m_fPosition, 0.0f);
 }
 
+TEST_F(ScrollFixture, StretchedSkinsTurnAQuarterOnAHorizontalBar)
+{
+    qCTexture track, thumb;
+    const i32 none[2] = {0, 0};
+    const qCColor black = {0.0f, 0.0f, 0.0f, 1.0f};
+    qCUIScrollBar* bar = desktop->AddScrollBar();
+    bar->SetPosition(0, 0);
+    bar->SetSkin(0, 0, qCTexturePtr(&track), none, none, none, none, black);
+    bar->SetSkin(0, 1, qCTexturePtr(&thumb), none, none, none, none, black);
+    bar->m_fVisibleFraction = 0.25f;
+    bar->SetPosition(1.0f);
+
+    // Vertical: the whole textures stretched over the track and the thumb, as they stand.
+    bar->SetSize(10, 200);
+    DrawRecorder upright;
+    Draw(upright);
+    ASSERT_EQ(upright.pictures.size(), 2u);
+    EXPECT_EQ(upright.pictures[1], (qSUIRect{0, 150, 10, 50}));
+    EXPECT_TRUE(upright.quads.empty());
+
+    // Horizontal: the same artwork turned a quarter: the texture's left edge along the top.
+    bar->m_bVertical = false;
+    bar->SetSize(200, 10);
+    DrawRecorder turned;
+    Draw(turned);
+    EXPECT_TRUE(turned.pictures.empty());
+    ASSERT_EQ(turned.quads.size(), 2u);
+    EXPECT_EQ(turned.quads[0].rect, (qSUIRect{0, 0, 200, 10}));
+    EXPECT_EQ(turned.quads[1].rect, (qSUIRect{150, 0, 50, 10}));
+    const f32 corners[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    for (const DrawRecorder::Quad& quad : turned.quads)
+        for (u32 i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(quad.uv[i][0], corners[i][0]) << i;
+            EXPECT_FLOAT_EQ(quad.uv[i][1], corners[i][1]) << i;
+        }
+    bar->CloseAndDelete();
+}
+
 TEST_F(ScrollFixture, ScrollIntoViewTweensTheContentAndTheBarTogether)
 {
     MakePanel(1.0f); // a whole range (800) a second

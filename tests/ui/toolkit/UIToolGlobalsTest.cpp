@@ -29,6 +29,8 @@ TEST(UiToolGlobals, EditorTextureReferencesAndColours)
         {&g_oEditorNodeBackground, "Icon\\node-split-bg.png", 0},
         {&g_oEditorNodeBackgroundSized, "Icon\\node-split-bg-sz.png", 0},
         {&g_oEditorNoteBackgroundSized, "Icon\\node-split-bg-note-sz.png", 0},
+        {&qCUIOpenCloseWindow::GetOpenIconResource(), "Icon\\open-close-open.png", kEditorTextureGroup},
+        {&qCUIOpenCloseWindow::GetCloseIconResource(), "Icon\\open-close-close.png", kEditorTextureGroup},
     };
     for (const auto& r : refs)
     {

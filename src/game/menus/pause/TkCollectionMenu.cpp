@@ -89,7 +89,7 @@ void qCTkCollectionMenu::AttachTextModifiers()
             if (!label)
                 continue;
             label->m_pTextFilter = &m_oTextModifier;
-            label->m_pPostDrawer = &m_oTextPostDrawer;
+            label->m_pOverlay = &m_oTextPostDrawer;
         }
 }
 
@@ -100,7 +100,7 @@ void qCTkCollectionMenu::DetachTextModifiers()
         if (label && label->m_pTextFilter == &m_oTextModifier)
         {
             label->m_pTextFilter = nullptr;
-            label->m_pPostDrawer = nullptr;
+            label->m_pOverlay = nullptr;
         }
         label = nullptr;
     }

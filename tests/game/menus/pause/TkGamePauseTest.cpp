@@ -656,7 +656,7 @@ TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesMod
         qCUILabel* label = page.GetModifiedLabel(i);
         ASSERT_NE(label, nullptr) << i;
         EXPECT_EQ(label->m_pTextFilter, &page.GetTextModifier()) << i;
-        EXPECT_NE(label->m_pPostDrawer, nullptr) << i;
+        EXPECT_NE(label->m_pOverlay, nullptr) << i;
         labels.push_back(label);
     }
     EXPECT_NE(labels[0], labels[2]) << "both panels' labels";
@@ -664,7 +664,7 @@ TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesMod
     for (qCUILabel* label : labels)
     {
         EXPECT_EQ(label->m_pTextFilter, nullptr);
-        EXPECT_EQ(label->m_pPostDrawer, nullptr);
+        EXPECT_EQ(label->m_pOverlay, nullptr);
     }
     root.DeleteChildren();
 }
