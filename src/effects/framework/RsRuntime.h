@@ -39,6 +39,12 @@ class qIRsSettings : public qISerializable
     Q_META_CLASS(qIRsSettings, 0x04BEBF2Cu)
 
 public:
+    qIRsSettings() = default;
+    // Settings are duplicated only through their stored form (Duplicate): a member-wise copy would
+    // share what the source owns, so no settings class offers a copy to its meta class.
+    qIRsSettings(const qIRsSettings&) = delete;
+    qIRsSettings& operator=(const qIRsSettings&) = delete;
+
     // The meta class of the runtime class these settings drive.
     virtual qIMetaClass* GetRuntimeMetaClass() const = 0;
     // A new runtime (from a memory-manager block) already following these settings; null (with a

@@ -135,14 +135,14 @@ void qCScheduledVfxSettings::InitDefault()
 
 void qCScheduledVfxSettings::Check(u32 pass, qCCheckReport& report, const qIBase* object) const
 {
+    if (pass != 0)
+        return;
     for (qICineBloc* bloc : m_oCine.m_vpBlocs)
         if (bloc)
             bloc->Check(pass, report, object);
     for (u32 i = 0; i < m_oSetting.GetCount(); ++i)
         if (auto* entry = static_cast<qIVisualEffectSetting*>(m_oSetting.GetSettings(i)))
             entry->Check(pass, report, object);
-    if (pass != 0)
-        return;
     for (const qICineBloc* bloc : m_oCine.m_vpBlocs)
     {
         if (!bloc || bloc->GetTypeId() != qCVfxControlCineBloc::kTypeId)
@@ -223,12 +223,12 @@ void qCScheduledVfx::_RestartWithSettings(qCScheduledVfxSettings* settings)
 {
     const bool registered = m_oStep.IsJoined();
     Stop(true);
-    ApplySettings(settings, Loop_FromSettings);
+    Setup(settings, Loop_FromSettings);
     if (registered)
         Start();
 }
 
-void qCScheduledVfx::ApplySettings(qCScheduledVfxSettings* settings, i32 loopMode)
+void qCScheduledVfx::Setup(qCScheduledVfxSettings* settings, i32 loopMode)
 {
     SetSettings(settings);
     if (!settings)
@@ -407,7 +407,7 @@ qCScheduledVfx* qCScheduledVfxPool::Spawn(const qCScheduledVfxParam& param)
         effect->SetScene(m_pOwner, m_pScene);
         effect->Attach(node);
         m_vpEffects.Append(effect);
-        effect->ApplySettings(m_pSettings, param.m_iLoopMode);
+        effect->Setup(m_pSettings, param.m_iLoopMode);
     }
     PlaceScheduledVfxNode(effect->GetNode(), param.m_rPosition, param.m_rRotation, param.m_rScale);
     effect->GetRuntimes().SetEffectsTransform(param.m_mTransform);

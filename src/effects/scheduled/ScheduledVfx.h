@@ -48,8 +48,8 @@ public:
     void ApplyTo(qCScheduledVfx& effect, i32 loopMode) const;
     // A working example: a 1 s timeline whose one control bloc drives "Particle1".
     void InitDefault();
-    // Every bloc's and entry's own check; then, in pass 0, the timeline's control blocs and a
-    // warning for each name missing from the entries.
+    // Pass 0 only: every bloc's and entry's own check, then a warning for each control bloc whose
+    // name is missing from the entries.
     void Check(u32 pass, qCCheckReport& report, const qIBase* object) const;
     // The index of the first entry of exactly that name; -1 for none or an empty name.
     i32 FindEntry(const qCTStringRef<qChar>& name) const;
@@ -96,7 +96,7 @@ public:
     // restarts with them (a registered effect plays again).
     void SetSettings(qCScheduledVfxSettings* settings);
     // SetSettings, then the runtimes follow the settings' entries and the settings are applied.
-    void ApplySettings(qCScheduledVfxSettings* settings, i32 loopMode);
+    void Setup(qCScheduledVfxSettings* settings, i32 loopMode);
     // The timeline from 0 (lengthened at random when a range is set); joins the step when the
     // effect has a node in a scene graph.
     void Start();

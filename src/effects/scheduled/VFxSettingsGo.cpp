@@ -3,7 +3,6 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
-#include "maths/DebugDrawFlags.h"
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
@@ -93,7 +92,7 @@ void qCVFxSettingsGo::GetDebugBox(qCOBox3& out) const
 void qCVFxSettingsGo::PrepareEffect(qCScheduledVfx* effect, qCGameObject* owner)
 {
     effect->SetScene(owner, GetScene());
-    effect->ApplySettings(&m_oSettings, qCScheduledVfx::Loop_FromSettings);
+    effect->Setup(&m_oSettings, qCScheduledVfx::Loop_FromSettings);
     if (qI3dGraphNode* root = SceneRoot(GetScene()))
         effect->Attach(root);
 }
@@ -190,7 +189,7 @@ void qCVFxGo::OnGameStart()
     qCPosRotGo::OnGameStart();
     PlaceNode();
     if (qCVFxSettingsGo* settings = GetSettingsGo())
-        m_oEffect.ApplySettings(&settings->GetSettings(), qCScheduledVfx::Loop_FromSettings);
+        m_oEffect.Setup(&settings->GetSettings(), qCScheduledVfx::Loop_FromSettings);
     if (m_bPlayOnStart)
         m_oEffect.Start();
 }
@@ -239,11 +238,10 @@ void qCVFxGo::ComputeTransform(qCMatrix4& out) const
 
 void qCVFxGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
+    // In place of the base drawing: the entries' own shapes. Whether debug shapes show in play is
+    // the caller's choice (it hands a renderer that draws nothing).
     qCVFxSettingsGo* settings = GetSettingsGo();
-    // The effects' emitters, speeds and shapes are editing aids: shown when the view asks for them
-    // or the "Fx" flag is on, never in a plain play picture.
-    const bool requested = params.m_abRequests[0] || params.m_abRequests[1] || params.m_abRequests[2];
-    if (!settings || !renderer || (!requested && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Fx)))
+    if (!settings || !renderer)
         return;
     qCMatrix4 transform;
     ComputeTransform(transform);

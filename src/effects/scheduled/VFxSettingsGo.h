@@ -39,7 +39,7 @@ public:
     bool IsReady() const { return m_oPool.GetRootNode() != nullptr; }
     // SetScene with owner and this object's scene, Setup (mode 2), then attached to the root.
     void PrepareEffect(qCScheduledVfx* effect, qCGameObject* owner);
-    void ApplyToEffect(qCScheduledVfx* effect) { effect->ApplySettings(&m_oSettings, qCScheduledVfx::Loop_FromSettings); }
+    void ApplyToEffect(qCScheduledVfx* effect) { effect->Setup(&m_oSettings, qCScheduledVfx::Loop_FromSettings); }
     qCScheduledVfx* Spawn(const qCScheduledVfxParam& param) { return m_oPool.Spawn(param); }
     void StopAllSpawned(bool immediate) { m_oPool.StopAll(immediate); }
 

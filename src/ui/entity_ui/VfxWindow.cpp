@@ -58,7 +58,7 @@ void qCUIVfxWindow::PlayVfx()
         return;
     if (!m_oVfx.IsPlaying())
     {
-        m_oVfx.ApplySettings(m_pVfxSettings, qCScheduledVfx::Loop_FromSettings);
+        m_oVfx.Setup(m_pVfxSettings, qCScheduledVfx::Loop_FromSettings);
         if (!m_oVfx.GetNode())
             m_oVfx.Attach(&m_oSceneGraph.GetRoot());
         m_oVfx.Start();

@@ -4,11 +4,13 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,33 @@ TEST_F(RsFrameworkTest, BasesAreRegisteredAbstract)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Str(list->GetLabel()), "Settings list");
 }
+
+// Settings copy only through their stored form: no registered settings class offers its meta class
+// a copy, the plain wind effector's included (0x1196CB58, once copyable as an object).
+TEST_F(RsFrameworkTest, NoSettingsClassCopiesThroughItsMetaClass)
+{
+    struct SCopyable
+    {
+        static bool Visit(void* user, qIMetaClass* meta)
+        {
+            auto* names = static_cast<std::vector<std::string>*>(user);
+            const auto* cls = dynamic_cast<const qCMetaClass*>(meta);
+            names->push_back(std::string(meta->GetName().CStr()) + (cls && cls->CanCopy() ? "+" : ""));
+            return false;
+        }
+    };
+    std::vector<std::string> seen;
+    ForEachMetaClassOfKind(qIRsSettings::GetStaticMetaClass(), &SCopyable::Visit, &seen);
+    std::vector<std::string> copyable;
+    for (const std::string& name : seen)
+        if (name.back() == '+')
+            copyable.push_back(name);
+    EXPECT_TRUE(copyable.empty()) << copyable.front();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "qC3dParticleEffectorWindSettings"), seen.end());
+    const auto* wind = dynamic_cast<const qCMetaClass*>(FindMetaClassById(0x1196CB58u, false));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_FALSE(wind->CanCopy());
+    }
 
 TEST_F(RsFrameworkTest, SetSettingsRunsOneHookPerChange)
 {

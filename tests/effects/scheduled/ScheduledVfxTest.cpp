@@ -174,7 +174,7 @@ TEST_F(ScheduledVfxTest, BindingCopiesTheTimelineAndBindsItsBlocs)
     EXPECT_EQ(qCScheduledVfxPool::kTypeId, 0x0310ABA3u);
 
     qCScheduledVfx effect;
-    effect.ApplySettings(&m_First, qCScheduledVfx::Loop_FromSettings);
+    effect.Setup(&m_First, qCScheduledVfx::Loop_FromSettings);
     const qCCinematic& cine = effect.GetCinematic();
     ASSERT_EQ(cine.m_vpBlocs.GetCount(), 2u);
     EXPECT_TRUE(cine.m_bActive);
@@ -191,7 +191,7 @@ TEST_F(ScheduledVfxTest, BindingCopiesTheTimelineAndBindsItsBlocs)
     const qICineBloc* before = cine.m_vpBlocs[0];
     CRuntimeA* runtime = RuntimeAt(effect, 0);
     const size_t stops = runtime->m_vStops.size();
-    effect.ApplySettings(&m_First, qCScheduledVfx::Loop_FromSettings);
+    effect.Setup(&m_First, qCScheduledVfx::Loop_FromSettings);
     EXPECT_EQ(runtime->m_vStops.size(), stops);
     EXPECT_EQ(effect.GetRuntimes().GetRuntime(0), runtime);
     EXPECT_NE(cine.m_vpBlocs[0], before);
@@ -202,7 +202,7 @@ TEST_F(ScheduledVfxTest, BindingCopiesTheTimelineAndBindsItsBlocs)
     AddControl(unmatched.m_oCine, "Spark", 0.0f, 1.0f);
     AddControl(unmatched.m_oCine, "", 0.0f, 1.0f);
     qCScheduledVfx other;
-    other.ApplySettings(&unmatched, qCScheduledVfx::Loop_FromSettings);
+    other.Setup(&unmatched, qCScheduledVfx::Loop_FromSettings);
     for (qICineBloc* bloc : other.GetCinematic().m_vpBlocs)
         EXPECT_EQ(static_cast<qCVfxControlCineBloc*>(bloc)->GetEffect(), nullptr);
 }
@@ -227,11 +227,11 @@ TEST_F(ScheduledVfxTest, NewSettingsKeepThePlayingStateAndLoopModesDecide)
         graph.GetRoot().AddChild(&node);
         qCScheduledVfx effect;
         effect.Attach(&node);
-        effect.ApplySettings(&m_First, qCScheduledVfx::Loop_On);
+        effect.Setup(&m_First, qCScheduledVfx::Loop_On);
         EXPECT_TRUE(effect.m_bLoop);
         if (c.m_bPlaying)
             effect.Start();
-        effect.ApplySettings(&m_Second, c.m_iLoopMode);
+        effect.Setup(&m_Second, c.m_iLoopMode);
         EXPECT_EQ(effect.IsPlaying(), c.m_bPlaying);
         EXPECT_EQ(effect.IsRegistered(), c.m_bPlaying);
         EXPECT_EQ(effect.m_bLoop, c.m_bLoop);
@@ -241,7 +241,7 @@ TEST_F(ScheduledVfxTest, NewSettingsKeepThePlayingStateAndLoopModesDecide)
         node.RemoveFromParent();
     }
     qCScheduledVfx effect;
-    effect.ApplySettings(&m_First, qCScheduledVfx::Loop_FromSettings);
+    effect.Setup(&m_First, qCScheduledVfx::Loop_FromSettings);
     EXPECT_FALSE(effect.m_bLoop);
 }
 
@@ -252,7 +252,7 @@ TEST_F(ScheduledVfxTest, FindRuntimeByTypeWalksInOrder)
     qCScheduledVfxSettings settings;
     settings.m_oSetting.AddSettings(new CSettingContainer);
     settings.m_oSetting.AddSettings(new CSettingA);
-    effect.ApplySettings(&settings, qCScheduledVfx::Loop_FromSettings);
+    effect.Setup(&settings, qCScheduledVfx::Loop_FromSettings);
     ASSERT_EQ(effect.GetRuntimes().GetCount(), 2u);
     auto* container = static_cast<CContainer*>(effect.GetRuntimes().GetRuntime(0));
     auto* nestedB = new CRuntimeB;
@@ -285,7 +285,7 @@ TEST_F(ScheduledVfxTest, TheStepRunsTheTimelineAndTheEndIsToldOnce)
     {
         graph.GetRoot().AddChild(&nodes[i]);
         effects[i].Attach(&nodes[i]);
-        effects[i].ApplySettings(&settings, qCScheduledVfx::Loop_Off);
+        effects[i].Setup(&settings, qCScheduledVfx::Loop_Off);
         effects[i].GetFinishedListeners().ConnectMember<&SFinishCounter::OnFinished>(&counter);
     }
     effects[0].Start();
@@ -319,7 +319,7 @@ TEST_F(ScheduledVfxTest, TheStepRunsTheTimelineAndTheEndIsToldOnce)
     for (const bool loop : {true, false})
     {
         settings.m_oCine.m_fDuration = loop ? 2.0f : 0.0f;
-        effects[0].ApplySettings(&settings, loop ? qCScheduledVfx::Loop_On : qCScheduledVfx::Loop_Off);
+        effects[0].Setup(&settings, loop ? qCScheduledVfx::Loop_On : qCScheduledVfx::Loop_Off);
         effects[0].GetFinishedListeners().ConnectMember<&SFinishCounter::OnFinished>(&counter);
         effects[0].Start();
         for (int i = 0; i < 10; ++i)
@@ -373,7 +373,7 @@ TEST_F(ScheduledVfxTest, StopOfAnIdleEffectCallsNoListenerAndPausingHoldsTheTime
     graph.GetRoot().AddChild(&node);
     qCScheduledVfx effect;
     effect.Attach(&node);
-    effect.ApplySettings(&m_First, qCScheduledVfx::Loop_Off);
+    effect.Setup(&m_First, qCScheduledVfx::Loop_Off);
     SFinishCounter counter;
     effect.GetFinishedListeners().ConnectMember<&SFinishCounter::OnFinished>(&counter);
     CRuntimeA* runtime = RuntimeAt(effect, 0);
@@ -407,7 +407,7 @@ TEST_F(ScheduledVfxTest, ARandomRangeLengthensTheTimelineAtEachStart)
     settings.m_oCine.m_fDuration = 2.0f;
     settings.m_fRandBetweenLoop = 0.5f;
     qCScheduledVfx effect;
-    effect.ApplySettings(&settings, qCScheduledVfx::Loop_Off);
+    effect.Setup(&settings, qCScheduledVfx::Loop_Off);
     qSRand(7);
     u32 state = 7;
     const f32 first = 1.5f + f32(RandomStep(state) % 1000) * 0.001f * 1.0f;
@@ -440,7 +440,7 @@ TEST_F(ScheduledVfxTest, StickTimeBlocsHoldUntilTheirEvent)
     graph.GetRoot().AddChild(&node);
     qCScheduledVfx effect;
     effect.Attach(&node);
-    effect.ApplySettings(&settings, qCScheduledVfx::Loop_Off);
+    effect.Setup(&settings, qCScheduledVfx::Loop_Off);
 
     EXPECT_TRUE(effect.HasStickTimeBloc(""_qs));
     EXPECT_TRUE(effect.HasStickTimeBloc("end"_qs));
@@ -541,17 +541,16 @@ TEST_F(ScheduledVfxTest, SettingsStoreTheirVersionedMembersAndCheckBlocNames)
         made.m_fRandBetweenLoop = 0.25f;
     });
 
-    // The empty name is the bloc's own check, reached through the bloc base, in every pass; the
-    // list lookup is pass 0's.
+    // The whole check is pass 0's: first the timeline's blocs (the empty name is the bloc's own
+    // check), then the list lookup.
     qCCheckReport report;
     settings.Check(1, report, nullptr);
-    ASSERT_EQ(report.GetEntryCount(), 1u);
-    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "CineBloc with empty VFX name found");
+    ASSERT_EQ(report.GetEntryCount(), 0u);
     settings.Check(0, report, nullptr);
-    ASSERT_EQ(report.GetEntryCount(), 3u);
-    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(), "CineBloc with empty VFX name found");
-    EXPECT_STREQ(report.GetEntry(2)->m_sMessage.CStr(), "VFX Scheduler : 'Missing' not found in the VFX list");
-    EXPECT_EQ(report.GetEntry(1)->m_uSeverity, 1u);
+    ASSERT_EQ(report.GetEntryCount(), 2u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "CineBloc with empty VFX name found");
+    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(), "VFX Scheduler : 'Missing' not found in the VFX list");
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, 1u);
 
     // The example: one control bloc "Particle1" over a 1 s timeline.
     qCScheduledVfxSettings example;
@@ -673,7 +672,7 @@ TEST_F(ScheduledVfxTest, AttachingTwiceIsRefusedAndDestructionDetaches)
     {
         qCScheduledVfx effect;
         effect.SetScene(nullptr, &scene);
-        effect.ApplySettings(&m_First, qCScheduledVfx::Loop_On);
+        effect.Setup(&m_First, qCScheduledVfx::Loop_On);
         effect.Attach(&node);
         {
             CLogCapture log;

@@ -20,7 +20,6 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
-#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -189,14 +188,14 @@ TEST_F(VFxGoTest, TheInstancePlaysAtItsPlace)
     delete instance;
 }
 
-// The effects' shapes are for editing: a plain play view draws none, a view's request or the "Fx"
-// flag does, the request passed on as the entries' options.
-TEST_F(VFxGoTest, TheEffectsShapesDrawOnlyWhenAskedFor)
+// Each entry draws its own shapes with the caller's parameters as they are, with or without a
+// request: keeping them out of play pictures is the caller's part.
+TEST_F(VFxGoTest, TheEffectsShapesDrawWithTheCallersParameters)
 {
     qCVFxGo* instance = Instance("level:Fx", false);
     qCImRenderer renderer;
     instance->DebugDraw(&renderer, qSGoDebugDrawParams());
-    EXPECT_TRUE(m_pEntry->m_vDrawn.empty());
+    EXPECT_EQ(m_pEntry->m_vDrawn, std::vector<u32>{0u});
     for (u32 request = 0; request < 3; ++request)
     {
         qSGoDebugDrawParams asked;
@@ -204,21 +203,12 @@ TEST_F(VFxGoTest, TheEffectsShapesDrawOnlyWhenAskedFor)
         asked.m_uColor = 0xFF102030u;
         instance->DebugDraw(&renderer, asked);
     }
-    EXPECT_EQ(m_pEntry->m_vDrawn, (std::vector<u32>{1u, 2u, 4u}));
-    // The caller's parameters reach the entries as they are.
-    EXPECT_EQ(m_pEntry->m_vColours, (std::vector<u32>{0xFF102030u, 0xFF102030u, 0xFF102030u}));
-    // A registry of its own, the one current before it current again afterwards (other tests of
-    // this binary ask the render layer's).
-    qIDebugDrawFlags* before = qIDebugDrawFlags::GetInstance();
-    {
-        qCDebugDrawFlagsMgr flags;
-        flags.RegisterFlag(qDebugDrawFlagId::Fx, "Fx"_qs, ""_qs);
-        flags.SetFlagActive(qDebugDrawFlagId::Fx, true);
-        instance->DebugDraw(&renderer, qSGoDebugDrawParams());
-    }
-    qIDebugDrawFlags::SetCurrent(before);
+    EXPECT_EQ(m_pEntry->m_vDrawn, (std::vector<u32>{0u, 1u, 2u, 4u}));
+    ASSERT_EQ(m_pEntry->m_vColours.size(), 4u);
+    for (u32 i = 1; i < 4; ++i)
+        EXPECT_EQ(m_pEntry->m_vColours[i], 0xFF102030u);
+    instance->DebugDraw(nullptr, qSGoDebugDrawParams());
     EXPECT_EQ(m_pEntry->m_vDrawn.size(), 4u);
-    EXPECT_EQ(m_pEntry->m_vDrawn.back(), 0u);
 }
 
 TEST_F(VFxGoTest, WithoutSettingsNothingPlaysAndNamedEventsReachTheTimeline)
