@@ -103,10 +103,11 @@ void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font)
 {
     if (!gWatermarksEnabled)
         return;
-    // In the order they were made: the list links each new one at its head.
     if (qC2dWatermark::GlobalList* list = qC2dWatermark::GetGlobalList())
-        for (qC2dWatermark* watermark = list->GetLast(); watermark; watermark = qC2dWatermark::GlobalList::Previous(watermark))
+    {
+        for (qC2dWatermark* watermark : *list)
             watermark->Draw(drawer, font);
+    }
 }
 
 // ---- the engine's overlay texts over the main window

@@ -83,7 +83,7 @@ inline qC2dWatermark::GlobalList* GetWatermarkList()
 
 // Every live watermark shown or hidden (the engine's start and teardown).
 void ShowAllWatermarks(bool shown);
-// Every visible watermark, oldest first, when the global switch is on.
+// Every visible watermark, newest first, when the global switch is on.
 void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font);
 // The start hook's callback: at start every render module's window views take the drawing of the
 // watermarks over the main window, and the engine is given ShowAllWatermarks; at stop both go

@@ -152,12 +152,12 @@ TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
     DrawOne(centred);
     EXPECT_EQ(m_oDrawer.m_vTexts.back().m_vPos, qCInt2(12, 34));
 
-    // The global switch: in the order they were made when on, nothing when off.
+    // The global switch: newest first when on, nothing when off.
     m_oDrawer.m_vTexts.clear();
     DrawWatermarks(m_oDrawer, &m_oFont);
     ASSERT_GE(m_oDrawer.m_vTexts.size(), 2u);
-    EXPECT_EQ(m_oDrawer.m_vTexts[0].m_sText, "a\na");
-    EXPECT_EQ(m_oDrawer.m_vTexts[1].m_sText, "b");
+    EXPECT_EQ(m_oDrawer.m_vTexts[0].m_sText, "b");
+    EXPECT_EQ(m_oDrawer.m_vTexts[1].m_sText, "a\na");
     m_oDrawer.m_vTexts.clear();
     SetWatermarksEnabled(false);
     DrawWatermarks(m_oDrawer, &m_oFont);
