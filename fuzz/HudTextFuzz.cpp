@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qCUILabel* label = desktop->AddLabel(qCTString<>());
     label->m_bWrap = (flags & 8) != 0;
     label->m_pTextFilter = &modifier;
-    label->m_pPostDrawer = &post;
+    label->m_pOverlay = &post;
     label->SetSize(320, 240);
     label->SetText(qCTString<>(bytes.c_str()));
     FuzzDrawer drawer;
