@@ -284,6 +284,9 @@ qCRenderPipeline* qIGame::NewViewPipeline(qCRenderView* view, u32 mode)
     else if (mode == 2)
     {
         pipeline->CreateGlobalParams();
+        // A secondary view starts from the picture settings the main view shows.
+        if (qCRenderPipeline* main = GetMainViewPipeline(); main && main != pipeline)
+            main->GetSettingsStack().Apply(*pipeline);
         if (qCRenderView* play = GetLivePlayView())
             play->m_vpPlayPipelines.Append(pipeline);
     }

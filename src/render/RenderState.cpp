@@ -1,21 +1,34 @@
 #include "render/RenderState.h"
 
+#include "kernel/system/StartHook.h"
 #include "render/RenderModule.h"
 
 namespace
 {
 // The table holds the default description first, so that a render state made during static
-// initialisation finds it.
+// initialisation finds it; a table freed at shutdown takes it again at its next use.
 qCTVector<qSBlendDescription>& Table()
 {
-    static qCTVector<qSBlendDescription> sTable = [] {
-        qCTVector<qSBlendDescription> table;
-        table.Append(qSBlendDescription());
-        return table;
-    }();
+    static qCTVector<qSBlendDescription> sTable;
+    if (sTable.IsEmpty())
+        sTable.Append(qSBlendDescription());
     return sTable;
 }
+
+// The table's storage goes back to the memory manager at shutdown.
+void BlendStateTableHook(bool start)
+{
+    if (!start)
+        qCBlendStateTable::Free();
+}
+
+qSInitHook gBlendStateTableHook(&BlendStateTableHook, 600);
 } // namespace
+
+void qCBlendStateTable::Free()
+{
+    Table().Clear();
+}
 
 bool qSBlendDescription::IsBlending() const
 {

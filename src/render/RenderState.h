@@ -43,6 +43,8 @@ public:
     static u32 GetCount();
     // The index of the default description (every slot writes colour, none blends).
     static u32 GetDefaultIndex();
+    // Frees the table (at shutdown); the default description comes back at the next use.
+    static void Free();
 };
 
 struct qSRenderState

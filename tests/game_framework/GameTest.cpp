@@ -8,6 +8,7 @@
 #include "meta/MetaTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/blocs/ColorGradingSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ public:
         m_vCalls.push_back("Setup");
     }
     void CreateGlobalParams() override { m_vCalls.push_back("CreateGlobalParams"); }
+    void ApplySettings(qIRenderPipelineSettings* settings) override
+    {
+        m_vCalls.push_back("ApplySettings");
+        m_vApplied.push_back(settings ? settings->GetTypeId() : 0u);
+    }
     void SetRenderCamera(qCCamera* camera) override { Record("SetRenderCamera", camera); }
     void SetCullCamera(qCCamera* camera) override { Record("SetCullCamera", camera); }
     void UpdateCameraParams(qCCamera* camera) override { Record("UpdateCameraParams", camera); }
@@ -51,8 +57,22 @@ public:
     }
     std::vector<std::string> m_vCalls;
     std::vector<const qCCamera*> m_vCameras;
+    std::vector<u32> m_vApplied;
     u32 m_uForwarded = 0;
     void* m_pForwarded = nullptr;
+};
+
+// Hands the stack one gamma settings object.
+class qCGammaOwner : public qIRenderPipelineSettingsOwner
+{
+public:
+    qCGammaOwner() { m_vSettings.Append(&m_oGamma); }
+    const qCTVector<qIRenderPipelineSettings*>& GetSettings(qCRenderPipelineSettingsStack&, bool) override
+    {
+        return m_vSettings;
+    }
+    qCGammaRenderSettings m_oGamma;
+    qCTVector<qIRenderPipelineSettings*> m_vSettings;
 };
 
 class qCPipelineGame : public qCTestGame
@@ -338,13 +358,22 @@ TEST_F(GameTest, PlayRunsTheMainViewAndItsPipelineGetsTheViewCameras)
         EXPECT_EQ(pipeline->m_pForwarded, &object);
         game.ForwardToViewPipeline(nullptr, 8, &object); // no view: nothing
 
-        // Mode 2: set up for its own view, prepared and listed with the play view's pipelines;
-        // mode 1: set up only.
+        // Mode 2: set up for its own view, prepared, given the main pipeline's settings stack and
+        // listed with the play view's pipelines; mode 1: set up only.
+        qCGammaOwner owner;
+        qCRenderPipelineSettingsUser user;
+        user.m_pOwner = &owner;
+        user.m_fWeight = 1.0f;
+        pipeline->GetSettingsStack().AddUser(&user);
+        SetMainViewPipeline(pipeline);
         qCRenderView tool;
         game.CreateRenderPipeline(&tool, 2);
+        SetMainViewPipeline(nullptr);
+        pipeline->GetSettingsStack().RemoveUser(&user);
         auto* listed = dynamic_cast<qCRecordingPipeline*>(tool.m_pPipeline);
         ASSERT_NE(listed, nullptr);
-        EXPECT_EQ(listed->m_vCalls, (std::vector<std::string>{"Setup", "CreateGlobalParams"}));
+        EXPECT_EQ(listed->m_vCalls, (std::vector<std::string>{"Setup", "CreateGlobalParams", "ApplySettings"}));
+        EXPECT_EQ(listed->m_vApplied, (std::vector<u32>{0x11EB75B3u}));
         ASSERT_EQ(view.m_vpPlayPipelines.GetCount(), 1u);
         EXPECT_EQ(view.m_vpPlayPipelines[0], listed);
         view.m_vpPlayPipelines.Clear();

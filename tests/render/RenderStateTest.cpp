@@ -66,3 +66,26 @@ TEST(RenderState, TheRenderModuleHearsOfEachNewBlendDescriptionOnce)
     ASSERT_EQ(module.m_vRegistered.size(), 1u);
     EXPECT_EQ(module.m_vRegistered[0], subtract);
 }
+
+// The shutdown frees the table; its next use starts again from the default description.
+TEST(RenderState, AFreedBlendTableStartsAgainFromTheDefault)
+{
+    qSBlendDescription additive;
+    additive.m_aSlots[0].m_iBlendMode = 3;
+    (void)qCBlendStateTable::RegisterBlendState(additive);
+    std::vector<qSBlendDescription> before;
+    for (u32 i = 0; i < qCBlendStateTable::GetCount(); ++i)
+        before.push_back(qCBlendStateTable::GetBlendState(i));
+    ASSERT_GE(before.size(), 2u);
+
+    qCBlendStateTable::Free();
+    EXPECT_EQ(qCBlendStateTable::GetCount(), 1u);
+    EXPECT_EQ(qCBlendStateTable::GetDefaultIndex(), 0u);
+    EXPECT_EQ(qCBlendStateTable::GetBlendState(0), qSBlendDescription());
+    EXPECT_EQ(qCBlendStateTable::RegisterBlendState(additive), 1u);
+
+    // The other cases' passes keep their indices: the entries come back in their order.
+    qCBlendStateTable::Free();
+    for (u32 i = 1; i < before.size(); ++i)
+        EXPECT_EQ(qCBlendStateTable::RegisterBlendState(before[i]), i);
+}

@@ -161,7 +161,7 @@ void qCEntityCpntCascadedShadowController::OnDeactivate()
 void qCEntityCpntCascadedShadowController::PostUpdate(const qSTime&)
 {
     if (qIGame* game = qIGame::GetInstance())
-        m_oManager.m_pCamera = &game->GetFirstViewCamera();
+        m_oManager.m_pCamera = &game->GetSecondViewCamera(); // the camera the pipeline culls with
     const qCEntityCpntCascadedShadowControllerSettings* settings = GetCascadedSettings();
     if (!settings)
         return;

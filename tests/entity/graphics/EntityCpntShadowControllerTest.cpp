@@ -82,6 +82,7 @@ TEST(CascadeRecord, OlderDataLeadsWithAValueOfZeroOrOne)
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/graphics/EntityCpntLight.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTarget.h"
@@ -94,6 +95,12 @@ TEST(CascadeRecord, OlderDataLeadsWithAValueOfZeroOrOne)
 
 namespace
 {
+class CShadowTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
 class CascadedShadowControllerTest : public ::testing::Test
 {
 protected:
@@ -223,4 +230,20 @@ TEST_F(CascadedShadowControllerTest, NoCascadeAndNoLightStillSetUp)
     EXPECT_EQ(m_pCpnt->GetCascadeCount(), 0u);
     EXPECT_NE(m_pCpnt->GetManager().GetLayer(), nullptr);
     EXPECT_TRUE(m_pCpnt->GetManager().GetPasses().empty());
+}
+
+// The cascades slice the view of the camera the game culls with, not the one it shows.
+TEST_F(CascadedShadowControllerTest, TheCascadesFollowTheCullCamera)
+{
+    qIGame* const before = qIGame::GetInstance();
+    {
+        CShadowTestGame game;
+        game.SetFreeCamera(true, false, false); // the free camera shows, the game camera culls
+        Spawn();
+        ASSERT_NE(m_pCpnt, nullptr);
+        m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
+        EXPECT_EQ(m_pCpnt->GetManager().m_pCamera, &game.GetGameCamera());
+        DestroyEntity();
+    }
+    *qIGame::GetInstanceAddress() = before;
 }

@@ -181,6 +181,19 @@ TEST_F(LightTypeMaterials, LightsLayerVolumesOrFullScreenQuads)
     EXPECT_EQ(layer.GetVolumeMesh(LightKind_Omni)->m_oMeshSet.GetFirstMesh()->m_vVertices.GetCount(), 16u * 12u + 2u);
     EXPECT_EQ(layer.GetVolumeMesh(LightKind_Directional)->m_oMeshSet.GetFirstMesh()->m_vTriangles.GetCount(), 12u);
     EXPECT_EQ(layer.GetVolumeMesh(LightKind_Spot)->m_oMeshSet.GetFirstMesh()->m_vTriangles.GetCount(), 30u);
+    // Built by the mesh's own shape builders: the sphere's poles come first, the box's second vertex
+    // is its (x0, y0, z1) corner, the cone's rim starts at (r sin 0, r cos 0, h) = (0, 1, 0.5).
+    const auto vertex = [&](i32 kind, u32 i) {
+        return layer.GetVolumeMesh(kind)->m_oMeshSet.GetFirstMesh()->m_vVertices[i].m_v3Position;
+    };
+    EXPECT_EQ(vertex(LightKind_Omni, 0), qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(vertex(LightKind_Omni, 1), qCVec3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(vertex(LightKind_Directional, 1), qCVec3(-0.5f, -0.5f, 1.0f));
+    EXPECT_EQ(vertex(LightKind_Directional, 2), qCVec3(0.5f, -0.5f, 1.0f));
+    EXPECT_EQ(vertex(LightKind_Spot, 0), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(vertex(LightKind_Spot, 1), qCVec3(0.0f, 1.0f, 0.5f));
+    EXPECT_EQ(layer.GetVolumeMesh(LightKind_Spot)->m_oMeshSet.GetFirstMesh()->m_vVertices[0].m_v3Normal,
+              qCVec3(0.0f, 0.0f, -1.0f));
 
     qCCamera camera;
     camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));

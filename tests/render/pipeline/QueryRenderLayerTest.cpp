@@ -4,6 +4,8 @@
 
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "partitioning/TriangleMesh.h"
+#include "render/MeshBuffer.h"
 #include "render/Camera.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
@@ -32,6 +34,13 @@ TEST_F(QueryRenderLayerTest, IsANamedDisabledLayerThatOwnsItsRecords)
     EXPECT_FALSE(layer.m_bEnabled);
     EXPECT_TRUE(layer.m_bActive);
     ASSERT_TRUE(layer.GetSphereMesh());
+    // The built-in unit icosahedron: 12 vertices, 20 triangles, the first vertex (-a, b, 0).
+    const qSTriangleMesh* sphere = layer.GetSphereMesh()->m_oMeshSet.GetFirstMesh();
+    ASSERT_EQ(sphere->m_vVertices.GetCount(), 12u);
+    EXPECT_EQ(sphere->m_vTriangles.GetCount(), 20u);
+    EXPECT_NEAR(sphere->m_vVertices[0].m_v3Position.m_fX, -0.525731f, 1e-6f);
+    EXPECT_NEAR(sphere->m_vVertices[0].m_v3Position.m_fY, 0.850651f, 1e-6f);
+    EXPECT_EQ(sphere->m_vVertices[0].m_v3Position.m_fZ, 0.0f);
 
     // Records left behind are freed with the layer (the leak checker watches); a removed one is
     // the caller's again.

@@ -1,13 +1,13 @@
 #include "render/pipeline/blocs/GlowChain.h"
 
-#include <cstdio>
+#include "kernel/text/Format.h"
 
 void qSGlowChainBuilder::AddNamed(qCPostFxRenderLayer* layer, const char* format, u32 index) const
 {
-    char name[64];
-    std::snprintf(name, sizeof(name), format, index);
+    qCTString<qChar> name;
+    FormatText(name, format, index);
     m_oPipeline.AddLayer(layer);
-    layer->SetName(qCTStringRef<>(name));
+    layer->SetName(name);
 }
 
 qCPostFxRenderLayer* qSGlowChainBuilder::AddDownSample(u32 level, qIRenderLayer* previous,
@@ -17,14 +17,14 @@ qCPostFxRenderLayer* qSGlowChainBuilder::AddDownSample(u32 level, qIRenderLayer*
     qCPostFxRenderLayer* layer;
     if (level == 0)
     {
-        layer = Add(new qCPostFxRenderLayer, "Ib/NormalizeSize_%u", 0);
+        layer = Add(new qCPostFxRenderLayer, "Ib/NormalizeSize_{0}", 0);
         m_fnPlace(*layer, 0, brightPass);
         thresholdParam = layer->m_oPixelParamSet.AddFloatParam(qCHashId("_threshold"_qs));
         thresholdParam->SetValue(threshold);
     }
     else
     {
-        layer = Add(new qCHalfSize, "Ib/DownSample16_%u", level);
+        layer = Add(new qCHalfSize, "Ib/DownSample16_{0}", level);
         layer->m_uTargetFormat = m_uTargetFormat;
         m_fnPlace(*layer, level, MakeShaderRef(downShader));
     }
@@ -37,14 +37,14 @@ void qSGlowChainBuilder::AddBlurs(u32 j, qCPostFxRenderLayer* const* downSamples
                                   const char* horizontalShader, const char* verticalShader, bool nearest,
                                   qCHorizontalBlurPostFx*& horizontal, qCVerticalBlurPostFx*& vertical) const
 {
-    auto* hblur = Add(new qCHorizontalBlurPostFx, "glowHBlur%u", j);
+    auto* hblur = Add(new qCHorizontalBlurPostFx, "glowHBlur{0}", j);
     hblur->m_uTargetFormat = m_uTargetFormat;
     m_fnPlace(*hblur, j, MakeShaderRef(horizontalShader));
     hblur->m_vpInputs.Append(downSamples[j]);
     if (j + 1 < levelCount)
         hblur->m_vpInputs.Append(downSamples[levelCount - 1]);
 
-    auto* vblur = Add(new qCVerticalBlurPostFx, "glowVBlur%u", j);
+    auto* vblur = Add(new qCVerticalBlurPostFx, "glowVBlur{0}", j);
     vblur->m_uTargetFormat = m_uTargetFormat;
     m_fnPlace(*vblur, j, MakeShaderRef(verticalShader));
     vblur->m_vpInputs.Append(hblur);
@@ -60,7 +60,7 @@ void qSGlowChainBuilder::AddBlurs(u32 j, qCPostFxRenderLayer* const* downSamples
 qCPostFxRenderLayer* qSGlowChainBuilder::AddCombine(u32 j, qCPostFxRenderLayer* output, qCPostFxRenderLayer* blur,
                                                     qCFloatShaderParam*& weight) const
 {
-    auto* combine = Add(new qCPostFxRenderLayer, "Ib/CombinePass16_%u", j);
+    auto* combine = Add(new qCPostFxRenderLayer, "Ib/CombinePass16_{0}", j);
     combine->m_uTargetFormat = m_uTargetFormat;
     m_fnPlace(*combine, 0, MakeShaderRef("IbCombinePass16.px.ot"));
     const f32 n = f32(j + 1);

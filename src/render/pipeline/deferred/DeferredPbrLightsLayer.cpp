@@ -22,85 +22,22 @@ Q_META_CLASS_REGISTER(qCDeferredPbrLightsRenderLayer, qCDependantRenderLayer, Me
 
 namespace
 {
-constexpr f32 kVolumePi = 3.14159265f;
-
-void VolumeVertex(qSTriangleMesh& mesh, const qCVec3& p)
-{
-    qSVertex v;
-    v.m_v3Position = p;
-    v.m_cColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    mesh.m_vVertices.Append(v);
-}
-
-void VolumeTriangle(qSTriangleMesh& mesh, u32 a, u32 b, u32 c)
-{
-    mesh.m_vTriangles.Append(qSTriangle{{a, b, c}});
-}
-
+// The light volumes, built by the mesh's own shape builders: a sphere of radius 1 (16 segments,
+// 12 rings), the box from (-0.5, -0.5, 0) to (0.5, 0.5, 1) and a cone of radius 1 opening along +z
+// with its base at z = 0.5.
 void BuildSphereVolume(qSTriangleMesh& mesh)
 {
-    constexpr u32 kSegments = 16, kRings = 12;
-    // Rings between the poles, then the two poles.
-    for (u32 r = 1; r <= kRings; ++r)
-    {
-        const f32 theta = kVolumePi * f32(r) / f32(kRings + 1);
-        for (u32 s = 0; s < kSegments; ++s)
-        {
-            const f32 phi = 2.0f * kVolumePi * f32(s) / f32(kSegments);
-            VolumeVertex(mesh, qCVec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
-        }
-    }
-    const u32 top = mesh.m_vVertices.GetCount();
-    VolumeVertex(mesh, qCVec3(0.0f, 1.0f, 0.0f));
-    VolumeVertex(mesh, qCVec3(0.0f, -1.0f, 0.0f));
-    for (u32 s = 0; s < kSegments; ++s)
-    {
-        const u32 n = (s + 1) % kSegments;
-        VolumeTriangle(mesh, top, n, s);
-        for (u32 r = 0; r + 1 < kRings; ++r)
-        {
-            const u32 a = r * kSegments + s, b = r * kSegments + n;
-            const u32 c = a + kSegments, d = b + kSegments;
-            VolumeTriangle(mesh, a, b, c);
-            VolumeTriangle(mesh, b, d, c);
-        }
-        VolumeTriangle(mesh, top + 1, (kRings - 1) * kSegments + s, (kRings - 1) * kSegments + n);
-    }
+    mesh.AddSphere(1.0f, 16, 12);
 }
 
 void BuildBoxVolume(qSTriangleMesh& mesh)
 {
-    // Four vertices per side pair: 16 vertices, 12 triangles.
-    const qCVec3 lo(-0.5f, -0.5f, 0.0f), hi(0.5f, 0.5f, 1.0f);
-    const qCVec3 corners[8] = {qCVec3(lo.m_fX, lo.m_fY, lo.m_fZ), qCVec3(hi.m_fX, lo.m_fY, lo.m_fZ),
-                               qCVec3(hi.m_fX, hi.m_fY, lo.m_fZ), qCVec3(lo.m_fX, hi.m_fY, lo.m_fZ),
-                               qCVec3(lo.m_fX, lo.m_fY, hi.m_fZ), qCVec3(hi.m_fX, lo.m_fY, hi.m_fZ),
-                               qCVec3(hi.m_fX, hi.m_fY, hi.m_fZ), qCVec3(lo.m_fX, hi.m_fY, hi.m_fZ)};
-    for (u32 copy = 0; copy < 2; ++copy)
-        for (const qCVec3& c : corners)
-            VolumeVertex(mesh, c);
-    const u32 faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {8, 9, 13, 12}, {10, 11, 15, 14}, {9, 10, 14, 13}, {11, 8, 12, 15}};
-    for (const auto& f : faces)
-    {
-        VolumeTriangle(mesh, f[0], f[1], f[2]);
-        VolumeTriangle(mesh, f[0], f[2], f[3]);
-    }
+    mesh.AddBox(qCVec3(-0.5f, -0.5f, 0.0f), qCVec3(0.5f, 0.5f, 1.0f), qCColor(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void BuildConeVolume(qSTriangleMesh& mesh)
 {
-    constexpr u32 kSegments = 16;
-    VolumeVertex(mesh, qCVec3(0.0f, 0.0f, 0.0f));
-    for (u32 s = 0; s < kSegments; ++s)
-    {
-        const f32 phi = 2.0f * kVolumePi * f32(s) / f32(kSegments);
-        VolumeVertex(mesh, qCVec3(std::cos(phi), std::sin(phi), 0.5f));
-    }
-    for (u32 s = 0; s < kSegments; ++s)
-        VolumeTriangle(mesh, 0, 1 + (s + 1) % kSegments, 1 + s);
-    // The base: a fan of 14 triangles over the rim.
-    for (u32 s = 1; s + 1 < kSegments; ++s)
-        VolumeTriangle(mesh, 1, 1 + s, 2 + s);
+    mesh.AddCone(1.0f, 0.5f);
 }
 
 // The distance from the centre to the nearest face plane of the radius-1 sphere volume: its
@@ -157,9 +94,7 @@ qCMeshBufferPtr CreateLightVolumeMesh(i32 kind)
     if (kind == LightKind_Directional)
         BuildBoxVolume(*mesh);
     else if (kind == LightKind_Spot)
-    {
         BuildConeVolume(*mesh);
-    }
     else
         BuildSphereVolume(*mesh);
     mesh->ComputeNormals();

@@ -13,7 +13,8 @@
 #include "render/ShaderVariant.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/RenderPipeline.h"
-#include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
+#include "render/MeshBuffer.h"
+#include "partitioning/TriangleMesh.h"
 #include "render/pipeline/layers/RenderPass.h"
 
 #include <algorithm>
@@ -30,6 +31,25 @@ qCVec3 ProjectQueryPoint(const qCMatrix4& m, const qCVec3& p, f32& w)
     return m.TransformPoint(p);
 }
 
+// The mesh every query draws: the built-in unit icosahedron in a dynamic mesh buffer, every
+// vertex channel marked changed.
+qCMeshBufferPtr CreateQuerySphereMesh()
+{
+    qCMeshBufferPtr buffer;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, buffer);
+    if (!buffer)
+        return buffer;
+    buffer->Lock();
+    buffer->MarkDirty(MeshChannel_All);
+    qSTriangleMesh* mesh = buffer->m_oMeshSet.GetFirstMesh();
+    mesh->Clear();
+    mesh->AddIcosahedron(1.0f);
+    buffer->Unlock();
+    if (buffer->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
+        buffer->Restore();
+    return buffer;
+}
+
 void ReleaseQuerySlots(qSOcclusionQuery& query)
 {
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
@@ -42,7 +62,7 @@ void ReleaseQuerySlots(qSOcclusionQuery& query)
 qCQueryRenderLayer::qCQueryRenderLayer()
 {
     SetName("Query layer"_qs);
-    m_oSphereMesh = CreateLightVolumeMesh(3);
+    m_oSphereMesh = CreateQuerySphereMesh();
     if (qIRenderModule::HasInstance())
     {
         const qCVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
