@@ -185,8 +185,9 @@ public:
     qCVec3 GetWorldPosition() const override { return m_oSpot.GetStoredPosition(); }
     qCQuaternion GetWorldRotation() const override { return m_oSpot.GetStoredRotation(); }
 
-    void Sc_SetDistanceFalloff(f32 distance) { m_oSpot.SetDistanceFalloff(distance); }
-    void Sc_SetDistance(f32 distance) { m_oSpot.SetDistance(distance); }
+    // Both return the light's new minimum distance.
+    f32 Sc_SetDistanceFalloff(f32 distance) { return m_oSpot.SetDistanceFalloff(distance); }
+    f32 Sc_SetDistance(f32 distance) { return m_oSpot.SetDistance(distance); }
     // Kept as it always was: no light value depends on the minimum angle.
     void Sc_SetAngleMin(f32) {}
     // Degrees.

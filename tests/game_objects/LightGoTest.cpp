@@ -617,6 +617,18 @@ TEST_F(LightObjects, LensFlareSource)
     }
     spot->Sc_SetAngleMax(45.0f);
     EXPECT_NEAR(spot->GetSpot().GetSpotLight().m_fAngle, 0.785398f, 1e-6f);
+
+    // The distance methods hand the script the light's new minimum distance.
+    spot->Sc_SetDistanceFalloff(0.0f);
+    EXPECT_FLOAT_EQ(spot->Sc_SetDistance(10.0f), 10.0f);
+    EXPECT_FLOAT_EQ(spot->Sc_SetDistanceFalloff(2.0f), 8.0f);
+    EXPECT_FLOAT_EQ(spot->GetSpot().GetSpotLight().m_fDistMax, 12.0f);
+    qCVariant result;
+    ASSERT_TRUE(InvokeMetaMethod(spot, spot->GetMetaClass(), 0x0726AB50u, MakeMetaArguments(20.0f), &result));
+    ASSERT_NE(result.GetValueAs<f32>(), nullptr);
+    EXPECT_FLOAT_EQ(*result.GetValueAs<f32>(), 18.0f);
+    ASSERT_TRUE(InvokeMetaMethod(spot, spot->GetMetaClass(), 0x0802C446u, MakeMetaArguments(-1.0f), &result));
+    EXPECT_FLOAT_EQ(*result.GetValueAs<f32>(), 20.0f);
 }
 
 TEST_F(LightObjects, EngineLightShowsItsOmniOnly)
