@@ -124,7 +124,7 @@ TEST_F(FModEventGoFixture, EditorDrawingShowsTheEventsIconAndItsDistancesWhenSel
         {&spatial, true, true, "sphere sphere "},
         {&plain, true, false, "Editor\\Icon\\icon_fmod_2d_32.png "},
         {&sound, false, false, "class:qCBasicSoundGo:0 "},
-        {&sound, true, true, "sphere sphere "},
+        {&sound, true, true, "class:qCBasicSoundGo:0 sphere sphere "},
         {&flatSound, true, false, "class:qCBasicSoundGo:0 "},
         {&sample, false, false, "class:qCSampleFModCodeDrivenEventGo:0 "},
     };
