@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace FModEventGoTest
 {
@@ -140,6 +141,25 @@ TEST_F(FModEventGoFixture, EditorDrawingShowsTheEventsIconAndItsDistancesWhenSel
     }
     plain.m_oEvent.Unload();
     flat.Unload();
+}
+
+// The selected object's spheres are the distances the event plays with: its overrides.
+TEST_F(FModEventGoFixture, TheSelectedObjectsSpheresTakeTheEventsDistanceOverrides)
+{
+    class CRadii : public qCImRenderer
+    {
+    public:
+        void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vRadii.push_back(sphere.m_fRadius); }
+        std::vector<f32> m_vRadii;
+    };
+    qCBasicFModEventGo spatial;
+    Use(spatial.m_oEvent);
+    spatial.m_oEvent.SetDistanceOverride(true, 3.0f, 9.0f);
+    qSGoDebugDrawParams selected;
+    selected.m_abRequests[1] = true;
+    CRadii drawn;
+    spatial.DebugDraw(&drawn, selected);
+    EXPECT_EQ(drawn.m_vRadii, (std::vector<f32>{3.0f, 9.0f}));
 }
 
 TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
