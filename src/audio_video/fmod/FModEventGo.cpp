@@ -303,7 +303,6 @@ void qCSampleFModCodeDrivenEventGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Sample FMod code driven event"_qs);
     Q_META_ATTRIBUTE(meta, qCSampleFModCodeDrivenEventGo, m_oEvent, 0x2266u);
-    SetClassCategory(meta, GetAudioCategory());
 }
 
 bool qCSampleFModCodeDrivenEventGo::Serialize(qISerializer& s)

@@ -6,6 +6,7 @@
 #include "audio_video/BasicSoundGo.h"
 #include "audio_video/fmod/EventBankTestSupport.h"
 #include "game_framework/CheckReport.h"
+#include "game_objects/GameObjectClasses.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRenderer.h"
 
@@ -202,6 +203,10 @@ TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
 
 TEST_F(FModEventGoFixture, TheSampleObjectDrivesItsFirstParameterFromTheSceneTime)
 {
+    // The sample has no category of its own (the placed event object is an "Audio" one).
+    EXPECT_FALSE(GetClassCategory(qCSampleFModCodeDrivenEventGo::GetStaticMetaClass()).GetName() == "Audio"_qs);
+    EXPECT_TRUE(GetClassCategory(qCBasicFModEventGo::GetStaticMetaClass()).GetName() == "Audio"_qs);
+
     qCSampleFModCodeDrivenEventGo go;
     Use(go.m_oEvent);
     go.OnGameStart();
