@@ -280,6 +280,9 @@ public:
     qCUIWindow* FindWindow(const char* name) const;
     qCTkTextDrawRectModifier& GetTextModifier() { return m_oTextModifier; }
     qCTkTextPostDrawer& GetTextPostDrawer() { return m_oTextPostDrawer; }
+    // A menu's own pair draws with the HUD's colours, input display and mouse picture while the
+    // HUD's screen is loaded (no colours and no icons otherwise).
+    void LendTextDrawing(qCTkTextDrawRectModifier& modifier, qCTkTextPostDrawer& drawer) const;
 
     // The scene's screen fade, the black screen's counter.
     qCTkScreenFade& GetScreenFade() { return m_oScreenFade; }
