@@ -203,6 +203,9 @@ public:
     void HideGrimoire();
     void HideSubtitles();
     void HideTalkieWalkie();
+    // Every box but the one of that kind (0 subtitles, 2 talkie-walkie, 4 monologue); the
+    // grimoire's always.
+    void HideDialogueKinds(i32 kind);
     // The monologue's next-line marker.
     void ShowMonologueNext(bool visible);
     // The marker telling that another line follows, in the box secondary lines show in (the

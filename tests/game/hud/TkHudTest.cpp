@@ -606,6 +606,39 @@ TEST_F(TkHudSceneTest, ThePerfectJumpCounterFollowsThePlayerWhileItsFrameShows)
     hud.Stop();
 }
 
+// Hiding by kind keeps only the box of that kind; the grimoire's always goes.
+TEST_F(TkHudSceneTest, HidingByKindKeepsOnlyThatKindsBox)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    const char* const boxes[] = {"SUBTITLES_FRAME", "TALKIE_WALKIE_FRAME", "MONOLOGUE_FRAME", "GRIMOIRE_FRAME"};
+    const struct
+    {
+        i32 m_iKind;
+        bool m_abKept[4];
+    } cases[] = {{0, {true, false, false, false}},
+                 {2, {false, true, false, false}},
+                 {4, {false, false, true, false}},
+                 {3, {false, false, false, false}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_iKind);
+        for (const char* name : boxes)
+        {
+            qCUIWindow* box = hud.FindWindow(name);
+            ASSERT_NE(box, nullptr) << name;
+            box->Show(true, true);
+        }
+        hud.HideDialogueKinds(c.m_iKind);
+        for (u32 i = 0; i < 4; ++i)
+        {
+            const qCUIWindow* box = hud.FindWindow(boxes[i]);
+            EXPECT_EQ(box->IsVisible() && !box->IsFading(), c.m_abKept[i]) << boxes[i];
+        }
+    }
+    hud.Stop();
+}
+
 TEST_F(TkHudSceneTest, DialogueFramesHideOneByOneAndTheNextMarkerPlaysInAShownCutscene)
 {
     ASSERT_TRUE(StartOnSampleScreen());
