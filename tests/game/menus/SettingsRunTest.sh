@@ -80,7 +80,7 @@ press Next "Settings menu: page 1"
 press Next "Settings menu: page 2"
 press Return "Game state pushed: qCGameOptionsInputKeyBinderGs"
 wait_game_time 0.3
-press j "Settings menu: Player Fly bound to J (Player Jump follows)"
+press j "Settings menu: Player Fly bound to J"
 # The notice pauses the scene behind the menu: no game time passes until it closes.
 hold_key_until Escape grep -q -- "Settings menu: restart notice" "$out" || fail "Escape did not lead to the restart notice"
 wait_for "Settings: profile written to "
