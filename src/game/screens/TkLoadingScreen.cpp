@@ -505,4 +505,12 @@ void StartPauseMusic(qCGameScene* scene)
     qLogInfo("Music: sound object \"PAUSE\" started%s", pause ? "" : " (not in the scene)");
     SetMainMenuMusicParameter(scene, "pause_menu", 0.0f);
 }
+
+void StopCreditsMusic(qCGameScene* scene)
+{
+    qCBasicFModEventGo* credits = FindSound(scene, "CREDITS");
+    if (credits)
+        credits->Stop(false);
+    qLogInfo("Music: sound object \"CREDITS\" stopped%s", credits ? "" : " (not in the scene)");
+}
 } // namespace qTkMenuMusic

@@ -150,4 +150,6 @@ void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value);
 void RestartMainMenuMusic(qCGameScene* scene);
 // "PAUSE" starts and the menu music's "pause_menu" goes to 0.
 void StartPauseMusic(qCGameScene* scene);
+// "CREDITS" stops, fading out.
+void StopCreditsMusic(qCGameScene* scene);
 } // namespace qTkMenuMusic
