@@ -154,6 +154,18 @@ TEST(MeshBeamRenderer, TubesRingEveryPoint)
     EXPECT_EQ(mesh.GetNbVertices(), 0u);
 }
 
+// Each renderer draws from a dynamic buffer of its own from construction; a copy shares it.
+TEST(BeamRenderers, EachRendererOwnsABufferAndACopySharesIt)
+{
+    EnsureMetaStarted();
+    qC3dMeshBeamRenderer first;
+    qC3dMeshBeamRenderer second;
+    ASSERT_NE(first.m_pMeshBuffer.Get(), nullptr);
+    EXPECT_NE(second.m_pMeshBuffer.Get(), first.m_pMeshBuffer.Get());
+    qC3dMeshBeamRenderer copy(first);
+    EXPECT_EQ(copy.m_pMeshBuffer.Get(), first.m_pMeshBuffer.Get());
+}
+
 TEST(BeamRenderers, TextureCoordinateAlongTheBeam)
 {
     qSBeam beam = BeamAlongX({0.0f, 4.0f});
