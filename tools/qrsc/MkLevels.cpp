@@ -24,7 +24,8 @@
 // box let go above the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
 // a detector at the ramp's foot logs a line when it arrives. A third box let go later lands on the top of a
 // height-field hill stored with the level; a detector just above the top logs its landing.
-// A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
+// A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras, and shows copies of the
+// navigation and combat subjects in its second camera's view (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
 // An eighth, "Game\Sample_EntityAnim.level.ot", plays a clip on an entity (MkEntityAnimLevel.cpp).
 // A ninth, "Game\Sample_EntityPhysics.level.ot", drops a crate on a plate (MkEntityPhysicsLevel.cpp).
@@ -151,6 +152,7 @@ void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const 
     timer->m_oAllLoopsEndSignal.AddCall(call, true);
 }
 void AddCameraSampleObjects(qCGameLevel& level);
+bool CameraSampleBuilt();
 void AddAnimationSampleObjects(qCGameLevel& level);
 void AddEntityAnimSampleObjects(qCGameLevel& level);
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
@@ -825,6 +827,7 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); }) &&
                     WriteSample(folder, kCameras, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); }) &&
+                    CameraSampleBuilt() &&
                     WriteSample(folder, kAnimation, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); }) &&
                     WriteSample(folder, kEntityAnim, none,
