@@ -5,8 +5,9 @@
 // a delegate call. The log then shows the cut to A, the switch to B and the end of its blend.
 // A spherical camera orbiting the dummy is watched by a detector that logs once its orbit comes
 // within 4 m of the dummy: a static wall between them shortens it.
-// The navigation and combat samples stand far from these views: on the left of camera B's view
-// (+z) stand copies of their subjects that log nothing: a walker on a navigation mesh of its own
+// The navigation and combat samples stand far from these views: a level of its own beside this one
+// ("Game\Sample_CameraCopies.level.ot") holds, on the left of camera B's view (+z), copies of their
+// subjects that log nothing: a walker on a navigation mesh of its own
 // that goes round a low wall, out of the wall's line-of-sight shadow into the fan of what a
 // watcher sees, and an arena whose two waves (two enemies, then one) come and go.
 #include "cameras/CameraGameObject.h"
@@ -29,7 +30,8 @@
 #include <cstdio>
 
 void AddCameraSampleObjects(qCGameLevel& level);
-bool CameraSampleBuilt();
+void AddCameraCopiesObjects(qCGameLevel& level);
+bool CameraCopiesBuilt();
 
 namespace
 {
@@ -102,9 +104,14 @@ bool AddSeenCopies(qCGameLevel& level)
 }
 } // namespace
 
-bool CameraSampleBuilt()
+bool CameraCopiesBuilt()
 {
     return g_bCopiesBuilt;
+}
+
+void AddCameraCopiesObjects(qCGameLevel& level)
+{
+    g_bCopiesBuilt = AddSeenCopies(level);
 }
 
 void AddCameraSampleObjects(qCGameLevel& level)
@@ -147,5 +154,4 @@ void AddCameraSampleObjects(qCGameLevel& level)
     qCMatrix4 at;
     at.SetTranslation(qCVec3(0.0f, 1.0f, 3.0f));
     wall->SetMatrix(at);
-    g_bCopiesBuilt = AddSeenCopies(level);
 }

@@ -1,4 +1,4 @@
-// The camera sample level's copies of the navigation and combat subjects, in the game's scene: the
+// The camera copies level's copies of the navigation and combat subjects, in the game's scene: the
 // walker waits until camera B has settled (2 s), then goes round the end of its low wall, never
 // through it, and stops at its target; the arena shows two enemies, then one, and then none.
 #include "game/core/TkGameSceneTestSupport.h"
@@ -36,7 +36,7 @@ u32 Alive(qCTkEntityCpntEnemyWave& waves)
 TEST_F(TkSampleCameraCopies, TheWalkerGoesRoundItsWallAndTheArenaRunsTwoWaves)
 {
     const CGameDetourFlagsForm gameForm;
-    const std::string file = SampleDataFile("Levels\\Game\\Sample_Cameras.level.ot");
+    const std::string file = SampleDataFile("Levels\\Game\\Sample_CameraCopies.level.ot");
     ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
     qCGameLevel level;
     ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
