@@ -373,7 +373,7 @@ void OpenResourceSystemCall(const qCIniFile& ini)
     if (!OpenResourceDatabase(ini))
         return;
     const qCResourceDatabase& database = GetResourceDatabase();
-    qLogInfo("Resource database of %s: %s, %u archives", GetResourceRoot().CStr(),
+    qLogInfo("Resource database of %s: %s, %u archives", ToPosixPath(GetResourceRoot()).c_str(),
              database.m_bUseCache ? "UsedRscList.ot" : "folders", database.m_lArchives.GetCount());
 }
 
