@@ -21,7 +21,7 @@ void qCTkDetourMeshTileTriangleBuilder::BuildTriangles(const qSDetourTileBuildRe
         return;
     qCDetourSceneContext* context = FindDetourSceneContext(m_pScene);
     if (context)
-        DetourGather::AddAreaMarks(*context, request, input);
+        input.AddAreaMarksInTile(request, context->m_oWorld.GetAreaMarks().GetFirst());
 
     // Collision in the path-finding layers, in the tile's box grown sideways only: a wall just
     // outside the tile still narrows its edge, while what lies above or below it does not count.

@@ -78,6 +78,30 @@ void qCDetourTileBuildInput::AddCheckerMarks(const qCBox3& box, f32 sizeX, f32 s
         }
 }
 
+void qCDetourTileBuildInput::AddAreaMarksInTile(const qSDetourTileBuildRequest& request, const qSDetourAreaMark* first)
+{
+    f32 grow = 0.0f;
+    if (request.m_pNavMesh)
+    {
+        const qCDetourNavMeshConfig& config = request.m_pNavMesh->m_oConfig;
+        grow = config.GetProbeCellWidth() + config.GetWalkableRadius();
+    }
+    const qSDetourAreaMark* end = qCTNodeList<qSDetourAreaMark>::GetEnd();
+    for (const qSDetourAreaMark* mark = first; mark && mark != end; mark = mark->GetNext())
+    {
+        qCBox3 local = mark->m_oBox;
+        if (mark->m_bGrowByAgentRadius)
+        {
+            local.m_v3Min = local.m_v3Min - qCVec3(grow, 0.0f, grow);
+            local.m_v3Max = local.m_v3Max + qCVec3(grow, 0.0f, grow);
+        }
+        qCBox3 world;
+        world.SetTransformed(mark->m_pTransform ? *mark->m_pTransform : qCMatrix4::Identity, local);
+        if (world.Intersects(request.m_oTileBox))
+            AddAreaMark(*mark);
+    }
+}
+
 bool qCDetourTileBuildInput::MarkGathered(const void* object)
 {
     u32 at = 0;

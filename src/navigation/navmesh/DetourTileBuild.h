@@ -16,6 +16,7 @@ class qCDetourNavMeshByTiles;
 class qCDetourNavMeshConfig;
 class qCMatrix4;
 struct qSTriangleMesh;
+struct qSDetourTileBuildRequest;
 struct rcConfig;
 
 struct qSDetourTriangleSource
@@ -43,11 +44,15 @@ public:
     // Squares of sizeX x sizeZ from the box minimum over its x-z extent, one grown mark each;
     // square (i, j) takes the odd pair when i and j differ in parity.
     void AddCheckerMarks(const qCBox3& box, f32 sizeX, f32 sizeZ, u8 valueEven, u8 maskEven, u8 valueOdd, u8 maskOdd);
+    // Copies of the records from first on, in list order, whose world boxes overlap the tile box
+    // (inclusive); a record that grows takes the mesh's cell size plus walkable radius in x and z.
+    void AddAreaMarksInTile(const qSDetourTileBuildRequest& request, const qSDetourAreaMark* first);
     // False when the object was already gathered.
     bool MarkGathered(const void* object);
     void SetAllAreas(u8 area);
     u32 GetTriangleCount() const;
     bool HasTriangles() const { return !m_vSources.IsEmpty(); }
+    bool IsEmpty() const { return m_vSources.IsEmpty(); }
 
     const qCTVector<qSDetourTriangleSource>& GetSources() const { return m_vSources; }
     const std::vector<qSDetourAreaMark>& GetAreaMarks() const { return m_vAreaMarks; }

@@ -214,3 +214,42 @@ TEST(TkDetourMeshTileTriangleBuilder, TakesTheEnabledHeightMapsOfTheDetourContex
     terrain->Detach(&t.scene);
     off->Detach(&t.scene);
 }
+
+// The world's marks reach a tile when their boxes, grown sideways by cell size plus radius (0.75 m
+// here) when they grow, overlap it; a copy keeps the flags but neither the name nor the owner.
+TEST(TkDetourMeshTileTriangleBuilder, TakesTheWorldsMarksGrownByCellAndRadius)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        const char* what;
+        f32 minX;
+        bool grows;
+        bool added;
+    } cases[] = {
+        {"over the tile", 4.0f, false, true},
+        {"0.5 m beside the tile, grown", 8.5f, true, true},
+        {"0.5 m beside the tile, not grown", 8.5f, false, false},
+        {"1 m beside the tile, grown", 9.0f, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        CPhysicScene s;
+        qCDetourSceneContext* context = s.scene.CreateContext<qCDetourSceneContext>();
+        qSDetourAreaMark mark;
+        mark.m_oBox = qCBox3(qCVec3(c.minX, 0.0f, 2.0f), qCVec3(c.minX + 1.0f, 1.0f, 3.0f));
+        mark.m_bGrowByAgentRadius = c.grows;
+        mark.m_oValue.Set(0x41);
+        mark.m_oMask.Set(0x01);
+        mark.m_sName = "Mark";
+        context->m_oWorld.AddAreaMark(mark);
+        qCDetourTileBuildInput input;
+        s.Gather(input);
+        ASSERT_EQ(input.GetAreaMarks().size(), c.added ? 1u : 0u) << c.what;
+        if (c.added)
+        {
+            EXPECT_EQ(input.GetAreaMarks()[0].m_oValue.m_u8Flags, 0x41) << c.what;
+            EXPECT_TRUE(input.GetAreaMarks()[0].m_sName.IsEmpty()) << c.what;
+        }
+    }
+}

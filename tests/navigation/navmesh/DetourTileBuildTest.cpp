@@ -147,7 +147,9 @@ TEST(DetourTileBuild, CheckerMarksAndGathering)
     EXPECT_TRUE(input.MarkGathered(&b));
     EXPECT_TRUE(input.MarkGathered(&a));
     EXPECT_FALSE(input.MarkGathered(&b));
+    EXPECT_TRUE(input.IsEmpty());
     input.AddMesh(Quad(0, 0, 1, 1, 0), 1);
+    EXPECT_FALSE(input.IsEmpty());
     input.SetAllAreas(9);
     EXPECT_EQ(input.GetSources()[0].m_u8Area, 9);
     EXPECT_EQ(input.GetTriangleCount(), 2u);
