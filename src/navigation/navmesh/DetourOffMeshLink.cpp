@@ -2,6 +2,7 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
@@ -123,6 +124,31 @@ void qCDetourOffMeshLink::UpdateFlagsInNavMesh()
                     detour.setPolyFlags(base | dtPolyRef(con.poly), flags);
             }
         }
+}
+
+void qCDetourOffMeshLink::DebugDraw(qCImRenderer& renderer, const qCDetourNavMeshByTiles& mesh) const
+{
+    const f32 radius = m_bUseRadius ? m_fRadius : mesh.m_oConfig.GetWalkableRadius();
+    const qCVec3 lift(0.0f, mesh.m_fDebugLift + 0.1f, 0.0f);
+    const qCVec3 start = m_v3Start + lift, end = m_v3End + lift;
+    const qCVec3 across(1.0f, 0.0f, 0.0f), along(0.0f, 0.0f, 1.0f);
+    renderer.DrawCircleAxes(start, radius, across, along, qSImDrawParams(qCColor(0.5f, 0.5f, 1.0f, 1.0f)));
+    renderer.DrawCircleAxes(end, radius, across, along, qSImDrawParams(qCColor(0.0f, 0.0f, 0.5f, 1.0f)));
+    const qCColor colour = !IsInsideGrid(mesh) ? qCColor(1.0f, 0.0f, 0.0f, 1.0f)
+                           : !IsRegistered()   ? qCColor(1.0f, 0.0f, 1.0f, 1.0f)
+                                               : qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    // The vertical plane through both ends: towards the end, and up within that plane (any
+    // horizontal side for ends straight above one another).
+    const qCVec3 centre = (start + end) * 0.5f;
+    const qCVec3 toEnd = end - centre;
+    const f32 half = toEnd.GetNorm();
+    if (!(half > 0.0f))
+        return;
+    const qCVec3 direction = toEnd * (1.0f / half);
+    qCVec3 up = qCVec3(0.0f, 1.0f, 0.0f) - direction * direction[1];
+    if (!(up.GetNorm() > 1e-6f))
+        up = across;
+    renderer.DrawHalfCircle(centre, half, up, direction, qSImDrawParams(colour));
 }
 
 bool qCDetourOffMeshLink::Serialize(qISerializer& s)

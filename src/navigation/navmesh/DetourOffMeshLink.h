@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 
 class qCDetourNavMeshByTiles;
+class qCImRenderer;
 
 class qCDetourOffMeshLink : public qISerializable, public qCTNodeListNode<qCDetourOffMeshLink>
 {
@@ -57,6 +58,10 @@ public:
     // The effective flags into the built connections that start or end within 0.1 of this link's
     // ends, in the tiles around its start; nothing for a link in no mesh.
     void UpdateFlagsInNavMesh();
+    // Both ends raised by the mesh's debug lift + 0.1: a circle of the radius the mesh would use
+    // around each (light blue start, dark blue end) and a half circle above joining them, red
+    // outside the mesh's grid, magenta while in no mesh, green otherwise.
+    void DebugDraw(qCImRenderer& renderer, const qCDetourNavMeshByTiles& mesh) const;
 
     qCVec3 m_v3Start{0.0f, 0.0f, -1.0f};
     qCVec3 m_v3End{0.0f, 0.0f, 1.0f};

@@ -2,6 +2,7 @@
 
 #include "OlderMinor.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRecorderTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 
@@ -95,6 +96,64 @@ TEST(DetourOffMeshLink, OnlyLinksInsideTheGridAreAdded)
     link.Ui_SetEndPosition(qCVec3(15.0f, 0.0f, 15.0f));
     EXPECT_TRUE(link.TryAddToNavMesh(mesh));
     EXPECT_EQ(link.m_uId, 0u);
+}
+
+// Circles and the arc record what the link hands the renderer; the arc is the half circle's strip.
+class CLinkRecorder : public CImCallRecorder
+{
+public:
+    void DrawLineStrip(const qSImPointView& v, const qSImDrawParams& p) override
+    {
+        m_vStrips.push_back(std::vector<qCVec3>(v.m_pPoints, v.m_pPoints + v.m_uCount));
+        m_vStripColours.push_back(p.m_oColor);
+    }
+    std::vector<std::vector<qCVec3>> m_vStrips;
+    std::vector<qCColor> m_vStripColours;
+};
+
+TEST(DetourOffMeshLink, DrawsRaisedEndCirclesAndAnArcInItsStateColour)
+{
+    qCDetourNavMeshByTiles mesh;
+    SetUpGrid(mesh); // walkable radius 0.75 on 0.25 m cells
+    qCDetourOffMeshLink link;
+    link.SetEnds(qCVec3(1.0f, 0.0f, 1.0f), qCVec3(5.0f, 0.0f, 1.0f));
+    const struct
+    {
+        const char* what;
+        bool registered, useRadius;
+        qCVec3 end;
+        f32 radius;
+        qCColor arc;
+    } cases[] = {
+        {"in no mesh", false, false, {5.0f, 0.0f, 1.0f}, 0.75f, {1.0f, 0.0f, 1.0f, 1.0f}},
+        {"registered, own radius", true, true, {5.0f, 0.0f, 1.0f}, 0.5f, {0.0f, 1.0f, 0.0f, 1.0f}},
+        {"end beyond the grid", true, false, {17.0f, 0.0f, 1.0f}, 0.75f, {1.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.registered && !link.IsRegistered())
+        {
+            ASSERT_TRUE(mesh.AddOffMeshLink(link));
+        }
+        link.m_bUseRadius = c.useRadius;
+        link.Ui_SetEndPosition(c.end);
+        CLinkRecorder r;
+        link.DebugDraw(r, mesh);
+        ASSERT_EQ(r.Count("Circle"), 2u) << c.what;
+        EXPECT_EQ(r.m_vCalls[0].m_vPoints[0], qCVec3(1.0f, 0.2f, 1.0f)) << c.what;
+        EXPECT_EQ(r.m_vCalls[0].m_vValues[0], c.radius) << c.what;
+        EXPECT_EQ(r.m_vCalls[0].m_oParams.m_oColor, qCColor(0.5f, 0.5f, 1.0f, 1.0f)) << c.what;
+        EXPECT_EQ(r.m_vCalls[1].m_vPoints[0], c.end + qCVec3(0.0f, 0.2f, 0.0f)) << c.what;
+        EXPECT_EQ(r.m_vCalls[1].m_oParams.m_oColor, qCColor(0.0f, 0.0f, 0.5f, 1.0f)) << c.what;
+        ASSERT_EQ(r.m_vStrips.size(), 1u) << c.what;
+        EXPECT_EQ(r.m_vStripColours[0], c.arc) << c.what;
+        const std::vector<qCVec3>& arc = r.m_vStrips[0];
+        const f32 half = (c.end[0] - 1.0f) * 0.5f;
+        EXPECT_NEAR(arc.front()[0], c.end[0], 1e-4f) << c.what;
+        EXPECT_NEAR(arc.back()[0], 1.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(arc[arc.size() / 2][1], 0.2f + half, 1e-3f) << c.what << ": the arc rises in the vertical plane";
+        EXPECT_NEAR(arc[arc.size() / 2][2], 1.0f, 1e-4f) << c.what;
+    }
 }
 
 TEST(DetourOffMeshLink, EveryStoredMinorReadsBack)
