@@ -201,8 +201,26 @@ void qCDetourMeshTile::DebugDraw(qCImRenderer& renderer, const qCDetourNavMeshBy
         centre[1] += (box.m_v3Max[1] - box.m_v3Min[1]) * 0.5f;
         renderer.DrawText3d(label, centre, 1.0f, qSImDrawParams());
     }
-    if (m_uHighlightedPoly != 0)
-        mesh.DrawPoly(renderer, qSImDrawParams(m_oHighlightColor), m_uHighlightedPoly, false);
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (m_uHighlightedPoly == 0 || !mesh.GetTileAndPoly(m_uHighlightedPoly, tile, poly) || poly->vertCount == 0)
+        return;
+    qCVec3 corners[DT_VERTS_PER_POLYGON];
+    const u32 count = poly->vertCount;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const float* v = &tile->verts[poly->verts[i] * 3];
+        corners[i] = qCVec3(v[0], v[1], v[2]);
+    }
+    const qSImDrawParams colour(m_oHighlightColor);
+    if (count <= 2)
+        renderer.DrawLine(corners[0], corners[count - 1], colour);
+    else if (count == 3)
+        renderer.DrawTriangle(corners[0], corners[1], corners[2], colour);
+    else if (count == 4)
+        renderer.DrawQuad(qSImQuad(corners[0], corners[1], corners[2], corners[3]), colour);
+    else
+        renderer.DrawPolygon(qSImPointView{count, corners}, colour);
 }
 
 void qCDetourMeshTile::UpdateDebugMesh(const dtNavMesh& detour)

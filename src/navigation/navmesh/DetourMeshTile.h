@@ -70,7 +70,8 @@ public:
     // built in an older one, magenta otherwise.
     qCColor GetStateColour(const qCDetourNavMeshByTiles& mesh) const;
     // With the mesh's grid ready and its tiles shown: the box in the state colour, its grid
-    // coordinates "x ; z" at its centre, and the highlighted polygon.
+    // coordinates "x ; z" at its centre, and the highlighted polygon in its colour: a line up to
+    // 2 corners, a triangle, a quad, else a polygon.
     void DebugDraw(qCImRenderer& renderer, const qCDetourNavMeshByTiles& mesh) const;
     // When dirty: every detail triangle of every ground polygon of the tile, positions only.
     void UpdateDebugMesh(const dtNavMesh& detour);

@@ -259,6 +259,8 @@ bool qCDetourNavMeshByTiles::InitGrid()
     const bool created = CreateDetourMesh();
     m_bInitialisedOnce = true;
     ResizeGrid(created ? u32(m_iTilesX * m_iTilesZ) : 0u);
+    if (m_pfnGridChanged)
+        m_pfnGridChanged(m_pGridChangedUser);
     return created;
 }
 

@@ -57,8 +57,14 @@ public:
     // False, logged, for a configuration Detour cannot lay out (non-finite, cells under 1e-7,
     // tiles over 2^19); the mesh then has no Detour mesh.
     bool CreateDetourMesh();
-    // Nothing (false) while tiles are in the Detour mesh: they would refer to the old one.
+    // Nothing (false) while tiles are in the Detour mesh: they would refer to the old one. The
+    // grid-changed callback follows the new grid slots.
     bool InitGrid();
+    void SetGridChangedCallback(void (*callback)(void* user), void* user)
+    {
+        m_pfnGridChanged = callback;
+        m_pGridChangedUser = user;
+    }
     // On entering the scene: active as at start, the Detour mesh anew when the grid has tiles and
     // none is in the current one, the links owned by this mesh, the position, the grid slots.
     void InitNavMesh(const qCVec3& position);
@@ -172,6 +178,8 @@ public:
     qCVec3 m_v3Position;
     bool m_bActive = false;
     bool m_bActiveAtStart = true;
+    void (*m_pfnGridChanged)(void* user) = nullptr;
+    void* m_pGridChangedUser = nullptr;
     // Fills the inputs of tiles built without one (the world's builder); not owned.
     qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
     // The object and level holding the mesh, for messages; empty for a bare mesh.

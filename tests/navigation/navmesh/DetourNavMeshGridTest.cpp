@@ -53,6 +53,23 @@ TEST(DetourNavMeshGrid, UnusableConfigurationsAreRefusedAtSetUp)
         EXPECT_EQ(mesh.m_pDetourMesh != nullptr, usable);
         EXPECT_EQ(mesh.m_vTileGrid.GetCount(), usable ? 4u : 0u);
     }
+    // The grid-changed callback follows every set-up that ran, with its user value.
+    qCDetourNavMeshByTiles told;
+    told.m_oLocalBounds = qCBox3(0.0f, -1.0f, 0.0f, 4.0f, 1.0f, 4.0f);
+    told.m_oConfig.SetProbeCellWidth(0.25f);
+    told.m_oConfig.m_oRecast.tileSize = 8;
+    std::vector<u32> slots;
+    struct SCalls
+    {
+        qCDetourNavMeshByTiles* mesh;
+        std::vector<u32>* slots;
+    } calls{&told, &slots};
+    told.SetGridChangedCallback([](void* user) {
+        auto* c = static_cast<SCalls*>(user);
+        c->slots->push_back(c->mesh->m_vTileGrid.GetCount());
+    }, &calls);
+    EXPECT_TRUE(told.InitGrid());
+    EXPECT_EQ(slots, std::vector<u32>{4u}) << "called once the slots are laid out";
     qCDetourNavMeshByTiles noTiles;
     EXPECT_FALSE(noTiles.InitGrid()) << "tile size 0";
 }
@@ -231,8 +248,17 @@ public:
         m_vLabels.push_back(text.CStr());
         m_v3LastLabel = position;
     }
+    void DrawQuad(const qSImQuad& quad, const qSImDrawParams& params) override
+    {
+        m_vQuads.push_back(quad);
+        m_vQuadColours.push_back(params.m_oColor);
+    }
+    void DrawPolyline(const qSImPointView&, bool, const qSImDrawParams&) override { ++m_uOutlines; }
     std::vector<qCColor> m_vColours;
     std::vector<std::string> m_vLabels;
+    std::vector<qSImQuad> m_vQuads;
+    std::vector<qCColor> m_vQuadColours;
+    u32 m_uOutlines = 0;
     qCBox3 m_oLastBox;
     qCVec3 m_v3LastLabel;
 };
@@ -250,6 +276,27 @@ TEST(DetourNavMeshGrid, TilesDrawTheirBoxInTheirStateColour)
     EXPECT_EQ(shapes.m_oLastBox.m_v3Min, qCVec3(2.0f, -1.0f, 2.0f));
     EXPECT_EQ(shapes.m_vLabels, std::vector<std::string>{"1 ; 1"});
     EXPECT_EQ(shapes.m_v3LastLabel, qCVec3(3.0f, 1.0f, 3.0f)) << "the box centre raised by half its height";
+
+    // A highlighted polygon of four corners is one quad in the highlight colour, nothing more.
+    u32 ref = 0;
+    qCVec3 nearest;
+    ASSERT_TRUE(mesh.FindNearestPoly(qCVec3(2.5f, 0.0f, 2.5f), qCVec3(0.2f, 1.0f, 0.2f), ref, nearest));
+    ASSERT_NE(ref, 0u);
+    tile.m_uHighlightedPoly = ref;
+    tile.m_oHighlightColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
+    CTileShapes lit;
+    tile.DebugDraw(lit, mesh);
+    EXPECT_EQ(lit.m_vColours.size(), 1u) << "the tile's box alone";
+    EXPECT_EQ(lit.m_uOutlines, 0u);
+    ASSERT_EQ(lit.m_vQuads.size(), 1u);
+    EXPECT_EQ(lit.m_vQuadColours[0], qCColor(0.25f, 0.5f, 0.75f, 1.0f));
+    for (const qSImQuadVertex& corner : lit.m_vQuads[0].m_aVertices)
+    {
+        EXPECT_GE(corner.m_v3Position[0], 2.0f);
+        EXPECT_LE(corner.m_v3Position[0], 3.0f);
+        EXPECT_EQ(corner.m_v3Position[1], 0.0f) << "on the polygon, not raised";
+    }
+    tile.m_uHighlightedPoly = 0;
 
     // The Detour tile's detail triangles, positions only: two quads, four triangles.
     tile.UpdateDebugMesh(*mesh.m_pDetourMesh);
