@@ -112,7 +112,7 @@ qSDetourRequestStatus::EType qCDetourRequest::ComputePath(const qCVec3& start, c
                                                           const qCDetourRequestProfile& profile, bool resample)
 {
     m_bNavMeshChanged = false;
-    // Emptied but its storage kept: paths are computed every frame, and one allocation serves.
+    // Emptied and its buffer freed; the corridor found below gets one of its own length.
     m_aPolys.Shrink(0);
     m_eStatus = qSDetourRequestStatus::PathNotFound;
     m_uPointCount = 0;
@@ -195,9 +195,9 @@ void qCDetourRequest::Resample()
             const f32 f = p.GetDistance(m_aPoints[s + 1]);
             if (f < kResampleStep && e < along)
                 break;
-            // At or past the end a sample would be the end again (and a segment far from the
-            // path's start would never let the loop go).
-            if (along >= total)
+            // One sample at or past the end (the end itself) and no more: on a path that folds
+            // back a segment's end can stay 2 m from every later sample, and the loop would not let go.
+            if (along >= total + kResampleStep)
                 break;
             f32 length = firstLength, distance = 0.0f;
             u32 segment = 0;
@@ -215,6 +215,11 @@ void qCDetourRequest::Resample()
         m_aPoints[1 + i] = samples[i];
     m_aPoints[k + 1] = last;
     m_uPointCount = k + 2;
+}
+
+qSImPointView qCDetourRequest::GetPointsView() const
+{
+    return qSImPointView{m_uPointCount, m_aPoints};
 }
 
 f32 qCDetourRequest::GetSegmentLength(u32 i) const
@@ -347,7 +352,7 @@ void qCDetourRequest::DebugDraw(qCImRenderer& renderer, const qSImDrawParams& pa
         return;
     qSImDrawParams path(params, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
     path.m_fSize = 2.0f;
-    renderer.DrawPolyline(qSImPointView{m_uPointCount, m_aPoints}, false, path);
+    renderer.DrawPolyline(GetPointsView(), false, path);
     const qSImDrawParams detail(kPathDetailColour);
     if (drawPoints)
     {

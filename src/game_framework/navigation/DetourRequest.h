@@ -16,6 +16,7 @@
 class qCDetourRequest;
 class qCImRenderer;
 struct qSImDrawParams;
+struct qSImPointView;
 
 struct qSDetourRequestStatus
 {
@@ -96,6 +97,8 @@ public:
     const qCVec3& GetPoint(u32 i) const { return m_aPoints[i < kMaxPoints ? i : 0]; }
     u8 GetPointFlags(u32 i) const { return m_aPointFlags[i < kMaxPoints ? i : 0]; }
     const qCVec3* GetPoints() const { return m_aPoints; }
+    // {point count, first point}: the form the polyline drawing takes.
+    qSImPointView GetPointsView() const;
     const qCVec3& GetFirstPoint() const { return m_aPoints[0]; }
     const qCVec3& GetLastPoint() const { return m_aPoints[m_uPointCount ? m_uPointCount - 1 : 0]; }
     bool IsNavMeshChanged() const { return m_bNavMeshChanged; }

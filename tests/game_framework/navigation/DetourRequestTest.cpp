@@ -79,6 +79,36 @@ TEST(DetourRequest, NearlyEqualStraightPointsMergeAndTwoPointsAlwaysRemain)
     EXPECT_EQ(cursor.GetPosition(0.0f), qCVec3(0.0f, 0.0f, 0.0f));
 }
 
+// Samples every 2 m along the path: the one that reaches the end is the end again, and no sample
+// follows it, however far a folded path keeps its corners from the samples.
+TEST(DetourRequest, ResamplingTakesOneSampleAtTheEnd)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<qCVec3> path;
+        std::vector<f32> xs;
+    } cases[] = {
+        {"4 m straight", {{0, 0, 0}, {4, 0, 0}}, {0.0f, 2.0f, 4.0f, 4.0f}},
+        {"short corners, then 9.9 m",
+         {{0, 0, 0}, {2, 0, 0}, {2, 0, 0.1f}, {2.1f, 0, 0.1f}, {12, 0, 0.1f}},
+         {0.0f, 2.0f, 3.9f, 5.9f, 7.9f, 9.9f, 11.9f, 12.0f, 12.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        CScriptedRequestMesh mesh;
+        mesh.m_vPath = c.path;
+        qCDetourRequest request;
+        request.Attach(&mesh);
+        EXPECT_EQ(request.ComputePath(c.path.front(), c.path.back(), qCDetourRequestProfile(), true),
+                  qSDetourRequestStatus::PathFound)
+            << c.what;
+        ASSERT_EQ(request.GetPointCount(), c.xs.size()) << c.what;
+        for (u32 i = 0; i < request.GetPointCount(); ++i)
+            EXPECT_NEAR(request.GetPoint(i)[0], c.xs[i], 1e-4f) << c.what << " " << i;
+    }
+}
+
 TEST(DetourRequest, CursorWalksTheSegmentsAndStopsAtTheEnd)
 {
     SPath path({{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 10.0f}});
