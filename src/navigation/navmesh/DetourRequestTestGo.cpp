@@ -239,7 +239,8 @@ void qCDetourRequestTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDra
     }
     const bool hasPoints = m_oRequest.GetPointCount() > 0;
     if (hasPoints)
-        m_oRequest.DebugDraw(*renderer, qSImDrawParams(), m_bDrawPathPoints, m_bDrawPathPolygons, m_bDrawPathDistances);
+        m_oRequest.DebugDraw(*renderer, params.m_oDrawParams, m_bDrawPathPoints, m_bDrawPathPolygons,
+                             m_bDrawPathDistances);
     else
         renderer->DrawArrow(m_v3Start, m_v3End, 1.0f, qSImDrawParams(statusColour));
     const qCColor white(1.0f, 1.0f, 1.0f, 1.0f), blue(0.0f, 0.0f, 1.0f, 1.0f);
@@ -249,10 +250,8 @@ void qCDetourRequestTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDra
     if (m_bDrawSearchBoxes)
     {
         const qSImDrawParams yellow(qCColor(1.0f, 1.0f, 0.0f, 1.0f));
-        const qCBox3 start(m_v3Start - m_v3StartHalfExtents, m_v3Start + m_v3StartHalfExtents);
-        const qCBox3 end(m_v3End - m_v3EndHalfExtents, m_v3End + m_v3EndHalfExtents);
-        renderer->DrawBox(start, qCMatrix4(), yellow);
-        renderer->DrawBox(end, qCMatrix4(), yellow);
+        renderer->DrawBox(qSImBoxDesc(m_v3Start - m_v3StartHalfExtents, m_v3Start + m_v3StartHalfExtents), yellow);
+        renderer->DrawBox(qSImBoxDesc(m_v3End - m_v3EndHalfExtents, m_v3End + m_v3EndHalfExtents), yellow);
     }
     if (!hasPoints || !mesh || m_oRequest.GetPolys().IsEmpty())
         return;

@@ -34,8 +34,20 @@ public:
     {
         m_vTexts.push_back(text.CStr());
     }
-    void DrawPolyline(const qSImPointView&, bool, const qSImDrawParams&) override { ++m_iLines; }
+    void DrawPolyline(const qSImPointView&, bool, const qSImDrawParams& params) override
+    {
+        ++m_iLines;
+        m_oLineTransform = params.m_m4Transform;
+    }
+    void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back(box);
+        m_vBoxColours.push_back(params.m_oColor);
+    }
     std::vector<SArrow> m_vArrows;
+    std::vector<qSImBoxDesc> m_vBoxes;
+    std::vector<qCColor> m_vBoxColours;
+    qCMatrix4 m_oLineTransform;
     std::vector<std::string> m_vTexts;
     int m_iLines = 0;
 };
@@ -190,6 +202,23 @@ TEST_F(RequestTestGo, DrawsStatusNamesAndPolygonInfo)
     EXPECT_EQ(drawn.m_vTexts[5].rfind("Poly Index in tile : ", 0), 0u);
     EXPECT_EQ(drawn.m_iLines, 1); // the path
     EXPECT_EQ(drawn.m_vArrows.size(), 1u); // the walker's only: the path is drawn instead
+
+    // The path takes the view's draw parameters; the search boxes are box records of size 0.25
+    // without corner marks.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_m4Transform.m_af[3][1] = 5.0f;
+    CRecorder placed;
+    m_pGo->DebugDraw(&placed, view);
+    EXPECT_EQ(placed.m_oLineTransform.m_af[3][1], 5.0f);
+    ASSERT_EQ(placed.m_vBoxes.size(), 2u);
+    EXPECT_EQ(placed.m_vBoxes[0].m_v3Min, qCVec3(3.0f, -1.0f, 3.0f));
+    EXPECT_EQ(placed.m_vBoxes[1].m_v3Max, qCVec3(13.0f, 1.0f, 5.0f));
+    for (u32 i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(placed.m_vBoxes[i].m_fSize, 0.25f);
+        EXPECT_EQ(placed.m_vBoxes[i].m_uFlag, 0u);
+        EXPECT_EQ(placed.m_vBoxColours[i], qCColor(1.0f, 1.0f, 0.0f, 1.0f));
+    }
 }
 
 TEST_F(RequestTestGo, StoredFormsOfEveryMinor)
