@@ -194,7 +194,7 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
         return;
     Search();
     const qCVec3 pos = GetWorldPosition();
-    const qCBox3 search(pos - m_v3HalfExtent, pos + m_v3HalfExtent);
+    const qSImBoxDesc search(pos - m_v3HalfExtent, pos + m_v3HalfExtent);
     const qCDetourNavMeshByTiles* mesh = GetTargetMesh();
     const f32 cellSize = mesh ? mesh->m_oConfig.GetProbeCellWidth() : 0.0f;
     if (mesh && cellSize > 0.0f)
@@ -205,9 +205,9 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
         ComputeQueryCell(pos, tileBox, cellSize, lo, hi);
         const f32 q = 1.0f / cellSize;
         const qCVec3& min = tileBox.m_v3Min;
-        const qCBox3 cell(min + qCVec3(f32(lo[0]), f32(lo[1]), f32(lo[2])) / q,
-                          min + qCVec3(f32(hi[0]), f32(hi[1]), f32(hi[2])) / q);
-        renderer->DrawBox(cell, qCMatrix4(), qSImDrawParams(qCColor(1.0f, 0.0f, 1.0f, 1.0f)));
+        const qSImBoxDesc cell(min + qCVec3(f32(lo[0]), f32(lo[1]), f32(lo[2])) / q,
+                               min + qCVec3(f32(hi[0]), f32(hi[1]), f32(hi[2])) / q);
+        renderer->DrawBox(cell, qSImDrawParams(qCColor(1.0f, 0.0f, 1.0f, 1.0f)));
         renderer->DrawText3d(qCTString<qChar>::FromFormat("%u | %u | %u", hi[0], hi[1], hi[2]),
                              pos + qCVec3(0.0f, 4.0f, 0.0f), 2.0f, qSImDrawParams(m_bFound ? kWhite : kRed));
     }
@@ -215,7 +215,7 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
     {
         qCDetourFlagSet flags;
         flags.Set(m_u8Flags);
-        renderer->DrawBox(search, qCMatrix4(), qSImDrawParams(flags.GetColour()));
+        renderer->DrawBox(search, qSImDrawParams(flags.GetColour()));
         if (mesh)
         {
             qSImDrawParams poly(qCColor(0.0f, 1.0f, 1.0f, 1.0f));
@@ -233,9 +233,7 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
     }
     else
     {
-        qSImDrawParams red(kRed);
-        red.m_bWireframe = 0;
-        renderer->DrawBox(search, qCMatrix4(), red);
+        renderer->DrawBox(qSImBoxDesc(search, 1), qSImDrawParams(kRed));
     }
     // The views that ask for volumes show the labels too.
     if (params.m_abRequests[0] || params.m_abRequests[1])
@@ -243,8 +241,7 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
         qCTString<qChar> flags, reference;
         GetLabels(flags, reference);
         const qCVec3 p = GetPosition() + qCVec3(0.0f, m_v3HalfExtent.m_fY + 1.0f, 0.0f);
-        const qSImDrawParams text(params.GetColor());
-        renderer->DrawText3d(flags, p, 1.0f, text);
-        renderer->DrawText3d(reference, p + qCVec3(0.0f, 0.5f, 0.0f), 1.0f, text);
+        renderer->DrawText3d(flags, p, 1.0f, params.m_oDrawParams);
+        renderer->DrawText3d(reference, p + qCVec3(0.0f, 0.5f, 0.0f), 1.0f, params.m_oDrawParams);
     }
 }

@@ -31,13 +31,23 @@ public:
         m_vBoxes.push_back(qCBox3(min, max));
         m_vColours.push_back(params.m_oColor);
     }
-    void DrawText3d(const qCTString<>& text, const qCVec3&, f32, const qSImDrawParams&) override
+    // The cell and the search box come as box records.
+    void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override
+    {
+        m_vRecords.push_back(box);
+        m_vRecordColours.push_back(params.m_oColor);
+    }
+    void DrawText3d(const qCTString<>& text, const qCVec3&, f32, const qSImDrawParams& params) override
     {
         m_vTexts.push_back(text.CStr());
+        m_vTextColours.push_back(params.m_oColor);
     }
     void DrawPolyline(const qSImPointView&, bool, const qSImDrawParams&) override { ++m_iPolys; }
     std::vector<qCBox3> m_vBoxes;
     std::vector<qCColor> m_vColours;
+    std::vector<qSImBoxDesc> m_vRecords;
+    std::vector<qCColor> m_vRecordColours;
+    std::vector<qCColor> m_vTextColours;
     std::vector<std::string> m_vTexts;
     int m_iPolys = 0;
 };
@@ -172,8 +182,11 @@ TEST_F(FlagsFindTester, FindsAPolygonWithItsFlagsAndLabelsIt)
         CRecorder drawn;
         m_pGo->DebugDraw(&drawn, labels);
         EXPECT_FALSE(m_pGo->IsFound());
-        ASSERT_EQ(drawn.m_vBoxes.size(), 1u); // no mesh link: no query cell
-        EXPECT_EQ(drawn.m_vColours[0], qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        ASSERT_EQ(drawn.m_vRecords.size(), 1u); // no mesh link: no query cell
+        EXPECT_EQ(drawn.m_vRecordColours[0], qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(drawn.m_vRecords[0].m_v3Min, qCVec3(3.0f, -1.0f, 3.0f));
+        EXPECT_EQ(drawn.m_vRecords[0].m_fSize, 0.25f);
+        EXPECT_EQ(drawn.m_vRecords[0].m_uFlag, 1u) << "not found: the second value set";
         EXPECT_EQ(drawn.m_vTexts, (std::vector<std::string>{"<not found>", "0"}));
     }
     m_pGo->m_u8Flags = 0x05;
@@ -186,8 +199,17 @@ TEST_F(FlagsFindTester, FindsAPolygonWithItsFlagsAndLabelsIt)
     EXPECT_EQ(drawn.m_vTexts, (std::vector<std::string>{names, std::to_string(m_pGo->Ui_GetPolyRef())}));
     qCDetourFlagSet flags;
     flags.Set(0x05);
-    EXPECT_EQ(drawn.m_vColours[0], flags.GetColour());
+    ASSERT_EQ(drawn.m_vRecords.size(), 1u);
+    EXPECT_EQ(drawn.m_vRecordColours[0], flags.GetColour());
+    EXPECT_EQ(drawn.m_vRecords[0].m_uFlag, 0u);
     EXPECT_GT(drawn.m_iPolys, 0);
+    // The labels take the view's draw parameters.
+    labels.m_oDrawParams.m_oColor = qCColor(0.5f, 0.25f, 1.0f, 1.0f);
+    labels.m_uColor = 0xFF00FF00u;
+    CRecorder tinted;
+    m_pGo->DebugDraw(&tinted, labels);
+    ASSERT_EQ(tinted.m_vTextColours.size(), 2u);
+    EXPECT_EQ(tinted.m_vTextColours[1], qCColor(0.5f, 0.25f, 1.0f, 1.0f));
 
     // Without labels asked, no texts; far from any mesh, not found.
     m_pGo->SetPosition(qCVec3(40.0f, 0.0f, 40.0f));
@@ -213,13 +235,17 @@ TEST_F(FlagsFindTester, WithItsMeshLinkItDrawsTheQueryCellAndItsCoordinates)
     CRecorder drawn;
     m_pGo->DebugDraw(&drawn, qSGoDebugDrawParams());
     ASSERT_TRUE(m_pGo->IsFound());
-    // The cell, the search box, then the polygon's vertex boxes. The tile box is the last tile of
-    // the 3 x 3 scan round the point's cell, (1, 1): the point is clamped to its near corner.
-    ASSERT_GE(drawn.m_vBoxes.size(), 3u);
-    const qCBox3& cell = drawn.m_vBoxes[0];
+    // The cell and the search box as records, then the polygon's vertex boxes. The tile box is the
+    // last tile of the 3 x 3 scan round the point's cell, (1, 1): the point is clamped to its near
+    // corner.
+    ASSERT_EQ(drawn.m_vRecords.size(), 2u);
+    EXPECT_GE(drawn.m_vBoxes.size(), 1u);
+    const qSImBoxDesc& cell = drawn.m_vRecords[0];
     EXPECT_EQ(cell.m_v3Min, qCVec3(8.0f, 0.0f, 8.0f));
     EXPECT_EQ(cell.m_v3Max, qCVec3(8.25f, 0.25f, 8.25f));
-    EXPECT_EQ(drawn.m_vColours[0], qCColor(1.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(cell.m_fSize, 0.25f);
+    EXPECT_EQ(cell.m_uFlag, 0u);
+    EXPECT_EQ(drawn.m_vRecordColours[0], qCColor(1.0f, 0.0f, 1.0f, 1.0f));
     ASSERT_FALSE(drawn.m_vTexts.empty());
     EXPECT_EQ(drawn.m_vTexts[0], "1 | 9 | 1");
     for (qCDetourMeshTile& tile : tiles)
