@@ -71,6 +71,12 @@ public:
     // Grid slots anew: registered tiles go back to their slot when it is still inside the grid.
     void ResizeGrid(u32 count);
     bool IsInsideGrid(i32 x, i32 z) const;
+    // The local bounds moved by the position.
+    void GetWorldBounds(qCVec3& min, qCVec3& max) const
+    {
+        min = m_oLocalBounds.m_v3Min + m_v3Position;
+        max = m_oLocalBounds.m_v3Max + m_v3Position;
+    }
     i32 GetTileIndex(i32 x, i32 z) const { return x + z * m_iTilesX; }
     // The world this mesh is in; a mesh without a tile triangle builder of its own builds through
     // the world's. Detaching first detaches every request.

@@ -233,6 +233,13 @@ TEST(DetourNavMeshGrid, EnteringTheSceneGivesTheLinksTheirMeshAndKeepsAddedTiles
     u32 ref = 0;
     qCVec3 nearest;
     EXPECT_TRUE(mesh.FindNearestPoly(qCVec3(0.5f, 0.0f, 0.5f), qCVec3(0.5f, 1.0f, 0.5f), ref, nearest) && ref != 0);
+
+    // The world bounds follow the position the mesh entered at.
+    mesh.InitNavMesh(qCVec3(10.0f, 0.0f, -2.0f));
+    qCVec3 min, max;
+    mesh.GetWorldBounds(min, max);
+    EXPECT_EQ(min, qCVec3(10.0f, -1.0f, -2.0f));
+    EXPECT_EQ(max, qCVec3(14.0f, 1.0f, 2.0f));
 }
 // Records the tile drawing's boxes and labels.
 class CTileShapes : public qCImRenderer
