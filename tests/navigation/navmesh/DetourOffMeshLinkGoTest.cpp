@@ -120,6 +120,9 @@ TEST_F(OffMeshLinkGo, ClassesAreReflectedWithTheirDefaults)
     EXPECT_TRUE(fresh.m_bOpenAtStart);
     EXPECT_EQ(fresh.m_oLink.GetLink().GetEndWorldPosition(), qCVec3(2.0f, 0.0f, 0.0f));
     EXPECT_EQ(fresh.GetComponentCount(), 1u);
+    bool rotate[3] = {true, true, true};
+    fresh.GetRotateAxes(rotate);
+    EXPECT_FALSE(rotate[0] || rotate[1] || rotate[2]) << "none of the three edit flags";
 }
 
 TEST_F(OffMeshLinkGo, WithoutFollowingTheOwnerTheLinkIsPlacedButNeverRegistered)
