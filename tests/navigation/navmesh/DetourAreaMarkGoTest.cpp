@@ -318,6 +318,7 @@ TEST_F(AreaMarkGo, TheMarkDrawsWithTheCallersParametersWhileTheEnvironmentFlagIs
     m_pMark->m_oMark.DebugDraw(&off, params);
     EXPECT_TRUE(off.m_vBoxes.empty());
 
+    flags.RegisterFlag(0x015FA33Cu, "Path finding environment"_qs, ""_qs);
     flags.SetFlagActive(0x015FA33Cu, true);
     CBoxRecorder on;
     m_pMark->m_oMark.DebugDraw(&on, params);
