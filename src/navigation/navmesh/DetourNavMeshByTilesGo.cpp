@@ -253,9 +253,10 @@ void qCBasicDetourMeshTileGo::OnEnterScene()
         return;
     qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
     m_oTile.m_pOwner = &mesh;
-    // The first tile to claim a cell keeps it; this one stays out of the grid, and Detour refuses it
-    // when its place is taken.
-    mesh.RegisterTile(m_oTile);
+    // The first tile to claim a cell keeps it; this one stays out of the grid.
+    if (!mesh.RegisterTile(m_oTile))
+        qLogWarn("Detour tile '%s': cell (%d, %d) of mesh object '%s' is %s", GetName().CStr(), m_oTile.m_iTileX,
+                 m_oTile.m_iTileZ, meshGo->GetName().CStr(), m_oTile.m_bInsideGrid ? "taken" : "outside its grid");
     m_pRegisteredMesh = &mesh;
 }
 

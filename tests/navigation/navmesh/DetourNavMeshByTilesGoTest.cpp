@@ -288,7 +288,8 @@ TEST_F(DetourByTilesGo, ATakenCellKeepsItsFirstTileAndDetourRefusesTheSecond)
     CLogCapture log;
     AddMeshLevel();
     AddTileLevel();
-    EXPECT_FALSE(log.Contains("Twin", qSLogLevel::Warn)) << "a taken cell is not reported: " << log.Text();
+    EXPECT_TRUE(log.Contains("Detour tile 'Twin': cell (0, 0) of mesh object 'Cave' is taken", qSLogLevel::Warn))
+        << log.Text();
     EXPECT_EQ(Mesh().m_iTilesInDetourCount, 4);
     EXPECT_TRUE(m_apTiles[0]->m_oTile.m_bAddedToDetour);
     EXPECT_FALSE(twin->m_oTile.m_bAddedToDetour);
