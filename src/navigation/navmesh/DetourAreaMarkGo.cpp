@@ -1,6 +1,7 @@
 #include "navigation/navmesh/DetourAreaMarkGo.h"
 
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/DebugDrawFlags.h"
@@ -25,12 +26,13 @@ Q_META_CLASS_REGISTER(qCBasicDetourAreaMarkGo, qCPosRotGo, MetaClassOption_NoCop
 
 namespace
 {
-// The record's name in the world's messages: folder (none here), "/", debug name, the kind.
+// The record's name in the world's messages: folder, "/", debug name, the kind.
 void NameMark(qSDetourAreaMark& mark, const qCGameObject& owner, const char* kind)
 {
     qCTString<qChar> name;
     owner.GetDebugName(name);
-    mark.m_sName = "/"_qs;
+    mark.m_sName = owner.GetFolder();
+    mark.m_sName.AppendCStr("/");
     mark.m_sName.Append(name);
     mark.m_sName.AppendCStr(kind);
 }
@@ -313,12 +315,12 @@ bool qCDetourAreaMarkGoCpt::CountCoveredPolygons(u32& count, bool fullyInside) c
                        : world->CountPolysInBox(m_oMark.m_oBox, options, count);
 }
 
-void qCDetourAreaMarkGoCpt::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+void qCDetourAreaMarkGoCpt::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
     if (!renderer || !flags || !flags->IsFlagActive(qCDetourSceneContext::kEnvironmentFlagId))
         return;
-    qSImDrawParams draw;
+    const qSImDrawParams& draw = params.m_oDrawParams;
     DrawMark(*renderer, draw);
     if (m_bSeeThrough)
     {
@@ -457,6 +459,14 @@ void qCBasicDetourAreaMarkGo::GetDebugBox(qCOBox3& out) const
     out.m_m4Transform = PlacementMatrix(playing ? GetWorldRotation() : GetRotation(),
                                         playing ? GetWorldPosition() : GetPosition());
     out.m_b3Box = m_oMark.m_oLocalBox;
+}
+
+void qCBasicDetourAreaMarkGo::GetRotateAxes(bool out[3]) const
+{
+    if (m_oMark.IsOriented())
+        qCPosRotGo::GetRotateAxes(out);
+    else
+        out[0] = out[1] = out[2] = false;
 }
 
 qIMetaClass* qCBasicDetourAreaMarkGo::GetSaveStateClass() const

@@ -134,6 +134,8 @@ public:
     // The current flags (a pending restored inversion, else plain) applied.
     void OnGameStart() override;
     void GetDebugBox(qCOBox3& out) const override;
+    // An axis-aligned mark does not turn.
+    void GetRotateAxes(bool out[3]) const override;
     qIMetaClass* GetSaveStateClass() const override;
     void SaveState(qIGoState* state) override;
     // The saved inversion applied at once and again at game start.

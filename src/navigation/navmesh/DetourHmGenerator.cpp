@@ -24,13 +24,12 @@ void qCDetourHmGenerator::_RegisterMembers(qIMetaClass* meta)
     using C = qCDetourHmGenerator;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Detour navmesh generator"_qs);
-    MetaMemberSubGroup().Assign(qCTStringRef<qChar>(kResolutionHelp));
     if (auto* resolution = Q_META_ATTRIBUTE(meta, C, m_u2Resolution, NextMemberId()))
     {
         resolution->SetLabel("Resolution step"_qs);
+        resolution->SetDescription(qCTStringRef<qChar>(kResolutionHelp));
         resolution->AddConstraint(new qCTMinMetaConstraint<qCUInt2>(qCUInt2(1, 1)));
     }
-    MetaMemberSubGroup().Clear();
     Q_META_ATTRIBUTE(meta, C, m_oFlags, NextMemberId());
 }
 

@@ -231,3 +231,8 @@ void qCBasicDetourOffMeshLinkGo::OnGameStart()
     else
         m_oLink.CloseLink();
 }
+
+void qCBasicDetourOffMeshLinkGo::GetRotateAxes(bool out[3]) const
+{
+    out[0] = out[1] = out[2] = false;
+}

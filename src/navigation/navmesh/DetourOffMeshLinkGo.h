@@ -89,6 +89,8 @@ public:
     bool Serialize(qISerializer& s) override;
     // The link opened or closed as open at start says.
     void OnGameStart() override;
+    // The ends follow the position only: no axis turns.
+    void GetRotateAxes(bool out[3]) const override;
     static void _RegisterMembers(qIMetaClass* meta);
 
     void Sc_Open() { m_oLink.OpenLink(); }

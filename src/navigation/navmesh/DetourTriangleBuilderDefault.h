@@ -12,7 +12,7 @@ class qCGoCptStaticShapeList;
 class qCDetourMeshTileTriangleBuilderDefault : public qIDetourMeshTileTriangleBuilder
 {
 public:
-    // Nothing but the area marks without a scene.
+    // Nothing without a scene.
     void BuildTriangles(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input) override;
 
 private:

@@ -120,7 +120,11 @@ void qCEntityCpntDetourMarkArea::BindPersistentData()
     SetEntityListeners(true);
     qCGameObject* go = m_pEntity && m_pEntity->GetEntitySettings() ? m_pEntity->GetEntitySettings()->GetOwnerGo()
                                                                     : nullptr;
-    m_oMark.m_sName = "/"_qs;
+    // "<folder>/<debug name> [Entity]".
+    m_oMark.m_sName.Clear();
+    if (go)
+        m_oMark.m_sName = go->GetFolder();
+    m_oMark.m_sName.AppendCStr("/");
     if (go)
     {
         qCTString<qChar> name;
@@ -269,7 +273,8 @@ void qCEntityCpntDetourMarkArea::DebugDraw(qCImRenderer* renderer, const qSEntit
     if (!(m_pSettings && m_pSettings->m_bDebugDraw) && !(params && params->IsRequested()) &&
         !(flags && flags->IsFlagActive(qCDetourSceneContext::kEnvironmentFlagId)))
         return;
-    qSImDrawParams draw;
+    // In the view's colour (the mark's flags colour with the view's opacity).
+    const qSImDrawParams draw(params ? params->m_cColor : qSEntityDebugDrawParams().m_cColor);
     m_oMark.DebugDraw(*renderer, draw);
     const auto* settings = GetMarkSettings();
     if (settings && settings->m_bSeeThrough)

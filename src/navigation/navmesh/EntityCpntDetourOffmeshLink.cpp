@@ -101,7 +101,7 @@ void qCEntityCpntDetourOffmeshLink::_OnInputChanged(const qCEntityValueUnion&)
 void qCEntityCpntDetourOffmeshLink::CreateLinks()
 {
     const auto* settings = static_cast<const qCEntityCpntDetourOffmeshLinkSettings*>(m_pSettings);
-    qCDetourSceneContext* context = FindDetourSceneContext(m_pEntity ? m_pEntity->GetScene() : nullptr);
+    qCDetourSceneContext* context = FindDetourSceneContextOfSameType(m_pEntity ? m_pEntity->GetScene() : nullptr);
     if (context && settings)
     {
         const f32 radius = m_oRadiusInput.GetFloat();

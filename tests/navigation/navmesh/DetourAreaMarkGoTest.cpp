@@ -7,6 +7,7 @@
 #include "OlderMinor.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
@@ -14,10 +15,13 @@
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/NavFloorTestSupport.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace DetourAreaMarkGoTest
 {
@@ -180,10 +184,11 @@ TEST_F(AreaMarkGo, ScriptsApplyInvertAndToggleByValueAndMask)
 TEST_F(AreaMarkGo, EnteringAppliesNothingGameStartAndRebuildsApplyTheCurrentInversion)
 {
     SetFlags(0x01, 0x03);
+    m_pMark->SetFolder("Gates"_qs);
     Enter();
     EXPECT_EQ(AreaAt(4.0f, 4.0f), 0x3F);
     EXPECT_EQ(m_pContext->m_oWorld.GetAreaMarks().GetCount(), 1u);
-    EXPECT_TRUE(m_pMark->m_oMark.m_oMark.m_sName == "/Door [GO]"_qs);
+    EXPECT_EQ(std::string(m_pMark->m_oMark.m_oMark.m_sName.CStr()), "Gates/Door [GO]");
     EXPECT_EQ(m_pMark->m_oMark.m_oMark.m_pOwner, static_cast<qIBase*>(m_pMark));
     m_oScene.StartGame();
     EXPECT_EQ(AreaAt(4.0f, 4.0f), 0x3D);
@@ -271,8 +276,13 @@ TEST_F(AreaMarkGo, OrientedMarksFollowTheRotation)
     m_pMark->SetRotation(qCQuaternion(0.0f, 0.38268343f, 0.0f, 0.92387953f));
     SetFlags(0x02, 0x02);
     m_pMark->m_oMark.m_oMark.m_oValue.Set(0x00);
+    bool rotate[3] = {false, false, false};
+    m_pMark->GetRotateAxes(rotate);
+    EXPECT_FALSE(rotate[0] || rotate[1] || rotate[2]) << "axis-aligned out of a scene";
     Enter();
     EXPECT_TRUE(m_pMark->m_oMark.IsOriented());
+    m_pMark->GetRotateAxes(rotate);
+    EXPECT_TRUE(rotate[0] && rotate[1] && rotate[2]) << "the game-object default while oriented";
     EXPECT_EQ(m_pMark->m_oMark.m_m4Transform.GetTranslation(), qCVec3(4.0f, 0.0f, 4.0f));
     EXPECT_EQ(m_pMark->m_oMark.m_oMark.m_oBox.GetCenter(), qCVec3(0.0f, 0.0f, 0.0f));
     m_oScene.StartGame();
@@ -281,6 +291,45 @@ TEST_F(AreaMarkGo, OrientedMarksFollowTheRotation)
     m_oScene.RemoveLevel(&m_oLevel);
     m_bIn = false;
     EXPECT_FALSE(m_pMark->m_oMark.IsOriented());
+}
+
+// Every box a drawing hands the renderer, with the parameters it came with.
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back({min, max});
+        m_vParams.push_back(params);
+    }
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
+    std::vector<qSImDrawParams> m_vParams;
+};
+
+TEST_F(AreaMarkGo, TheMarkDrawsWithTheCallersParametersWhileTheEnvironmentFlagIsOn)
+{
+    qCDebugDrawFlagsMgr flags;
+    m_pMark->m_oMark.m_bSeeThrough = true;
+    Enter();
+    qSGoDebugDrawParams params;
+    params.m_oDrawParams.m_oColor = qCColor(0.2f, 0.4f, 0.6f, 0.5f);
+    params.m_oDrawParams.m_bWireframe = false;
+    CBoxRecorder off;
+    m_pMark->m_oMark.DebugDraw(&off, params);
+    EXPECT_TRUE(off.m_vBoxes.empty());
+
+    flags.RegisterFlag(0x015FA33Cu, "Path finding environment"_qs, ""_qs);
+    flags.SetFlagActive(0x015FA33Cu, true);
+    CBoxRecorder on;
+    m_pMark->m_oMark.DebugDraw(&on, params);
+    ASSERT_EQ(on.m_vBoxes.size(), 2u) << "the box, then its see-through pass";
+    EXPECT_EQ(on.m_vBoxes[0].first, qCVec3(3.0f, -1.0f, 3.0f));
+    EXPECT_EQ(on.m_vBoxes[0].second, qCVec3(5.0f, 1.0f, 5.0f));
+    EXPECT_EQ(on.m_vParams[0].m_oColor.m_fA, 0.5f);
+    EXPECT_FALSE(on.m_vParams[0].m_bWireframe);
+    EXPECT_EQ(on.m_vParams[1].m_oColor.m_fA, 0.3f);
+    EXPECT_FALSE(on.m_vParams[1].m_bWireframe);
+    flags.SetFlagActive(0x015FA33Cu, false);
 }
 
 TEST_F(AreaMarkGo, ASceneWithoutDetourContextGivesNoWorld)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace DetourHmGeneratorTest
 {
 // A flat map of columns x rows heights of 1 over size x size from the origin.
@@ -101,7 +103,13 @@ TEST(DetourHmGenerator, ResolutionBelowTheMinimumOnEitherAxisBecomesOneByOne)
             field = attribute;
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->GetLabel() == "Resolution step"_qs);
-    EXPECT_NE(field->GetSubGroup().IndexOf("half of the native resolution"_qs), -1) << "its help text";
+    EXPECT_EQ(std::string(field->GetDescription().CStr()),
+              "The higher resolution step , the faster the navmesh generation\n"
+              "1 : native resolution of the heights layer\n"
+              "2 : half of the native resolution of the heights layer\n"
+              "...")
+        << "its help text";
+    EXPECT_TRUE(field->GetSubGroup().IsEmpty());
     for (const auto& c : cases)
     {
         qCDetourHmGenerator generator;

@@ -10,6 +10,7 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "navigation/navmesh/DetourMultiTileNavMeshGo.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
@@ -27,6 +28,13 @@
 
 namespace DetourOffMeshLinkGoTest
 {
+// A context class derived from the Detour one: not the class the entity links look for.
+class qCDerivedDetourContext : public qCDetourSceneContext
+{
+    Q_META_CLASS(qCDerivedDetourContext, 0x7E5C3312u)
+};
+Q_META_CLASS_REGISTER(qCDerivedDetourContext, qCDetourSceneContext, MetaClassOption_NoCopy, nullptr)
+
 // The flags of every off-mesh connection built into the mesh's tiles, in tile order.
 std::string ConnectionFlags(const qCDetourNavMeshByTiles& mesh)
 {
@@ -120,6 +128,9 @@ TEST_F(OffMeshLinkGo, ClassesAreReflectedWithTheirDefaults)
     EXPECT_TRUE(fresh.m_bOpenAtStart);
     EXPECT_EQ(fresh.m_oLink.GetLink().GetEndWorldPosition(), qCVec3(2.0f, 0.0f, 0.0f));
     EXPECT_EQ(fresh.GetComponentCount(), 1u);
+    bool rotate[3] = {true, true, true};
+    fresh.GetRotateAxes(rotate);
+    EXPECT_FALSE(rotate[0] || rotate[1] || rotate[2]) << "none of the three edit flags";
 }
 
 TEST_F(OffMeshLinkGo, WithoutFollowingTheOwnerTheLinkIsPlacedButNeverRegistered)
@@ -378,6 +389,21 @@ TEST_F(EntityOffmeshLink, MeshesRefusingTheLinkGetNoneAndNoContextMakesNone)
     qCEntityCpntDetourOffmeshLink* outside = Spawn();
     outside->Activate();
     EXPECT_TRUE(outside->m_vpLinks.IsEmpty()) << "an end outside every grid";
+}
+
+TEST_F(EntityOffmeshLink, OnlyASceneContextOfTheDetourClassItselfGivesLinks)
+{
+    auto* derived = m_oScene.CreateContext<qCDerivedDetourContext>();
+    m_pContext = derived;
+    derived->SetTileTriangleBuilder(&m_oBuilder);
+    for (auto& m : m_aMeshes)
+        derived->m_oWorld.AddNavMesh(m->mesh);
+    qCEntityCpntDetourOffmeshLink* links = Spawn();
+    Source()->Publish(qCEntityValueUnion(1.0f));
+    links->Activate();
+    EXPECT_TRUE(links->m_vpLinks.IsEmpty());
+    EXPECT_TRUE(links->m_vpNavMeshes.IsEmpty());
+    EXPECT_TRUE(links->AreLinksMade());
 }
 
 TEST(EntityOffmeshLinkStored, SettingsReadBack)

@@ -6,11 +6,17 @@
 
 #include "OlderMinor.h"
 #include "entity/EntityLogicTestSupport.h"
+#include "entity/EntitySettings.h"
+#include "game_objects/PosRotGo.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/NavFloorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace EntityCpntDetourMarkAreaTest
 {
@@ -125,6 +131,46 @@ TEST_F(DetourMarkArea, MovesFollowTheEntityWithoutApplying)
     EXPECT_EQ(AreaAt(12.0f, 12.0f), 0x3D);
     mark->QueueRebuild();
     EXPECT_EQ(m_pContext->m_oWorld.GetQueuedTiles().GetCount(), 4u) << "the scaled box reaches every tile";
+}
+
+// Every box a drawing hands the renderer, with its colour.
+class CBoxColours : public qCImRenderer
+{
+public:
+    void DrawBoxMinMax(const qCVec3&, const qCVec3&, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vColours.push_back(params.m_oColor);
+    }
+    std::vector<qCColor> m_vColours;
+};
+
+TEST_F(DetourMarkArea, TheMarkIsNamedAfterItsObjectsFolderAndDrawnWithTheViewsOpacity)
+{
+    qCPosRotGo go;
+    go.SetName("Crate"_qs);
+    go.SetFolder("Props"_qs);
+    qCEntitySettings owner;
+    owner.SetOwnerGo(&go);
+    Add(m_oSource);
+    Add(m_oSettings);
+    Build(false);
+    m_pEntity->SetEntitySettings(&owner);
+    m_pEntity->EnterScene();
+    auto* mark = Get<qCEntityCpntDetourMarkArea>("Mark");
+    EXPECT_EQ(std::string(mark->m_oMark.m_sName.CStr()), "Props/Crate [Entity]");
+    EXPECT_EQ(mark->m_oMark.m_pOwner, static_cast<qIBase*>(&go));
+
+    qSEntityDebugDrawParams params;
+    params.m_cColor = qCColor(0.5f, 0.5f, 1.0f, 0.25f);
+    CBoxColours unrequested;
+    mark->DebugDraw(&unrequested, &params);
+    EXPECT_TRUE(unrequested.m_vColours.empty());
+    params.m_abViewFlags[0] = true;
+    CBoxColours drawn;
+    mark->DebugDraw(&drawn, &params);
+    ASSERT_EQ(drawn.m_vColours.size(), 1u);
+    EXPECT_EQ(drawn.m_vColours[0].m_fA, 0.25f);
+    m_pEntity.reset();
 }
 
 TEST_F(DetourMarkArea, DefaultSettingsChangeNoPolygon)
