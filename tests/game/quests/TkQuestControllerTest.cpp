@@ -441,8 +441,9 @@ TEST_F(TkQuestTest, ObjectivesCountForceAndFollowTheirTimerEvents)
     EXPECT_TRUE(cpnt->IsCompleted());
 }
 
-// A second quest under a held id is refused (and logged); its pickers keep finding the first.
-TEST_F(TkQuestTest, ASecondQuestUnderAHeldIdIsRefused)
+// A second quest under a held id is registered as well (nothing detects the clash); lookups and
+// its pickers keep finding the first, the first registered.
+TEST_F(TkQuestTest, ASecondQuestUnderAHeldIdIsRegisteredAndTheFirstIsFound)
 {
     CTkQuest first("Twin");
     first.Objective("a", 1);
@@ -451,10 +452,13 @@ TEST_F(TkQuestTest, ASecondQuestUnderAHeldIdIsRefused)
     second.Objective("a", 1);
     second.Build(m_oScene, m_oHost);
     EXPECT_TRUE(m_pContext->IsQuestRegistered(first.Cpnt()));
-    EXPECT_FALSE(m_pContext->IsQuestRegistered(second.Cpnt()));
-    EXPECT_FALSE(m_pContext->IsObjectiveRegistered(second.Obj(0)));
+    EXPECT_TRUE(m_pContext->IsQuestRegistered(second.Cpnt()));
+    EXPECT_TRUE(m_pContext->IsObjectiveRegistered(second.Obj(0)));
     EXPECT_EQ(m_pContext->FindQuest(qCHashId("Twin"_qs)), first.Cpnt());
+    EXPECT_EQ(m_pContext->FindObjective(qCHashId("Twin - a"_qs)), first.Obj(0));
     qCTVector<qCHashId> ids;
+    m_pContext->GetQuestIds(ids);
+    EXPECT_EQ(ids.GetCount(), 2u);
     m_pContext->GetObjectiveIds(first.Cpnt(), ids);
     ASSERT_EQ(ids.GetCount(), 1u);
     EXPECT_EQ(ids[0].GetNameString(), "Twin - a"_qs);
