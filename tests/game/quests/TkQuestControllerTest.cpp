@@ -535,7 +535,6 @@ TEST(TkQuestStoredForms, EveryLayoutReadsBack)
         written.m_bCompleted = true;
         written.m_bRevealed = true;
         written.m_uCurrentObjective = 2;
-        written.m_fTimeLeft = 4.5f;
         const qIMetaClass* classes[] = {Data::GetStaticMetaClass()};
         std::string text;
         {
@@ -549,7 +548,8 @@ TEST(TkQuestStoredForms, EveryLayoutReadsBack)
         EXPECT_TRUE(read.m_bCompleted);
         EXPECT_TRUE(read.m_bRevealed);
         EXPECT_EQ(read.m_uCurrentObjective, minor >= 1 ? 2u : 0u);
-        EXPECT_EQ(read.m_fTimeLeft, minor >= 2 ? 4.5f : -1.0f);
+        // The record keeps no time: a timed objective restarts from its limit.
+        EXPECT_EQ(text.find("f|"), std::string::npos) << text;
     }
     Settings bad;
     bad.m_uLevel = 22;
