@@ -35,10 +35,12 @@ bool qCTkStatisticsSample::Serialize(qISerializer& s)
     i32 level = i32(m_uLevel);
     if (!s.SerializeInt(level, nullptr))
         return false;
-    if (s.IsSaving() || (level >= 0 && level <= 21))
-        m_uLevel = u32(level);
-    else
-        qLogWarn("qCTkStatisticsSample: level %d is not one of 0 to 21, kept %u", level, m_uLevel);
+    if (!s.IsSaving() && (level < 0 || level > 21))
+    {
+        qLogError("qCTkStatisticsSample: level %d is not one of 0 to 21: the sample is refused", level);
+        return false;
+    }
+    m_uLevel = u32(level);
     return s.SerializeFloat(m_v3PlayerPosition.m_fX, nullptr) && s.SerializeFloat(m_v3PlayerPosition.m_fY, nullptr) &&
            s.SerializeFloat(m_v3PlayerPosition.m_fZ, nullptr) && s.SerializeString(m_sFirstName, nullptr) &&
            s.SerializeString(m_sSecondName, nullptr);

@@ -333,7 +333,8 @@ void qCTkEntityCpntDeadZone::Splash(const qCVec3& position)
 void qCTkEntityCpntDeadZone::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
 {
     const qCTkEntityCpntDeadZoneSettings* settings = GetZoneSettings();
-    if (!renderer || !settings || !settings->m_bDebugDraw || !settings->m_bWater || !m_pEntity)
+    // Drawn whenever asked: the caller decides when debug shapes show.
+    if (!renderer || !settings || !settings->m_bWater || !m_pEntity)
         return;
     const f32 depth = GetSinkDepth();
     if (!(depth > 0.0f))

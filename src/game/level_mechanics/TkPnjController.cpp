@@ -147,8 +147,7 @@ void qCTkEntityCpntPnjController::OnDeactivate()
         if (qCTkGameScene* scene = PnjScene(m_pEntity))
             scene->GetPnjControllers().Remove(this);
     m_bListed = false;
-    // An inactive villager follows no teleport: the next activation starts from where it is.
-    LeaveTeleports();
+    // The teleport listener stays (joined once): an inactive villager's targets follow it too.
     qCTkEntityCpntBaseController::OnDeactivate();
 }
 

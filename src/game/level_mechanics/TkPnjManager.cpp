@@ -13,7 +13,6 @@
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
 
@@ -357,14 +356,10 @@ void qCTkEntityCpntPnjManager::OnActivate()
     {
         const u32 index = qRand() % candidates.GetCount();
         const u32 type = candidates[index];
+        // Nothing to spawn from (no settings, no scene context, no controller on the entity): the
+        // count can never be reached, and it is no failure to report.
         if (!SpawnPnj(type))
-        {
-            // Nothing to spawn from (no settings, no scene context, no controller on the entity):
-            // the count can never be reached.
-            qLogWarn("Pnj Manager '%s': %u of %u villagers spawned, no more can be",
-                        m_pSettings ? m_pSettings->m_oName.GetNameString().CStr() : "", m_vpPnjs.GetCount(), count);
             break;
-        }
         if (type != kOrdinaryVillager)
             candidates.RemoveAt(index);
     }

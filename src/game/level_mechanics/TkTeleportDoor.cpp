@@ -7,7 +7,6 @@
 #include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -242,7 +241,8 @@ qCEntityValueListeners* qCTkEntityCpntTeleportDoorController::GetValueListeners(
 
 void qCTkEntityCpntTeleportDoorController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
 {
-    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw || !m_pEntity)
+    // Drawn whenever asked: the caller decides when debug shapes show.
+    if (!renderer || !m_pEntity)
         return;
     const qSImDrawParams door(qCColor(0.2f, 0.6f, 1.0f, 1.0f));
     const qSImDrawParams exit(qCColor(1.0f, 0.6f, 0.2f, 1.0f));
@@ -316,8 +316,6 @@ void qCTkEntityCpntTeleportDoorController::OfferTo(qCEntity* character)
     const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
     if (!GetPartner() && !(settings && settings->m_bNoTeleport))
     {
-        qLogWarn("Teleport door at (%.2f, %.2f, %.2f): no partner door; the door switches off",
-                 double(m_v3WorldDoorPoint.m_fX), double(m_v3WorldDoorPoint.m_fY), double(m_v3WorldDoorPoint.m_fZ));
         Deactivate();
         return;
     }

@@ -33,6 +33,8 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     qCEntityCpntPersistentData* CreatePersistentData() const override;
     bool GetDefaultKeepsPersistentData() const override { return true; }
+    // Sorted ahead of the entity's other components.
+    i32 GetOrderPriority() const override { return 1000; }
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
 

@@ -4,6 +4,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game/level_mechanics/TkForceBasedMovement.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
 #include "game/player/states/TkSprintState.h"
@@ -197,7 +198,9 @@ bool qCTkEntityCpntMistralPerdable::OnInteract(qITkInteractor& interactor)
         if (m_pFly)
             m_fKeptFlyRate = m_pFly->GetDrainRate() * settings->m_fFlyRateFactor;
     }
-    const qCEntity* sourceEntity = source ? source->GetEntity() : nullptr;
+    // Any interactor of the type blows: the wind is its entity's up axis.
+    const auto* sourceCpnt = dynamic_cast<const qIEntityCpnt*>(&interactor);
+    const qCEntity* sourceEntity = sourceCpnt ? sourceCpnt->GetEntity() : nullptr;
     const qCVec3 wind =
         sourceEntity ? sourceEntity->GetRotation().Rotate(qCVec3(0.0f, 1.0f, 0.0f)) : qCVec3(0.0f, 1.0f, 0.0f);
     const f32* p = m_oParams.m_afValues;
@@ -258,6 +261,11 @@ void qCTkEntityCpntMistralPerdable::OnInteractionEnd(qITkInteractor&)
             const f32 g = std::fabs(m_pPhysic->GetGravity());
             if (g > 0.0f && speed / g > 0.0f)
                 m_pPhysic->AddImpulse(direction, speed, speed / g);
+            // A pushed companion drifts on along the same direction.
+            if (auto* ladybug = m_pEntity ? static_cast<qCTkEntityCpntLadybugController*>(m_pEntity->FindCpnt(
+                                                qCTkEntityCpntLadybugController::s_pMetaClass))
+                                          : nullptr)
+                ladybug->SetDriftDirection(v);
         }
         m_pMovement->SetVelocity(qCVec3(v.m_fX, 0.0f, v.m_fZ));
         m_pMovement->StopOverTime(fade);

@@ -216,6 +216,7 @@ public:
     bool IsHovering() const { return m_bHovering; }
     bool IsDashing() const { return m_bDashing; }
     const qCVec3& GetDashDirection() const { return m_v3DashDirection; }
+    const qCVec3& GetDriftDirection() const { return m_v3DriftDirection; }
 
     // Whether the companion should go back to the character: forced (the use-door state), kept
     // attached (the bump and sprint states), its player gone, the teleport key, or farther than the

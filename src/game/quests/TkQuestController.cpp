@@ -250,7 +250,6 @@ void qCTkEntityCpntQuestControllerSettings::FillPersistentData(qCEntityCpntPersi
         auto& quest = static_cast<qCTkEntityCpntQuestControllerPersistentData&>(data);
         quest.m_bCompleted = false;
         quest.m_uCurrentObjective = 0;
-        quest.m_fTimeLeft = -1.0f;
     }
 }
 
@@ -260,7 +259,7 @@ void qCTkEntityCpntQuestControllerSettings::FillPersistentData(qCEntityCpntPersi
 qCTkEntityCpntQuestControllerPersistentData::qCTkEntityCpntQuestControllerPersistentData(
     const qCTkEntityCpntQuestControllerPersistentData& other)
     : qCEntityCpntPersistentData(other), m_bRevealed(other.m_bRevealed), m_bCompleted(other.m_bCompleted),
-      m_uCurrentObjective(other.m_uCurrentObjective), m_fTimeLeft(other.m_fTimeLeft)
+      m_uCurrentObjective(other.m_uCurrentObjective)
 {
 }
 
@@ -270,8 +269,7 @@ bool qCTkEntityCpntQuestControllerPersistentData::Serialize(qISerializer& s)
     qCHashId name = GetName();
     bool active = IsActive();
     if (!s.SerializeHashId(name) || !s.SerializeBool(active, "") || !s.SerializeBool(m_bCompleted, "") ||
-        !s.SerializeBool(m_bRevealed, "") || (v >= 1 && !s.SerializeUInt(m_uCurrentObjective, "")) ||
-        (v >= 2 && !s.SerializeFloat(m_fTimeLeft, "")))
+        !s.SerializeBool(m_bRevealed, "") || (v >= 1 && !s.SerializeUInt(m_uCurrentObjective, "")))
         return false;
     if (!s.IsSaving())
     {
@@ -290,13 +288,12 @@ void qCTkEntityCpntQuestControllerPersistentData::CopyFrom(const qCEntityCpntPer
         m_bRevealed = quest.m_bRevealed;
         m_bCompleted = quest.m_bCompleted;
         m_uCurrentObjective = quest.m_uCurrentObjective;
-        m_fTimeLeft = quest.m_fTimeLeft;
     }
 }
 
 void qCTkEntityCpntQuestControllerPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
 {
-    PackPayload(out, m_bRevealed, m_bCompleted, m_uCurrentObjective, m_fTimeLeft);
+    PackPayload(out, m_bRevealed, m_bCompleted, m_uCurrentObjective);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -405,8 +402,6 @@ void qCTkEntityCpntQuestController::BindPersistentData()
         Publish(kCompletedValueId - kInProgressValueId, m_bCompleted);
         m_bRevealed = data->m_bRevealed = true;
         m_uCurrentObjective = data->m_uCurrentObjective;
-        if (m_uCurrentObjective < m_vpObjectives.GetCount())
-            m_vpObjectives[m_uCurrentObjective]->SetRestoredTimeLeft(data->m_fTimeLeft);
     }
     const bool registered = m_pContext && m_pContext->RegisterQuest(this);
     for (u32 i = 0; i < m_vpObjectives.GetCount(); ++i)
@@ -444,12 +439,7 @@ void qCTkEntityCpntQuestController::OnActivate()
     Publish(kFailedValueId - kInProgressValueId, false);
     Publish(kSpareStateValueId - kInProgressValueId, false);
     if (m_uCurrentObjective < m_vpObjectives.GetCount())
-    {
-        qCTkEntityCpntQuestObjective* objective = m_vpObjectives[m_uCurrentObjective];
-        objective->Start();
-        if (qCTkEntityCpntQuestControllerPersistentData* data = GetQuestData())
-            data->m_fTimeLeft = objective->GetSettings()->m_bTimed ? objective->GetTimeLeft() : -1.0f;
-    }
+        m_vpObjectives[m_uCurrentObjective]->Start();
     else
         Complete();
 }
@@ -518,13 +508,7 @@ void qCTkEntityCpntQuestController::NextObjective()
     else
         Complete();
     if (qCTkEntityCpntQuestControllerPersistentData* data = GetQuestData())
-    {
         data->m_uCurrentObjective = m_uCurrentObjective;
-        data->m_fTimeLeft = m_uCurrentObjective < m_vpObjectives.GetCount() && m_bActive &&
-                                    m_vpObjectives[m_uCurrentObjective]->GetSettings()->m_bTimed
-                                ? m_vpObjectives[m_uCurrentObjective]->GetTimeLeft()
-                                : -1.0f;
-    }
 }
 
 void qCTkEntityCpntQuestController::JumpToObjective(qCTkEntityCpntQuestObjective* objective)

@@ -89,7 +89,6 @@ public:
     bool m_bCompleted = false;
     u32 m_uCurrentObjective = 0;
     // The running objective's time left when the quest was saved (negative: none kept).
-    f32 m_fTimeLeft = -1.0f;
 };
 
 class qCTkEntityCpntQuestController : public qIEntityCpnt

@@ -129,11 +129,10 @@ void qCTkEntityCpntQuestObjective::Start()
         m_pContext->OnObjectiveStarted(this);
     if (m_pSettings && m_pSettings->m_bTimed)
     {
-        m_fTimeLeft = m_fRestoredTimeLeft >= 0.0f ? m_fRestoredTimeLeft : m_pSettings->m_fTimeLimit;
+        m_fTimeLeft = m_pSettings->m_fTimeLimit;
         if (m_pTimerLink)
             m_pTimerLink->Activate();
     }
-    m_fRestoredTimeLeft = -1.0f;
     m_uProgress = 0;
     qCEntity* entity = GetQuestEntity();
     if (entity && !m_bSubscribed)

@@ -125,8 +125,6 @@ public:
     u32 GetProgress() const { return m_uProgress; }
     f32 GetTimeLeft() const { return m_fTimeLeft; }
     void SetTimeLeft(f32 time) { m_fTimeLeft = time; }
-    // A saved time left, taken by the next start instead of the time limit (negative: none).
-    void SetRestoredTimeLeft(f32 time) { m_fRestoredTimeLeft = time; }
     bool IsTimerPaused() const { return m_bTimerPaused; }
     // The owner resets its objectives without a stop when they never ran (bind).
     void ClearProgress()
@@ -157,6 +155,5 @@ private:
     u32 m_uProgress = 0;
     qCTkQuestSceneContext* m_pContext = nullptr;
     f32 m_fTimeLeft = 0.0f;
-    f32 m_fRestoredTimeLeft = -1.0f;
     bool m_bTimerPaused = false;
 };

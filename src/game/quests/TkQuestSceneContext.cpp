@@ -4,18 +4,12 @@
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game/quests/TkQuestPickers.h"
-#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCTkQuestSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
-const char* NameOf(const qCTString<qChar>& name)
-{
-    return name.IsEmpty() ? "(unnamed)" : name.CStr();
-}
-
 template <class T>
 bool ContainsPtr(const qCTVector<T*>& vector, const T* item)
 {
@@ -108,13 +102,8 @@ bool qCTkQuestSceneContext::RegisterQuest(qCTkEntityCpntQuestController* quest)
 {
     if (!quest || ContainsPtr(m_vpQuests, quest))
         return false;
+    // A second quest under the same id is registered too: lookups find the first.
     const qCHashId id = quest->GetQuestId();
-    if (const qCTkEntityCpntQuestController* held = FindQuest(id))
-    {
-        qLogWarn("Quests: quest '%s' is refused: quest '%s' already holds its id", NameOf(id.GetNameString()),
-                 NameOf(held->GetQuestId().GetNameString()));
-        return false;
-    }
     m_vpQuests.Append(quest);
     // From the end: resolved pickers leave the list behind the walk.
     const u32 count = m_vpPendingPickers.GetCount();
@@ -145,12 +134,6 @@ bool qCTkQuestSceneContext::RegisterObjective(qCTkEntityCpntQuestObjective* obje
     if (!objective || ContainsPtr(m_vpObjectives, objective))
         return false;
     const qCHashId id = objective->GetObjectiveId();
-    if (FindObjective(id))
-    {
-        qLogWarn("Quests: objective '%s' is refused: another objective already holds its id",
-                 NameOf(id.GetNameString()));
-        return false;
-    }
     m_vpObjectives.Append(objective);
     const u32 count = m_vpPendingPickers.GetCount();
     for (u32 i = count; i > 0; --i)

@@ -34,7 +34,9 @@ TEST(TkSmallClassesTest, AnimationOptionsOfVersionOneZeroKeepTheFirstFloat)
     }
 }
 
-TEST(TkSmallClassesTest, AStatisticsSampleKeepsItsLevelAgainstOneOutOfRange)
+// Level 21 reads back with the fields after it; a stored level of 22 fails the read and the level
+// keeps its value.
+TEST(TkSmallClassesTest, AStatisticsSampleRefusesALevelOutOfRange)
 {
     EnsureMetaStarted();
     for (u32 stored : {21u, 22u})
@@ -50,10 +52,13 @@ TEST(TkSmallClassesTest, AStatisticsSampleKeepsItsLevelAgainstOneOutOfRange)
         qCTkStatisticsSample back;
         back.m_uLevel = 4;
         CLogCapture log;
-        ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
+        EXPECT_EQ(loader.SerializeRoot(&back, "Root"), stored == 21) << stored;
         EXPECT_EQ(back.m_uLevel, stored == 21 ? 21u : 4u) << stored;
-        EXPECT_EQ(back.m_v3PlayerPosition, qCVec3(1.0f, 2.0f, 3.0f)) << "the fields after it still read";
-        EXPECT_EQ(back.m_sSecondName, qCTString<qChar>("second"));
+        if (stored == 21)
+        {
+            EXPECT_EQ(back.m_v3PlayerPosition, qCVec3(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(back.m_sSecondName, qCTString<qChar>("second"));
+        }
     }
 }
 

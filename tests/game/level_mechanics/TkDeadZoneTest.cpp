@@ -14,11 +14,13 @@
 #include "game/player/TkLadybugController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "physics/CollisionVolume.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 namespace
@@ -310,6 +312,32 @@ TEST_F(TkDeadZoneTest, OthersAreHitHardCompanionsFlaggedAndTheSurfaceFollows)
 
     m_pEntity->SetPosition(qCVec3(0.0f, 4.0f, 0.0f), "lowered");
     EXPECT_FLOAT_EQ(Zone()->GetSurfaceHeight(), 5.0f);
+}
+
+// Asked to draw, a water zone shows its sink depth's level whatever the settings' switch says: a
+// rectangle 0.5 under the surface, half the entity's scale wide.
+TEST_F(TkDeadZoneTest, AWaterZoneDrawsItsSinkLevelWhenAsked)
+{
+    struct CLines : qCImRenderer
+    {
+        void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override
+        {
+            m_vEnds.push_back(a);
+            m_vEnds.push_back(b);
+        }
+        std::vector<qCVec3> m_vEnds;
+    } lines;
+    m_oZone.m_bWater = true;
+    ASSERT_FALSE(m_oZone.m_bDebugDraw);
+    Start();
+    Zone()->DebugDraw(&lines, nullptr);
+    ASSERT_EQ(lines.m_vEnds.size(), 8u);
+    for (const qCVec3& end : lines.m_vEnds)
+    {
+        EXPECT_FLOAT_EQ(end.m_fY, 10.5f);
+        EXPECT_FLOAT_EQ(std::fabs(end.m_fX), 0.5f);
+        EXPECT_FLOAT_EQ(std::fabs(end.m_fZ), 0.5f);
+    }
 }
 
 TEST(TkDeadZoneSettings, EveryStoredMinorReadsBack)

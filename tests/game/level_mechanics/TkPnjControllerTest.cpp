@@ -171,9 +171,15 @@ TEST_F(TkPnjControllerTest, OutputsTurnMeasureAndGravityHold)
     EXPECT_EQ(Scene().GetPnjControllers().GetCount(), 1u);
     pnj->Deactivate();
     EXPECT_EQ(Scene().GetPnjControllers().GetCount(), 0u);
-    const size_t published = target.m_vValues.size();
+    // Its teleport listener stays, joined once however often it is activated.
+    size_t published = target.m_vValues.size();
     pnj->GetEntity()->Teleport(qCVec3(1.0f, 0.0f, 0.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(target.m_vValues.size(), published) << "an inactive villager follows no teleport";
+    EXPECT_EQ(target.m_vValues.size(), published + 1) << "an inactive villager's target follows a teleport";
+    pnj->Activate();
+    published = target.m_vValues.size();
+    pnj->GetEntity()->Teleport(qCVec3(2.0f, 0.0f, 0.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(target.m_vValues.size(), published + 1);
+    pnj->Deactivate();
 }
 
 // Base controller layouts 1.0 to 1.4 and the villager settings read back; a type above 19 fails.

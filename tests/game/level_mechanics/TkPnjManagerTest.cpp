@@ -12,6 +12,7 @@
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/level_mechanics/TkPnjManager.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "meta/MetaTestSupport.h"
 
@@ -284,14 +285,17 @@ TEST_F(TkPnjManagerTest, TheVillagersGoWithTheirSettingsAndDrawThroughTheManager
     m->BindPersistentData();
 }
 
-// Nothing to spawn from: the loop ends instead of waiting for a count it cannot reach.
+// Nothing to spawn from: the loop ends instead of waiting for a count it cannot reach, and says
+// nothing of it.
 TEST_F(TkPnjManagerTest, TheSpawnLoopEndsWhenNothingCanBeSpawned)
 {
     AddManager(4, "level:Missing");
+    CLogCapture log;
     Start();
     ASSERT_NE(GetManager(), nullptr);
     EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
     EXPECT_TRUE(GetManager()->IsActive());
+    EXPECT_FALSE(log.Contains("villagers spawned")) << log.Text();
 }
 
 namespace

@@ -8,7 +8,6 @@
 #include "entity/SpawnerSceneTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/player/states/TkUseDoorState.h"
-#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
@@ -107,11 +106,9 @@ TEST_F(TkTeleportDoorTest, DetectionsOfferTheDoorAndAPartnerlessDoorSwitchesOff)
         body->FindCpnt(qCTkEntityCpntEnhancedStateUseDoor::s_pMetaClass));
     EXPECT_EQ(useDoor->GetDoor(), door);
 
-    CLogCapture log;
     b->Despawn();
     door->GetDetector()->m_oOnDetectedList.Invoke(nodes, qSTime{});
     EXPECT_FALSE(door->IsActive());
-    EXPECT_TRUE(log.Contains({"no partner door"}));
     EXPECT_FALSE(door->GetDetector()->m_oOnDetectedList.Contains(
         qCTDelegate<void(const qCTVector<qCGpn*>&, const qSTime&)>::FromMember<&Door::_OnDetected>(door)))
         << "no longer listening";
@@ -158,4 +155,5 @@ TEST(TkTeleportDoorSettings, TheFirstLayoutDropsItsPartnerAndKeepsTheDefaults)
     EXPECT_EQ(read.m_oExitDirection.m_oDefault.GetVec3().m_fZ, -1.0f);
     EXPECT_EQ(read.m_oArrivalTarget.m_oMainId.GetId(), 0u);
     EXPECT_EQ(read.m_oDepartureTarget.m_oMainId.GetId(), 0u);
+    EXPECT_EQ(read.GetOrderPriority(), 1000) << "sorted ahead of the entity's other components";
 }

@@ -6,6 +6,7 @@
 #include "app/SettingsTestSupport.h"
 #include "game/level_mechanics/TkForceBasedMovement.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/player/states/TkFlyState.h"
 #include "meta/MetaTestSupport.h"
@@ -178,6 +179,44 @@ TEST_F(TkWindPushTest, TheSourcesParametersApplyOnlyWhenBothSidesAgree)
             << c.m_bAccept << c.m_bOverride;
         TearDown();
     }
+}
+
+// A wind source of the type need not be a wind component: its entity's up axis blows all the same.
+TEST_F(TkWindPushTest, AnyInteractorOfTheTypeBlowsAlongItsUpAxis)
+{
+    Start(false);
+    qCTkEntityCpntInteractorSettings plain;
+    TkName(plain, "attack");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&plain);
+    std::unique_ptr<qCEntity> attacker = MakeEntity(list);
+    qCQuaternion turn;
+    turn.SetFromAxisAngle(1.5707964f, qCVec3(1.0f, 0.0f, 0.0f)); // up turned to +z
+    attacker->SetRotation(turn);
+    auto* source = dynamic_cast<qITkInteractor*>(attacker->FindCpnt(qCTkEntityCpntInteractor::s_pMetaClass));
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(Perdable()->OnInteract(*source));
+    Frame(0.5f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fZ, 2.0f, 1e-4f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fY, 0.0f, 1e-4f);
+    Perdable()->OnInteractionEnd(*source);
+}
+
+// At release a companion carrying the pushed side is sent along the movement's velocity.
+TEST_F(TkWindPushTest, TheReleaseTurnsAPushedCompanionAlongTheVelocity)
+{
+    qCTkEntityCpntLadybugControllerSettings ladybug;
+    TkName(ladybug, "ladybug");
+    Add(ladybug);
+    m_oPerdable.m_oReferenceDirValue.m_oDefault.SetVec3(qCVec3(-1.0f, 0.0f, 0.0f));
+    Start(true);
+    ASSERT_TRUE(Perdable()->OnInteract(*Source()));
+    Frame(0.1f); // velocity (0.7, -2.8, 0)
+    Perdable()->OnInteractionEnd(*Source());
+    const qCVec3 drift = Get<qCTkEntityCpntLadybugController>("ladybug")->GetDriftDirection();
+    EXPECT_NEAR(drift.m_fX, 0.24254f, 1e-4f);
+    EXPECT_NEAR(drift.m_fY, -0.97014f, 1e-4f);
+    EXPECT_NEAR(drift.m_fZ, 0.0f, 1e-6f);
 }
 
 TEST(TkWindPushSettings, EveryStoredMinorReadsBack)

@@ -246,11 +246,10 @@ public:
 };
 } // namespace
 
-// With debug drawing on: the two points, and the exit direction turned with B's entity as a 4 m
-// arrow ending a metre above it.
+// Asked to draw (whatever the settings' switch): the two points, and the exit direction turned with
+// B's entity as a 4 m arrow ending a metre above it.
 TEST_F(TkUseDoorStateTest, DebugDrawShowsThePointsAndTheExitArrow)
 {
-    m_aoDoor[1].m_bDebugDraw = true;
     MakeDoors();
     CDoorDrawRecorder recorder;
     DoorB()->DebugDraw(&recorder, nullptr);
@@ -263,8 +262,4 @@ TEST_F(TkUseDoorStateTest, DebugDrawShowsThePointsAndTheExitArrow)
     const qCVec3 along = (recorder.m_v3To - recorder.m_v3From) * 0.25f;
     const qCVec3 expected = m_apDoors[1]->GetRotation().Rotate(qCVec3(0.0f, 0.0f, -1.0f));
     EXPECT_LT(Distance(along, expected), 1e-5f);
-    // Without the switch nothing is drawn.
-    CDoorDrawRecorder quiet;
-    DoorA()->DebugDraw(&quiet, nullptr);
-    EXPECT_TRUE(quiet.m_vCentres.empty());
 }

@@ -441,8 +441,9 @@ TEST_F(TkQuestTest, ObjectivesCountForceAndFollowTheirTimerEvents)
     EXPECT_TRUE(cpnt->IsCompleted());
 }
 
-// A second quest under a held id is refused (and logged); its pickers keep finding the first.
-TEST_F(TkQuestTest, ASecondQuestUnderAHeldIdIsRefused)
+// A second quest under a held id is registered as well (nothing detects the clash); lookups and
+// its pickers keep finding the first, the first registered.
+TEST_F(TkQuestTest, ASecondQuestUnderAHeldIdIsRegisteredAndTheFirstIsFound)
 {
     CTkQuest first("Twin");
     first.Objective("a", 1);
@@ -451,10 +452,13 @@ TEST_F(TkQuestTest, ASecondQuestUnderAHeldIdIsRefused)
     second.Objective("a", 1);
     second.Build(m_oScene, m_oHost);
     EXPECT_TRUE(m_pContext->IsQuestRegistered(first.Cpnt()));
-    EXPECT_FALSE(m_pContext->IsQuestRegistered(second.Cpnt()));
-    EXPECT_FALSE(m_pContext->IsObjectiveRegistered(second.Obj(0)));
+    EXPECT_TRUE(m_pContext->IsQuestRegistered(second.Cpnt()));
+    EXPECT_TRUE(m_pContext->IsObjectiveRegistered(second.Obj(0)));
     EXPECT_EQ(m_pContext->FindQuest(qCHashId("Twin"_qs)), first.Cpnt());
+    EXPECT_EQ(m_pContext->FindObjective(qCHashId("Twin - a"_qs)), first.Obj(0));
     qCTVector<qCHashId> ids;
+    m_pContext->GetQuestIds(ids);
+    EXPECT_EQ(ids.GetCount(), 2u);
     m_pContext->GetObjectiveIds(first.Cpnt(), ids);
     ASSERT_EQ(ids.GetCount(), 1u);
     EXPECT_EQ(ids[0].GetNameString(), "Twin - a"_qs);
@@ -531,7 +535,6 @@ TEST(TkQuestStoredForms, EveryLayoutReadsBack)
         written.m_bCompleted = true;
         written.m_bRevealed = true;
         written.m_uCurrentObjective = 2;
-        written.m_fTimeLeft = 4.5f;
         const qIMetaClass* classes[] = {Data::GetStaticMetaClass()};
         std::string text;
         {
@@ -545,7 +548,8 @@ TEST(TkQuestStoredForms, EveryLayoutReadsBack)
         EXPECT_TRUE(read.m_bCompleted);
         EXPECT_TRUE(read.m_bRevealed);
         EXPECT_EQ(read.m_uCurrentObjective, minor >= 1 ? 2u : 0u);
-        EXPECT_EQ(read.m_fTimeLeft, minor >= 2 ? 4.5f : -1.0f);
+        // The record keeps no time: a timed objective restarts from its limit.
+        EXPECT_EQ(text.find("f|"), std::string::npos) << text;
     }
     Settings bad;
     bad.m_uLevel = 22;
