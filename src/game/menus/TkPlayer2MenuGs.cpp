@@ -260,7 +260,6 @@ void qCTkPlayer2MenuGs::BuildControlRows()
         P2ShowNow(picture, false);
     P2ShowNow(m_apPictures[Picture_XOne], true);
     qTkMenus::PrepareScrollList(m_pKeyboardPanel, m_pKeyboardList);
-    const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
     for (u32 action = kFirstRowAction; action < kFirstRowAction + kRowCount; ++action)
     {
         qC2dWindowDescHolder* row = CreateRow();
@@ -278,16 +277,8 @@ void qCTkPlayer2MenuGs::BuildControlRows()
             title->SetText(P2Text(GetGame(), GetRowTitleKey(action)));
         Show(qTkMenus::FindNamed(window, "VALUE_LABEL"), false, false);
         const char* actionName = qCTkInputSceneContext::GetActionName(action);
-        qCUIWindow* display = qTkMenus::FindNamed(window, "INPUT_DISPLAY");
-        if (auto* inputDisplay = dynamic_cast<qCUIGameInputDisplay*>(display))
-            inputDisplay->m_sActionName = qCTString<>(actionName);
-        else if (auto* label = dynamic_cast<qCUILabel*>(display))
-        {
-            // A plain label in that place names the bound key.
-            const qCInputKeyAction* key = input ? input->GetAction(action) : nullptr;
-            const u32 code = key ? key->GetKey(0).m_uKey : u32(qSInputKeyCode::NoKey);
-            label->SetText(qCTString<>(qSInputKeyCode::GetDisplayName(code)));
-        }
+        if (auto* display = FindOf<qCUIGameInputDisplay>(window, "INPUT_DISPLAY"))
+            display->m_sActionName = qCTString<>(actionName);
     }
     if (m_vRows.empty() || !m_pKeyboardList)
         return;

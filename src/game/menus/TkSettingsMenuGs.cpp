@@ -14,6 +14,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/InputKeys.h"
+#include "game_objects/GameInputAtlas.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
@@ -24,6 +25,7 @@
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/elements/Navigation.h"
 #include "ui/game_states/OptionElements.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <iterator>
@@ -537,8 +539,34 @@ void qCTkSettingsMenuGs::SelectPage(u32 page)
         m_uPage = page;
         qTkMenus::PlayUiEffect(23);
         qLogInfo("Settings menu: page %u", page);
+        if (page == kControlsPage)
+            LogShownKeys();
     }
     ShowPages();
+}
+
+// The first player's keys as the rows' input displays draw them, for a report beside a picture.
+void qCTkSettingsMenuGs::LogShownKeys() const
+{
+    const qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance();
+    std::string text;
+    for (qCOptionsMenuElementGameUi* row : m_aLists[2].m_vRows)
+    {
+        const auto* key = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(row);
+        const qCUIGameInputDisplay* display = key ? key->m_pInputDisplay : nullptr;
+        if (!display)
+            continue;
+        qSInputDisplaySlot slots[qSKeyBindingEntry::kGroupSize];
+        const u32 count = prompts ? prompts->ComputeSlots(qCTStringRef<qChar>(display->m_sActionName),
+                                                          display->m_bKeyboardGlyphs, display->m_bPadGlyphs, slots)
+                                  : 0;
+        text += (text.empty() ? "" : ", ") + std::string(display->m_sActionName.CStr()) + " ";
+        for (u32 i = 0; i < count; ++i)
+            text += (i ? "+" : "") + std::string(slots[i].m_bUsed ? slots[i].m_pName : "");
+        if (!count)
+            text += "none";
+    }
+    qLogInfo("Settings menu: player 1 keys shown: %s", text.c_str());
 }
 
 void qCTkSettingsMenuGs::FindCategories(qCUIWindow* window)
