@@ -52,19 +52,18 @@ const u32 kVoiceLanguages[] = {1, 0, 2, 3, 10};
 const char* const kQualityNames[] = {"PC_Low", "PC_Medium", "PC_High", "PC_VeryHigh"};
 
 // The rebindable actions of each player with their label's UI text key.
+// A key row: its action, titled with the action's UI text (or this name without the game's texts).
 struct SKeyRow
 {
     u32 m_uAction;
-    u32 m_uLabel;
     const char* m_pLabel;
 };
-const SKeyRow kPlayer1Keys[] = {{1, 142, "Input_Fly"},       {2, 143, "Input_Sprint"},     {3, 144, "Input_Spray"},
-                                {4, 145, "Input_Shoot"},     {5, 146, "Input_Vacuum"},     {6, 147, "Input_Interact"},
-                                {7, 148, "Input_SplashJump"}, {9, 149, "Input_Straff"},    {10, 150, "Input_Walk"},
-                                {11, 151, "Input_HUD"}};
-const SKeyRow kPlayer2Keys[] = {{14, 152, "Input_Spray"},    {15, 153, "Input_Anchor"},   {16, 154, "Input_Hover"},
-                                {17, 155, "Input_ShockWave"}, {18, 156, "Input_Emoticon"}, {19, 157, "Input_Emoticon"},
-                                {20, 158, "Input_Emoticon"}, {21, 159, "Input_Emoticon"}};
+const SKeyRow kPlayer1Keys[] = {{1, "Input_Fly"},        {2, "Input_Sprint"}, {3, "Input_Spray"}, {4, "Input_Shoot"},
+                                {5, "Input_Vacuum"},     {6, "Input_Interact"}, {7, "Input_SplashJump"},
+                                {9, "Input_Straff"},     {10, "Input_Walk"},  {11, "Input_HUD"}};
+const SKeyRow kPlayer2Keys[] = {{14, "Input_Spray"},    {15, "Input_Anchor"},   {16, "Input_Hover"},
+                                {17, "Input_ShockWave"}, {18, "Input_Emoticon"}, {19, "Input_Emoticon"},
+                                {20, "Input_Emoticon"}, {21, "Input_Emoticon"}};
 
 void ShowAtOnce(qCUIWindow* window, bool visible)
 {
@@ -428,7 +427,7 @@ void qCTkSettingsMenuGs::BuildControls()
         {
             auto* row = CreateKeyBindingElement(m_pTkScene, SettingsLevel(kKeyRowLevel), zone, rect);
             // The profile's keys are codes well below 2^31: the row edits them as signed values.
-            row->Setup(GetLabel(rows[i].m_uLabel, rows[i].m_pLabel),
+            row->Setup(GetLabel(u32(qSTkInputActions::GetActionTextKey(rows[i].m_uAction)), rows[i].m_pLabel),
                        reinterpret_cast<i32*>(&m_pProfile->m_auPrimaryBindings[rows[i].m_uAction]),
                        qCTString<>(qCTkInputSceneContext::GetActionName(rows[i].m_uAction)), qCTString<>(prompt));
             row->m_bAcceptPad = false;
