@@ -28,10 +28,6 @@ namespace
 const char* const kPictureNames[qCTkPlayer2MenuGs::Picture_Count] = {
     "KEYBOARD_NAVZONE",      "P2_XONE_CONTROLLER", "P2_XSERIES_CONTROLLER",
     "P2_PS4_CONTROLLER",     "P2_PS5_CONTROLLER",  "P2_SWITCH_CONTROLLER"};
-const char* const kRowTitles[qCTkPlayer2MenuGs::kRowCount] = {
-    "Input_Spray",    "Input_Anchor",   "Input_Hover",    "Input_ShockWave",
-    "Input_Emoticon", "Input_Emoticon", "Input_Emoticon", "Input_Emoticon"};
-
 qSResourcePath Player2MenuLevel()
 {
     return qSResourcePath("Ui"_qs, "Menus\\Player2Menu.level.ot"_qs);
@@ -118,8 +114,13 @@ const char* qCTkPlayer2MenuGs::GetDeviceKind(const qCTkInputSceneContext* input,
 
 const char* qCTkPlayer2MenuGs::GetRowTitleKey(u32 action)
 {
-    return action >= kFirstRowAction && action < kFirstRowAction + kRowCount ? kRowTitles[action - kFirstRowAction]
-                                                                              : nullptr;
+    if (action < kFirstRowAction || action >= kFirstRowAction + kRowCount)
+        return nullptr;
+    // The action's menu text key names the common UI text.
+    u32 count = 0;
+    const char* const* keys = qSTkTextKeys::GetKeys(qSTkTextKeys::Common, count);
+    const i32 key = qSTkInputActions::GetActionTextKey(action);
+    return keys && key >= 0 && u32(key) < count ? keys[key] : nullptr;
 }
 
 void qCTkPlayer2MenuGs::Enter(const qSTime& time)
