@@ -1,6 +1,7 @@
 #include "game/TkEngineMenusGs.h"
 
 #include "game_framework/InputKeys.h"
+#include "game_objects/GameInputAtlas.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
@@ -308,9 +309,23 @@ void qCTkEngineOptionsGs::CreateRows()
     defaults->Setup(root->GetText("Menu_Defaults"), root->GetText("Menu_DefaultsTitle"),
                     root->GetText("Menu_DefaultsMessage"));
     defaults->m_dResultListeners.ConnectMember<&qCTkEngineOptionsGs::OnDefaults>(this);
+    PublishJumpKey();
     auto* jump = CreateKeyBindingElement(scene, row, m_pZone, rect);
     jump->Setup(root->GetText("Menu_Jump"), &m_iJumpKey, "Jump", root->GetText("Menu_PressKey"));
     jump->m_dChangeListeners.ConnectMember<&qCTkEngineOptionsGs::OnKeyBound>(this);
+}
+
+// The row's input display reads the jump key from the prompts' table, as every prompt does.
+void qCTkEngineOptionsGs::PublishJumpKey() const
+{
+    qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance();
+    if (!prompts)
+        return;
+    const qCTStringRef<qChar> name("Jump");
+    const u32 keys[qSKeyBindingEntry::kGroupSize] = {u32(m_iJumpKey), qSKeyBindingEntry::kNoKey,
+                                                     qSKeyBindingEntry::kNoKey, qSKeyBindingEntry::kNoKey};
+    prompts->FindOrAddAction(name);
+    prompts->SetActionCodes(name, keys);
 }
 
 // The rows' titles in the current language, in creation order.
@@ -338,6 +353,7 @@ void qCTkEngineOptionsGs::OnLanguageChanged(qCOptionsMenuElementGameUi*)
 
 void qCTkEngineOptionsGs::OnKeyBound(qCOptionsMenuElementGameUi*)
 {
+    PublishJumpKey();
     qLogInfo("Options: key binding Jump = %s", qSInputKeyCode::GetDisplayName(u32(m_iJumpKey)));
 }
 

@@ -108,6 +108,7 @@ private:
     void SetTitles();
     void OnLanguageChanged(qCOptionsMenuElementGameUi*);
     void OnKeyBound(qCOptionsMenuElementGameUi*);
+    void PublishJumpKey() const;
     void OnDefaults(qCOptionsMenuConfirmationButtonElementGameUi*, bool confirmed);
 
     qC2dWindowDescHolder m_oScreen;

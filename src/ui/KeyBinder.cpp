@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "ui/game_states/GameUiDesktop.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
 namespace
@@ -124,7 +125,12 @@ void qCOptionsMenuKeyBindingElementGameUi::Setup(const qCTString<>& title, i32* 
     m_bAcceptKeyboard = true;
     m_bAcceptMouse = true;
     m_bAcceptPad = false;
-    m_sActionName = actionName;
+    if (m_pInputDisplay)
+    {
+        m_pInputDisplay->m_bKeyboardGlyphs = true;
+        m_pInputDisplay->m_bPadGlyphs = false;
+        m_pInputDisplay->m_sActionName = actionName;
+    }
     SetValueText(prompt);
     SetValue(value ? *value : 0);
     if (m_pTitleLabel)
@@ -143,7 +149,7 @@ void qCOptionsMenuKeyBindingElementGameUi::SetValue(i32 key)
 void qCOptionsMenuKeyBindingElementGameUi::OnLoaded(qCUIWindow* window)
 {
     qCOptionsMenuElementGameUi::OnLoaded(window);
-    m_pInputDisplay = window->FindDescendant(qCTString<>("INPUT_DISPLAY"));
+    m_pInputDisplay = window->FindDescendantOf<qCUIGameInputDisplay>(qCTString<>("INPUT_DISPLAY"));
     if (m_pMainButton)
     {
         // The row acts through its main button: a row description with arrows must not lock it.
@@ -168,11 +174,7 @@ void qCOptionsMenuKeyBindingElementGameUi::RefreshValue()
     if (m_pValueLabel)
         m_pValueLabel->Show(pending, false);
     if (m_pInputDisplay)
-    {
         m_pInputDisplay->Show(!pending, false);
-        if (m_pInputDisplay->IsKindOf(qCUILabel::GetStaticMetaClass()))
-            m_pInputDisplay->SetText(qCTString<>(qSInputKeyCode::GetDisplayName(m_pValue ? u32(*m_pValue) : 0)));
-    }
     UpdateArrows();
 }
 

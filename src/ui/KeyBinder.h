@@ -10,6 +10,7 @@
 #include "kernel/containers/Vector.h"
 #include "ui/game_states/OptionsMenuGs.h"
 
+class qCUIGameInputDisplay;
 class qCUIPicture;
 
 class qCGameOptionsInputKeyBinderGs : public qIGameState
@@ -60,7 +61,8 @@ class qCOptionsMenuKeyBindingElementGameUi : public qCOptionsMenuElementGameUi
 public:
     using KeyListeners = qCDelegateList<void(qCOptionsMenuKeyBindingElementGameUi*, u32)>;
 
-    // Keyboard and mouse, not pads; the value label shows the prompt while the binder is pending.
+    // Keyboard and mouse, not pads; the input display shows the action's keyboard key, the value
+    // label the prompt while the binder is pending.
     void Setup(const qCTString<>& title, i32* value, const qCTString<>& actionName, const qCTString<>& prompt);
     void SetValue(i32 key);
     void OnLoaded(qCUIWindow* window) override;
@@ -75,9 +77,8 @@ public:
     void OnBindingCancelled(u32) { RefreshValue(); }
 
     i32* m_pValue = nullptr;
-    // Shows the bound key ("INPUT_DISPLAY"); a label there shows the key's name.
-    qCUIWindow* m_pInputDisplay = nullptr;
-    qCTString<> m_sActionName;
+    // "INPUT_DISPLAY": the key bound to the action, from the input prompts' table.
+    qCUIGameInputDisplay* m_pInputDisplay = nullptr;
     bool m_bAcceptKeyboard = true;
     bool m_bAcceptMouse = true;
     bool m_bAcceptPad = true;

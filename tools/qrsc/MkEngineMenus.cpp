@@ -15,6 +15,7 @@
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/localisation/InputDisplay.h"
 
 #include <cstdio>
 #include <functional>
@@ -127,7 +128,7 @@ bool WriteScreens(const std::filesystem::path& root)
                left->m_sRawText = "<";
                r.AddChild(left);
                r.AddChild(Label("VALUE_LABEL", nullptr, 0.5f, 0.1f, 0.35f, 0.8f));
-               r.AddChild(Label("INPUT_DISPLAY", nullptr, 0.5f, 0.1f, 0.35f, 0.8f));
+               r.AddChild(Element<qCUIGameInputDisplayDesc>("INPUT_DISPLAY", 0.5f, 0.1f, 0.35f, 0.8f));
                qCUIGameButtonDesc* right = Element<qCUIGameButtonDesc>("RIGHT_BUTTON", 0.86f, 0.15f, 0.04f, 0.7f);
                right->m_sRawText = ">";
                r.AddChild(right);

@@ -13,6 +13,7 @@
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/localisation/InputDisplay.h"
 
 #include <functional>
 #include <string>
@@ -138,7 +139,7 @@ void FillRow(qC2dElementDesc& r, bool arrows, bool key)
     }
     r.AddChild(MenuLabel("VALUE_LABEL", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
     if (key)
-        r.AddChild(MenuLabel("INPUT_DISPLAY", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
+        r.AddChild(SampleElement<qCUIGameInputDisplayDesc>("INPUT_DISPLAY", 0.61f, 0.05f, 0.31f, 0.9f));
 }
 // The credits: the background, "FADE" holding the moving column (its "LINE_FRAME" takes the
 // lines) and the back button; a line: its "LABEL" a tenth of the screen high. The column scrolls

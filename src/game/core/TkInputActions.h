@@ -62,6 +62,8 @@ struct qSTkInputActions
     static u32 GetGroup(u32 index);
     static u32 GetDefaultKey(u32 index) { return index < kCount ? Get(index).m_uKey : kNoKey; }
     static u32 GetDefaultSecondaryKey(u32 index) { return index < kCount ? Get(index).m_uSecondary : kNoKey; }
+    // The common UI text key of the action's menu label; -1 for none or an index outside the table.
+    static i32 GetActionTextKey(u32 index) { return index < kCount ? Get(index).m_iMenuText : -1; }
 
     // The movement-stick prompt entries: "Left Stick Up", "Left Stick Left", "Left Stick Down",
     // "Left Stick Right"; their keys (French layout: Z, S, Q, D, else W, S, A, D) and pad buttons

@@ -555,7 +555,7 @@ bool qCTkHud::PlaceOnScreen(qCUIWindow* window, qCUIWindow* area, qCVec3& worldP
     qCGameUiDesktop* desktop = game ? game->GetGameUiDesktop() : nullptr;
     if (!window || !area || !desktop)
         return false;
-    desktop->PlaceWindowAtWorldPosition(window, worldPos, game->IsFreeCameraFirstView() ? game->GetFreeCamera()
+    desktop->PlaceWindowAtWorldPoint(window, worldPos, game->IsFreeCameraFirstView() ? game->GetFreeCamera()
                                                                                      : game->GetGameCamera(),
                                      0.0f, 0.0f);
     const qSUIPoint areaAt = area->GetPositionInRoot();

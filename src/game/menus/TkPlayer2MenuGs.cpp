@@ -28,10 +28,6 @@ namespace
 const char* const kPictureNames[qCTkPlayer2MenuGs::Picture_Count] = {
     "KEYBOARD_NAVZONE",      "P2_XONE_CONTROLLER", "P2_XSERIES_CONTROLLER",
     "P2_PS4_CONTROLLER",     "P2_PS5_CONTROLLER",  "P2_SWITCH_CONTROLLER"};
-const char* const kRowTitles[qCTkPlayer2MenuGs::kRowCount] = {
-    "Input_Spray",    "Input_Anchor",   "Input_Hover",    "Input_ShockWave",
-    "Input_Emoticon", "Input_Emoticon", "Input_Emoticon", "Input_Emoticon"};
-
 qSResourcePath Player2MenuLevel()
 {
     return qSResourcePath("Ui"_qs, "Menus\\Player2Menu.level.ot"_qs);
@@ -118,8 +114,13 @@ const char* qCTkPlayer2MenuGs::GetDeviceKind(const qCTkInputSceneContext* input,
 
 const char* qCTkPlayer2MenuGs::GetRowTitleKey(u32 action)
 {
-    return action >= kFirstRowAction && action < kFirstRowAction + kRowCount ? kRowTitles[action - kFirstRowAction]
-                                                                              : nullptr;
+    if (action < kFirstRowAction || action >= kFirstRowAction + kRowCount)
+        return nullptr;
+    // The action's menu text key names the common UI text.
+    u32 count = 0;
+    const char* const* keys = qSTkTextKeys::GetKeys(qSTkTextKeys::Common, count);
+    const i32 key = qSTkInputActions::GetActionTextKey(action);
+    return keys && key >= 0 && u32(key) < count ? keys[key] : nullptr;
 }
 
 void qCTkPlayer2MenuGs::Enter(const qSTime& time)
@@ -260,7 +261,6 @@ void qCTkPlayer2MenuGs::BuildControlRows()
         P2ShowNow(picture, false);
     P2ShowNow(m_apPictures[Picture_XOne], true);
     qTkMenus::PrepareScrollList(m_pKeyboardPanel, m_pKeyboardList);
-    const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
     for (u32 action = kFirstRowAction; action < kFirstRowAction + kRowCount; ++action)
     {
         qC2dWindowDescHolder* row = CreateRow();
@@ -278,16 +278,8 @@ void qCTkPlayer2MenuGs::BuildControlRows()
             title->SetText(P2Text(GetGame(), GetRowTitleKey(action)));
         Show(qTkMenus::FindNamed(window, "VALUE_LABEL"), false, false);
         const char* actionName = qCTkInputSceneContext::GetActionName(action);
-        qCUIWindow* display = qTkMenus::FindNamed(window, "INPUT_DISPLAY");
-        if (auto* inputDisplay = dynamic_cast<qCUIGameInputDisplay*>(display))
-            inputDisplay->m_sActionName = qCTString<>(actionName);
-        else if (auto* label = dynamic_cast<qCUILabel*>(display))
-        {
-            // A plain label in that place names the bound key.
-            const qCInputKeyAction* key = input ? input->GetAction(action) : nullptr;
-            const u32 code = key ? key->GetKey(0).m_uKey : u32(qSInputKeyCode::NoKey);
-            label->SetText(qCTString<>(qSInputKeyCode::GetDisplayName(code)));
-        }
+        if (auto* display = FindOf<qCUIGameInputDisplay>(window, "INPUT_DISPLAY"))
+            display->m_sActionName = qCTString<>(actionName);
     }
     if (m_vRows.empty() || !m_pKeyboardList)
         return;

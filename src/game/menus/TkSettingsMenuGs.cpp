@@ -14,6 +14,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/InputKeys.h"
+#include "game_objects/GameInputAtlas.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
@@ -24,6 +25,7 @@
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/elements/Navigation.h"
 #include "ui/game_states/OptionElements.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <iterator>
@@ -50,19 +52,18 @@ const u32 kVoiceLanguages[] = {1, 0, 2, 3, 10};
 const char* const kQualityNames[] = {"PC_Low", "PC_Medium", "PC_High", "PC_VeryHigh"};
 
 // The rebindable actions of each player with their label's UI text key.
+// A key row: its action, titled with the action's UI text (or this name without the game's texts).
 struct SKeyRow
 {
     u32 m_uAction;
-    u32 m_uLabel;
     const char* m_pLabel;
 };
-const SKeyRow kPlayer1Keys[] = {{1, 142, "Input_Fly"},       {2, 143, "Input_Sprint"},     {3, 144, "Input_Spray"},
-                                {4, 145, "Input_Shoot"},     {5, 146, "Input_Vacuum"},     {6, 147, "Input_Interact"},
-                                {7, 148, "Input_SplashJump"}, {9, 149, "Input_Straff"},    {10, 150, "Input_Walk"},
-                                {11, 151, "Input_HUD"}};
-const SKeyRow kPlayer2Keys[] = {{14, 152, "Input_Spray"},    {15, 153, "Input_Anchor"},   {16, 154, "Input_Hover"},
-                                {17, 155, "Input_ShockWave"}, {18, 156, "Input_Emoticon"}, {19, 157, "Input_Emoticon"},
-                                {20, 158, "Input_Emoticon"}, {21, 159, "Input_Emoticon"}};
+const SKeyRow kPlayer1Keys[] = {{1, "Input_Fly"},        {2, "Input_Sprint"}, {3, "Input_Spray"}, {4, "Input_Shoot"},
+                                {5, "Input_Vacuum"},     {6, "Input_Interact"}, {7, "Input_SplashJump"},
+                                {9, "Input_Straff"},     {10, "Input_Walk"},  {11, "Input_HUD"}};
+const SKeyRow kPlayer2Keys[] = {{14, "Input_Spray"},    {15, "Input_Anchor"},   {16, "Input_Hover"},
+                                {17, "Input_ShockWave"}, {18, "Input_Emoticon"}, {19, "Input_Emoticon"},
+                                {20, "Input_Emoticon"}, {21, "Input_Emoticon"}};
 
 void ShowAtOnce(qCUIWindow* window, bool visible)
 {
@@ -426,7 +427,7 @@ void qCTkSettingsMenuGs::BuildControls()
         {
             auto* row = CreateKeyBindingElement(m_pTkScene, SettingsLevel(kKeyRowLevel), zone, rect);
             // The profile's keys are codes well below 2^31: the row edits them as signed values.
-            row->Setup(GetLabel(rows[i].m_uLabel, rows[i].m_pLabel),
+            row->Setup(GetLabel(u32(qSTkInputActions::GetActionTextKey(rows[i].m_uAction)), rows[i].m_pLabel),
                        reinterpret_cast<i32*>(&m_pProfile->m_auPrimaryBindings[rows[i].m_uAction]),
                        qCTString<>(qCTkInputSceneContext::GetActionName(rows[i].m_uAction)), qCTString<>(prompt));
             row->m_bAcceptPad = false;
@@ -537,8 +538,34 @@ void qCTkSettingsMenuGs::SelectPage(u32 page)
         m_uPage = page;
         qTkMenus::PlayUiEffect(23);
         qLogInfo("Settings menu: page %u", page);
+        if (page == kControlsPage)
+            LogShownKeys();
     }
     ShowPages();
+}
+
+// The first player's keys as the rows' input displays draw them, for a report beside a picture.
+void qCTkSettingsMenuGs::LogShownKeys() const
+{
+    const qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance();
+    std::string text;
+    for (qCOptionsMenuElementGameUi* row : m_aLists[2].m_vRows)
+    {
+        const auto* key = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(row);
+        const qCUIGameInputDisplay* display = key ? key->m_pInputDisplay : nullptr;
+        if (!display)
+            continue;
+        qSInputDisplaySlot slots[qSKeyBindingEntry::kGroupSize];
+        const u32 count = prompts ? prompts->ComputeSlots(qCTStringRef<qChar>(display->m_sActionName),
+                                                          display->m_bKeyboardGlyphs, display->m_bPadGlyphs, slots)
+                                  : 0;
+        text += (text.empty() ? "" : ", ") + std::string(display->m_sActionName.CStr()) + " ";
+        for (u32 i = 0; i < count; ++i)
+            text += (i ? "+" : "") + std::string(slots[i].m_bUsed ? slots[i].m_pName : "");
+        if (!count)
+            text += "none";
+    }
+    qLogInfo("Settings menu: player 1 keys shown: %s", text.c_str());
 }
 
 void qCTkSettingsMenuGs::FindCategories(qCUIWindow* window)

@@ -108,6 +108,7 @@ private:
     void FinishList(SList& list);
     void AddRow(SList& list, qCOptionsMenuElementGameUi* row, u32 effect);
     void ShowPages();
+    void LogShownKeys() const;
     void UpdateDevices();
     void ApplyBindings();
     bool IsPadPictureShown() const;

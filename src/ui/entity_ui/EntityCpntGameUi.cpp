@@ -496,7 +496,7 @@ void qCEntityCpntGameUi::FollowLocator()
     qCVec3 position;
     m_oLocator.ComputePosition(position);
     const bool mirror = m_oMirror.GetValue().GetBool();
-    desktop->PlaceWindowAtWorldPosition(root, position, game->GetGameCamera(),
+    desktop->PlaceWindowAtWorldPoint(root, position, game->GetGameCamera(),
                                      mirror ? -settings->m_fScreenOffsetX : settings->m_fScreenOffsetX,
                                      settings->m_fScreenOffsetY);
     if (mirror)

@@ -129,8 +129,8 @@ void qCGameUiDesktop::SetTargetAspect(f32 ratio)
         LayoutDesktop(m_iWidth, m_iHeight);
 }
 
-void qCGameUiDesktop::PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
-                                                 f32 offsetX, f32 offsetY) const
+void qCGameUiDesktop::PlaceWindowAtWorldPoint(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
+                                              f32 offsetX, f32 offsetY) const
 {
     if (!window)
         return;

@@ -52,8 +52,9 @@ public:
     f32 GetEffectiveAspect() const { return m_fEffectiveAspect; }
 
     // Places window so that its centre lies over point as camera sees it, shifted by the offsets
-    // in normalised screen units; a camera whose eye meets its target projects nothing.
-    void PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
+    // in normalised screen units; with a camera whose eye meets its target, the point's x and y are
+    // the screen coordinates.
+    void PlaceWindowAtWorldPoint(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
                                  f32 offsetY) const;
     // Letterboxes the main area to the target aspect ratio for a screen of width x height and
     // sizes the layers to it; the desktop runs it with its own size while it has a parent.

@@ -112,12 +112,6 @@ void qCModalSystemMessageGs::Enter(const qSTime& time)
 {
     qIGameState::Enter(time);
     m_bTakesKeysLogged = false;
-    // A key held from before the box opened (the press that opened it) answers nothing.
-    const qSModalMessageSettings& keys = Settings();
-    for (qCInputKeyAction* key : {keys.m_pConfirm, keys.m_pCancel, keys.m_apNavigation[0], keys.m_apNavigation[1],
-                                  keys.m_apNavigation[2], keys.m_apNavigation[3]})
-        if (key)
-            key->IgnoreUntilReleased();
     m_pWindow = LoadWindow();
     if (m_pWindow)
     {

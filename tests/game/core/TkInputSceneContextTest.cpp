@@ -351,3 +351,17 @@ TEST_F(TkInputSceneContextTest, VibrationsKeepTheStrongerRequestUntilStopped)
     EXPECT_FALSE(m_pInput->StopVibrations(0, 1));
     EXPECT_FLOAT_EQ(m_oPads.m_vPads[0].m_afMotors[1], 0.0f);
 }
+
+// The menus title an action with its UI text key: 0-7 give 141-148, 9-11 149-151, 14-21 152-159,
+// 22-27 160-165; 8, 12 and 13 have none, nor has an index outside the table.
+TEST(TkInputActionsTest, EachActionNamesItsMenuTextKey)
+{
+    const struct
+    {
+        u32 action;
+        i32 key;
+    } cases[] = {{0, 141},  {7, 148},  {8, -1},   {9, 149},  {11, 151}, {12, -1},
+                 {13, -1},  {14, 152}, {21, 159}, {22, 160}, {27, 165}, {49, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qSTkInputActions::GetActionTextKey(c.action), c.key) << "action " << c.action;
+}

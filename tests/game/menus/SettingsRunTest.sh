@@ -4,7 +4,8 @@
 # slot's language FR for the next start (six Lefts from the default entry), and a PrintScreen picture then differs from the one taken
 # before; on the controls page the fly row captures J; back writes the profile and, the
 # language changed, shows the restart notice, which Return closes. In a new game J does not enter
-# the jump state and Space still does. A second run starts with the "GAM" slot in FR. No
+# the jump state and Space still does. A second run starts with the "GAM" slot in FR and its
+# controls page shows J on the fly row. No
 # error is logged. The credits scroll by and close between the settings and play. The pictures are
 # kept on failure. In play the sample's tutorial text shows in the HUD, whose currencies the applied
 # level refreshed. The second run's window is
@@ -124,8 +125,21 @@ opened=$(sed -n 's/.*Engine: main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out"
 grep -q "Game: pad vibration on from the settings profile" "$out" || fail "the profile's vibration switch was not applied"
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
+# The first run's fly key is kept: the controls page's fly row shows J, by the page's own report of
+# what its rows draw and in its picture (Q_KEEP_PICTURES names a folder that keeps a copy).
+select_row Down MAIN_BT_SETTINGS
+press Return "Settings menu: opened (title menu)"
+press Next "Settings menu: page 1"
+press Next "Settings menu: page 2"
+grep "Settings menu: player 1 keys shown: " "$out" | tail -1 | grep -q ": Player Fly J, Player Sprint Ctr," ||
+    fail "the controls page does not show the first run's J on the fly row"
+wait_game_time 0.5
+controls=$(picture 1)
+[ -f "$controls" ] || fail "the controls page's picture is missing"
+[ -n "${Q_KEEP_PICTURES:-}" ] && cp "$controls" "$Q_KEEP_PICTURES"
+press Escape "Settings menu: closed"
 # The first run's game is in slot 1: the menu opens on Continue.
-select_row Down MAIN_BT_NEW
+select_row Up MAIN_BT_NEW
 to_play
 hold_key_until space logged 1 "Sample player: jump state entered" || fail "Space does not jump in the second run"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
@@ -151,4 +165,4 @@ grep -q "Settings menu: back" "$out" && fail "Escape on the reset question left 
 press_until Escape grep -q "Settings menu: closed" "$out" || fail "Escape did not leave the settings after the question"
 grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
-echo "passed: language and fly key changed in the settings, the language kept by the next start"
+echo "passed: language and fly key changed in the settings, both kept by the next start"

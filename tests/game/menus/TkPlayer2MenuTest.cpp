@@ -15,6 +15,7 @@
 #include "game/menus/TkShopMenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game_framework/InputKeys.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UILabel.h"
@@ -189,6 +190,9 @@ TEST_F(TkPlayer2MenuTest, TheSampleScreenListsTheSecondPlayersKeysForTheirDevice
     // Without the game's texts a title is its key.
     static const char* const kTitles[] = {"Input_Spray",    "Input_Anchor",   "Input_Hover",    "Input_ShockWave",
                                           "Input_Emoticon", "Input_Emoticon", "Input_Emoticon", "Input_Emoticon"};
+    static const char* const kActions[] = {"Player 2 Fire",         "Player 2 Teleport",      "Player 2 Jump",
+                                           "Player 2 Shock Wave",   "Player 2 Emoticon One",  "Player 2 Emoticon Two",
+                                           "Player 2 Emoticon Three", "Player 2 Emoticon Four"};
     i32 lastY = -1;
     for (u32 i = 0; i < menu->GetRowCount(); ++i)
     {
@@ -197,10 +201,9 @@ TEST_F(TkPlayer2MenuTest, TheSampleScreenListsTheSecondPlayersKeysForTheirDevice
         auto* title = row->FindDescendantOf<qCUILabel>("TITLE_LABEL"_qs);
         ASSERT_NE(title, nullptr);
         EXPECT_STREQ(title->GetText().CStr(), kTitles[i]);
-        auto* key = row->FindDescendantOf<qCUILabel>("INPUT_DISPLAY"_qs);
+        auto* key = row->FindDescendantOf<qCUIGameInputDisplay>("INPUT_DISPLAY"_qs);
         ASSERT_NE(key, nullptr);
-        const u32 bound = input->GetAction(14 + i)->GetKey(0).m_uKey;
-        EXPECT_STREQ(key->GetText().CStr(), qSInputKeyCode::GetDisplayName(bound));
+        EXPECT_STREQ(key->m_sActionName.CStr(), kActions[i]);
         EXPECT_GT(row->m_iY, lastY) << "rows stack downwards";
         lastY = row->m_iY;
         EXPECT_EQ(row->FindDescendant("BACKGROUND"_qs)->IsVisible(), i == 0) << "the first row focused";

@@ -22,6 +22,7 @@
 #include "game/progression/TkSettingsProfile.h"
 #include "game/quests/TkQuestSceneContext.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/GameInputAtlas.h"
 #include "game_framework/SceneLevelSet.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/files/File.h"
@@ -30,6 +31,7 @@
 #include "ui/audio/AudioDriversTestSupport.h"
 #include "ui/audio/AudioUiElements.h"
 #include "ui/game_states/OptionElements.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
@@ -430,8 +432,14 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     qCModalSystemMessageGs::SetKeys(nullptr, nullptr);
 }
 
+// The row's input display names the action and shows its keyboard key from the prompts' table.
 TEST_F(TkSettingsMenuTest, ARowRebindsItsOwnActionOnly)
 {
+    const bool ownPrompts = !qCGameInputAtlasManager::GetInstance();
+    if (ownPrompts)
+        qCGameInputAtlasManager::OnInitHook(true);
+    const qCGameInputAtlasManager& prompts = *qCGameInputAtlasManager::GetInstance();
+    LoadScreens();
     qCTkSettingsMenuGs* menu = Open(true);
     const auto& rows = menu->GetList(2).m_vRows;
     auto* fly = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(rows[0]);
@@ -448,11 +456,25 @@ TEST_F(TkSettingsMenuTest, ARowRebindsItsOwnActionOnly)
     // The unlisted jump keeps Space.
     EXPECT_EQ(Profile().m_auPrimaryBindings[0], 78u);
     EXPECT_TRUE(log.Contains("Settings menu: Player Fly bound to J"));
+    ASSERT_NE(fly->m_pInputDisplay, nullptr);
+    EXPECT_STREQ(fly->m_pInputDisplay->m_sActionName.CStr(), "Player Fly");
+    EXPECT_TRUE(fly->m_pInputDisplay->m_bKeyboardGlyphs);
+    qSInputDisplaySlot slots[qSKeyBindingEntry::kGroupSize];
+    ASSERT_EQ(prompts.ComputeSlots("Player Fly"_qs, true, false, slots), 1u);
+    EXPECT_STREQ(slots[0].m_pName, "J");
     // Several actions may share a key.
     sprint->OnKeyChosen(j);
     EXPECT_EQ(Profile().m_auPrimaryBindings[2], j);
     EXPECT_EQ(Profile().m_auPrimaryBindings[1], j);
     EXPECT_EQ(Profile().m_auPrimaryBindings[3], u32(qSInputKeyCode::MouseLeft));
+    // What a test of the program reads beside its picture of the controls page.
+    menu->SelectPage(0);
+    menu->SelectPage(2);
+    EXPECT_TRUE(log.Contains("Settings menu: player 1 keys shown: Player Fly J, Player Sprint J, Player Fire ")) << log.Text();
+    menu->Close();
+    Frame();
+    if (ownPrompts)
+        qCGameInputAtlasManager::OnInitHook(false);
 }
 
 TEST_F(TkSettingsMenuTest, TheAudioOutputRowWalksTheDriversAndResetsToTheSystemDefault)

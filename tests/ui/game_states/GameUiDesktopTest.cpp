@@ -261,7 +261,7 @@ TEST_F(GameUiDesktopTest, PlacesAWindowOverAPointAsItsOwnNormalisedPositionWitho
     qCCamera camera;
     camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
     camera.SetTarget(qCVec3(1.0f, 2.0f, 3.0f));
-    desktop->PlaceWindowAtWorldPosition(tag, qCVec3(0.5f, -0.5f, 0.0f), camera, 0.0f, 0.0f);
+    desktop->PlaceWindowAtWorldPoint(tag, qCVec3(0.5f, -0.5f, 0.0f), camera, 0.0f, 0.0f);
     // x: 960 * 1.5 - 50; y: 540 + 270 - 20.
     EXPECT_EQ(tag->m_iX, 1390);
     EXPECT_EQ(tag->m_iY, 790);

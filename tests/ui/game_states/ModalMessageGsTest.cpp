@@ -223,34 +223,31 @@ TEST_F(ModalMessageTest, TheBoxLogsWhenItTakesKeysAndWhereTheFocusMoved)
     EXPECT_EQ(count("takes keys"), 1) << "once per showing: " << log.Text();
 }
 
-// The key that opened the box is still down when it shows: at half a second a frame its repeats
-// fall in the box's first frames, yet that hold answers nothing; the key's next going down does.
-TEST_F(ModalMessageTest, AKeyHeldFromBeforeTheBoxOpenedIsNoPressForIt)
+// The box reads the keys newly pressed once its fade is over, a held key's repeats included: the
+// opener's press is kept from it by being consumed, not by the box waiting for keys to go up.
+TEST_F(ModalMessageTest, AHeldKeysRepeatIsAPressForTheBox)
 {
     WriteMessageScreen(0.0f);
-    for (qCInputKeyAction* key : {&confirm, &cancel, &up, &down, &left, &right})
+    for (qCInputKeyAction* key : {&confirm, &left})
         key->SetRepeat(0.2f, 0.2f);
-    for (u32 kind : {0u, 1u})
-    {
-        SCOPED_TRACE(testing::Message() << "kind " << kind);
-        results = SResults();
-        RecordPlatformScancode(kScanReturn, true);
-        Frame(0.5f);
-        qCModalSystemMessageGs* message = Open(kind, qCModalSystemMessageGs::Result_OnLeave);
-        Frames(4, 0.5f);
-        EXPECT_EQ(results.calls, 0u) << "the held key answered the box";
-        EXPECT_EQ(stack.GetCount(), 2u);
-        RecordPlatformScancode(kScanReturn, false);
-        Frame(0.5f);
-        if (kind == 1)
-        {
-            Tap(kScanLeft);
-            EXPECT_EQ(message->GetZone()->GetFocus()->GetName(), qCTString<>("OK_FRAME"));
-        }
-        Tap(kScanReturn);
-        Frames(4);
-        EXPECT_EQ(results.calls, 1u);
-        EXPECT_TRUE(results.confirmed) << "a fresh press answers";
-        EXPECT_EQ(stack.GetCount(), 1u);
-    }
+    RecordPlatformScancode(kScanLeft, true);
+    Frame(0.5f);
+    qCModalSystemMessageGs* message = Open(1, qCModalSystemMessageGs::Result_OnLeave);
+    ASSERT_NE(message->GetZone(), nullptr);
+    Frames(2, 0.5f);
+    EXPECT_EQ(message->GetZone()->GetFocus()->GetName(), qCTString<>("OK_FRAME")) << "Left's repeat moved the focus";
+    RecordPlatformScancode(kScanLeft, false);
+    Frame();
+    stack.Pop(time);
+
+    results = SResults();
+    RecordPlatformScancode(kScanReturn, true);
+    Frame(0.5f);
+    Open(0, qCModalSystemMessageGs::Result_OnLeave);
+    Frames(4, 0.5f);
+    EXPECT_EQ(results.calls, 1u) << "Return's repeat answered the box";
+    EXPECT_TRUE(results.confirmed);
+    EXPECT_EQ(stack.GetCount(), 1u);
+    RecordPlatformScancode(kScanReturn, false);
+    Frame();
 }

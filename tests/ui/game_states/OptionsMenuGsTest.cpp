@@ -4,6 +4,7 @@
 #include "game_framework/InputKeyAction.h"
 #include "ui/KeyBinder.h"
 #include "ui/game_states/ModalMessageGs.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
 
@@ -83,7 +84,7 @@ protected:
             root.AddChild(ButtonFrame("Main", "MAIN_BUTTON", 0, 0, 1, 1));
             root.AddChild(Label("TITLE_LABEL", 0, 0, 0.4f, 1));
             root.AddChild(Label("VALUE_LABEL", 0.5f, 0, 0.3f, 1));
-            root.AddChild(Label("INPUT_DISPLAY", 0.5f, 0, 0.3f, 1));
+            root.AddChild(Desc<qCUIGameInputDisplayDesc>("INPUT_DISPLAY", 0.5f, 0, 0.3f, 1));
             root.AddChild(Desc<qCUIGameButtonDesc>("LEFT_BUTTON", 0.45f, 0, 0.05f, 1));
             root.AddChild(Desc<qCUIGameButtonDesc>("RIGHT_BUTTON", 0.8f, 0, 0.05f, 1));
         });
@@ -308,24 +309,31 @@ TEST_F(OptionsMenuTest, ConfirmationRowsAskFirstAndReportTheAnswer)
     qCModalSystemMessageGs::GetSettings() = qSModalMessageSettings();
 }
 
-// The main button opens the binder over the menu (the prompt shows meanwhile); the next key is
-// stored, the input module is told, and a key on the excluded list is passed over.
+// The main button opens the binder over the menu (the prompt shows in place of the input display
+// meanwhile); the next key is stored, the input module is told, and a key on the excluded list is
+// passed over. The input display shows the action's keyboard key whatever the device.
 TEST_F(OptionsMenuTest, TheKeyBindingRowRebindsThroughTheBinder)
 {
     input->AddBindingListener(&counts, &RecordBinding);
     i32 key = qSInputKeyCode::Space;
     auto* row = Row<qCOptionsMenuKeyBindingElementGameUi>();
-    row->Setup("Jump", &key, "Jump", "Press a key");
+    ASSERT_NE(row->m_pInputDisplay, nullptr);
+    row->m_pInputDisplay->m_bPadGlyphs = true;
+    row->Setup("Jump", &key, "Player Jump", "Press a key");
     row->m_vExcludedKeys.Append(qSInputKeyCode::A);
     EXPECT_FALSE(row->m_bAcceptPad);
-    ASSERT_NE(row->m_pInputDisplay, nullptr);
-    EXPECT_EQ(row->m_pInputDisplay->GetText(), qCTString<>("Space"));
+    EXPECT_EQ(row->m_pInputDisplay->m_sActionName, qCTString<>("Player Jump"));
+    EXPECT_TRUE(row->m_pInputDisplay->m_bKeyboardGlyphs);
+    EXPECT_FALSE(row->m_pInputDisplay->m_bPadGlyphs);
+    EXPECT_TRUE(row->m_pInputDisplay->IsVisible());
+    EXPECT_FALSE(row->m_pValueLabel->IsVisible());
     EXPECT_TRUE(row->m_pMainButton->m_pNavigable->m_bClickOnPress);
     EXPECT_FALSE(row->m_pMainButton->m_bLocked);
     row->m_pMainButton->Press();
     ASSERT_NE(dynamic_cast<qCGameOptionsInputKeyBinderGs*>(menu->GetPendingChild()), nullptr);
     EXPECT_EQ(ValueText(row), qCTString<>("Press a key"));
     EXPECT_TRUE(row->m_pValueLabel->IsVisible());
+    EXPECT_FALSE(row->m_pInputDisplay->IsVisible());
     Frame();
     EXPECT_NE(dynamic_cast<qCGameOptionsInputKeyBinderGs*>(stack.GetTop()), nullptr);
     Tap(kScanA); // excluded
@@ -333,7 +341,7 @@ TEST_F(OptionsMenuTest, TheKeyBindingRowRebindsThroughTheBinder)
     Tap(kScanF);
     EXPECT_EQ(stack.GetTop(), menu);
     EXPECT_EQ(key, i32(qSInputKeyCode::A + 5));
-    EXPECT_EQ(row->m_pInputDisplay->GetText(), qCTString<>("F"));
+    EXPECT_TRUE(row->m_pInputDisplay->IsVisible());
     EXPECT_EQ(counts.bindings, std::vector<u32>{u32(qSInputKeyCode::A + 5)});
     EXPECT_TRUE(menu->IsModified());
     input->RemoveBindingListener(&counts, &RecordBinding);
