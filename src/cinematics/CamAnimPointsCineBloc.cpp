@@ -81,13 +81,6 @@ f32 Lerp(f32 a, f32 b, f32 k)
     return (1.0f - k) * a + k * b;
 }
 
-// v normalised; one too short to normalise looks along +z.
-qCVec3 DirectionOf(const qCVec3& v)
-{
-    qCVec3 direction = v;
-    return direction.Normalize() ? direction : qCVec3(0.0f, 0.0f, 1.0f);
-}
-
 qCVec3 CurvePoint(const qCLine3d& line, f32 distance)
 {
     qCVec3 p(0.0f, 0.0f, 0.0f);
@@ -229,7 +222,7 @@ void qCCamAnimPointsCineBloc::MoveBy(const qCVec3& delta)
 qCQuaternion qCCamAnimPointsCineBloc::LookRotation(const qCVec3& v)
 {
     qCQuaternion q;
-    q.SetLookRotation(DirectionOf(v), qCVec3(0.0f, 1.0f, 0.0f));
+    q.SetLookRotation(CineViewDirection(v), qCVec3(0.0f, 1.0f, 0.0f));
     return q;
 }
 
@@ -312,7 +305,7 @@ qCCamAnimPointsCineBloc::SShot qCCamAnimPointsCineBloc::EvaluateProgress(f32 k) 
         break;
     case qSCamAnimShot::DistanceTracking:
     {
-        const qCVec3 v = DirectionOf(B - A);
+        const qCVec3 v = CineViewDirection(B - A);
         E = A + v * (k * m_fTravelDistance);
         T = E + v;
         break;
@@ -354,7 +347,8 @@ void qCCamAnimPointsCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 ti
     (void)view;
     const qSImDrawParams params;
     auto frustum = [&](const SShot& shot, f32 nearDistance) {
-        qSImFrustum f(shot.m_v3Eye, DirectionOf(shot.m_v3Target - shot.m_v3Eye), shot.m_fFov * 0.017453292f, shot.m_fRoll, nearDistance, 10.0f);
+        qSImFrustum f(shot.m_v3Eye, CineViewDirection(shot.m_v3Target - shot.m_v3Eye), shot.m_fFov * 0.017453292f,
+                      shot.m_fRoll, nearDistance, 10.0f);
         f.m_fAspect = 1.7777777f;
         renderer.DrawFrustum(f, 0.0f, params);
     };
