@@ -304,22 +304,21 @@ qCUIWindow* qCCineBloc2dText::CreateWindow(qCUIWindow* parent)
 {
     if (!parent)
         return nullptr;
-    const qCTString<>& text = GetShownText();
     auto* label = new qCUILabel();
     parent->AddChild(label);
+    label->m_bDrawFrame = false;
+    if (!m_rrFont.IsEmpty() && m_rrFont.Get())
+        label->SetFont(m_rrFont.GetPointer());
+    label->SetTextScale(ClampScale(m_fTextScale));
+    label->SetTextColor(m_oTextColor);
+    label->m_iAlignH = label->m_iAlignV = 1;
+    const qCTString<>& text = GetShownText();
     if (!text.IsEmpty())
     {
         label->SetText(text);
         label->UpdateContent();
         label->ApplyContentSize();
     }
-    label->m_bDrawFrame = false;
-    // The font and the scale measure the text again.
-    if (!m_rrFont.IsEmpty() && m_rrFont.Get())
-        label->SetFont(m_rrFont.GetPointer());
-    label->SetTextScale(ClampScale(m_fTextScale));
-    label->SetTextColor(m_oTextColor);
-    label->m_iAlignH = label->m_iAlignV = 1;
     return label;
 }
 
