@@ -62,6 +62,12 @@ qCCameraModifier* FindCineCameraParent(const qICineBloc& bloc)
     return context ? &context->GetRootModifier() : nullptr;
 }
 
+qCVec3 CineViewDirection(const qCVec3& v)
+{
+    qCVec3 direction = v;
+    return direction.Normalize() ? direction : qCVec3(0.0f, 0.0f, 1.0f);
+}
+
 qCCineBlocCamAnim::qCCineBlocCamAnim()
 {
     // The modifier tree never drops it by itself: the bloc removes it at the stop.
@@ -169,11 +175,7 @@ void qCCineBlocCamAnim::DebugDraw(qCImRenderer& renderer, u32 view, f32 time)
     if (!(time >= 0.0f && time <= GetDuration()))
         return;
     Evaluate(time, eye, target, up);
-    qCVec3 direction = target - eye;
-    if (direction.GetSquaredNorm() < 1e-12f)
-        direction = qCVec3(0.0f, 0.0f, 1.0f);
-    direction.Normalize();
-    qSImFrustum frustum(eye, direction, m_fFov * 0.017453292f, m_fRoll, 0.1f, 10.0f);
+    qSImFrustum frustum(eye, CineViewDirection(target - eye), m_fFov * 0.017453292f, m_fRoll, 0.1f, 10.0f);
     frustum.m_fAspect = 1.7777777f;
     renderer.DrawFrustum(frustum, 0.0f, params);
 }

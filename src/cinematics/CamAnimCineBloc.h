@@ -29,6 +29,8 @@ qCCamera* FindCineGameCamera(const qICineBloc& bloc);
 // The modifier cinematic camera blocs hang theirs in: the first camera root bloc's, else the
 // camera context's root; null when neither.
 qCCameraModifier* FindCineCameraParent(const qICineBloc& bloc);
+// v normalised; one too short to normalise looks along +z.
+qCVec3 CineViewDirection(const qCVec3& v);
 
 class qCCineBlocCamAnim : public qICineBloc
 {

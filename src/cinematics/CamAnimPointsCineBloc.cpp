@@ -221,12 +221,8 @@ void qCCamAnimPointsCineBloc::MoveBy(const qCVec3& delta)
 
 qCQuaternion qCCamAnimPointsCineBloc::LookRotation(const qCVec3& v)
 {
-    qCVec3 direction = v;
-    if (direction.GetSquaredNorm() < 1e-12f)
-        direction = qCVec3(0.0f, 0.0f, 1.0f);
-    direction.Normalize();
     qCQuaternion q;
-    q.SetLookRotation(direction, qCVec3(0.0f, 1.0f, 0.0f));
+    q.SetLookRotation(CineViewDirection(v), qCVec3(0.0f, 1.0f, 0.0f));
     return q;
 }
 
@@ -309,10 +305,7 @@ qCCamAnimPointsCineBloc::SShot qCCamAnimPointsCineBloc::EvaluateProgress(f32 k) 
         break;
     case qSCamAnimShot::DistanceTracking:
     {
-        qCVec3 v = B - A;
-        if (v.GetSquaredNorm() < 1e-12f)
-            v = qCVec3(0.0f, 0.0f, 1.0f);
-        v.Normalize();
+        const qCVec3 v = CineViewDirection(B - A);
         E = A + v * (k * m_fTravelDistance);
         T = E + v;
         break;
@@ -354,11 +347,8 @@ void qCCamAnimPointsCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 ti
     (void)view;
     const qSImDrawParams params;
     auto frustum = [&](const SShot& shot, f32 nearDistance) {
-        qCVec3 direction = shot.m_v3Target - shot.m_v3Eye;
-        if (direction.GetSquaredNorm() < 1e-12f)
-            direction = qCVec3(0.0f, 0.0f, 1.0f);
-        direction.Normalize();
-        qSImFrustum f(shot.m_v3Eye, direction, shot.m_fFov * 0.017453292f, shot.m_fRoll, nearDistance, 10.0f);
+        qSImFrustum f(shot.m_v3Eye, CineViewDirection(shot.m_v3Target - shot.m_v3Eye), shot.m_fFov * 0.017453292f,
+                      shot.m_fRoll, nearDistance, 10.0f);
         f.m_fAspect = 1.7777777f;
         renderer.DrawFrustum(f, 0.0f, params);
     };

@@ -5,6 +5,7 @@
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ void FillCinematicSettings(qIMetaClass* meta)
     metaClass->SetLabel("Cinematic"_qs);
     metaClass->SetVersion(qCEntityCpntCinematicSettings::kVersionMajor, qCEntityCpntCinematicSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Animation"));
+    SetPendingMemberGroup("[TITLE]Cinematic"_qs);
 }
 
 qCMatrix4 PlaceOf(const qCVec3& position, const qCQuaternion& rotation)

@@ -150,14 +150,15 @@ void qCCineBlocDummyAnim::DebugDraw(qCImRenderer& renderer, u32 view, f32 localT
     qCVec3 previous;
     for (u32 i = 0; i < 2; ++i)
     {
-        const qCQuaternion own = points[i]->GetWorldRotation();
-        const qCVec3 at = points[i]->GetWorldPosition() + m_v3WorldOffset + own.Rotate(m_v3LocalOffset);
+        // Each point's own placement, as edited, not where play has moved it.
+        const qCQuaternion own = points[i]->GetRotation();
+        const qCVec3 at = points[i]->GetPosition() + m_v3WorldOffset + own.Rotate(m_v3LocalOffset);
         qCQuaternion drawn;
         drawn.SetProduct(own, m_qWorldRotationOffset);
         if (i == 1)
             renderer.DrawLine(previous, at, params);
         renderer.DrawCircleAxes(at, 0.25f, qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f), params);
-        renderer.DrawArrow(at, at + drawn.Rotate(qCVec3(0.0f, 0.0f, 1.0f)), 0.3f, 0.09f, 0.0f, params);
+        renderer.DrawArrow(at, at + drawn.Rotate(qCVec3(0.0f, 0.0f, 1.0f)), 0.3f, params);
         previous = at;
     }
 }

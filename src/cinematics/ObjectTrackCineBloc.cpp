@@ -126,8 +126,8 @@ void qCObjectTrackAnimCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 
         return;
     qCMatrix4 axes;
     axes.SetRotationFromQuaternion(sample.m_qRotation);
-    renderer.DrawSphereCircles(sample.m_v3Translation, 0.3f, params);
-    renderer.DrawArrow(sample.m_v3Translation, sample.m_v3Translation + axes.GetRow(2), 0.3f, 0.09f, 0.0f, params);
+    renderer.DrawSphere(qSImSphere(sample.m_v3Translation, 0.3f, 0.09f, 16, 8), params);
+    renderer.DrawArrow(sample.m_v3Translation, sample.m_v3Translation + axes.GetRow(2), 0.3f, params);
 }
 
 void qCObjectTrackAnimCineBloc::Activate()

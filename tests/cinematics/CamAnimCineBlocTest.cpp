@@ -231,9 +231,16 @@ TEST_F(CamAnimCineBlocTest, TheDebugDrawingShowsTheEyePathAndTheCameraInsideTheS
     ExpectNearVec(recorder.m_vPath.back(), qCVec3(8, 0, 0), "path end");
     ASSERT_EQ(recorder.m_vFrustums.size(), 1u);
     EXPECT_NEAR(recorder.m_vFrustums[0].m_fFovY, 70.0f * 0.017453292f, 1e-5f);
+    ExpectNearVec(recorder.m_vFrustums[0].m_m4Transform.GetRow(2), qCVec3(0, 0, 1), "looking along the key");
     recorder.m_vFrustums.clear();
     m_pBloc->DebugDraw(recorder, 0, 4.5f);
     EXPECT_TRUE(recorder.m_vFrustums.empty()) << "outside the span";
+
+    // A view direction too short to normalise looks along +z.
+    m_pBloc->m_fTargetDistance = 0.001f;
+    m_pBloc->DebugDraw(recorder, 0, 2.0f);
+    ASSERT_EQ(recorder.m_vFrustums.size(), 1u);
+    ExpectNearVec(recorder.m_vFrustums[0].m_m4Transform.GetRow(2), qCVec3(0, 0, 1), "short view direction");
 }
 
 TEST(CamAnimCineBlocStoredTest, EveryStoredVersionReadsItsFields)

@@ -149,6 +149,9 @@ TEST_F(CamAnimPointsCineBlocTest, EachShotTypeTravelsItsWay)
         {qSCamAnimShot::LateralTracking, {{0, 0, -5}, o, {9, 9, 9}, {4, 0, 0}}, 2.0f, {4, 0, -5}, {4, 0, 0}},
         {qSCamAnimShot::DistanceTracking, {o, {0, 0, 2}, {9, 9, 9}, {9, 9, 9}}, 2.0f, {0, 0, 5}, {0, 0, 6}},
         {qSCamAnimShot::Spline, {o, o, o, o}, 1.0f, o, o},
+        // Directions too short to normalise look along +z.
+        {qSCamAnimShot::Rotation, {o, {0.001f, 0, 0}, {9, 9, 9}, {0, 0, 0.001f}}, 0.0f, o, {0, 0, 1}},
+        {qSCamAnimShot::DistanceTracking, {o, {0.001f, 0, 0}, {9, 9, 9}, {9, 9, 9}}, 2.0f, {0, 0, 5}, {0, 0, 6}},
     };
     for (const SCase& c : cases)
     {

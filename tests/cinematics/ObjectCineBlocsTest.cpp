@@ -137,9 +137,10 @@ public:
     {
         m_vCalls.push_back({'c', centre, qCVec3(r, 0.0f, 0.0f)});
     }
-    void DrawArrow(const qCVec3& from, const qCVec3& to, f32, f32, f32, const qSImDrawParams&) override
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams&) override
     {
         m_vCalls.push_back({'a', from, to});
+        m_vHeads.push_back(headSize);
     }
     void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vCalls.push_back({'l', a, b}); }
     struct SCall
@@ -149,6 +150,7 @@ public:
         qCVec3 m_v3B;
     };
     std::vector<SCall> m_vCalls;
+    std::vector<f32> m_vHeads;
 };
 } // namespace
 
@@ -180,6 +182,16 @@ TEST_F(ObjectCineBlocs, TheMoveDrawsBothPlacementsWithTheirOffsetsAndBindsNothin
     ExpectNear(recorder.m_vCalls[2].m_v3B, at2);
     ExpectNear(recorder.m_vCalls[3].m_v3A, at2);
     ExpectNear(recorder.m_vCalls[4].m_v3B, at2 + ForwardOf(turn));
+    EXPECT_EQ(recorder.m_vHeads, (std::vector<f32>{0.3f, 0.3f})) << "arrow heads of 0.3";
+
+    // A point moved in play is drawn at its own placement.
+    to->SetWorldPosition(qCVec3(9.0f, 0.0f, 0.0f));
+    to->SetWorldRotation(qCQuaternion());
+    CMoveRecorder moved;
+    move->DebugDraw(moved, 0, 0.0f);
+    ASSERT_EQ(moved.m_vCalls.size(), 5u);
+    ExpectNear(moved.m_vCalls[3].m_v3A, at2);
+    ExpectNear(moved.m_vCalls[4].m_v3B, at2 + ForwardOf(turn));
 
     move->m_pPoint2.SetPath("level:nowhere"_qs);
     CMoveRecorder none;

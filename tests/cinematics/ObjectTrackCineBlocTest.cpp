@@ -141,12 +141,16 @@ public:
     {
         m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
     }
-    void DrawArrow(const qCVec3& from, const qCVec3& to, f32, f32, f32, const qSImDrawParams&) override
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams&) override
     {
         m_vArrows.push_back({from, to});
+        m_vHeads.push_back(headSize);
     }
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vSpheres.push_back(sphere); }
     std::vector<qCVec3> m_vPath;
     std::vector<std::pair<qCVec3, qCVec3>> m_vArrows;
+    std::vector<f32> m_vHeads;
+    std::vector<qSImSphere> m_vSpheres;
 };
 
 TEST_F(ObjectTrackPlayTest, TheDebugDrawingShowsThePathFromTheStartPlacement)
@@ -159,6 +163,13 @@ TEST_F(ObjectTrackPlayTest, TheDebugDrawingShowsThePathFromTheStartPlacement)
     ExpectAt(recorder.m_vPath.back(), qCVec3(4, 0, 5), "path end");
     ASSERT_EQ(recorder.m_vArrows.size(), 1u);
     ExpectAt(recorder.m_vArrows[0].first, qCVec3(2, 0, 0), "the marker is not moved by the placement");
+    EXPECT_EQ(recorder.m_vHeads[0], 0.3f);
+    ASSERT_EQ(recorder.m_vSpheres.size(), 1u) << "a sphere marks the current key";
+    ExpectAt(recorder.m_vSpheres[0].m_v3Centre, qCVec3(2, 0, 0), "marker centre");
+    EXPECT_EQ(recorder.m_vSpheres[0].m_fRadius, 0.3f);
+    EXPECT_EQ(recorder.m_vSpheres[0].m_fRadiusSq, 0.09f);
+    EXPECT_EQ(recorder.m_vSpheres[0].m_uSegments, 16u);
+    EXPECT_EQ(recorder.m_vSpheres[0].m_uRings, 8u);
     CTrackRecorder single;
     m_pBloc->m_oTrack.ClearKeys();
     m_pBloc->m_oTrack.AddKey(0.0f, TrackKey(qCVec3(1, 0, 0)));

@@ -21,26 +21,25 @@
 namespace
 {
 template <u16 Minor>
-void Fill(qIMetaClass* meta, const char* label, bool category)
+void Fill(qIMetaClass* meta, const char* label)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel(qCTStringRef<>(label));
     metaClass->SetVersion(1, Minor);
-    if (category)
-        AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 void FillCharacter(qIMetaClass* meta)
 {
-    Fill<0>(meta, "Tiklins Cutscene Character", false);
+    Fill<0>(meta, "Tiklins Cutscene Character");
 }
 void FillDatabase(qIMetaClass* meta)
 {
-    Fill<0>(meta, "Tiklins Cutscene Characters Database Go", false);
+    Fill<0>(meta, "Tiklins Cutscene Characters Database Go");
 }
 void FillHandlerSettings(qIMetaClass* meta)
 {
     Fill<qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::kVersionMinor>(
-        meta, "Tiklins Cutscene Characters Animations Handler", true);
+        meta, "Tiklins Cutscene Characters Animations Handler");
 }
 
 template <class T>

@@ -49,7 +49,7 @@ bool qCTkEntityCpntCutsceneUISettings::Serialize(qISerializer& s)
     {
         // Those layouts stored a cutscene type of their own, read and dropped (written as Quest).
         i32 oldType = 0;
-        if (!s.SerializeInt(oldType, "") || oldType < 0 || oldType > 4)
+        if (!s.SerializeInt(oldType, "") || oldType > 4)
         {
             qLogWarn("qCTkEntityCpntCutsceneUISettings: a stored cutscene type of %d is out of range", oldType);
             return false;

@@ -763,7 +763,9 @@ TEST(TkCutsceneUiStoredTest, AnOldCutsceneTypeOutOfRangeFailsTheRead)
         bool m_bLoads;
         bool m_bHideHud;
     };
+    // Only a stored type above 4 fails: the old value is a signed word.
     for (const SCase& c : {SCase{"(1.2)", "i|=3\n}", true, true}, SCase{"(1.2)", "i|=5\n}", false, true},
+                           SCase{"(1.2)", "i|=-1\n}", true, true},
                            SCase{"(1.3)", "i|=1\nb|=0\n}", true, false}, SCase{"(1.4)", "b|=0\n}", true, false}})
     {
         std::string text = saved;
