@@ -111,6 +111,12 @@ qIMetaClass* qC3dParticleEffectSetting::GetRuntimeMetaClass() const
     return qC3dParticleEffect::GetStaticMetaClass();
 }
 
+void qC3dParticleEffectSetting::ApplyTo(qC3dParticleEffect& effect)
+{
+    effect.SetSettings(this);
+    SyncParticlePools(*this, effect);
+}
+
 f32 qC3dParticleEffectSetting::GetMaxParticleSize() const
 {
     f32 size = 0.0f;
@@ -149,7 +155,10 @@ void qC3dParticleEffectSetting::GetBounds(const qCMatrix4& m, qCOBox3& out) cons
 
 // ---- runtime ----------------------------------------------------------------------------------
 
-qC3dParticleEffect::qC3dParticleEffect() = default;
+qC3dParticleEffect::qC3dParticleEffect()
+{
+    m_oHolder.SetOwner(this, GetStaticMetaClass());
+}
 
 qC3dParticleEffect::~qC3dParticleEffect()
 {
