@@ -76,6 +76,8 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
     tank.m_v3LastUpAxis = up;
 
     const f32 columns = f32(grid && grid[0] ? grid[0] : 1u), rows = f32(grid && grid[1] ? grid[1] : 1u);
+    // Cells are scaled by the reciprocals, as the sub-image effectors count them.
+    const f32 cellU = 1.0f / columns, cellV = 1.0f / rows;
     const qCVec3 base = right * tank.m_afViewOffset[0] + up * tank.m_afViewOffset[1];
     const f32 cameraOffset = tank.m_afViewOffset[2];
     static constexpr f32 kCornerUv[4][2] = {{1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
@@ -139,8 +141,8 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
             if (p.m_fSubImage != FLT_MAX)
             {
                 const f32 cell = std::floor(p.m_fSubImage);
-                u = (std::fmod(cell, columns) + u) / columns;
-                w = (std::floor(cell / columns) + w) / rows;
+                u = (std::fmod(cell, columns) + u) * cellU;
+                w = (std::floor(cell * cellU) + w) * cellV;
             }
             v.m_vTexCoord = qCVec2(u, w);
         }

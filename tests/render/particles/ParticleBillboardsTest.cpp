@@ -167,6 +167,14 @@ TEST(ParticleBillboards, SizeFactorPivotRotationOffsetsAndSubImages)
     buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, empty);
     EXPECT_FLOAT_EQ(quad[0].m_vTexCoord.m_fX, 1.0f);
     EXPECT_FLOAT_EQ(quad[0].m_vTexCoord.m_fY, 2.5f);
+
+    // Cells scale by the reciprocal of the grid: cell 2 of 3 columns, corner u 0 plus 0.5, is
+    // 2.5 x (1 / 3) to the last bit (2.5 / 3 is one bit lower).
+    p.m_afUvOffset[0] = 0.5f;
+    p.m_afUvOffset[1] = 0.0f;
+    const u32 thirds[2] = {3, 1};
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, thirds);
+    EXPECT_EQ(quad[1].m_vTexCoord.m_fX, 2.5f * (1.0f / 3.0f));
 }
 
 TEST(ParticleBillboards, TheCameraIsTakenIntoTheParticlesSpace)
