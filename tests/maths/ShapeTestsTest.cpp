@@ -326,6 +326,10 @@ TEST(PickingGeometryTest, ProjectedTriangleWeights)
         for (u32 i = 0; i < 3; ++i)
             EXPECT_NEAR(triangle.m_afWeights[i], c.m_afWeights[i], 1e-6f) << c.m_vPoint.m_fX << " " << c.m_vPoint.m_fY;
     }
+    // Each entry is divided by the determinant (3 here): 2.5 / 3 is a bit below 2.5 x (1 / 3).
+    triangle.Set(qCVec3(0, 0, 0), qCVec3(2.5f, 2, 0), qCVec3(1, 2, 0), 2);
+    EXPECT_EQ(triangle.m_afInverse[0], 2.5f / 3.0f);
+    EXPECT_EQ(triangle.m_afInverse[3], 2.0f / 3.0f);
     triangle.Set(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCVec3(2, 2, 2), 0);
     EXPECT_EQ(triangle.Barycentric(qCVec2(3, 3)), 1.0f) << "degenerate: vertex 0 alone, no infinities";
 }
