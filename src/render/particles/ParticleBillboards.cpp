@@ -48,7 +48,7 @@ qCMatrix4 BillboardCameraInParticleSpace(const qCMatrix4& camera, const qCMatrix
 }
 } // namespace
 
-void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatrix4& cameraWorld, const qCMatrix4* world,
+u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatrix4& cameraWorld, const qCMatrix4* world,
                                               i32 orientType, const u32 grid[2])
 {
     const qCMatrix4 camera = BillboardCameraInParticleSpace(cameraWorld, world);
@@ -164,4 +164,5 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
         for (const u32 corner : {0u, 1u, 2u, 0u, 2u, 3u})
             *index++ = first + corner;
     }
+    return m_vIndices.GetCount();
 }

@@ -53,7 +53,7 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     Add(tank, qCVec3(0, 0, 5));
     tank.m_vParticles[1].m_afColor[1] = 0.5f;
     CBuffer buffer;
-    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 18u);
     ASSERT_EQ(buffer.m_vVertices.GetCount(), 12u);
     ASSERT_EQ(buffer.m_vIndices.GetCount(), 18u);
     // z -5 first, then 0, then 5.
@@ -91,10 +91,16 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     buffer.m_uIndicesPerQuad = 4;
     tank.Remove(2);
     tank.Remove(1);
-    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 4u);
     EXPECT_EQ(buffer.m_vVertices.GetCapacity(), 4u);
     ASSERT_EQ(buffer.m_vIndices.GetCount(), 4u);
     EXPECT_EQ(buffer.m_vIndices[3], 3u);
+
+    // No particle: both lists empty, nothing to draw.
+    tank.Remove(0);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 0u);
+    EXPECT_EQ(buffer.m_vVertices.GetCount(), 0u);
+    EXPECT_EQ(buffer.m_vIndices.GetCount(), 0u);
 }
 
 TEST(ParticleBillboards, OrientTypesChooseTheQuadAxes)
