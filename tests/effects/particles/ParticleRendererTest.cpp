@@ -179,13 +179,13 @@ TEST(BillboardParticleRenderer, SettingsReachTheRuntimeWhenSet)
     // A copy made by the meta class follows the same settings with the same base fields.
     qI3dBillboardParticleRenderer source;
     source.SetSettings(&s);
-    source.m_bShown = false;
+    source.m_bBatchable = false;
     alignas(qI3dBillboardParticleRenderer) unsigned char storage[sizeof(qI3dBillboardParticleRenderer)];
     ASSERT_TRUE(qI3dBillboardParticleRenderer::GetStaticMetaClass()->CopyConstruct(storage, &source));
     auto* copy = reinterpret_cast<qI3dBillboardParticleRenderer*>(storage);
     EXPECT_EQ(copy->GetSettings(), &s);
     EXPECT_EQ(copy->m_fMaxDistance, 10.0f);
-    EXPECT_FALSE(copy->m_bShown);
+    EXPECT_FALSE(copy->m_bBatchable);
     copy->~qI3dBillboardParticleRenderer();
     source.SetSettings(nullptr);
     r.SetSettings(nullptr);
