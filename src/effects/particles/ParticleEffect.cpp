@@ -362,12 +362,12 @@ void qC3dParticleEffect::Start(const qSTime& t)
     const qC3dParticleEffectSetting* s = GetEffectSettings();
     if (s && s->m_uRandomSeed != 0)
         m_uSeed = s->m_uRandomSeed * kRandomMultiplier + kRandomIncrement;
+    // Null: each runtime takes the shared state of its kind.
+    u32* own = s && s->m_uRandomSeed != 0 ? &m_uSeed : nullptr;
     for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
-        m_oEmitterPool.Get(i)->m_pRandomState =
-            s && s->m_uRandomSeed != 0 ? &m_uSeed : &GetSharedEmitterRandomState();
+        m_oEmitterPool.Get(i)->SetRandomState(own);
     for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
-        m_oEffectorPool.Get(i)->m_pRandomState =
-            s && s->m_uRandomSeed != 0 ? &m_uSeed : &GetSharedEffectorRandomState();
+        m_oEffectorPool.Get(i)->SetRandomState(own);
     qSParticleEmitContext context;
     _BuildEmitContext(context, t);
     qCTVector<u32> indices;
