@@ -306,6 +306,14 @@ TEST(PickingGeometryTest, GuardedNormalisationKeepsTinyVectors)
     EXPECT_NEAR(w.m_fX, 6.0f, 1e-5f);
     EXPECT_NEAR(w.NormalizeUncheckedGetLength(), 10.0f, 1e-5f);
     EXPECT_NEAR(w.GetNorm(), 1.0f, 1e-6f);
+    // Both divide by the length: (2, 3, 6) / 7 differs in the last bit from (2, 3, 6) x (1 / 7).
+    qCVec3 u;
+    ASSERT_TRUE(u.SetNormalized(qCVec3(2, 3, 6)));
+    EXPECT_EQ(u.m_fY, 3.0f / 7.0f);
+    EXPECT_EQ(u.m_fZ, 6.0f / 7.0f);
+    qCVec3 n(2, 3, 6);
+    EXPECT_EQ(n.NormalizeUncheckedGetLength(), 7.0f);
+    EXPECT_EQ(n.m_fY, 3.0f / 7.0f);
 }
 
 TEST(PickingGeometryTest, ProjectedTriangleWeights)
