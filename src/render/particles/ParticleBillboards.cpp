@@ -76,7 +76,7 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     tank.m_v3LastUpAxis = up;
 
     const f32 columns = f32(grid && grid[0] ? grid[0] : 1u), rows = f32(grid && grid[1] ? grid[1] : 1u);
-    // Cells are scaled by the reciprocals, as the sub-image effectors count them.
+    // Cells scale by the reciprocals of the grid (a division can differ in the last bit).
     const f32 cellU = 1.0f / columns, cellV = 1.0f / rows;
     const qCVec3 base = right * tank.m_afViewOffset[0] + up * tank.m_afViewOffset[1];
     const f32 cameraOffset = tank.m_afViewOffset[2];
