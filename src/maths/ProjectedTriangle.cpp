@@ -25,11 +25,16 @@ void qSProjectedTriangle::ComputeInverse()
     const f32 e1x = m_afVertices[2] - m_afVertices[0], e1y = m_afVertices[3] - m_afVertices[1];
     const f32 e2x = m_afVertices[4] - m_afVertices[0], e2y = m_afVertices[5] - m_afVertices[1];
     const f32 det = e1x * e2y - e2x * e1y;
-    const f32 inverse = det != 0.0f ? 1.0f / det : 0.0f;
-    m_afInverse[0] = e1x * inverse;
-    m_afInverse[1] = e2x * inverse;
-    m_afInverse[2] = e1y * inverse;
-    m_afInverse[3] = e2y * inverse;
+    if (det == 0.0f)
+    {
+        for (f32& entry : m_afInverse)
+            entry = 0.0f;
+        return;
+    }
+    m_afInverse[0] = e1x / det;
+    m_afInverse[1] = e2x / det;
+    m_afInverse[2] = e1y / det;
+    m_afInverse[3] = e2y / det;
 }
 
 f32 qSProjectedTriangle::Barycentric(const qCVec2& p)

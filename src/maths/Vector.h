@@ -301,12 +301,20 @@ public:
         return *this;
     }
     // this = v / |v| and true when |v|^2 exceeds 3e-6; else unchanged and false (v may be this).
-    bool SetNormalized(const qCVec3& v) { return SetScaledTo(*this, v, 1.0f); }
+    bool SetNormalized(const qCVec3& v)
+    {
+        const f32 s = v.GetSquaredNorm();
+        if (!(s > kVec3NormalizeLimit))
+            return false;
+        const f32 l = std::sqrt(s);
+        *this = {v.m_fX / l, v.m_fY / l, v.m_fZ / l};
+        return true;
+    }
     // Divides by the length and returns it; the caller guarantees a vector that is not zero.
     f32 NormalizeUncheckedGetLength()
     {
         const f32 l = GetNorm();
-        *this = *this * (1.0f / l);
+        *this = {m_fX / l, m_fY / l, m_fZ / l};
         return l;
     }
     // Scaled to length when |v|^2 exceeds 3e-6 (true); else unchanged and false.

@@ -53,7 +53,8 @@ public:
     // indices of their triangles. camera: rows right, up, depth axis, position, in world space;
     // world places the particles (null or identity: they are in world space already). grid: the
     // material's sub-image columns and rows (0 counts as 1). The tank keeps the axes of this build.
-    void BuildBillboards(qCParticleTank& tank, const qCMatrix4& camera, const qCMatrix4* world, i32 orientType,
+    // Answers the indices written: six (or four) a particle, 0 without particles.
+    u32 BuildBillboards(qCParticleTank& tank, const qCMatrix4& camera, const qCMatrix4* world, i32 orientType,
                          const u32 grid[2]);
 
     using PoolLink = qCTNodeListNode<qIParticleTankApiBuffer, 1>;

@@ -306,6 +306,14 @@ TEST(PickingGeometryTest, GuardedNormalisationKeepsTinyVectors)
     EXPECT_NEAR(w.m_fX, 6.0f, 1e-5f);
     EXPECT_NEAR(w.NormalizeUncheckedGetLength(), 10.0f, 1e-5f);
     EXPECT_NEAR(w.GetNorm(), 1.0f, 1e-6f);
+    // Both divide by the length: (2, 3, 6) / 7 differs in the last bit from (2, 3, 6) x (1 / 7).
+    qCVec3 u;
+    ASSERT_TRUE(u.SetNormalized(qCVec3(2, 3, 6)));
+    EXPECT_EQ(u.m_fY, 3.0f / 7.0f);
+    EXPECT_EQ(u.m_fZ, 6.0f / 7.0f);
+    qCVec3 n(2, 3, 6);
+    EXPECT_EQ(n.NormalizeUncheckedGetLength(), 7.0f);
+    EXPECT_EQ(n.m_fY, 3.0f / 7.0f);
 }
 
 TEST(PickingGeometryTest, ProjectedTriangleWeights)
@@ -326,6 +334,10 @@ TEST(PickingGeometryTest, ProjectedTriangleWeights)
         for (u32 i = 0; i < 3; ++i)
             EXPECT_NEAR(triangle.m_afWeights[i], c.m_afWeights[i], 1e-6f) << c.m_vPoint.m_fX << " " << c.m_vPoint.m_fY;
     }
+    // Each entry is divided by the determinant (3 here): 2.5 / 3 is a bit below 2.5 x (1 / 3).
+    triangle.Set(qCVec3(0, 0, 0), qCVec3(2.5f, 2, 0), qCVec3(1, 2, 0), 2);
+    EXPECT_EQ(triangle.m_afInverse[0], 2.5f / 3.0f);
+    EXPECT_EQ(triangle.m_afInverse[3], 2.0f / 3.0f);
     triangle.Set(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCVec3(2, 2, 2), 0);
     EXPECT_EQ(triangle.Barycentric(qCVec2(3, 3)), 1.0f) << "degenerate: vertex 0 alone, no infinities";
 }

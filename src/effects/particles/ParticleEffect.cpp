@@ -111,6 +111,12 @@ qIMetaClass* qC3dParticleEffectSetting::GetRuntimeMetaClass() const
     return qC3dParticleEffect::GetStaticMetaClass();
 }
 
+void qC3dParticleEffectSetting::ApplyTo(qC3dParticleEffect& effect)
+{
+    effect.SetSettings(this);
+    SyncParticlePools(*this, effect);
+}
+
 f32 qC3dParticleEffectSetting::GetMaxParticleSize() const
 {
     f32 size = 0.0f;
@@ -149,7 +155,10 @@ void qC3dParticleEffectSetting::GetBounds(const qCMatrix4& m, qCOBox3& out) cons
 
 // ---- runtime ----------------------------------------------------------------------------------
 
-qC3dParticleEffect::qC3dParticleEffect() = default;
+qC3dParticleEffect::qC3dParticleEffect()
+{
+    m_oHolder.SetOwner(this, GetStaticMetaClass());
+}
 
 qC3dParticleEffect::~qC3dParticleEffect()
 {
@@ -353,12 +362,12 @@ void qC3dParticleEffect::Start(const qSTime& t)
     const qC3dParticleEffectSetting* s = GetEffectSettings();
     if (s && s->m_uRandomSeed != 0)
         m_uSeed = s->m_uRandomSeed * kRandomMultiplier + kRandomIncrement;
+    // Null: each runtime takes the shared state of its kind.
+    u32* own = s && s->m_uRandomSeed != 0 ? &m_uSeed : nullptr;
     for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
-        m_oEmitterPool.Get(i)->m_pRandomState =
-            s && s->m_uRandomSeed != 0 ? &m_uSeed : &GetSharedEmitterRandomState();
+        m_oEmitterPool.Get(i)->SetRandomState(own);
     for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
-        m_oEffectorPool.Get(i)->m_pRandomState =
-            s && s->m_uRandomSeed != 0 ? &m_uSeed : &GetSharedEffectorRandomState();
+        m_oEffectorPool.Get(i)->SetRandomState(own);
     qSParticleEmitContext context;
     _BuildEmitContext(context, t);
     qCTVector<u32> indices;

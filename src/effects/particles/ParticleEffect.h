@@ -15,6 +15,7 @@ class qCOBox3;
 class qCImRenderer;
 class qI3dGraphNode;
 class qCSceneGraph;
+class qC3dParticleEffect;
 
 class qCParticleEmittersSettings : public qCTRsSettingsGroup<qI3dParticleEmitterSetting>
 {
@@ -65,6 +66,9 @@ public:
     // A new effect's content: one general emitter and one billboard renderer drawing with the
     // default particle material (resolved at once).
     void CreateDefaultContent();
+    // Hands these settings to effect and matches its pools to the groups even when effect already
+    // had them (entries added or removed since reach the runtimes).
+    void ApplyTo(qC3dParticleEffect& effect);
 
     qCParticleEmittersSettings m_oEmitters;
     qCParticleModifiersSettings m_oEffectors;

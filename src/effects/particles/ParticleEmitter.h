@@ -96,6 +96,8 @@ public:
     // One draw in [0, 1] from the emitter's state.
     f32 Draw() { return RandomUnit(*m_pRandomState); }
     f32 Draw(f32 a, f32 b) { return a + Draw() * (b - a); }
+    // Null selects the shared emitter random state.
+    void SetRandomState(u32* state) { m_pRandomState = state ? state : &GetSharedEmitterRandomState(); }
 
     bool m_bEnabled = true;
     f32 m_fNextEmissionTime = 0.0f;

@@ -42,7 +42,7 @@ Q_META_CLASS_REGISTER(qI3dParticleRendererSetting, qIRsSettings, MetaClassOption
 Q_META_CLASS_REGISTER(qI3dParticleRenderer, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dBillboardParticleRendererSettings, qI3dParticleRendererSetting, MetaClassOption_NoCopy,
                       &FillBillboardSettings)
-Q_META_CLASS_REGISTER(qI3dBillboardParticleRenderer, qI3dParticleRenderer, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qI3dBillboardParticleRenderer, qI3dParticleRenderer, MetaClassOption_None, nullptr)
 
 // ---- base ---------------------------------------------------------------------------------------
 

@@ -41,9 +41,7 @@ void qCVisualEffectParticleSetting::ComputeBounds(const qCMatrix4& transform, qC
 void qCVisualEffectParticle::_ApplySettings(qIRsSettings* settings)
 {
     qC3dParticleEffectSetting& effect = static_cast<qCVisualEffectParticleSetting*>(settings)->m_oEffectSetting;
-    m_oEffect.SetSettings(&effect);
-    // An unchanged effect setting is not rebuilt: its groups' entries reach the runtimes here.
-    SyncParticlePools(effect, m_oEffect);
+    effect.ApplyTo(m_oEffect);
 }
 
 void qCVisualEffectParticle::SetScene(qIGameScene* scene)

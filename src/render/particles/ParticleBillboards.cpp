@@ -48,7 +48,7 @@ qCMatrix4 BillboardCameraInParticleSpace(const qCMatrix4& camera, const qCMatrix
 }
 } // namespace
 
-void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatrix4& cameraWorld, const qCMatrix4* world,
+u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatrix4& cameraWorld, const qCMatrix4* world,
                                               i32 orientType, const u32 grid[2])
 {
     const qCMatrix4 camera = BillboardCameraInParticleSpace(cameraWorld, world);
@@ -76,6 +76,8 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
     tank.m_v3LastUpAxis = up;
 
     const f32 columns = f32(grid && grid[0] ? grid[0] : 1u), rows = f32(grid && grid[1] ? grid[1] : 1u);
+    // Cells scale by the reciprocals of the grid (a division can differ in the last bit).
+    const f32 cellU = 1.0f / columns, cellV = 1.0f / rows;
     const qCVec3 base = right * tank.m_afViewOffset[0] + up * tank.m_afViewOffset[1];
     const f32 cameraOffset = tank.m_afViewOffset[2];
     static constexpr f32 kCornerUv[4][2] = {{1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
@@ -139,8 +141,8 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
             if (p.m_fSubImage != FLT_MAX)
             {
                 const f32 cell = std::floor(p.m_fSubImage);
-                u = (std::fmod(cell, columns) + u) / columns;
-                w = (std::floor(cell / columns) + w) / rows;
+                u = (std::fmod(cell, columns) + u) * cellU;
+                w = (std::floor(cell * cellU) + w) * cellV;
             }
             v.m_vTexCoord = qCVec2(u, w);
         }
@@ -162,4 +164,5 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
         for (const u32 corner : {0u, 1u, 2u, 0u, 2u, 3u})
             *index++ = first + corner;
     }
+    return m_vIndices.GetCount();
 }

@@ -28,19 +28,6 @@ qIRenderModule* FindRenderModule()
     return qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
 }
 
-// The stored fields of one record: words 0 to 17, 20, 21, 24, 25, 27 to 29, then the flag byte.
-bool SerializeParticle(qISerializer& s, qSParticle& p)
-{
-    f32* first = &p.m_v3Position.m_fX;
-    for (u32 i = 0; i < 18; ++i)
-        if (!s.SerializeFloat(first[i], nullptr))
-            return false;
-    return s.SerializeFloat(p.m_afPivot[0], nullptr) && s.SerializeFloat(p.m_afPivot[1], nullptr) &&
-           s.SerializeFloat(p.m_fLife, nullptr) && s.SerializeFloat(p.m_fTotalLife, nullptr) &&
-           s.SerializeFloat(p.m_fRotation, nullptr) && s.SerializeFloat(p.m_fAngularSpeed, nullptr) &&
-           s.SerializeFloat(p.m_fSubImage, nullptr) && s.SerializeBool(p.m_bInfiniteLife, nullptr);
-}
-
 bool Differs(const qCVec3& a, const qCVec3& b, f32 d)
 {
     const qCVec3 delta = a - b;
@@ -56,6 +43,18 @@ Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCParticleTank>)
 qCTLibrary<qCParticleTank>& GetParticleTankLibrary()
 {
     return gParticleTankLibrary;
+}
+
+bool qSParticle::Serialize(qISerializer& s)
+{
+    f32* first = &m_v3Position.m_fX;
+    for (u32 i = 0; i < 18; ++i)
+        if (!s.SerializeFloat(first[i], nullptr))
+            return false;
+    return s.SerializeFloat(m_afPivot[0], nullptr) && s.SerializeFloat(m_afPivot[1], nullptr) &&
+           s.SerializeFloat(m_fLife, nullptr) && s.SerializeFloat(m_fTotalLife, nullptr) &&
+           s.SerializeFloat(m_fRotation, nullptr) && s.SerializeFloat(m_fAngularSpeed, nullptr) &&
+           s.SerializeFloat(m_fSubImage, nullptr) && s.SerializeBool(m_bInfiniteLife, nullptr);
 }
 
 qCParticleTankPtr CreateDynamicParticleTank()
@@ -326,7 +325,7 @@ bool qCParticleTank::Serialize(qISerializer& s)
         if (!s.SerializeUInt(count, nullptr))
             return false;
         for (qSParticle& p : m_vParticles)
-            if (p.m_fLife > 0.0f && !SerializeParticle(s, p))
+            if (p.m_fLife > 0.0f && !p.Serialize(s))
                 return false;
         return true;
     }
@@ -358,7 +357,7 @@ bool qCParticleTank::Serialize(qISerializer& s)
     for (u32 i = 0; i < count; ++i)
     {
         qSParticle particle;
-        if (!SerializeParticle(s, particle))
+        if (!particle.Serialize(s))
         {
             RecomputeBox();
             return false;

@@ -13,6 +13,7 @@
 
 class qCMatrix4;
 class qCBasic3dGraphNode;
+class qISerializer;
 
 // One particle: 32 words shared by every emitter, effector and renderer, copied whole between
 // tanks. The initial values are those of a newly grown slot.
@@ -46,6 +47,11 @@ struct qSParticle
     // rows and their lengths times the drawn size (width on X and Z, height on Y). Only values
     // that differ are written and mark the node dirty; a row without length keeps its unit axis.
     void PlaceNode(qCBasic3dGraphNode& node, const qCMatrix4& world) const;
+    // One stored record, unnamed values: words 0 to 17 (position, velocity, both axes, colour,
+    // half size), the pivot, life, total life, rotation, angular speed, sub-image, then the flag.
+    // The frame factors, UV offset, random value and id are not stored. False at the first
+    // value that fails; the values before it stay.
+    bool Serialize(qISerializer& s);
 };
 static_assert(sizeof(qSParticle) == 128 && offsetof(qSParticle, m_fLife) == 96 && offsetof(qSParticle, m_uId) == 124);
 

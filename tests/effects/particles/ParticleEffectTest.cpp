@@ -97,6 +97,21 @@ TEST(ParticleEffect, PlaysAFountainAndLeavesItsStepWhenTheLastParticleDied)
     EXPECT_EQ(f.m_oGraph.GetLocalSteps().GetStepCount(), 0u);
 }
 
+TEST(ParticleEffect, HolderNamesItsEffectAndApplyToReachesAnUnchangedSettingsEntries)
+{
+    CEffectFixture f;
+    EXPECT_EQ(f.m_oEffect.GetHolder().GetOwner(), &f.m_oEffect);
+    EXPECT_EQ(f.m_oEffect.GetHolder().GetOwnerClass(), FindMetaClassById(0x04DD7318u));
+
+    f.m_oSettings.ApplyTo(f.m_oEffect);
+    EXPECT_EQ(f.m_oEffect.GetSettings(), &f.m_oSettings);
+    ASSERT_EQ(f.m_oEffect.m_oEmitterPool.GetCount(), 1u);
+    // The same settings again: SetSettings alone runs nothing, the pools still follow the groups.
+    AddEmitter(f.m_oSettings);
+    f.m_oSettings.ApplyTo(f.m_oEffect);
+    EXPECT_EQ(f.m_oEffect.m_oEmitterPool.GetCount(), 2u);
+}
+
 TEST(ParticleEffect, PreWarmSeedAndWorldSpace)
 {
     {

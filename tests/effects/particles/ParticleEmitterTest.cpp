@@ -80,6 +80,16 @@ TEST(ParticleEmitter, BurstAddsADrawnPartOfTheBias)
     reference = reference * 214013u + 2531011u;
     EXPECT_EQ(wide.Burst(), (reference >> 16) & 0x7FFF);
     EXPECT_EQ(capped.Burst(), (reference >> 16) & 0x7FFF);
+
+    // The draws come from the state handed over (a burst of 0 plus 0 draws its count alone);
+    // none hands back the shared one.
+    u32 own = 9;
+    wide.m_oSettings.m_uEmissionBurstBias = 0;
+    wide.m_oEmitter.SetRandomState(&own);
+    EXPECT_EQ(wide.Burst(), 0u);
+    EXPECT_EQ(own, 9u * 214013u + 2531011u);
+    wide.m_oEmitter.SetRandomState(nullptr);
+    EXPECT_EQ(wide.m_oEmitter.m_pRandomState, &GetSharedEmitterRandomState());
 }
 
 TEST(ParticleEmitter, RateEmissionCarriesTheDueTimeAndHonoursTheDuration)

@@ -173,9 +173,22 @@ TEST(BillboardParticleRenderer, SettingsReachTheRuntimeWhenSet)
     s.m_bActive = true;
     r.SetSettings(&s);
     EXPECT_EQ(r.m_iOn, 1);
-    r.SetSettings(nullptr);
     EXPECT_EQ(s.GetRuntimeMetaClass(), qI3dBillboardParticleRenderer::GetStaticMetaClass());
     EXPECT_TRUE(r.DrawsParticles());
+
+    // A copy made by the meta class follows the same settings with the same base fields.
+    qI3dBillboardParticleRenderer source;
+    source.SetSettings(&s);
+    source.m_bBatchable = false;
+    alignas(qI3dBillboardParticleRenderer) unsigned char storage[sizeof(qI3dBillboardParticleRenderer)];
+    ASSERT_TRUE(qI3dBillboardParticleRenderer::GetStaticMetaClass()->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qI3dBillboardParticleRenderer*>(storage);
+    EXPECT_EQ(copy->GetSettings(), &s);
+    EXPECT_EQ(copy->m_fMaxDistance, 10.0f);
+    EXPECT_FALSE(copy->m_bBatchable);
+    copy->~qI3dBillboardParticleRenderer();
+    source.SetSettings(nullptr);
+    r.SetSettings(nullptr);
 }
 
 TEST(BillboardParticleRendererSettings, StoredFormAtEveryVersion)

@@ -53,7 +53,7 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     Add(tank, qCVec3(0, 0, 5));
     tank.m_vParticles[1].m_afColor[1] = 0.5f;
     CBuffer buffer;
-    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 18u);
     ASSERT_EQ(buffer.m_vVertices.GetCount(), 12u);
     ASSERT_EQ(buffer.m_vIndices.GetCount(), 18u);
     // z -5 first, then 0, then 5.
@@ -91,10 +91,16 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     buffer.m_uIndicesPerQuad = 4;
     tank.Remove(2);
     tank.Remove(1);
-    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 4u);
     EXPECT_EQ(buffer.m_vVertices.GetCapacity(), 4u);
     ASSERT_EQ(buffer.m_vIndices.GetCount(), 4u);
     EXPECT_EQ(buffer.m_vIndices[3], 3u);
+
+    // No particle: both lists empty, nothing to draw.
+    tank.Remove(0);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 0u);
+    EXPECT_EQ(buffer.m_vVertices.GetCount(), 0u);
+    EXPECT_EQ(buffer.m_vIndices.GetCount(), 0u);
 }
 
 TEST(ParticleBillboards, OrientTypesChooseTheQuadAxes)
@@ -167,6 +173,14 @@ TEST(ParticleBillboards, SizeFactorPivotRotationOffsetsAndSubImages)
     buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, empty);
     EXPECT_FLOAT_EQ(quad[0].m_vTexCoord.m_fX, 1.0f);
     EXPECT_FLOAT_EQ(quad[0].m_vTexCoord.m_fY, 2.5f);
+
+    // Cells scale by the reciprocal of the grid: cell 2 of 3 columns, corner u 0 plus 0.5, is
+    // 2.5 x (1 / 3) to the last bit (2.5 / 3 is one bit lower).
+    p.m_afUvOffset[0] = 0.5f;
+    p.m_afUvOffset[1] = 0.0f;
+    const u32 thirds[2] = {3, 1};
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, thirds);
+    EXPECT_EQ(quad[1].m_vTexCoord.m_fX, 2.5f * (1.0f / 3.0f));
 }
 
 TEST(ParticleBillboards, TheCameraIsTakenIntoTheParticlesSpace)

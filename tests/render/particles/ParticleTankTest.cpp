@@ -263,6 +263,39 @@ TEST(ParticleTank, SavedHolesReloadDenseAndBadCountsAreRefused)
     }
 }
 
+TEST(ParticleRecord, StoresTwentySixValuesInOrderAndACutReadKeepsTheFirst)
+{
+    qSParticle p;
+    f32* words = &p.m_v3Position.m_fX;
+    for (u32 i = 0; i < 24; ++i)
+        words[i] = f32(i + 1); // position 1..3 up to the UV offset 23, 24
+    p.m_fLife = 25.0f;
+    p.m_fTotalLife = 26.0f;
+    p.m_fRotation = 28.0f;
+    p.m_fAngularSpeed = 29.0f;
+    p.m_fSubImage = 30.0f;
+    p.m_bInfiniteLife = true;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(p.Serialize(saver));
+    // Words 0..17, the pivot (21, 22), life, total life, rotation, angular speed, sub-image, flag.
+    const f32 stored[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 25, 26, 28, 29, 30};
+    ASSERT_EQ(records.size(), 26u);
+    for (u32 i = 0; i < 25; ++i)
+        EXPECT_EQ(records[i].m_fValue, stored[i]) << i;
+    EXPECT_EQ(records[25].m_cKind, 'B');
+
+    // Cut inside the pivot: the values before stay, the rest keep their defaults.
+    CRecords cut(records.begin(), records.begin() + 19);
+    qSParticle back;
+    CRecordingLoader loader(cut);
+    EXPECT_FALSE(back.Serialize(loader));
+    EXPECT_EQ(back.m_afHalfSize[1], 18.0f);
+    EXPECT_EQ(back.m_afPivot[0], 21.0f);
+    EXPECT_EQ(back.m_afPivot[1], 0.0f);
+    EXPECT_EQ(back.m_fLife, 0.0f);
+}
+
 TEST(ParticleTank, AppendingCopiesAndTransformsTheLiveRecords)
 {
     qCParticleTank source;
