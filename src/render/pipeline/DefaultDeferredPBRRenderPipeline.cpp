@@ -11,6 +11,8 @@
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "render/Shader.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <cmath>
 
@@ -18,8 +20,20 @@ Q_META_CLASS_REGISTER(qCDefaultDeferredPBRRenderPipeline, qCRenderPipeline, Meta
 
 namespace
 {
-const char* const kDeferredCompositingShader = "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing.px.ot";
-const char* const kFinalCompositingShader = "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing.px.ot";
+using qCPipelineShaderRef = qCTGlobalResourceRef<qCShader>;
+qCPipelineShaderRef g_oPbrCopyShader("shaders"_qs, "DirectCopy.px.ot"_qs);
+qCPipelineShaderRef g_oPbrSsaoShader("shaders"_qs, "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot"_qs);
+qCPipelineShaderRef g_oPbrSsaoBlurShader("shaders"_qs, "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot"_qs);
+qCPipelineShaderRef g_oPbrSsgiRayShader("shaders"_qs, "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot"_qs);
+qCPipelineShaderRef g_oPbrSsgiTemporalShader("shaders"_qs,
+                                             "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot"_qs);
+qCPipelineShaderRef g_oPbrSsgiBlurShader("shaders"_qs,
+                                         "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot"_qs);
+qCPipelineShaderRef g_oPbrSsgiHistoryShader("shaders"_qs, "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot"_qs);
+qCPipelineShaderRef g_oPbrBloomBrightPassShader("shaders"_qs, "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot"_qs);
+qCPipelineShaderRef g_oPbrDeferredCompositingShader("shaders"_qs,
+                                                    "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing.px.ot"_qs);
+qCPipelineShaderRef g_oPbrFinalCompositingShader("shaders"_qs, "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing.px.ot"_qs);
 
 qCTexturePtr ColorOf(const qIRenderLayer* layer, u32 slot)
 {
@@ -101,20 +115,17 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
 
     // 3. Ambient occlusion from depth and normals.
-    const qSSsaoBlocDesc ssao = PbrSsaoDesc(depth, m_pGeometryLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot"),
-                                            MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot"), 0.5f);
+    const qSSsaoBlocDesc ssao = PbrSsaoDesc(depth, m_pGeometryLayer, g_oPbrSsaoShader, g_oPbrSsaoBlurShader, 0.5f);
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
 
     // 4. Screen-space global illumination after the lights.
     const qSSsgiBlocDesc ssgi =
-        PbrSsgiDesc(MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot"),
-                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot"),
-                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot"),
-                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot"), m_pGeometryLayer, m_pLightsLayer, depth);
+        PbrSsgiDesc(g_oPbrSsgiRayShader, g_oPbrSsgiTemporalShader, g_oPbrSsgiBlurShader, g_oPbrSsgiHistoryShader,
+                    m_pGeometryLayer, m_pLightsLayer, depth);
     m_oSsgi.CreateLayers(*view, *this, m_pLightsLayer, ssgi);
 
     // 5. Lights, albedo, occlusion and fog into one HDR picture.
-    m_pCompositingLayer = AddCompositingLayer(*this, *view, MakeShaderRef(kDeferredCompositingShader), m_pLightsLayer,
+    m_pCompositingLayer = AddCompositingLayer(*this, *view, g_oPbrDeferredCompositingShader, m_pLightsLayer,
                                               m_pGeometryLayer, m_oSsao.GetOutputLayer());
 
     // 6. Forward materials over the composited picture, with the G-buffer's depth.
@@ -128,18 +139,18 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     // 7. Bloom and depth of field behind the forward layer.
     m_oBloom.m_uMaxLevels = 3;
     m_oBloom.m_fScale = 0.5f;
-    m_oBloom.BuildChain(*this, m_pForwardLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot"),
+    m_oBloom.BuildChain(*this, m_pForwardLayer, g_oPbrBloomBrightPassShader,
                         *view, TextureFormat_RGBA16F, false);
     m_oDof.BuildLayers(*view, *this, m_pForwardLayer, LayerDepthTexture(m_pForwardLayer), TextureFormat_RGBA12);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
 
     // 8. Glow, gamma and colour table.
-    m_pFinalLayer = AddFinalCompositingLayer(*this, *view, qCMaterialPtr(), MakeShaderRef(kFinalCompositingShader),
+    m_pFinalLayer = AddFinalCompositingLayer(*this, *view, qCMaterialPtr(), g_oPbrFinalCompositingShader,
                                              m_oDof.GetOutputLayer(), m_pForwardLayer, m_oBloom.GetOutputLayer());
 
     // 9. The only enabled layer: everything above is active because it reads it.
-    m_pCopyLayer = AddCopyLayer(*this, *view, MakeShaderRef("DirectCopy.px.ot"), m_pFinalLayer);
+    m_pCopyLayer = AddCopyLayer(*this, *view, g_oPbrCopyShader, m_pFinalLayer);
 
     // 10. The point of view files every visible draw into the four material passes.
     m_oPov.m_vpPasses.Clear();

@@ -13,6 +13,7 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/ColorGradingSettings.h"
+#include "render/pipeline/blocs/ShaderReferenceTestSupport.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 
@@ -187,6 +188,21 @@ TEST_F(DefaultDeferredPipelineTest, LayerChainIsCreatedOnceAndSortedByDependenci
     EXPECT_EQ(ordered.back(), m_pPipeline->GetCopyLayer());
     EXPECT_LT(IndexOf(ordered, m_pPipeline->GetBloomBloc().GetOutputLayer()),
               IndexOf(ordered, m_pPipeline->GetFinalCompositingLayer()));
+}
+
+// The pipeline's own shaders, its blocs' and the copy are each named by a global reference.
+TEST_F(DefaultDeferredPipelineTest, EveryShaderDrawnIsNamedByAGlobalReference)
+{
+    const std::set<std::string> drawn = ExpectShadersOfGlobalReferences(*m_pPipeline);
+    for (const char* file : {"DirectCopy.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot",
+                             "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot",
+                             "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot",
+                             "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot",
+                             "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot",
+                             "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing.px.ot",
+                             "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing.px.ot", "16bBloomDownSample.px.ot",
+                             "Directional_Gaussian_Blur.px.ot"})
+        EXPECT_EQ(drawn.count(file), 1u) << file;
 }
 
 TEST_F(DefaultDeferredPipelineTest, TargetsFormatsAndSharedDepths)

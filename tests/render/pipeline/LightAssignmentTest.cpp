@@ -6,6 +6,7 @@
 #include "meta/MetaTestSupport.h"
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "render/scenegraph/Light.h"
 
 #include <gtest/gtest.h>
@@ -390,22 +391,30 @@ TEST(LightAssignmentTest, DescriptionSorts)
     EXPECT_EQ(intensities, (std::vector<f32>{2.0f, 1.0f, 0.5f, 0.25f}));
 }
 
-TEST(LightAssignmentTest, ShadowQualityIsTheLightsSettingOrTheEnginesCurrentQuality)
+TEST(LightAssignmentTest, ShadowQualityIsTheLightsSettingOrTheRenderersDefault)
 {
+    // The renderer's default shadow quality starts at 0; the engine's shader quality (1 at start,
+    // raised to 3 here) is not read.
+    qSShadowRenderSwitches& switches = GetShadowRenderSwitches();
+    EXPECT_EQ(switches.m_uDefaultShadowQuality, 0u);
     const u32 engineQuality = GetEngineShadowQuality();
+    const u8 defaultQuality = switches.m_uDefaultShadowQuality;
     SetEngineShadowQuality(3);
     const struct
     {
         u32 m_uSetting;
+        u8 m_uDefault;
         u32 m_uQuality;
-    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {7, 3}};
+    } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 0}, {7, 0, 0}, {2, 1, 1}, {7, 1, 1}};
     qSForwardLightPools pools;
     for (const auto& c : cases)
     {
+        switches.m_uDefaultShadowQuality = c.m_uDefault;
         qC3dOmniLight omni;
         omni.m_uShadowParamC = c.m_uSetting;
         EXPECT_EQ(pools.AddOmni(omni, LightDataOf(omni, qCMatrix4()))->m_uShadowQuality, c.m_uQuality)
-            << "setting " << c.m_uSetting;
+            << "setting " << c.m_uSetting << ", default " << u32(c.m_uDefault);
     }
+    switches.m_uDefaultShadowQuality = defaultQuality;
     SetEngineShadowQuality(engineQuality);
 }

@@ -5,11 +5,28 @@
 #include "meta/MetaClass.h"
 #include "render/RenderSettings.h"
 #include "render/RenderView.h"
+#include "render/Shader.h"
 #include "render/pipeline/blocs/GlowChain.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace
+{
+// The bloom's own references; the horizontal and vertical blurs hold one each.
+qCTGlobalResourceRef<qCShader> g_oBloomDownSampleShader("shaders"_qs, "16bBloomDownSample.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oBloomHorizontalBlurShader("shaders"_qs, "Directional_Gaussian_Blur.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oBloomVerticalBlurShader("shaders"_qs, "Directional_Gaussian_Blur.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oBloomCombineShader("shaders"_qs, "IbCombinePass16.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oBloomFinalCombineShader("shaders"_qs, "IbFinalCombine16.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oBloomFinalCombineAlphaShader("shaders"_qs, "IbFinalCombine16Alpha.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oBloomDirectCopyShader("shaders"_qs, "DirectCopy.px.ot"_qs);
+const qSGlowChainShaders kBloomShaders{g_oBloomDownSampleShader, g_oBloomHorizontalBlurShader,
+                                       g_oBloomVerticalBlurShader,  g_oBloomCombineShader,
+                                       g_oBloomFinalCombineShader,  g_oBloomFinalCombineAlphaShader};
+} // namespace
 
 Q_META_CLASS_REGISTER(qCBloomRenderBlocSettings, qIRenderPipelineSettings, MetaClassOption_None, [](qIMetaClass* meta) {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -103,14 +120,14 @@ qCPostFxRenderLayer* qCBloomRenderBloc::BuildChain(qCRenderPipeline& pipeline, q
     const qSGlowChainBuilder chain{pipeline, targetFormat,
                                    [&](qCPostFxRenderLayer& layer, u32 level, const qCResourceRef& shader) {
                                        SetupScaledPostFx(layer, view, std::ldexp(m_fScale, -i32(level)), shader);
-                                   }};
+                                   },
+                                   kBloomShaders};
     f32 s = m_fScale;
     qIRenderLayer* previous = input;
     u32 level = 0;
     while (s * f32(vw) >= 4.0f && s * f32(vh) >= 4.0f && level < maxLevels)
     {
-        qCPostFxRenderLayer* layer = chain.AddDownSample(level, previous, brightPass, "16bBloomDownSample.px.ot",
-                                                         m_fThreshold, m_pThresholdParam);
+        qCPostFxRenderLayer* layer = chain.AddDownSample(level, previous, brightPass, m_fThreshold, m_pThresholdParam);
         ClearBlack(layer);
         m_apDownSampleLayers[level] = layer;
         previous = layer;
@@ -122,8 +139,8 @@ qCPostFxRenderLayer* qCBloomRenderBloc::BuildChain(qCRenderPipeline& pipeline, q
     qCPostFxRenderLayer* output = nullptr;
     for (u32 j = 0; j < m_uLevelCount; ++j)
     {
-        chain.AddBlurs(j, m_apDownSampleLayers, m_uLevelCount, "Directional_Gaussian_Blur.px.ot",
-                       "Directional_Gaussian_Blur.px.ot", true, m_apHorizontalBlurLayers[j], m_apVerticalBlurLayers[j]);
+        chain.AddBlurs(j, m_apDownSampleLayers, m_uLevelCount, true, m_apHorizontalBlurLayers[j],
+                       m_apVerticalBlurLayers[j]);
         if (output)
             output = m_apCombineLayers[j] = chain.AddCombine(j, output, m_apVerticalBlurLayers[j], m_apPassWeightParams[j]);
         else
@@ -244,7 +261,14 @@ void qCBloomRenderBloc::SetScale(f32 x)
 
 void qCBloomRenderBloc::SetAlphaOutput(bool on)
 {
-    SetGlowAlphaOutput(m_bAlphaOutput, on, m_pOutputLayer, m_apCombineLayers, m_apPassWeightParams, kMaxLevels);
+    SetGlowAlphaOutput(m_bAlphaOutput, on, m_pOutputLayer, m_apCombineLayers, m_apPassWeightParams, kMaxLevels,
+                       kBloomShaders);
+}
+
+qCPostFxRenderLayer* qCBloomRenderBloc::BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input,
+                                                           qCRenderView& view)
+{
+    return BuildChain(pipeline, input, g_oBloomDirectCopyShader, view, TextureFormat_RGBA16F, true);
 }
 
 void qCBloomRenderBloc::ApplySettings(qIRenderPipelineSettings* settings)

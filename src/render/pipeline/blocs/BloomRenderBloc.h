@@ -53,10 +53,7 @@ public:
         return BuildChain(pipeline, input, brightPass, view, TextureFormat_RGBA16F, false);
     }
     // A plain copy as the bright pass, with the final-combine shader.
-    qCPostFxRenderLayer* BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input, qCRenderView& view)
-    {
-        return BuildChain(pipeline, input, MakeShaderRef("DirectCopy.px.ot"), view, TextureFormat_RGBA16F, true);
-    }
+    qCPostFxRenderLayer* BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input, qCRenderView& view);
     void InitParams();
     void ReleaseParams();
     void RebuildKernel(u32 n);

@@ -4,7 +4,14 @@
 #include "render/Camera.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
+#include "render/Shader.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
+#include "resources/GlobalResourceRef.h"
+
+namespace
+{
+qCTGlobalResourceRef<qCShader> g_oDistortPassShader("shaders"_qs, "DistortPass.px.ot"_qs);
+} // namespace
 
 Q_META_CLASS_REGISTER(qCDistortRenderBlocSettings, qIRenderPipelineSettings, MetaClassOption_None, [](qIMetaClass* meta) {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -57,7 +64,7 @@ void qCDistortRenderBloc::CreateLayers(qCRenderView& view, qCRenderPipeline& pip
     pipeline.AddLayer(m_pPostLayer);
     m_pPostLayer->SetName("Distort Post Fx"_qs);
     m_pPostLayer->m_uTargetFormat = TextureFormat_RGBA16F;
-    SetupScaledPostFx(*m_pPostLayer, view, 1.0f, MakeShaderRef("DistortPass.px.ot"));
+    SetupScaledPostFx(*m_pPostLayer, view, 1.0f, g_oDistortPassShader);
     m_pPostLayer->m_vpInputs.Append(m_pDistortionLayer);
     qCTexturePtr sceneColour;
     if (viewLayer && viewLayer->m_oTarget)

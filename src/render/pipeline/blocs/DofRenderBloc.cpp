@@ -6,6 +6,8 @@
 #include "render/pipeline/DeferredPbrPipelineSteps.h"
 #include "render/Camera.h"
 #include "render/RenderView.h"
+#include "render/Shader.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,14 +34,24 @@ qCTString<> FormatWarning(const char* format, const qCTStringRef<>& name, f32 va
     return qCTString<>(qCTStringRef<>(text));
 }
 
+qCTGlobalResourceRef<qCShader> g_oDofInfoShader("shaders"_qs, "DoFInfo.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofDirectCopyShader("shaders"_qs, "DirectCopy.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofMaskShader("shaders"_qs, "DoFMask.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofOnePassShader("shaders"_qs, "DoFOnePass.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofCompoShader("shaders"_qs, "DoFCompo.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofDepthToCocShader("shaders"_qs, "DepthToCoC.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofBlurHorizontalShader("shaders"_qs, "DoFBlurPassHorizontal.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofBlurVerticalShader("shaders"_qs, "DoFBlurPassVertical.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oDofCompositeShader("shaders"_qs, "DoFComposite.px.ot"_qs);
+
 qCPostFxRenderLayer* NewLayer(qCRenderPipeline& pipeline, qCRenderView& view, const char* name, u32 format,
-                              const char* shader, f32 scale, qIRenderLayer* input)
+                              const qCResourceRef& shader, f32 scale, qIRenderLayer* input)
 {
     auto* layer = new qCPostFxRenderLayer;
     pipeline.AddLayer(layer);
     layer->SetName(qCTStringRef<>(name));
     layer->m_uTargetFormat = format;
-    SetupScaledPostFx(*layer, view, scale, MakeShaderRef(shader));
+    SetupScaledPostFx(*layer, view, scale, shader);
     if (input)
         layer->m_vpInputs.Append(input);
     return layer;
@@ -173,28 +185,28 @@ void qCDofRenderBlocSettings::Lerp(const qIRenderPipelineSettings& other, f32 t)
 void qCDof2RenderBloc::BuildLayers(qCRenderView& view, qCRenderPipeline& pipeline, qIRenderLayer* input,
                                    const qCTexturePtr& sceneDepth, u32 colorFormat)
 {
-    m_pInfoLayer = NewLayer(pipeline, view, "Dof-InfoPass", colorFormat, "DoFInfo.px.ot", 1.0f, input);
+    m_pInfoLayer = NewLayer(pipeline, view, "Dof-InfoPass", colorFormat, g_oDofInfoShader, 1.0f, input);
     ClearGrey(m_pInfoLayer);
     m_pInfoLayer->SetInputColorTexture(1, sceneDepth);
     m_pInfoLayer->m_bBindInputDepths = true;
     Bilinear(m_pInfoLayer);
 
-    m_pDepthLayer = NewLayer(pipeline, view, "Dof-Depth", TextureFormat_RGBA16F, "DirectCopy.px.ot", 1.0f, input);
+    m_pDepthLayer = NewLayer(pipeline, view, "Dof-Depth", TextureFormat_RGBA16F, g_oDofDirectCopyShader, 1.0f, input);
     m_pDepthLayer->SetInputColorTexture(0, sceneDepth);
     Bilinear(m_pDepthLayer);
 
-    m_pMaskLayer = NewLayer(pipeline, view, "Dof-MaskPass", colorFormat, "DoFMask.px.ot", 0.0625f, m_pInfoLayer);
+    m_pMaskLayer = NewLayer(pipeline, view, "Dof-MaskPass", colorFormat, g_oDofMaskShader, 0.0625f, m_pInfoLayer);
     ClearGrey(m_pMaskLayer);
     m_fMaskScale = 1.0f;
     Bilinear(m_pMaskLayer);
 
-    m_pOnePassLayer = NewLayer(pipeline, view, "Dof Post Fx", colorFormat, "DoFOnePass.px.ot", 1.0f, m_pMaskLayer);
+    m_pOnePassLayer = NewLayer(pipeline, view, "Dof Post Fx", colorFormat, g_oDofOnePassShader, 1.0f, m_pMaskLayer);
     ClearGrey(m_pOnePassLayer);
     m_pOnePassLayer->SetInputColorTexture(1, LayerColorTexture(m_pInfoLayer, 0));
     m_pOnePassLayer->SetInputColorTexture(2, sceneDepth);
     Bilinear(m_pOnePassLayer);
 
-    m_pCompositeLayer = NewLayer(pipeline, view, "DoF composite", colorFormat, "DoFCompo.px.ot", 1.0f, m_pOnePassLayer);
+    m_pCompositeLayer = NewLayer(pipeline, view, "DoF composite", colorFormat, g_oDofCompoShader, 1.0f, m_pOnePassLayer);
     m_pCompositeLayer->m_vpInputs.Append(m_pDepthLayer);
     m_pCompositeLayer->SetInputColorTexture(1, LayerColorTexture(input, 0));
     m_pCompositeLayer->SetInputColorTexture(2, sceneDepth);
@@ -280,7 +292,7 @@ void qCDof2RenderBloc::SetLayersActive(bool active)
 void qCDofRenderBloc::BuildLayers(qCRenderView& view, qCRenderPipeline& pipeline, qIRenderLayer* input,
                                   bool twoTargets, u32 colorFormat)
 {
-    m_pCocLayer = NewLayer(pipeline, view, "Dof-DepthToCoc PostFx", colorFormat, "DepthToCoC.px.ot", 1.0f, input);
+    m_pCocLayer = NewLayer(pipeline, view, "Dof-DepthToCoc PostFx", colorFormat, g_oDofDepthToCocShader, 1.0f, input);
     m_pCocLayer->m_bBindInputDepths = true;
     const u32 count = twoTargets ? 2 : 1;
 
@@ -289,7 +301,7 @@ void qCDofRenderBloc::BuildLayers(qCRenderView& view, qCRenderPipeline& pipeline
     m_pFirstBlurLayer->SetName("Dof-FirstPassBlur PostFx"_qs);
     m_pFirstBlurLayer->CreateTargetWithColors(m_pFirstBlurLayer->GetScaledViewSize(view), TextureFormat_RGBA12, count,
                                               false);
-    m_pFirstBlurLayer->SetShader(MakeShaderRef("DoFBlurPassHorizontal.px.ot"));
+    m_pFirstBlurLayer->SetShader(g_oDofBlurHorizontalShader);
     m_pFirstBlurLayer->m_vpInputs.Append(m_pCocLayer);
 
     m_pSecondBlurLayer = new qCPostFxRenderLayer;
@@ -297,14 +309,14 @@ void qCDofRenderBloc::BuildLayers(qCRenderView& view, qCRenderPipeline& pipeline
     m_pSecondBlurLayer->SetName("Dof-SecondPassBlur PostFx"_qs);
     m_pSecondBlurLayer->CreateTargetWithColors(m_pSecondBlurLayer->GetScaledViewSize(view), TextureFormat_RGBA12,
                                                count, false);
-    m_pSecondBlurLayer->SetShader(MakeShaderRef("DoFBlurPassVertical.px.ot"));
+    m_pSecondBlurLayer->SetShader(g_oDofBlurVerticalShader);
     m_pSecondBlurLayer->m_vpInputs.Append(m_pFirstBlurLayer);
     m_pSecondBlurLayer->SetInputColorTexture(0, LayerColorTexture(m_pFirstBlurLayer, 0));
     if (twoTargets)
         m_pSecondBlurLayer->SetInputColorTexture(1, LayerColorTexture(m_pFirstBlurLayer, 1));
 
     m_pCompositeLayer =
-        NewLayer(pipeline, view, "Dof-Composite PostFx", colorFormat, "DoFComposite.px.ot", 1.0f, m_pCocLayer);
+        NewLayer(pipeline, view, "Dof-Composite PostFx", colorFormat, g_oDofCompositeShader, 1.0f, m_pCocLayer);
     m_pCompositeLayer->m_vpInputs.Append(m_pSecondBlurLayer);
     m_pCompositeLayer->SetInputColorTexture(1, LayerColorTexture(m_pSecondBlurLayer, 0));
     if (twoTargets)

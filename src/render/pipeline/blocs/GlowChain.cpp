@@ -11,8 +11,8 @@ void qSGlowChainBuilder::AddNamed(qCPostFxRenderLayer* layer, const char* format
 }
 
 qCPostFxRenderLayer* qSGlowChainBuilder::AddDownSample(u32 level, qIRenderLayer* previous,
-                                                       const qCResourceRef& brightPass, const char* downShader,
-                                                       f32 threshold, qCFloatShaderParam*& thresholdParam) const
+                                                       const qCResourceRef& brightPass, f32 threshold,
+                                                       qCFloatShaderParam*& thresholdParam) const
 {
     qCPostFxRenderLayer* layer;
     if (level == 0)
@@ -26,27 +26,26 @@ qCPostFxRenderLayer* qSGlowChainBuilder::AddDownSample(u32 level, qIRenderLayer*
     {
         layer = Add(new qCHalfSize, "Ib/DownSample16_{0}", level);
         layer->m_uTargetFormat = m_uTargetFormat;
-        m_fnPlace(*layer, level, MakeShaderRef(downShader));
+        m_fnPlace(*layer, level, m_oShaders.m_oDownSample);
     }
     if (previous)
         layer->m_vpInputs.Append(previous);
     return layer;
 }
 
-void qSGlowChainBuilder::AddBlurs(u32 j, qCPostFxRenderLayer* const* downSamples, u32 levelCount,
-                                  const char* horizontalShader, const char* verticalShader, bool nearest,
+void qSGlowChainBuilder::AddBlurs(u32 j, qCPostFxRenderLayer* const* downSamples, u32 levelCount, bool nearest,
                                   qCHorizontalBlurPostFx*& horizontal, qCVerticalBlurPostFx*& vertical) const
 {
     auto* hblur = Add(new qCHorizontalBlurPostFx, "glowHBlur{0}", j);
     hblur->m_uTargetFormat = m_uTargetFormat;
-    m_fnPlace(*hblur, j, MakeShaderRef(horizontalShader));
+    m_fnPlace(*hblur, j, m_oShaders.m_oHorizontalBlur);
     hblur->m_vpInputs.Append(downSamples[j]);
     if (j + 1 < levelCount)
         hblur->m_vpInputs.Append(downSamples[levelCount - 1]);
 
     auto* vblur = Add(new qCVerticalBlurPostFx, "glowVBlur{0}", j);
     vblur->m_uTargetFormat = m_uTargetFormat;
-    m_fnPlace(*vblur, j, MakeShaderRef(verticalShader));
+    m_fnPlace(*vblur, j, m_oShaders.m_oVerticalBlur);
     vblur->m_vpInputs.Append(hblur);
     if (nearest)
     {
@@ -62,7 +61,7 @@ qCPostFxRenderLayer* qSGlowChainBuilder::AddCombine(u32 j, qCPostFxRenderLayer* 
 {
     auto* combine = Add(new qCPostFxRenderLayer, "Ib/CombinePass16_{0}", j);
     combine->m_uTargetFormat = m_uTargetFormat;
-    m_fnPlace(*combine, 0, MakeShaderRef("IbCombinePass16.px.ot"));
+    m_fnPlace(*combine, 0, m_oShaders.m_oCombine);
     const f32 n = f32(j + 1);
     weight = AddPassWeight(combine, n * n * n * 0.2f);
     combine->m_vpInputs.Append(output);
@@ -76,9 +75,10 @@ qCPostFxRenderLayer* qSGlowChainBuilder::AddFinalCombine(const char* name, qIRen
 {
     auto* combine = Add(new qCPostFxRenderLayer, name, 0);
     combine->m_uTargetFormat = m_uTargetFormat;
-    const char* shader = finalCombineShader ? (alphaOutput ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot")
-                                            : "IbCombinePass16.px.ot";
-    m_fnPlace(*combine, 0, MakeShaderRef(shader));
+    const qCResourceRef& shader = finalCombineShader
+                                      ? (alphaOutput ? m_oShaders.m_oFinalCombineAlpha : m_oShaders.m_oFinalCombine)
+                                      : m_oShaders.m_oCombine;
+    m_fnPlace(*combine, 0, shader);
     AddPassWeight(combine, 1.0f);
     if (input)
         combine->m_vpInputs.Append(input);
@@ -103,7 +103,7 @@ qCFloatShaderParam* AddPassWeight(qCPostFxRenderLayer* layer, f32 value)
 }
 
 void SetGlowAlphaOutput(bool& alphaOutput, bool on, qCPostFxRenderLayer* output, qCPostFxRenderLayer* const* combines,
-                        qCFloatShaderParam** weights, u32 count)
+                        qCFloatShaderParam** weights, u32 count, const qSGlowChainShaders& shaders)
 {
     if (on == alphaOutput)
         return;
@@ -116,7 +116,7 @@ void SetGlowAlphaOutput(bool& alphaOutput, bool on, qCPostFxRenderLayer* output,
             : nullptr;
     const bool hadWeight = old != nullptr;
     const f32 weight = old ? old->GetValue() : 0.0f;
-    output->SetShader(MakeShaderRef(on ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot"));
+    output->SetShader(on ? shaders.m_oFinalCombineAlpha : shaders.m_oFinalCombine);
     qCFloatShaderParam* moved = hadWeight ? AddPassWeight(output, weight) : nullptr;
     for (u32 j = 0; j < count; ++j)
         if (combines[j] == output)

@@ -8,12 +8,25 @@
 
 #include <functional>
 
+// The shaders of a chain's layers after its bright pass: global references of the bloc that
+// builds it (each bloc holds its own, though two blocs name some of the same files).
+struct qSGlowChainShaders
+{
+    const qCResourceRef& m_oDownSample;
+    const qCResourceRef& m_oHorizontalBlur;
+    const qCResourceRef& m_oVerticalBlur;
+    const qCResourceRef& m_oCombine;
+    const qCResourceRef& m_oFinalCombine;
+    const qCResourceRef& m_oFinalCombineAlpha;
+};
+
 struct qSGlowChainBuilder
 {
     qCRenderPipeline& m_oPipeline;
     u32 m_uTargetFormat;
     // The target and shader of a layer of a level (combines take the size of level 0).
     std::function<void(qCPostFxRenderLayer& layer, u32 level, const qCResourceRef& shader)> m_fnPlace;
+    const qSGlowChainShaders& m_oShaders;
 
     // The layer added to the pipeline, named by format with index.
     template <class T>
@@ -23,14 +36,13 @@ struct qSGlowChainBuilder
         return layer;
     }
     // Level 0 runs the bright pass with its "_threshold" parameter; the others halve the level
-    // above with downShader in the target format. Each reads previous.
+    // above with the down-sample shader in the target format. Each reads previous.
     qCPostFxRenderLayer* AddDownSample(u32 level, qIRenderLayer* previous, const qCResourceRef& brightPass,
-                                       const char* downShader, f32 threshold, qCFloatShaderParam*& thresholdParam) const;
+                                       f32 threshold, qCFloatShaderParam*& thresholdParam) const;
     // The horizontal blur of level j's down-sample (below the last level it also reads the last
     // one's), then the vertical blur of it; nearest filtering on their outputs when asked.
-    void AddBlurs(u32 j, qCPostFxRenderLayer* const* downSamples, u32 levelCount, const char* horizontalShader,
-                  const char* verticalShader, bool nearest, qCHorizontalBlurPostFx*& horizontal,
-                  qCVerticalBlurPostFx*& vertical) const;
+    void AddBlurs(u32 j, qCPostFxRenderLayer* const* downSamples, u32 levelCount, bool nearest,
+                  qCHorizontalBlurPostFx*& horizontal, qCVerticalBlurPostFx*& vertical) const;
     // Level j's blur added to the output so far, weighted (j + 1)^3 x 0.2.
     qCPostFxRenderLayer* AddCombine(u32 j, qCPostFxRenderLayer* output, qCPostFxRenderLayer* blur,
                                     qCFloatShaderParam*& weight) const;
@@ -50,4 +62,4 @@ qCFloatShaderParam* AddPassWeight(qCPostFxRenderLayer* layer, f32 value);
 // material, so the output's pass weight moves over to it (the glow stays, and no pointer to the
 // old material's parameter is kept in weights, the pass weights of the combines).
 void SetGlowAlphaOutput(bool& alphaOutput, bool on, qCPostFxRenderLayer* output, qCPostFxRenderLayer* const* combines,
-                        qCFloatShaderParam** weights, u32 count);
+                        qCFloatShaderParam** weights, u32 count, const qSGlowChainShaders& shaders);

@@ -3,9 +3,25 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/RenderView.h"
+#include "render/Shader.h"
 #include "render/pipeline/blocs/GlowChain.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <cmath>
+
+namespace
+{
+// The infinite blur's own references, apart from the bloom's of the same files.
+qCTGlobalResourceRef<qCShader> g_oIbDownSampleShader("shaders"_qs, "IbDownSample16.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oIbHorizontalBlurShader("shaders"_qs, "IbHorizontalBlurFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oIbVerticalBlurShader("shaders"_qs, "IbVerticalBlurFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oIbCombineShader("shaders"_qs, "IbCombinePass16.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oIbFinalCombineShader("shaders"_qs, "IbFinalCombine16.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oIbFinalCombineAlphaShader("shaders"_qs, "IbFinalCombine16Alpha.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oIbDirectCopyShader("shaders"_qs, "DirectCopy.px.ot"_qs);
+const qSGlowChainShaders kIbShaders{g_oIbDownSampleShader, g_oIbHorizontalBlurShader, g_oIbVerticalBlurShader,
+                                    g_oIbCombineShader,    g_oIbFinalCombineShader,   g_oIbFinalCombineAlphaShader};
+} // namespace
 
 Q_META_CLASS_REGISTER(qCInfiniteBlurRenderBlocSettings, qIRenderPipelineSettings, MetaClassOption_None,
                       [](qIMetaClass* meta) {
@@ -63,15 +79,15 @@ qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChain(qCRenderPipeline& pipe
     const qSGlowChainBuilder chain{pipeline, targetFormat,
                                    [&sizes](qCPostFxRenderLayer& layer, u32 level, const qCResourceRef& shader) {
                                        layer.CreateTargetWithShader(sizes[level][0], sizes[level][1], shader);
-                                   }};
+                                   },
+                                   kIbShaders};
     qIRenderLayer* previous = input;
     u32 level = 0;
     while (sx * f32(vw) >= 4.0f && sy * f32(vh) >= 4.0f && level < maxLevels)
     {
         sizes[level][0] = u32(sx * f32(vw));
         sizes[level][1] = u32(sy * f32(vh));
-        qCPostFxRenderLayer* layer = chain.AddDownSample(level, previous, brightPass, "IbDownSample16.px.ot",
-                                                         m_fThreshold, m_pThresholdParam);
+        qCPostFxRenderLayer* layer = chain.AddDownSample(level, previous, brightPass, m_fThreshold, m_pThresholdParam);
         m_apDownSampleLayers[level] = layer;
         previous = layer;
         sx *= 0.5f;
@@ -83,8 +99,8 @@ qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChain(qCRenderPipeline& pipe
     qCPostFxRenderLayer* output = nullptr;
     for (u32 j = 0; j < m_uLevelCount; ++j)
     {
-        chain.AddBlurs(j, m_apDownSampleLayers, m_uLevelCount, "IbHorizontalBlurFx.px.ot", "IbVerticalBlurFx.px.ot",
-                       j <= 5, m_apHorizontalBlurLayers[j], m_apVerticalBlurLayers[j]);
+        chain.AddBlurs(j, m_apDownSampleLayers, m_uLevelCount, j <= 5, m_apHorizontalBlurLayers[j],
+                       m_apVerticalBlurLayers[j]);
         if (output)
             output = m_apCombineLayers[j] = chain.AddCombine(j, output, m_apVerticalBlurLayers[j], m_apPassWeightParams[j]);
         else
@@ -99,7 +115,14 @@ qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChain(qCRenderPipeline& pipe
 
 void qCInfiniteBlurRenderBloc::SetAlphaOutput(bool on)
 {
-    SetGlowAlphaOutput(m_bAlphaOutput, on, m_pOutputLayer, m_apCombineLayers, m_apPassWeightParams, kMaxLevels);
+    SetGlowAlphaOutput(m_bAlphaOutput, on, m_pOutputLayer, m_apCombineLayers, m_apPassWeightParams, kMaxLevels,
+                       kIbShaders);
+}
+
+qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input,
+                                                                  qCRenderView& view)
+{
+    return BuildChain(pipeline, input, g_oIbDirectCopyShader, view, TextureFormat_RGBA16F, true);
 }
 
 void qCInfiniteBlurRenderBloc::ApplySettings(qIRenderPipelineSettings* settings)

@@ -45,10 +45,7 @@ public:
     {
         return BuildChain(pipeline, input, brightPass, view, TextureFormat_RGBA16F, false);
     }
-    qCPostFxRenderLayer* BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input, qCRenderView& view)
-    {
-        return BuildChain(pipeline, input, MakeShaderRef("DirectCopy.px.ot"), view, TextureFormat_RGBA16F, true);
-    }
+    qCPostFxRenderLayer* BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input, qCRenderView& view);
     void SetAlphaOutput(bool on);
 
     qCPostFxRenderLayer* GetOutputLayer() override { return m_pOutputLayer; }

@@ -8,6 +8,7 @@
 #include "render/Shader.h"
 #include "render/ShaderVariant.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <cmath>
 #include <cstdio>
@@ -439,6 +440,15 @@ void qCVerticalBlurPostFx::Render(qCRenderPipeline& pipeline, qCRenderView& view
 // ---------------------------------------------------------------------------------------------
 // Glow chain
 
+namespace
+{
+qCTGlobalResourceRef<qCShader> g_oGlowDownFilterShader("shaders"_qs, "DownFilterFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oGlowBrightPassShader("shaders"_qs, "BrightPassFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oGlowHorizontalBlurShader("shaders"_qs, "HorizontalBlurFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oGlowVerticalBlurShader("shaders"_qs, "VerticalBlurFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oGlowCombineShader("shaders"_qs, "CombineFx.px.ot"_qs);
+} // namespace
+
 void AddGlowChain(qCRenderPipeline& pipeline, qCRenderView& view)
 {
     qIRenderLayer* scene = nullptr;
@@ -468,22 +478,22 @@ void AddGlowChain(qCRenderPipeline& pipeline, qCRenderView& view)
     {
         qCPostFxRenderLayer* m_pLayer;
         const char* m_pName;
-        const char* m_pShader;
+        const qCResourceRef& m_oShader;
     };
     const qSStep steps[] = {
-        {new qCDownFilterPostFx, "DownFilterFx", "DownFilterFx.px.ot"},
-        {new qCPostFxRenderLayer, "DownFilterFx", "BrightPassFx.px.ot"},
-        {new qCHorizontalBlurPostFx, "HorizontalBlurFx1", "HorizontalBlurFx.px.ot"},
-        {new qCVerticalBlurPostFx, "VerticalBlurFx1", "VerticalBlurFx.px.ot"},
-        {new qCHorizontalBlurPostFx, "HorizontalBlurFx2", "HorizontalBlurFx.px.ot"},
-        {new qCVerticalBlurPostFx, "VerticalBlurFx2", "VerticalBlurFx.px.ot"},
+        {new qCDownFilterPostFx, "DownFilterFx", g_oGlowDownFilterShader},
+        {new qCPostFxRenderLayer, "DownFilterFx", g_oGlowBrightPassShader},
+        {new qCHorizontalBlurPostFx, "HorizontalBlurFx1", g_oGlowHorizontalBlurShader},
+        {new qCVerticalBlurPostFx, "VerticalBlurFx1", g_oGlowVerticalBlurShader},
+        {new qCHorizontalBlurPostFx, "HorizontalBlurFx2", g_oGlowHorizontalBlurShader},
+        {new qCVerticalBlurPostFx, "VerticalBlurFx2", g_oGlowVerticalBlurShader},
     };
     qIRenderLayer* previous = scene;
     for (const qSStep& step : steps)
     {
         pipeline.AddLayer(step.m_pLayer);
         step.m_pLayer->SetName(qCTStringRef<>(step.m_pName));
-        step.m_pLayer->CreateTargetWithShader(width, height, MakeShaderRef(step.m_pShader));
+        step.m_pLayer->CreateTargetWithShader(width, height, step.m_oShader);
         step.m_pLayer->m_fSizeScale = viewSize.m_uX ? f32(width) / f32(viewSize.m_uX) : 0.0f;
         step.m_pLayer->m_bRoundUpSize = false;
         step.m_pLayer->m_vpInputs.Append(previous);
@@ -492,7 +502,7 @@ void AddGlowChain(qCRenderPipeline& pipeline, qCRenderView& view)
     auto* combine = new qCPostFxRenderLayer;
     pipeline.AddLayer(combine);
     combine->SetName("CombineFx"_qs);
-    combine->SetShaderOnViewTarget(view, MakeShaderRef("CombineFx.px.ot"));
+    combine->SetShaderOnViewTarget(view, g_oGlowCombineShader);
     combine->m_vpInputs.Append(scene);
     combine->m_vpInputs.Append(previous);
     combine->m_bEnabled = true;

@@ -8,6 +8,8 @@
 #include "render/Camera.h"
 #include "render/RenderSettings.h"
 #include "render/RenderView.h"
+#include "render/Shader.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,10 @@ Q_META_CLASS_REGISTER(qCSsaoRenderBlocSettings, qIRenderPipelineSettings, MetaCl
 
 namespace
 {
+// The two default shaders of a description and the copy layer's.
+qCTGlobalResourceRef<qCShader> g_oSsaoShader("shaders"_qs, "SsaoFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oSsaoBlurShader("shaders"_qs, "SsaoBlurFx.px.ot"_qs);
+qCTGlobalResourceRef<qCShader> g_oSsaoDirectCopyShader("shaders"_qs, "DirectCopy.px.ot"_qs);
 
 qCPostFxRenderLayer* NewSsaoLayer(qCRenderPipeline& pipeline, qCRenderView& view, const char* name,
                                   const qSSsaoBlocDesc& desc, f32 scale, const qCResourceRef& shader,
@@ -41,7 +47,7 @@ qCRenderApplicationSettingsSection* FindRenderSection()
 }
 } // namespace
 
-qSSsaoBlocDesc::qSSsaoBlocDesc() : m_oAoShader(MakeShaderRef("SsaoFx.px.ot")), m_oBlurShader(MakeShaderRef("SsaoBlurFx.px.ot"))
+qSSsaoBlocDesc::qSSsaoBlocDesc() : m_oAoShader(g_oSsaoShader), m_oBlurShader(g_oSsaoBlurShader)
 {
 }
 
@@ -127,8 +133,7 @@ void qCSsaoRenderBloc::CreateLayers(qCRenderView& view, qCRenderPipeline& pipeli
         NewSsaoLayer(pipeline, view, "Ssao Blur PostFx", desc, desc.m_fScale, desc.m_oBlurShader, m_pAoLayer);
     m_pBlurLayer->SetInputColorTexture(1, desc.m_oFirstInput);
     if (desc.m_bWithCopyLayer)
-        m_pCopyLayer = NewSsaoLayer(pipeline, view, "Ssao Copy PostFx", desc, 1.0f, MakeShaderRef("DirectCopy.px.ot"),
-                                    m_pBlurLayer);
+        m_pCopyLayer = NewSsaoLayer(pipeline, view, "Ssao Copy PostFx", desc, 1.0f, g_oSsaoDirectCopyShader, m_pBlurLayer);
     for (qCPostFxRenderLayer* layer : {m_pAoLayer, m_pBlurLayer, m_pCopyLayer})
         if (layer)
         {

@@ -3,9 +3,9 @@
 #include "kernel/hashing/HashId.h"
 #include "maths/Box.h"
 #include "meta/MetaClass.h"
-#include "render/ShaderVariant.h"
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/pipeline/shadows/ShadowManager.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "render/scenegraph/SceneGraph.h"
 
 #include <algorithm>
@@ -63,7 +63,8 @@ void FillForwardLightData(const qC3dLightBase& light, const qSLightRenderData& d
     out.m_vPosition = HarvestRow(data.m_mWorld, 3);
     out.m_bInUse = true;
     out.m_bHasShadow = false;
-    out.m_uShadowQuality = light.m_uShadowParamC <= 1 ? u8(light.m_uShadowParamC) : u8(GetEngineShadowQuality());
+    out.m_uShadowQuality =
+        light.m_uShadowParamC <= 1 ? u8(light.m_uShadowParamC) : GetShadowRenderSwitches().m_uDefaultShadowQuality;
     out.m_uShadowSizeFactor = std::max<u32>(light.m_uShadowParamD, 1u);
     out.m_vDirection = HarvestNormalised(HarvestRow(data.m_mWorld, 2));
     out.m_vUp = HarvestRow(data.m_mWorld, 1);

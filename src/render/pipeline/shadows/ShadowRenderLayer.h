@@ -49,6 +49,8 @@ struct qSShadowRenderSwitches
     bool m_bRefreshEveryFrame = false;
     // Non-zero: the size of every shadow map, as it stands.
     u32 m_uSizeOverride = 0;
+    // The shadow quality of lights whose own setting is neither 0 nor 1.
+    u8 m_uDefaultShadowQuality = 0;
 };
 qSShadowRenderSwitches& GetShadowRenderSwitches();
 bool AreShadowsEnabled();

@@ -7,6 +7,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/DistortRenderBloc.h"
 #include "render/pipeline/blocs/HeatmapRenderBloc.h"
+#include "render/pipeline/blocs/ShaderReferenceTestSupport.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ TEST_F(DistortHeatmapBlocTest, DistortionDrawsOverTheScenesDepthIntoAFloatTarget
     ASSERT_GE(post->m_vInputColorTextures.GetCount(), 2u);
     EXPECT_EQ(post->m_vInputColorTextures[0].Get(), m_pScene->m_oTarget->m_aColorTextures[0].Get());
     EXPECT_EQ(post->m_vInputColorTextures[1].Get(), target.m_aColorTextures[0].Get());
+    EXPECT_EQ(ExpectShadersOfGlobalReferences(m_oPipeline), std::set<std::string>{"DistortPass.px.ot"});
 }
 
 TEST_F(DistortHeatmapBlocTest, DistortionParametersFollowTheCameraAndIgnoreTheSettings)

@@ -6,6 +6,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/DistortRenderBloc.h"
 #include "render/pipeline/blocs/InfiniteBlurRenderBloc.h"
+#include "render/pipeline/blocs/ShaderReferenceTestSupport.h"
 #include "meta/MetaRegistry.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,10 @@ TEST_F(InfiniteBlurBlocTest, LevelsComeFromTheReferenceSizeWhateverTheView)
     EXPECT_NEAR(bloc.m_apPassWeightParams[1]->GetValue(), 1.6f, 1e-5f);
     EXPECT_NEAR(bloc.m_apPassWeightParams[6]->GetValue(), 68.6f, 1e-4f);
     EXPECT_EQ(bloc.m_pThresholdParam->GetValue(), 1.0f);
+    const std::set<std::string> drawn = ExpectShadersOfGlobalReferences(m_oPipeline);
+    for (const char* file : {"IbDownSample16.px.ot", "IbHorizontalBlurFx.px.ot", "IbVerticalBlurFx.px.ot",
+                             "IbCombinePass16.px.ot", "IbFinalCombine16.px.ot"})
+        EXPECT_EQ(drawn.count(file), 1u) << file;
 }
 
 TEST_F(InfiniteBlurBlocTest, SettingsSetPowerLawWeightsAndNeverSwitchTheBloc)

@@ -6,6 +6,7 @@
 #include "render/ShaderVariant.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/blocs/PostFxRenderLayer.h"
+#include "render/pipeline/blocs/ShaderReferenceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,9 @@ TEST_F(PostFxRenderLayerTest, GlowChainFollowsTheSceneLayer)
     ASSERT_EQ(combine->m_vpInputs.GetCount(), 2u);
     EXPECT_EQ(combine->m_vpInputs[0], scene);
     EXPECT_EQ(combine->m_vpInputs[1], layers[6]);
+    EXPECT_EQ(ExpectShadersOfGlobalReferences(m_oPipeline),
+              (std::set<std::string>{"DownFilterFx.px.ot", "BrightPassFx.px.ot", "HorizontalBlurFx.px.ot",
+                                     "VerticalBlurFx.px.ot", "CombineFx.px.ot"}));
 }
 
 // The abstract pass is a render pass whose draw each kind must give.

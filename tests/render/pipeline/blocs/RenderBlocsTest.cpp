@@ -10,6 +10,7 @@
 #include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/FogSettings.h"
+#include "render/pipeline/blocs/ShaderReferenceTestSupport.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 
 #include <gtest/gtest.h>
@@ -626,6 +627,34 @@ TEST_F(RenderBlocsTest, BloomFinalCombineAndAlphaOutput)
     EXPECT_EQ(tiny.m_uLevelCount, 0u);
     ASSERT_EQ(alone->m_vpInputs.GetCount(), 1u);
     EXPECT_EQ(alone->m_vpInputs[0], m_pScene);
+}
+
+// Every bloc draws shaders that global references of its own name: the bloom's two blurs hold one
+// each, and the alpha form of its final combine is one too.
+TEST_F(RenderBlocsTest, BlocShadersAreNamedByGlobalReferences)
+{
+    qCBloomRenderBloc bloom;
+    bloom.m_fScale = 0.5f;
+    bloom.m_bFinalCombine = true;
+    bloom.BuildChainWithCopy(m_oPipeline, m_pScene, m_oView);
+    bloom.SetAlphaOutput(true);
+    qSSsaoBlocDesc ssao(m_oDepth);
+    ssao.m_bWithCopyLayer = true;
+    qCSsaoRenderBloc occlusion;
+    occlusion.CreateLayers(m_oView, m_oPipeline, m_pScene, ssao);
+    qCDof2RenderBloc dof2;
+    dof2.BuildLayers(m_oView, m_oPipeline, m_pScene, m_oDepth, TextureFormat_RGBA12);
+    qCDofRenderBloc dof;
+    dof.BuildLayers(m_oView, m_oPipeline, m_pScene, true, TextureFormat_RGBA8);
+
+    const std::set<std::string> drawn = ExpectShadersOfGlobalReferences(m_oPipeline);
+    for (const char* file : {"16bBloomDownSample.px.ot", "Directional_Gaussian_Blur.px.ot", "IbCombinePass16.px.ot",
+                             "IbFinalCombine16Alpha.px.ot", "DirectCopy.px.ot", "SsaoFx.px.ot", "SsaoBlurFx.px.ot",
+                             "DoFInfo.px.ot", "DoFMask.px.ot", "DoFOnePass.px.ot", "DoFCompo.px.ot", "DepthToCoC.px.ot",
+                             "DoFBlurPassHorizontal.px.ot", "DoFBlurPassVertical.px.ot", "DoFComposite.px.ot"})
+        EXPECT_EQ(drawn.count(file), 1u) << file;
+    EXPECT_GE(CountGlobalShaderReferences(MakeShaderRef("Directional_Gaussian_Blur.px.ot")), 2u);
+    EXPECT_GE(CountGlobalShaderReferences(MakeShaderRef("IbFinalCombine16.px.ot")), 1u);
 }
 
 // Switching the output's shader gives it a new material: its pass weight must come along, and the
