@@ -365,6 +365,10 @@ public:
 
     static void _RegisterMembers(qIMetaClass* meta);
 
+    // Whether an area mark switching between axis-aligned and oriented placement queues a
+    // rebuild of the navigation around it. Nothing in the engine sets it; editors may.
+    bool m_bRebuildOnMarkOrientation = false;
+
 private:
     // The object-update step: every object of the update list, those appended meanwhile included.
     void _UpdateObjects(const qSTime& time);

@@ -234,8 +234,10 @@ void qCDetourAreaMarkGoCpt::SetOriented(bool oriented)
     m_bOriented = oriented;
     if (!IsInScene())
         return;
+    const qCBox3 old = GetWorldArea();
     TakeOwnerPlacement(false);
-    // The scene's rebuild byte is never set, so switching placement queues nothing.
+    if (IsRebuildingNavMesh() && GetScene() && GetScene()->m_bRebuildOnMarkOrientation)
+        QueueRebuild(old);
 }
 
 void qCDetourAreaMarkGoCpt::SetLocalBox(const qCBox3& box)

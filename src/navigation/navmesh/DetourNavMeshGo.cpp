@@ -49,9 +49,9 @@ bool qCBasicDetourNavMeshGo::Serialize(qISerializer& s)
     const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (minor >= 1 && !m_oMesh.SerializeLayout(s, qCDetourNavMesh::kVersionMinor))
         return false;
-    if (minor >= 2 && !(s.SerializeObject(m_oAgentSettings, nullptr) && s.SerializeBool(m_bBuilt, "m_bBuilt")))
+    if (minor >= 2 && !(s.SerializeObject(m_oAgentSettings, nullptr) && s.SerializeBool(m_bBuilt, nullptr)))
         return false;
-    return minor < 3 || (s.SerializeString(m_sGoSelect, "m_sGoSelect") && s.SerializeBool(m_bUseCollision, "m_bUseCollision"));
+    return minor < 3 || (s.SerializeString(m_sGoSelect, nullptr) && s.SerializeBool(m_bUseCollision, nullptr));
 }
 
 void qCBasicDetourNavMeshGo::OnEnterScene()

@@ -185,13 +185,10 @@ void qCDetourOffMeshLinkGoCpt::CloseLink()
 
 void qCDetourOffMeshLinkGoCpt::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
 {
-    // A line between the ends, in the link's flags colour (grey while closed).
-    if (!renderer || !GetTargetMesh())
-        return;
-    const u8 flags = m_pLink->GetEffectiveFlags();
-    const qSImDrawParams draw(flags ? qCDetourFlagsMgr::GetInstance().GetFlagsColour(flags)
-                                    : qCColor(0.5f, 0.5f, 0.5f, 1.0f));
-    renderer->DrawLine(m_pLink->GetStartWorldPosition(), m_pLink->GetEndWorldPosition(), draw);
+    // Drawn against the mesh the link goes into: its radius, lift and grid decide the drawing.
+    const qCDetourNavMeshByTiles* mesh = GetTargetMesh();
+    if (renderer && mesh && m_pLink)
+        m_pLink->DebugDraw(*renderer, *mesh);
 }
 
 // --- Object --------------------------------------------------------------------------------------------

@@ -35,7 +35,7 @@ public:
     void OnSceneChanged() override;
     // Not listening, pointers released; the link stays registered.
     void OnExitScene() override;
-    // A line between the link's ends while either nav-mesh object has a target.
+    // The link against the tiled mesh of the first nav-mesh object with a target, else nothing.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     static void _RegisterMembers(qIMetaClass* meta);
 

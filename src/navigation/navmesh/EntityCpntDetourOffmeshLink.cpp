@@ -150,13 +150,11 @@ void qCEntityCpntDetourOffmeshLink::DestroyLinks()
 
 void qCEntityCpntDetourOffmeshLink::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
 {
-    if (!renderer || m_vpLinks.IsEmpty())
-        return;
     const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
-    if (!(m_pSettings && m_pSettings->m_bDebugDraw) &&
-        !(flags && flags->IsFlagActive(qCDetourSceneContext::kPathFindersFlagId)))
+    if (!renderer || (!(m_pSettings && m_pSettings->m_bDebugDraw) &&
+                      !(flags && flags->IsFlagActive(qCDetourSceneContext::kPathFindersFlagId))))
         return;
-    const qCDetourOffMeshLink& link = *m_vpLinks[0];
-    renderer->DrawLine(link.GetStartWorldPosition(), link.GetEndWorldPosition(),
-                       qSImDrawParams(qCDetourFlagsMgr::GetInstance().GetFlagsColour(link.GetEffectiveFlags())));
+    // The first link against the first mesh of the list (the links run in the other order).
+    if (!m_vpNavMeshes.IsEmpty() && !m_vpLinks.IsEmpty())
+        m_vpLinks[0]->DebugDraw(*renderer, *m_vpNavMeshes[0]);
 }

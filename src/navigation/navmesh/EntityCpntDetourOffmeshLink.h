@@ -47,7 +47,7 @@ public:
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
-    // With "Path finders" on or the settings' flag: the first link.
+    // With "Path finders" on or the settings' flag: the first link against the first mesh.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
     void OnDeactivate() override;

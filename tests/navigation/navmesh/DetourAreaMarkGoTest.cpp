@@ -270,6 +270,31 @@ TEST_F(AreaMarkGo, PrioritiesResortAndOnlyTransformChangesQueueRebuilds)
     EXPECT_EQ(m_pContext->m_oWorld.GetQueuedTiles().GetCount(), 4u) << "old and new place, every tile between";
 }
 
+TEST_F(AreaMarkGo, SwitchingOrientationQueuesARebuildOnlyWhenTheSceneAsks)
+{
+    m_pMark->SetRotation(qCQuaternion(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    m_pMark->m_oMark.m_bRebuildNavMesh = true;
+    Enter();
+    qCDetourWorld& world = m_pContext->m_oWorld;
+    auto flush = [&] {
+        world.StartRebuild(false);
+        world.FinishRebuild();
+    };
+    flush();
+    m_pMark->m_oMark.SetOriented(true);
+    EXPECT_TRUE(world.GetQueuedTiles().IsEmpty()) << "the scene's switch is off by default";
+    EXPECT_EQ(m_pMark->m_oMark.m_m4Transform.GetTranslation(), qCVec3(4.0f, 0.0f, 4.0f));
+
+    m_oScene.m_bRebuildOnMarkOrientation = true;
+    m_pMark->m_oMark.SetOriented(false);
+    EXPECT_FALSE(world.GetQueuedTiles().IsEmpty());
+    flush();
+    m_oScene.StartGame();
+    m_pMark->m_oMark.SetOriented(true);
+    EXPECT_TRUE(world.GetQueuedTiles().IsEmpty()) << "not while the game runs";
+    m_oScene.StopGame();
+}
+
 TEST_F(AreaMarkGo, OrientedMarksFollowTheRotation)
 {
     m_pMark->m_bUseRotation = true;

@@ -17,7 +17,9 @@
 #include "navigation/navmesh/OlderMinor.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/DebugDrawFlags.h"
+#include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
+#include "serialisation/ObjectText.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,36 @@ TEST_F(DetourNavMeshGo, EveryStoredMinorKeepsWhatItHoldsAndDefaultsTheRest)
         EXPECT_EQ(read.m_sGoSelect == "Floors"_qs, minor >= 3);
         EXPECT_EQ(read.m_bUseCollision, minor >= 3);
     }
+}
+
+TEST_F(DetourNavMeshGo, TheTextFormLeavesTheLastThreeFieldsUnnamedAndReadsTheNamedForm)
+{
+    qCBasicDetourNavMeshGo& written = *m_apGo[0];
+    written.m_sGoSelect = "Floors"_qs;
+    written.m_bUseCollision = true;
+    written.Ui_Build();
+    qCMemoryTextStream out;
+    {
+        qCTextSaver saver;
+        ASSERT_TRUE(saver.Open(out) && saver.SerializeRoot(&written, "Object"));
+    }
+    std::string text(out.m_sText.CStr(), out.m_sText.GetLength());
+    const std::string tail = "b|(null)=1\ns|(null)=Floors\nb|(null)=1\n";
+    const size_t at = text.rfind(tail);
+    ASSERT_NE(at, std::string::npos) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    for (const char* name : {"m_bBuilt", "m_sGoSelect", "m_bUseCollision"})
+        EXPECT_EQ(text.find(name), std::string::npos) << name;
+
+    // Files written before keep their names on these lines; the loader reads them the same.
+    text.replace(at, tail.size(), "b|m_bBuilt=1\ns|m_sGoSelect=Floors\nb|m_bUseCollision=1\n");
+    qCMemoryTextStream in;
+    in.m_sText.Assign(qCTStringRef<qChar>(text.c_str(), u32(text.size())));
+    qCBasicDetourNavMeshGo read;
+    qCTextLoader loader;
+    ASSERT_TRUE(loader.Open(in) && loader.SerializeRoot(&read, "Object"));
+    EXPECT_TRUE(read.IsBuilt());
+    EXPECT_TRUE(read.m_sGoSelect == "Floors"_qs);
+    EXPECT_TRUE(read.m_bUseCollision);
 }
 
 TEST_F(DetourNavMeshGo, BuildTakesTheFirstTileOutAndLetsTheStateDrawingShowIt)

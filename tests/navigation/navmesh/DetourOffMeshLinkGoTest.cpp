@@ -9,6 +9,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRecorderTestSupport.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
@@ -175,13 +176,6 @@ TEST_F(OffMeshLinkGo, AFollowingLinkRegistersOnEachMoveAndScriptsOpenAndCloseIts
     EXPECT_EQ(m_pLinkGo->m_oLink.m_oEndGo.GetTarget(), nullptr);
 }
 
-class CLineCounter : public qCImRenderer
-{
-public:
-    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
-    u32 m_uLines = 0;
-};
-
 TEST_F(OffMeshLinkGo, WithoutANavMeshObjectTheLinkGoesIntoTheMultiTileObjectsMeshAndDrawsAgainstIt)
 {
     auto* multi = new qCBasicDetourMultiTileNavMeshGo();
@@ -190,6 +184,8 @@ TEST_F(OffMeshLinkGo, WithoutANavMeshObjectTheLinkGoesIntoTheMultiTileObjectsMes
     tiled.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
     tiled.m_oConfig.SetProbeCellWidth(0.25f);
     tiled.m_oConfig.m_oRecast.tileSize = 32;
+    tiled.m_oConfig.m_fWalkableRadius = 0.6f;
+    tiled.m_fDebugLift = 0.4f;
     ASSERT_TRUE(tiled.InitGrid());
     multi->ResizeGrid(2, 2);
     m_oLevel.AddGameObject(multi);
@@ -197,18 +193,23 @@ TEST_F(OffMeshLinkGo, WithoutANavMeshObjectTheLinkGoesIntoTheMultiTileObjectsMes
     cpnt.m_oMultiTileNavMeshGo.SetPath("level:Tiles"_qs);
     cpnt.m_bFollowOwner = true;
 
-    CLineCounter none;
+    CImCallRecorder none;
     cpnt.DebugDraw(&none, qSGoDebugDrawParams());
-    EXPECT_EQ(none.m_uLines, 0u) << "no target yet";
+    EXPECT_TRUE(none.m_vCalls.empty()) << "no target yet";
     cpnt.m_oNavMeshGo.SetPath(qCTString<qChar>());
     Enter();
     m_pLinkGo->SetPositionAndNotify(qCVec3(4.0f, 0.2f, 5.0f));
     ASSERT_TRUE(Link().IsRegistered());
     EXPECT_EQ(tiled.GetOffMeshLinks().GetCount(), 1u);
     EXPECT_TRUE(Mesh().GetOffMeshLinks().IsEmpty());
-    CLineCounter drawn;
+    // The link's own drawing, with the multi-tile mesh's agent radius and lift.
+    CImCallRecorder drawn;
     cpnt.DebugDraw(&drawn, qSGoDebugDrawParams());
-    EXPECT_EQ(drawn.m_uLines, 1u);
+    ASSERT_EQ(drawn.Count("Circle"), 2u);
+    EXPECT_EQ(drawn.m_vCalls[0].m_vPoints[0], qCVec3(4.0f, 0.7f, 5.0f));
+    EXPECT_EQ(drawn.m_vCalls[0].m_vValues[0], 0.6f);
+    EXPECT_EQ(drawn.m_vCalls[0].m_oParams.m_oColor, qCColor(0.5f, 0.5f, 1.0f, 1.0f));
+    EXPECT_EQ(drawn.Count("Line"), 0u);
 }
 
 TEST_F(OffMeshLinkGo, LinksAreRefusedOutsideTheGridAndPast256)
@@ -373,6 +374,30 @@ TEST_F(EntityOffmeshLink, OneLinkPerFittingMeshRemadeOnEachInputChange)
     m_pEntity.reset();
     for (auto& m : m_aMeshes)
         EXPECT_TRUE(m->mesh.GetOffMeshLinks().IsEmpty());
+}
+
+TEST_F(EntityOffmeshLink, DrawsItsFirstLinkAgainstTheFirstMeshOnlyWhenAsked)
+{
+    AddWorld();
+    qCEntityCpntDetourOffmeshLink* links = Spawn();
+    Source()->Publish(qCEntityValueUnion(0.6f));
+    links->Activate();
+    ASSERT_EQ(links->m_vpNavMeshes.GetCount(), 2u);
+    ASSERT_EQ(links->m_vpNavMeshes[0], &m_aMeshes[1]->mesh);
+
+    CImCallRecorder off;
+    links->DebugDraw(&off, nullptr);
+    EXPECT_TRUE(off.m_vCalls.empty()) << "neither the settings' flag nor \"Path finders\"";
+
+    m_oSettings.m_bDebugDraw = true;
+    CImCallRecorder drawn;
+    links->DebugDraw(&drawn, nullptr);
+    // The first link is mesh 0's, drawn with mesh 1's agent radius 0.5 and lift 0.1.
+    ASSERT_EQ(drawn.Count("Circle"), 2u);
+    EXPECT_EQ(drawn.m_vCalls[0].m_vPoints[0], qCVec3(4.0f, 0.4f, 4.0f));
+    EXPECT_EQ(drawn.m_vCalls[0].m_vValues[0], 0.5f);
+    EXPECT_EQ(drawn.m_vCalls[1].m_vPoints[0], qCVec3(12.0f, 0.4f, 4.0f));
+    EXPECT_EQ(drawn.Count("Line"), 0u);
 }
 
 TEST_F(EntityOffmeshLink, MeshesRefusingTheLinkGetNoneAndNoContextMakesNone)
