@@ -92,7 +92,7 @@ void qGlEngine::DestroyRenderModule()
     m_p3dRenderModule = nullptr;
 }
 
-bool qGlEngine::IsForegroundWindowOurs(const qIEngine*)
+bool qGlEngine::IsApplicationInForeground(const qIEngine*)
 {
     qSPlatformWindow* focus = GetPlatformFocusWindow();
     return focus && GetPlatformWindowUserData(focus);
@@ -100,7 +100,7 @@ bool qGlEngine::IsForegroundWindowOurs(const qIEngine*)
 
 void qGlEngine::InstallFocusHook()
 {
-    m_pFocusTest = &IsForegroundWindowOurs;
+    m_pFocusTest = &IsApplicationInForeground;
 }
 
 void qGlEngine::RemoveFocusHook()

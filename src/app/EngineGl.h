@@ -43,8 +43,11 @@ public:
     static i32 GetVSyncInterval(const qSFrameSettings& frame);
     static i64 GetVSyncPeriod(const qSFrameSettings& frame);
 
+    // The focus test it installs: true when the system's foreground window is one of the engine's
+    // windows (false without any).
+    static bool IsApplicationInForeground(const qIEngine* engine);
+
 private:
-    static bool IsForegroundWindowOurs(const qIEngine* engine);
     // Where the swap did not wait for the blank (no display, a virtual one, a driver without swap
     // control), the rest of the VSync period is slept away; a swap that waited leaves none.
     void WaitOutVSyncPeriod(i64 period);

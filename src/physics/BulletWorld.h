@@ -144,6 +144,8 @@ public:
     btDiscreteDynamicsWorld* GetDynamicsWorld() const { return m_pWorld.get(); }
     // Objects made by this world and not yet destroyed.
     u32 GetObjectCount() const { return m_vpObjects.GetCount(); }
+    // In the order made, until one is destroyed.
+    const qCTVector<qIPhysicObject*>& GetObjects() const { return m_vpObjects; }
     // Destroys the objects still alive, each with a warning naming its owner's class.
     void DestroyRemainingObjects();
 

@@ -67,15 +67,18 @@ void qCStaticWallGo::BuildWallObjects()
     if (!world || n == 0 || !m_vpObjects.IsEmpty())
         return;
     const qSPhysicPlacement placement;
+    // Every post first, then every box: post i at 2i, the box after it at 2i + 1.
+    m_vpObjects.Resize(2 * n - 1);
     for (u32 i = 0; i < n; ++i)
     {
         qIStaticCylinder* post = world->CreateStaticCylinder(m_oFilter, m_fThickness * 0.5f, m_fHeight * 0.5f, placement);
         post->SetPosition(m_oLine.m_v3Points[i]);
         if (!post->IsActive())
             post->SetActive(true);
-        m_vpObjects.Append(post);
-        if (i + 1 == n)
-            break;
+        m_vpObjects[2 * i] = post;
+    }
+    for (u32 i = 0; i + 1 < n; ++i)
+    {
         qCMatrix4 transform;
         qCVec3 half;
         SegmentBox(m_oLine.m_v3Points[i], m_oLine.m_v3Points[i + 1], m_fHeight, m_fThickness, transform, half);
@@ -83,7 +86,7 @@ void qCStaticWallGo::BuildWallObjects()
         box->SetTransform(transform);
         if (!box->IsActive())
             box->SetActive(true);
-        m_vpObjects.Append(box);
+        m_vpObjects[2 * i + 1] = box;
     }
 }
 

@@ -32,6 +32,8 @@ constexpr f32 kGripReach = 10.0f;
 constexpr f32 kDragThreshold = 15.0f;
 constexpr f32 kTitleHeight = 16.0f;
 constexpr u32 kCurveSamples = 10;
+constexpr u32 kKeyPageUp = 69;
+constexpr u32 kKeyPageDown = 70;
 const qCColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 const qCColor kGrey(0.5f, 0.5f, 0.5f, 1.0f);
 const qCColor kLightGrey(0.75f, 0.75f, 0.75f, 1.0f);
@@ -845,6 +847,17 @@ void qC2dGraphPanel::HandleMouse(const qSUIMouseEvent& event, bool shift, bool a
     // 10. A double-click on a node.
     if (left.m_uDoubleClicked && m_pHoveredNode && m_pListener)
         m_pListener->OnNodeDoubleClicked(m_pHoveredNode);
+
+    // 11. Page Down and Page Up move the dragged plug in its node's list, unless a text field has the
+    // keys.
+    if (m_pDraggedPlug)
+        if (const qIInputServices* input = GetInputServices())
+            for (const u32 key : {kKeyPageDown, kKeyPageUp})
+            {
+                const qSInputKeyState& page = input->GetKeyState(key);
+                if (page.IsJustPressed() && !page.IsBlocked())
+                    MoveDraggedPlug(key == kKeyPageDown);
+            }
 
     // 12. Releases.
     if (left.m_uReleased)

@@ -55,7 +55,8 @@ public:
     // Export.
     qCTString<> GetExportFolder() const;
     void MoveSubLevelObjects();
-    // False when nothing could be written (the level is then left as it was).
+    // False when nothing could be written: no replacement is made and no source goes (the objects
+    // moved out of the sub-levels before stay moved).
     bool Merge(const qCTString<>& folder);
     bool DirectMerge();
     void UnloadSubLevels();

@@ -10,6 +10,7 @@
 #include "meta/MetaClass.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/MeshBuffer.h"
+#include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
 #include "world/DynamicGeometry.h"
 #include "world/StaticColMeshGo.h"
@@ -129,6 +130,8 @@ bool qCMergeMeshCookConfigGo::WriteMergedGeometry(const std::vector<SExportItem>
     const bool written = SaveGeometryFile(*geometry, path);
     geometry.Release();
     buffer.Release();
+    // Each cluster's geometry is written once and never drawn: nothing keeps it.
+    DeleteUnusedResourcesOfAllLibraries();
     return written;
 }
 
@@ -233,7 +236,6 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
         }
     }
 
-    MoveSubLevelObjects();
     for (u32 i = 0; i < added.GetCount(); ++i)
     {
         char name[48];
@@ -266,11 +268,13 @@ bool qCMergeMeshCookConfigGo::DirectMerge()
 {
     const qCTString<> folder = GetExportFolder();
     GenerateClusters();
+    MoveSubLevelObjects();
     return Merge(folder);
 }
 
 void qCMergeMeshCookConfigGo::UI_MergeFromGeneratedCluster()
 {
+    MoveSubLevelObjects();
     Merge(GetExportFolder());
 }
 

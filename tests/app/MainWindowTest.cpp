@@ -216,7 +216,7 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         ASSERT_NE(main, nullptr);
         EXPECT_FALSE(main->IsVisible()) << "headless";
         EXPECT_EQ(engine.FindWindow(main->GetNative().GetHandle()), main);
-        EXPECT_NE(engine.m_pFocusTest, nullptr);
+        EXPECT_EQ(engine.m_pFocusTest, &qGlEngine::IsApplicationInForeground);
         EXPECT_EQ(engine.GetAppliedVSync(), -1);
 
         // The driver refuses the first interval: asked again next frame, then only on a change.
@@ -248,6 +248,7 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         engine.Teardown();
         EXPECT_EQ(engine.GetWindowCount(), 0u);
         EXPECT_EQ(engine.m_pFocusTest, nullptr);
+        EXPECT_FALSE(qGlEngine::IsApplicationInForeground(&engine)) << "no render window";
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
     SetHeadless(false);

@@ -32,6 +32,16 @@ TEST(StaticWallTest, PostsAndUprightBoxesAlongTheLine)
         ASSERT_EQ(wall->GetWallObjects().GetCount(), c.m_uObjects);
         if (c.m_uObjects == 5)
         {
+            // The three posts are made first, then the two boxes; the vector pairs each post with
+            // the box after it.
+            const auto& walls = wall->GetWallObjects();
+            const auto& made = scene.World().GetObjects();
+            ASSERT_EQ(made.GetCount(), 5u);
+            const u32 order[] = {0, 2, 4, 1, 3};
+            for (u32 i = 0; i < 5; ++i)
+                EXPECT_EQ(made[i], static_cast<qIPhysicObject*>(walls[order[i]])) << i;
+            for (u32 i = 0; i < 5; ++i)
+                EXPECT_EQ(walls[i]->GetKind(), i % 2 ? qSPhysicObjectKind::StaticBox : qSPhysicObjectKind::StaticCylinder);
             // Along x, then along z: rays across each segment meet the wall's near face.
             qCVec3 point;
             ASSERT_TRUE(scene.World().RayCastClosest(kPhysicFilterAll, qCVec3(2, 0, -3), qCVec3(2, 0, 3), &point,

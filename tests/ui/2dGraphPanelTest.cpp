@@ -1,5 +1,7 @@
 #include "ui/2dGraphPanel.h"
 
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -280,6 +282,37 @@ TEST_F(GraphPanelTest, RightDragsEditConstantValuesAndPlugsReorder)
     EXPECT_EQ(m_pB->GetInputs()[1], in);
     EXPECT_FALSE(m_oPanel.MoveDraggedPlug(true));
     EXPECT_TRUE(m_oPanel.MoveDraggedPlug(false));
+    EXPECT_EQ(m_pB->GetInputs()[0], in);
+
+    // The panel's own events move it with Page Down (70) and Page Up (69), unless a text field has
+    // the keys.
+    struct CPageKeys : qIInputServices
+    {
+        u32 m_uPressed = 0;
+        bool m_bBlocked = false;
+        mutable qSInputKeyState m_oPressed;
+        qSInputKeyState m_oIdle;
+        qIInputServices* m_pPrevious = SetInputServices(this);
+        ~CPageKeys() override { SetInputServices(m_pPrevious); }
+        void GetCurrentPadState(qSPadState& out) const override { out = qSPadState(); }
+        const qSInputKeyState& GetKeyState(u32 code) const override
+        {
+            if (code != m_uPressed)
+                return m_oIdle;
+            m_oPressed.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown | qSInputKeyState::kJustPressed |
+                                  (m_bBlocked ? qSInputKeyState::kBlocked : 0);
+            return m_oPressed;
+        }
+    } keys;
+    keys.m_uPressed = 70;
+    Mouse(5, 5, false, false, false);
+    EXPECT_EQ(m_pB->GetInputs()[1], in);
+    keys.m_uPressed = 69;
+    keys.m_bBlocked = true;
+    Mouse(5, 5, false, false, false);
+    EXPECT_EQ(m_pB->GetInputs()[1], in) << "a text field has the keys";
+    keys.m_bBlocked = false;
+    Mouse(5, 5, false, false, false);
     EXPECT_EQ(m_pB->GetInputs()[0], in);
 }
 

@@ -11,6 +11,7 @@
 #include "resources/GameStream.h"
 #include "resources/ResourceDatabase.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaMethod.h"
@@ -148,6 +149,8 @@ TEST_F(MergeMeshTest, MergeWritesClusterFilesAndReplacesMembers)
     EXPECT_TRUE(kept->GetGeometry().m_oGeometry.IsEmpty());
     EXPECT_EQ(CountClass(qCStaticMeshGO::GetStaticMetaClass()), 2u) << "one replacement per cluster";
     EXPECT_TRUE(m_pConfig->GetGroups().empty()) << "the clusters are used up";
+    // Each file's geometry, released once written, is not kept by its library.
+    EXPECT_TRUE(GetGeometryLibrary().GetUnusedList().IsEmpty());
 
     // The merged file reads back with both members' triangles, in world space.
     qCGeometry merged;
@@ -261,6 +264,7 @@ TEST_F(MergeSubLevelTest, SubLevelMeshesClusterWithTheLevelsAndTheSubLevelsAreFl
     EXPECT_EQ(m_pConfig->GetGroups()[0].m_vMembers.size(), 3u);
     ASSERT_EQ(ValidClusters(0), 2u) << "the level's cube with the outer one, the inner one alone";
 
+    m_pConfig->MoveSubLevelObjects();
     ASSERT_TRUE(m_pConfig->Merge(FromPosixPath(m_sFolder.c_str())));
     const qCBox3 near = MergedBounds(m_sFolder + "Mesh_0_0.ogeo");
     EXPECT_NEAR(near.m_v3Min.m_fX, -0.5f, 1e-4f);
@@ -280,6 +284,32 @@ TEST_F(MergeSubLevelTest, SubLevelMeshesClusterWithTheLevelsAndTheSubLevelsAreFl
     EXPECT_EQ(CountClass(qCStaticMeshGO::GetStaticMetaClass()), 2u) << "one replacement per cluster";
     EXPECT_EQ(m_oLevel.FindGo("Ignored"_qs), ignored) << "a prefab left out of the merge stays";
     EXPECT_TRUE(m_pConfig->GetSubLevelHolders().IsEmpty());
+}
+
+// The sub-levels are flattened before the merge: a folder that cannot be made leaves their objects
+// in the level, the sub-levels loaded and the clusters for another try.
+TEST_F(MergeSubLevelTest, AMergeThatStopsEarlyKeepsTheFlattenedObjects)
+{
+    WriteSubLevel("Flat.level.ot", {Cube("FlatCube", qCVec3(0, 0, 0)), Marker("FlatMarker", qCVec3(0, 1, 0))});
+    qCMultiGameObject* holder = Holder("Flat", "Flat.level.ot", qCVec3(4, 0, 0));
+    m_oLevel.AddGameObject(holder);
+    AddMesh("A", "Cube.ogeo", qCVec3(0, 0, 0));
+    // A file where the export folder's parent would be.
+    const std::string blocked = m_sFolder + "blocked";
+    std::ofstream(blocked) << "x";
+    const std::string root = ToPosixPath(qCFilePath(GetResourceRoot()));
+    const std::string relative = std::filesystem::relative(blocked, root).string() + "/Out";
+    m_pConfig->m_sDirectoryName = qCTStringRef<qChar>(relative.c_str());
+
+    CLogCapture log;
+    EXPECT_FALSE(m_pConfig->DirectMerge());
+    EXPECT_TRUE(log.Contains({"Merge"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_NE(m_oLevel.FindGo("FlatMarker"_qs), nullptr) << "moved into the level";
+    EXPECT_NE(m_oLevel.FindGo("FlatCube"_qs), nullptr);
+    EXPECT_NE(m_oLevel.FindGo("A"_qs), nullptr) << "nothing removed";
+    EXPECT_EQ(m_oLevel.FindGo("Flat"_qs), nullptr) << "the holder left the level";
+    EXPECT_TRUE(holder->IsLoaded());
+    EXPECT_EQ(m_pConfig->GetGroups().size(), 1u);
 }
 
 TEST_F(MergeMeshTest, AFileThatCannotBeWrittenChangesNothing)

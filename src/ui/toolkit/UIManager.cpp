@@ -443,12 +443,6 @@ void qCUIManager::ForgetWindow(qCUIWindow* window)
         m_vDesktops[0]->AddChild(m_pTooltip);
     if (m_pFocus == window)
         m_pFocus = nullptr;
-    for (u32 i = 0; i < m_vScriptWindows.GetCount(); ++i)
-        if (m_vScriptWindows[i] == window)
-        {
-            m_vScriptWindows.RemoveAt(i);
-            break;
-        }
     if (window == m_pTooltip)
     {
         m_pTooltip = nullptr;

@@ -110,13 +110,6 @@ public:
     qCUIWindow* GetTopModal() const;
     bool IsModal(const qCUIWindow* window) const { return m_vModal.Contains(const_cast<qCUIWindow*>(window)); }
 
-    // Windows a script made on a desktop (forgotten when they go).
-    void AddScriptWindow(qCUIWindow* window)
-    {
-        if (window && !m_vScriptWindows.Contains(window))
-            m_vScriptWindows.Append(window);
-    }
-    const qCTVector<qCUIWindow*>& GetScriptWindows() const { return m_vScriptWindows; }
     void AddPopup(qCUIWindow* window);
     bool IsPopup(const qCUIWindow* window) const { return m_vPopups.Contains(const_cast<qCUIWindow*>(window)); }
     void CloseAllPopups();
@@ -181,7 +174,6 @@ private:
     qCTVector<qCUIDesktop*> m_vDesktops;
     qCTVector<qCUIWindow*> m_vPopups;
     qCTVector<qCUIWindow*> m_vDeletion;
-    qCTVector<qCUIWindow*> m_vScriptWindows;
 };
 
 // The process-wide manager (null before it is made and after it is gone).

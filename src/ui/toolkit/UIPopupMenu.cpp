@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIPopupMenu.h"
 
+#include "kernel/system/StartHook.h"
 #include "kernel/text/Format.h"
 #include "meta/Access.h"
 #include "meta/Subject.h"
@@ -130,6 +131,31 @@ qSPopupMenuItem MakePopupMenuItem(i32 id, const qCTDelegate<void(const qSPopupMe
     item.m_dAction = action;
     return item;
 }
+
+qCTVector<qSPopupMenuItem*>& GetPopupMenuItemRecords()
+{
+    static qCTVector<qSPopupMenuItem*> s_vRecords;
+    return s_vRecords;
+}
+
+void ReleasePopupMenuItemRecords()
+{
+    qCTVector<qSPopupMenuItem*>& records = GetPopupMenuItemRecords();
+    for (qSPopupMenuItem* record : records)
+        delete record;
+    records.Clear();
+}
+
+void PopupMenuItemRecordsHook(bool start)
+{
+    if (!start)
+        ReleasePopupMenuItemRecords();
+}
+
+namespace
+{
+qSInitHook gPopupMenuItemRecordsHook(&PopupMenuItemRecordsHook, 10000);
+} // namespace
 
 // ------------------------------------------------------------------------------------ request
 

@@ -41,6 +41,12 @@ constexpr i32 kPopupMenuDeleteId = 0x132D0557;
 // several objects at once.
 qSPopupMenuItem MakePopupMenuItem(i32 id, const qCTDelegate<void(const qSPopupMenuGroupedItem&)>& action, bool enabled);
 
+// Item records kept beside the popup menus; the program's stop (start-up hook 10000) deletes them.
+qCTVector<qSPopupMenuItem*>& GetPopupMenuItemRecords();
+void ReleasePopupMenuItemRecords();
+// Nothing at start; at stop, ReleasePopupMenuItemRecords.
+void PopupMenuItemRecordsHook(bool start);
+
 // Builds and opens one context menu. The menu and what its entries refer to (the groups, the
 // subjects asked) live until the menu closes; a request whose menu was never opened deletes it.
 class qCPopupMenuRequest

@@ -20,9 +20,9 @@ f32 FitTextScale(f32 boxWidth, f32 boxHeight, f32 unitWidth, f32 unitLineHeight,
     }
     if (maxScale <= 0.0f)
         return maxScale;
-    // The search divides by the text's length and unit width and needs a box: without them, or
-    // with a non-finite input, nothing fits above the lowest scale.
-    if (length == 0 || !(unitWidth > 0.0f) || !(boxWidth > 0.0f) || !(boxHeight > 0.0f) || !std::isfinite(boxWidth) ||
+    // The search divides by the unit width and needs a box: without them, or with a non-finite
+    // input, nothing fits above the lowest scale. An empty text takes no line at any scale.
+    if (!(unitWidth > 0.0f) || !(boxWidth > 0.0f) || !(boxHeight > 0.0f) || !std::isfinite(boxWidth) ||
         !std::isfinite(boxHeight) || !std::isfinite(unitWidth) || !std::isfinite(unitLineHeight) || !std::isfinite(maxScale))
         return 0.0f;
     f32 low = 0.0f;

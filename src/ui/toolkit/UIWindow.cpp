@@ -1919,7 +1919,7 @@ qCUIPicture* qCUIWindow::Sc_AddPicture(const char* path)
 {
     qCUIPicture* picture = AddPicture(qCTString<>(path ? path : ""));
     if (qCUIManager* manager = GetUIManager(); manager && GetTypeId() == qCUIDesktop::kTypeId)
-        manager->AddScriptWindow(picture);
+        manager->AddPopup(picture);
     return picture;
 }
 
@@ -1927,7 +1927,7 @@ qCUILabel* qCUIWindow::Sc_AddLabel(const char* text)
 {
     qCUILabel* label = AddLabel(qCTString<>(text ? text : ""));
     if (qCUIManager* manager = GetUIManager(); manager && GetTypeId() == qCUIDesktop::kTypeId)
-        manager->AddScriptWindow(label);
+        manager->AddPopup(label);
     return label;
 }
 

@@ -30,12 +30,15 @@ TEST(UiTextFit, TheScaleIsTheLargestThatFitsAndDegenerateInputsGiveTheLowest)
         const char* text;
     };
     const Case degenerate[] = {{0, 40, 180, 10, 4, "one two"},   {100, 0, 180, 10, 4, "one two"},
-                               {100, 40, 180, 10, 4, ""},        {100, 40, 0, 10, 4, "one two"},
+                               {100, 40, 0, 10, 4, "one two"},
                                {nan, 40, 180, 10, 4, "one two"}, {100, 40, 180, 10, inf, "one two"},
                                {100, 40, 180, nan, 4, "one two"}};
     for (const Case& c : degenerate)
         EXPECT_EQ(FitTextScale(c.width, c.height, c.unitWidth, c.lineHeight, c.maxScale, qCTString<>(c.text)), 0.0f)
             << c.width << " " << c.height << " '" << c.text << "'";
+    // An empty text needs no line: the search climbs from 2 to 3, 3.5 and stops at 3.75, where the
+    // last step (0.25) is within a tenth of the upper bound.
+    EXPECT_FLOAT_EQ(FitTextScale(100.0f, 40.0f, 180.0f, 10.0f, 4.0f, qCTString<>("")), 3.75f);
     // A box too small for one line converges near 0 on a scale that fits.
     const f32 tiny = FitTextScale(100.0f, 0.5f, 180.0f, 10.0f, 4.0f, text);
     EXPECT_LT(tiny, 0.1f);

@@ -1,3 +1,4 @@
+#include "kernel/system/StartHook.h"
 #include "meta/Access.h"
 #include "meta/MetaAdapter.h"
 #include "meta/MetaClass.h"
@@ -218,4 +219,23 @@ TEST_F(PopupFixture, SubjectsOfferTheirOwnEntriesThenDuplicateAndDeleteAsTheirAc
     }
     manager.Update(0.1f);
     delete meta;
+}
+
+// The records kept beside the menus go when the program stops (hook 10000), not when it starts.
+TEST(PopupMenuItemRecords, TheStopHookDeletesThem)
+{
+    qSInitHookList* list = GetInitHookListAlways();
+    const qSInitHook* found = nullptr;
+    for (qSInitHook* hook = list->m_pFirst; hook && hook != InitHookEnd(); hook = hook->m_pNext)
+        if (hook->m_pCallback == &PopupMenuItemRecordsHook)
+            found = hook;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_uPriority, 10000u);
+    auto* record = new qSPopupMenuItem();
+    record->m_sName = "Kept";
+    GetPopupMenuItemRecords().Append(record);
+    found->m_pCallback(true);
+    ASSERT_EQ(GetPopupMenuItemRecords().GetCount(), 1u);
+    found->m_pCallback(false);
+    EXPECT_TRUE(GetPopupMenuItemRecords().IsEmpty());
 }

@@ -37,18 +37,26 @@ TEST_F(WindowScriptFixture, LevelDataCallsTheWindowsScriptMethodsByName)
     EXPECT_TRUE(call(window, "Sc_SetFont", MakeMetaArguments("")));
     EXPECT_EQ(window->m_oFont.Get(), nullptr) << "an empty path changes nothing";
 
-    // Labels made on a desktop are listed as the script's; on another window they are not.
+    // Windows made on a desktop are its popups, which closing all popups deletes; on another
+    // window they are not.
     qCVariant made;
     ASSERT_TRUE(call(desktop, "Sc_AddLabel", MakeMetaArguments("Hello"), &made));
-    ASSERT_EQ(manager.GetScriptWindows().GetCount(), 1u);
-    auto* label = static_cast<qCUILabel*>(manager.GetScriptWindows()[0]);
+    qCUIWindow* label = desktop->GetLastChild();
+    ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::string(label->GetText().CStr()), "Hello");
-    EXPECT_EQ(label->GetParent(), desktop);
+    EXPECT_TRUE(manager.IsPopup(label));
     ASSERT_TRUE(call(window, "Sc_AddLabel", MakeMetaArguments("Inner"), &made));
-    EXPECT_EQ(manager.GetScriptWindows().GetCount(), 1u);
+    EXPECT_FALSE(manager.IsPopup(window->GetLastChild()));
+    ASSERT_TRUE(call(desktop, "Sc_AddPicture", MakeMetaArguments(""), &made));
+    qCUIWindow* picture = desktop->GetLastChild();
+    EXPECT_TRUE(manager.IsPopup(picture));
 
     EXPECT_TRUE(call(label, "Sc_Delete", {}));
     EXPECT_TRUE(manager.IsQueuedForDeletion(label));
     manager.Update(0.016f);
-    EXPECT_EQ(manager.GetScriptWindows().GetCount(), 0u) << "a deleted window leaves the list";
+    EXPECT_FALSE(manager.IsPopup(label)) << "a deleted window leaves the list";
+    manager.CloseAllPopups();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(picture));
+    manager.Update(0.016f);
+    EXPECT_FALSE(manager.IsPopup(picture));
 }
