@@ -401,8 +401,13 @@ void qCColorPickWindow::OnZoneMouse(qSUIMouseEvent& event)
 {
     if (!TrackDrag(event, m_bZoneDragging))
         return;
+    // The pixel as the zone shows it: a pick that moved the hue (a grey) leaves the zone unfilled.
+    u32 texel = ZoneTexel(m_fHue, event.m_iX, event.m_iY);
+    if (m_oZoneTexture && m_oZoneTexture->m_pPixels && m_oZoneTexture->GetWidth() == 256 &&
+        m_oZoneTexture->GetHeight() == 256)
+        std::memcpy(&texel, m_oZoneTexture->m_pPixels + (u64(event.m_iY) * 256 + u64(event.m_iX)) * 4, 4);
     qCColor picked;
-    ColorFromRgba8(picked, ZoneTexel(m_fHue, event.m_iX, event.m_iY));
+    ColorFromRgba8(picked, texel);
     picked.m_fA = m_cColor.m_fA;
     SetRgb(picked, false, true);
     m_pZoneCursorH->SetPosition(m_iLeft, m_iTop + event.m_iY);
@@ -436,10 +441,10 @@ qCUIWindow* qCColorPickWindow::OnHexChange(const qSUIChangeEvent& event)
 {
     if (!event.m_bFinal)
         return this;
+    // A text with fewer than three fields leaves the colour opaque white.
     qCColor colour(1.0f, 1.0f, 1.0f, 1.0f);
-    // A text that holds no colour is left for the user to correct.
-    if (ColorFromHexString(m_pHex->GetText().CStr(), colour))
-        SetRgb(colour, true, true);
+    ColorFromHexString(m_pHex->GetText().CStr(), colour);
+    SetRgb(colour, true, true);
     return this;
 }
 

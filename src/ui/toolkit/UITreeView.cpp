@@ -590,8 +590,7 @@ void qCUITreeView::RestoreFrom(qCUITreeViewItem* item, const qCTVector<qSUITreeE
         if (child->m_uUserValue == 0)
             path = ItemPath(child);
         for (const qSUITreeExpandedState& state : list)
-            if (child->m_uUserValue != 0 ? state.m_uUserValue == child->m_uUserValue
-                                         : (state.m_uUserValue == 0 && state.m_sPath == path))
+            if (child->m_uUserValue != 0 ? state.m_uUserValue == child->m_uUserValue : state.m_sPath == path)
             {
                 expanded = true;
                 break;

@@ -128,11 +128,12 @@ TEST_F(PickFixture, FieldsHexAndMultiplierEditTheColourLive)
 
     Type(picker->GetHexEdit(), "00ff0080", picker);
     ExpectColour(picker->m_cColor, {0, 1, 0, 128.0f / 255.0f});
+    Type(picker->GetHexEdit(), "12zz", picker);
+    // Fewer than three fields: opaque white.
+    ExpectColour(picker->m_cColor, {1, 1, 1, 1});
     Type(picker->GetHexEdit(), "0000ff", picker);
     ExpectColour(picker->m_cColor, {0, 0, 1, 1});
     const size_t before = events.size();
-    Type(picker->GetHexEdit(), "12zz", picker);
-    ExpectColour(picker->m_cColor, {0, 0, 1, 1});
     for (const char* bad : {"inf", "nan", "", "x"})
         Type(picker->GetMultiplierField(), bad, picker);
     EXPECT_EQ(picker->m_fMultiplier, 1.0f);
@@ -173,6 +174,22 @@ TEST_F(PickFixture, ZoneAndStripsPickWhileDragging)
     picker->OnZoneMouse(event);
     EXPECT_FALSE(picker->m_bZoneDragging);
     EXPECT_EQ(manager.GetCapture(), nullptr);
+
+    // Picking a grey moves the hue to 0 but leaves the zone as shown: the next pick reads what is
+    // drawn (blue at column 255, row 0), not a red zone.
+    picker->SetColor({0, 0, 1, 1});
+    event.m_pWindow = picker->GetZone();
+    event.m_iX = 0;
+    event.m_iY = 0;
+    event.m_oState = LeftButton(true, true, false);
+    picker->OnZoneMouse(event);
+    ExpectColour(picker->m_cColor, {1, 1, 1, 1});
+    event.m_iX = 255;
+    event.m_oState = LeftButton(true, false, false);
+    picker->OnZoneMouse(event);
+    ExpectColour(picker->m_cColor, {0, 0, 1, 1});
+    event.m_oState = LeftButton(false, false, true);
+    picker->OnZoneMouse(event);
 
     // Hue row 255 is hue 1, which wraps to red.
     picker->SetColor({0, 0, 1, 1});

@@ -204,6 +204,20 @@ TEST_F(TreeFixture, PathsReuseFoldersAndExpansionIsSavedAndRestored)
     EXPECT_TRUE(view->GetRoot()->m_bExpanded);
 }
 
+// A row without a user value matches a record by its path, whatever value the record was saved with.
+TEST_F(TreeFixture, RowsWithoutUserValueRestoreByPathAlone)
+{
+    view->SetExpanded(a, false, false);
+    view->SetExpanded(b, false, false);
+    qCTVector<qSUITreeExpandedState> saved;
+    saved.Append({9, "Root/alpha"});
+    saved.Append({0, "Root/beta"});
+    view->RestoreExpanded(saved);
+    EXPECT_TRUE(a->m_bExpanded);
+    EXPECT_TRUE(b->m_bExpanded);
+    EXPECT_FALSE(c->m_bExpanded);
+}
+
 TEST_F(TreeFixture, OnlyRowsInsideTheClipAreDrawnAndRightReleasesCallTheDelegate)
 {
     for (u32 i = 0; i < 200; ++i)
