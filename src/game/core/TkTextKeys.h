@@ -8,6 +8,10 @@
 
 class qCLocalText;
 
+// The index-th field (0 the first) of text cut at "_"; empty when text has fewer fields or index
+// is u32(-1).
+void GetUnderscoreField(qCTString<>& out, const qCTString<>& text, u32 index);
+
 struct qSTkTextKeys
 {
     static constexpr u32 kCommonCount = 173;

@@ -8,6 +8,7 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/core/TkTextKeys.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/hud/TkHud.h"
@@ -77,17 +78,9 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntCutsceneDialogCore, qIEntityCpnt, MetaClassO
 
 qCTString<> GetDialogSpeakerKey(const qCTString<>& sentenceId)
 {
-    const std::string id = sentenceId.CStr() ? sentenceId.CStr() : "";
-    size_t at = 0;
-    for (int i = 0; i < 5; ++i)
-    {
-        at = id.find('_', at);
-        if (at == std::string::npos)
-            return qCTString<>();
-        ++at;
-    }
-    const size_t end = id.find('_', at);
-    return qCTString<>(id.substr(at, end == std::string::npos ? std::string::npos : end - at).c_str());
+    qCTString<> key;
+    GetUnderscoreField(key, sentenceId, 5);
+    return key;
 }
 
 bool IsWalkieTalkieSentence(const qCTString<>& sentenceId)

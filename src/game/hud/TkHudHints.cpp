@@ -104,9 +104,9 @@ void qCTkHud::UpdateQuestHints()
         bool onScreen = false;
         if (record.m_bEnabled)
         {
-            qCVec3 at = record.m_pHint->GetHintPosition();
+            qCVec3 at = record.m_pHint->GetPosition();
             onScreen = PlaceOnScreen(record.m_pArrow, frame, at, 0.0f, true, true);
-            at = record.m_pHint->GetHintPosition();
+            at = record.m_pHint->GetPosition();
             PlaceOnScreen(record.m_pIcon, frame, at, 0.0f, true, false);
         }
         const qCTkEntityCpntQuestHintSettings* settings = record.m_pHint->GetHintSettings();

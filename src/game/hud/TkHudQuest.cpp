@@ -261,25 +261,16 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
 
 // ------------------------------------------------------------------------------ quest signals
 
-namespace
-{
-// A quest not yet revealed keeps its texts to itself.
-qCTString<> QuestText(const qCTkEntityCpntQuestController& quest, const qCLocalSentence& sentence)
-{
-    return quest.IsRevealed() ? sentence.GetText() : qCTString<>("?");
-}
-} // namespace
-
 qSTkHudMessage qCTkHud::MakeQuestMessage(const qCTkEntityCpntQuestController& quest)
 {
     qSTkHudMessage message;
     message.m_bValid = true;
     message.m_bQuest = true;
     message.m_bCompleted = quest.IsCompleted();
-    if (const qCTkEntityCpntQuestControllerSettings* settings = quest.GetQuestSettings())
+    if (quest.GetQuestSettings())
     {
-        message.m_sQuestTitle = QuestText(quest, settings->m_oTitle);
-        message.m_sQuestDescription = QuestText(quest, settings->m_oDescription);
+        message.m_sQuestTitle = quest.GetTitle();
+        message.m_sQuestDescription = quest.GetDescription();
     }
     return message;
 }

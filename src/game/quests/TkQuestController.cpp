@@ -541,6 +541,28 @@ void qCTkEntityCpntQuestController::Reveal()
         m_pContext->OnQuestRevealed(this);
 }
 
+namespace
+{
+qCTString<> ShownQuestText(const qCTkEntityCpntQuestController& quest, const qCLocalSentence* sentence)
+{
+    if (!quest.IsRevealed())
+        return qCTString<>("?");
+    return sentence ? sentence->GetText() : qCTString<>();
+}
+} // namespace
+
+qCTString<> qCTkEntityCpntQuestController::GetTitle() const
+{
+    const qCTkEntityCpntQuestControllerSettings* settings = GetQuestSettings();
+    return ShownQuestText(*this, settings ? &settings->m_oTitle : nullptr);
+}
+
+qCTString<> qCTkEntityCpntQuestController::GetDescription() const
+{
+    const qCTkEntityCpntQuestControllerSettings* settings = GetQuestSettings();
+    return ShownQuestText(*this, settings ? &settings->m_oDescription : nullptr);
+}
+
 qCHashId qCTkEntityCpntQuestController::GetQuestId() const
 {
     const auto* settings = GetQuestSettings();

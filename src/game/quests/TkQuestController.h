@@ -141,6 +141,9 @@ public:
     u32 GetCurrentObjective() const { return m_uCurrentObjective; }
     bool IsCompleted() const { return m_bCompleted; }
     bool IsRevealed() const { return m_bRevealed; }
+    // The texts a display shows: "?" while the quest is not yet revealed.
+    qCTString<> GetTitle() const;
+    qCTString<> GetDescription() const;
     bool GetSpareFlag(u32 index) const { return index < 2 && m_abSpare[index]; }
     qCTkEntityCpntQuestController* GetNextQuest() const { return m_pNextQuest; }
 

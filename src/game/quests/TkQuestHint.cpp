@@ -259,7 +259,7 @@ qCVec3 qCTkEntityCpntQuestHint::GetFastTravelPosition() const
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
-qCVec3 qCTkEntityCpntQuestHint::GetHintPosition() const
+qCVec3 qCTkEntityCpntQuestHint::GetPosition() const
 {
     if (m_pPositionNode)
     {

@@ -78,7 +78,7 @@ public:
         return static_cast<const qCTkEntityCpntQuestHintSettings*>(m_pSettings);
     }
     // Where the HUD's marker points: the position node's world position, else the entity's.
-    qCVec3 GetHintPosition() const;
+    qCVec3 GetPosition() const;
     // Where fast travel puts the player: the fast-travel node, else the position node, else the
     // entity.
     qCVec3 GetFastTravelPosition() const;

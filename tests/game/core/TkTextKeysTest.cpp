@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -65,4 +66,23 @@ TEST(TkTextKeysTest, GameOverHintsFollowTheLevel)
     EXPECT_TRUE(Hints(text, 22).empty());
     qCLocalText empty;
     EXPECT_TRUE(Hints(empty, 0).empty());
+}
+
+TEST(TkTextKeysTest, UnderscoreFieldsCountFromTheFirstAndAreEmptyPastTheLast)
+{
+    struct SCase
+    {
+        const char* m_pText;
+        u32 m_uIndex;
+        const char* m_pField;
+    } cases[] = {{"CS_01_02_A_B_SPC_03", 0, "CS"}, {"CS_01_02_A_B_SPC_03", 5, "SPC"}, {"CS_01_02_A_B_SPC_03", 6, "03"},
+                 {"CS_01_02_A_B_SPC_03", 7, ""},   {"A__C", 1, ""},                  {"A__C", 2, "C"},
+                 {"ABC", 0, "ABC"},                {"A_B", u32(-1), ""},              {"", 0, ""}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_pText) + " " + std::to_string(c.m_uIndex));
+        qCTString<> out("stale");
+        GetUnderscoreField(out, qCTString<>(c.m_pText), c.m_uIndex);
+        EXPECT_EQ(out, qCTString<>(c.m_pField));
+    }
 }
