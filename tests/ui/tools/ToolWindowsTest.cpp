@@ -8,6 +8,7 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICommandBar.h"
+#include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UITreeView.h"
 #include "meta/MetaClass.h"
@@ -307,4 +308,31 @@ TEST_F(ToolWindowsTest, MemoStatusRoundTripsAndDropsTheOldLayout)
     // A count the rest of the text cannot hold is refused before anything is read for it.
     const std::string huge = "u|(null)=4000000000" + eol;
     EXPECT_FALSE(LoadObjectFromTextString(&back, qCTString<qChar>((head + huge + tail).c_str())));
+}
+
+namespace
+{
+struct TextRecorder : qCUiDrawer
+{
+    std::vector<std::string> texts;
+    void DrawText(const qCTString<>& text, const qCInt2&, const qCColor&) override { texts.emplace_back(text.CStr()); }
+};
+} // namespace
+
+// The header counts the pads of the list, the count asked for and the count in use (none while
+// pads are ignored).
+TEST_F(ToolWindowsTest, PadTestHeaderCountsListedRequiredAndActivePads)
+{
+    qCInputPadManager& pads = qCInputPadManager::Get();
+    pads.SetIgnorePads(true);
+    pads.SetPadCount(2);
+    qCUiInputPadTestWindow window;
+    window.m_bShowKeyList = false;
+    TextRecorder drawer;
+    window.DrawContent(drawer);
+    pads.CloseAllPads();
+    ASSERT_FALSE(drawer.texts.empty());
+    EXPECT_EQ(drawer.texts[0], "Pads : 0 actually, 2 required, 0 active");
+    EXPECT_EQ(drawer.texts[1], "<no pad driver>");
+    EXPECT_EQ(drawer.texts[2], "[Union pad]");
 }
