@@ -196,6 +196,9 @@ void FillFlattenMode(qIMetaClass* meta)
         values[i] = {i, kFlattenModes[i].m_pName, kFlattenModes[i].m_pLabel};
     FillEnumMetaClass(meta, "qI3dPaintAccess::qSBrushParams::qEFlattenMode", "Flatten Mode", values,
                       u32(std::size(values)));
+    auto* enumeration = static_cast<qCEnumMetaClass*>(meta);
+    for (u32 i = 0; i < enumeration->GetValueCount() && i < std::size(kFlattenModes); ++i)
+        enumeration->GetValueAt(i)->SetDescription(qCTStringRef<qChar>(kFlattenModes[i].m_pHelp));
 }
 } // namespace
 

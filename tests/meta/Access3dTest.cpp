@@ -138,6 +138,11 @@ TEST(Access3d, DefaultsOfTheManipulators)
     ASSERT_EQ(modes->GetValueCount(), 3u);
     EXPECT_EQ(modes->GetValueAt(1)->GetId(), 0x1573BFE2u);
     EXPECT_STREQ(modes->GetValueAt(2)->GetLabel().CStr(), "Lower");
+    EXPECT_STREQ(modes->GetValueAt(0)->GetDescription().CStr(),
+                 "Raises and lowers values to the current height value when the mouse click is activated.");
+    EXPECT_STREQ(modes->GetValueAt(2)->GetDescription().CStr(),
+                 "Lower values that are higher than the currently selected height when the mouse click is activated. "
+                 "Any values lower than this clicked point will be left unchanged.");
     EXPECT_STREQ(qI3dPaintAccess::qSBrushParams::GetFlattenModeHelp(3), "");
 }
 

@@ -6,6 +6,7 @@
 #include "cinematics/TrackEditor.h"
 #include "game_framework/InputKeys.h"
 #include "game_framework/InputKeyAction.h"
+#include "platform/Display.h"
 #include "render/Font.h"
 #include "render/TextLayout.h"
 #include "resources/Library.h"
@@ -400,6 +401,7 @@ f32 PanTrackView(qSTrackView& view, qCUIWindow& window, const qSUIMouseEvent& ev
     }
     if (!view.m_bPanning)
         return 0.0f;
+    SetPlatformCursorShape(qEPlatformCursorShape::SizeWestEast);
     const f32 seconds = view.PanBy(event.m_iX, event.m_iY, dy);
     if (middle.m_uReleased)
     {

@@ -345,7 +345,7 @@ void qCUIDockTabWindow::DrawContent(qCUiDrawer& drawer)
         if (!isActive)
             drawer.UiFillRect({hx, o.m_iY + 2, kHeaderWidth, 18}, GetSchemeColor(10));
         const qSUiDockTabKind* kind = manager ? manager->GetTabKind(tab) : nullptr;
-        i32 textX = hx + 4;
+        i32 textX = hx;
         if (kind && kind->m_oIcon)
         {
             static const f32 kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -356,8 +356,7 @@ void qCUIDockTabWindow::DrawContent(qCUiDrawer& drawer)
         {
             const qSUIRect box = {textX, o.m_iY, hx + kHeaderWidth - 1 - textX, kStripHeight};
             qSTextDrawStyle style;
-            // Inactive tabs take the normal text: the hidden text's grey is unreadable on their fill.
-            style.m_cColor = GetSchemeColor(isActive ? 17 : 18);
+            style.m_cColor = GetSchemeColor(isActive ? 17 : 19);
             style.m_fSize = drawer.GetScale();
             style.m_eHorizontalAlign = 0;
             style.m_eVerticalAlign = 1;

@@ -186,7 +186,7 @@ void qCUiInputPadTestWindow::DrawContent(qCUiDrawer& drawer)
     qCInputPadManager& pads = qCInputPadManager::Get();
     Text(drawer,
          qCTString<>::FromFormat("Pads : %u actually, %u required, %u active", pads.GetConnectedCount(),
-                                 pads.GetEffectivePadCount(), pads.GetConnectedCount()),
+                                 pads.GetRequestedPadCount(), pads.GetEffectivePadCount()),
          At(origin, qCVec2(200.0f, 0.0f)), kWhite);
     const qCInputPadManager::SPadNode* mainPad = pads.GetMainPad();
     const qCInputPadManager::SPadNode* toolPad = pads.GetToolPad() ? pads.GetToolPad() : mainPad;

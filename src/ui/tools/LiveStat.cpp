@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/RootClasses.h"
 
 Q_META_CLASS_REGISTER(qILiveStatValue, qISerializable, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCLiveStatFloat, qILiveStatValue, MetaClassOption_None, nullptr)
@@ -72,15 +73,23 @@ bool SerializeFlagMap(qISerializer& s, qCTMap<qCTString<qChar>, bool>& map)
     }
     return true;
 }
-} // namespace
-
-bool qCEditorMemoTreeViewStatus::Serialize(qISerializer& s)
+// One of the memo's maps as the object formats store it: a map storage object.
+class qCMemoFlagMapStorage : public qIMapStorage
 {
-    if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor == 0)
+public:
+    explicit qCMemoFlagMapStorage(qCTMap<qCTString<qChar>, bool>& map) : m_rMap(map) {}
+    bool Serialize(qISerializer& s) override { return SerializeFlagMap(s, m_rMap); }
+
+private:
+    qCTMap<qCTString<qChar>, bool>& m_rMap;
+};
+
+// The map of the old layout (a number to a flag): read and dropped.
+class qCMemoOldMapStorage : public qIMapStorage
+{
+public:
+    bool Serialize(qISerializer& s) override
     {
-        // The old layout: one map from a number to a flag, dropped.
-        m_mFirst.RemoveAll();
-        m_mSecond.RemoveAll();
         u32 count = 0;
         if (!s.SerializeUInt(count, nullptr) || !CountFits(s, count, 2))
             return false;
@@ -93,5 +102,19 @@ bool qCEditorMemoTreeViewStatus::Serialize(qISerializer& s)
         }
         return true;
     }
-    return SerializeFlagMap(s, m_mFirst) && SerializeFlagMap(s, m_mSecond);
+};
+} // namespace
+
+bool qCEditorMemoTreeViewStatus::Serialize(qISerializer& s)
+{
+    if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor == 0)
+    {
+        m_mFirst.RemoveAll();
+        m_mSecond.RemoveAll();
+        qCMemoOldMapStorage old;
+        return s.SerializeObject(old, nullptr);
+    }
+    qCMemoFlagMapStorage first(m_mFirst);
+    qCMemoFlagMapStorage second(m_mSecond);
+    return s.SerializeObject(first, nullptr) && s.SerializeObject(second, nullptr);
 }

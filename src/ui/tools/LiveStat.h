@@ -81,8 +81,9 @@ public:
     qCEditorMemoTreeViewStatus() = default;
     qCEditorMemoTreeViewStatus(const qCEditorMemoTreeViewStatus& other) = default;
 
-    // 1.1: the two maps in order, each a count then its entries (text, flag). A 1.0 status held one
-    // map from an unsigned number to a flag: it is read, dropped, and both maps stay empty.
+    // 1.1: the two maps in order, each a map storage object (a count then its entries: text, flag).
+    // A 1.0 status held one map storage from an unsigned number to a flag: it is read, dropped, and
+    // both maps stay empty.
     bool Serialize(qISerializer& s) override;
 
     static void _RegisterMembers(qIMetaClass* meta);

@@ -6,11 +6,13 @@
 #include "cinematics/TrackEditor.h"
 #include "maths/ControlPoint.h"
 #include "meta/MetaTestSupport.h"
+#include "platform/Display.h"
 #include "ui/toolkit/UIEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -707,3 +709,35 @@ TEST(TrackEditorRulerTest, APressOnTheRulerMovesTheTimeAndItsDragFollowsInWholeF
     delete window;
 }
 } // namespace
+
+namespace
+{
+std::vector<u32> gPanShapes;
+}
+
+// While the middle button pans, the pointer shows the west-east sizing arrow (shape 3).
+TEST(TrackTimelineTest, PanningShowsTheWestEastArrow)
+{
+    qSDisplayCalls calls;
+    calls.m_pSetSystemCursor = [](u32 shape) {
+        gPanShapes.push_back(shape);
+        return true;
+    };
+    SetDisplayCalls(&calls);
+    gPanShapes.clear();
+    qSTrackView view;
+    qCUIWindow window;
+    qSUIMouseEvent press;
+    press.m_iX = 100;
+    press.m_oState.m_aButtons[qSUIMouseState::Middle] = {1, 1, 0, 0};
+    EXPECT_EQ(PanTrackView(view, window, press, nullptr), 0.0f);
+    EXPECT_TRUE(gPanShapes.empty());
+    qSUIMouseEvent move;
+    move.m_iX = 150;
+    move.m_oState.m_aButtons[qSUIMouseState::Middle] = {1, 0, 0, 0};
+    EXPECT_EQ(PanTrackView(view, window, move, nullptr), 1.0f);
+    SetDisplayCalls(nullptr);
+    SetPlatformCursorShape(qEPlatformCursorShape::Arrow);
+    ASSERT_FALSE(gPanShapes.empty());
+    EXPECT_EQ(gPanShapes.back(), 3u);
+}

@@ -2,7 +2,9 @@
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UISplitterWindow.h"
 
+#include "kernel/color/ColorConvert.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +259,29 @@ TEST_F(DockFixture, TabLetGoOverTheDesktopFloatsThere)
     EXPECT_EQ(floating->GetFrame()->m_iX, 820);
     EXPECT_EQ(floating->GetFrame()->m_iY, 679);
     EXPECT_EQ(dock->GetTabCount(), 1u);
+}
+
+// Headers: the text box starts at the header's left edge and is 159 wide; the active tab's text is
+// the important colour, the others the hidden one.
+TEST_F(DockFixture, TabHeaderTextBoxesAndColours)
+{
+    qCFont font;
+    MakeTestUiFont(font);
+    desktop->SetFont(qCFontPtr(&font));
+    qCUIDockTabWindow* dock = Dock("D");
+    Tab(dock, "A");
+    qCUIWindow* b = Tab(dock, "B");
+    dock->ShowOnlyTab(b);
+    DrawRecorder drawer;
+    drawer.m_oOrigin = {0, 0};
+    dock->DrawContent(drawer);
+    desktop->SetFont(qCFontPtr());
+    ASSERT_EQ(drawer.texts.size(), 2u);
+    EXPECT_EQ(drawer.texts[0].box.m_iX, 0);
+    EXPECT_EQ(drawer.texts[0].box.m_iWidth, 159);
+    EXPECT_EQ(drawer.texts[0].box.m_iHeight, 20);
+    EXPECT_EQ(drawer.texts[1].box.m_iX, 160);
+    EXPECT_EQ(drawer.texts[1].box.m_iWidth, 159);
+    EXPECT_EQ(drawer.texts[0].colour, GetSchemeColor(19));
+    EXPECT_EQ(drawer.texts[1].colour, GetSchemeColor(17));
 }

@@ -94,12 +94,13 @@ TEST(EditionNote, DISABLED_WriteFuzzSeeds)
         ASSERT_TRUE(SaveObjectToTextString(seed.object, text));
         std::ofstream(std::string(dir) + "/ObjectTextFuzz/" + seed.name, std::ios::binary) << text.CStr();
     }
-    // The 1.0 layout: one map from numbers to flags.
+    // The 1.0 layout: one map storage from numbers to flags.
     qCTString<qChar> text;
     ASSERT_TRUE(SaveObjectToTextString(&memo, text));
     std::string old = text.CStr();
     old.replace(old.find("(1.1)"), 5, "(1.0)");
     const size_t open = old.find("{\n") + 2;
-    old = old.substr(0, open) + "u|(null)=1\nu|(null)=7\nb|(null)=1\n" + old.substr(old.rfind("}"));
+    const std::string map = old.substr(old.find("(null)=C"), 9);
+    old = old.substr(0, open) + map + "\n{\nu|(null)=1\nu|(null)=7\nb|(null)=1\n}\n" + old.substr(old.rfind("}"));
     std::ofstream(std::string(dir) + "/ObjectTextFuzz/memo-tree-view-status-1.0.ot", std::ios::binary) << old;
 }

@@ -8,6 +8,7 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICommandBar.h"
+#include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UITreeView.h"
 #include "meta/MetaClass.h"
@@ -286,6 +287,13 @@ TEST_F(ToolWindowsTest, MemoStatusRoundTripsAndDropsTheOldLayout)
     EXPECT_TRUE(*back.m_mFirst.Find("Root|Child"_qs));
     EXPECT_FALSE(*back.m_mFirst.Find("Other"_qs));
     EXPECT_EQ(back.m_mSecond.GetCount(), 1u);
+    // Each map is stored as a map storage object.
+    const std::string saved = text.CStr();
+    EXPECT_NE(saved.find("qIMapStorage[32651106](1.0)"), std::string::npos) << saved;
+    size_t maps = 0;
+    for (size_t at = saved.find("(null)=C"); at != std::string::npos; at = saved.find("(null)=C", at + 1))
+        ++maps;
+    EXPECT_EQ(maps, 2u) << saved;
 
 
     // A status recorded at 1.0 holds one map from numbers to flags: read, dropped, both maps empty.
@@ -300,11 +308,40 @@ TEST_F(ToolWindowsTest, MemoStatusRoundTripsAndDropsTheOldLayout)
     const std::string head = old.substr(0, open + 1 + eol.size());
     const std::string tail = old.substr(close);
     back.m_mFirst.Set("Stale"_qs, true);
-    const std::string entry = "u|(null)=1" + eol + "u|(null)=7" + eol + "b|(null)=1" + eol;
+    const std::string map = saved.substr(saved.find("(null)=C"), 9);
+    const std::string entry =
+        map + eol + "{" + eol + "u|(null)=1" + eol + "u|(null)=7" + eol + "b|(null)=1" + eol + "}" + eol;
     ASSERT_TRUE(LoadObjectFromTextString(&back, qCTString<qChar>((head + entry + tail).c_str())));
     EXPECT_TRUE(back.m_mFirst.IsEmpty());
     EXPECT_TRUE(back.m_mSecond.IsEmpty());
     // A count the rest of the text cannot hold is refused before anything is read for it.
-    const std::string huge = "u|(null)=4000000000" + eol;
+    const std::string huge = map + eol + "{" + eol + "u|(null)=4000000000" + eol + "}" + eol;
     EXPECT_FALSE(LoadObjectFromTextString(&back, qCTString<qChar>((head + huge + tail).c_str())));
+}
+
+namespace
+{
+struct TextRecorder : qCUiDrawer
+{
+    std::vector<std::string> texts;
+    void DrawText(const qCTString<>& text, const qCInt2&, const qCColor&) override { texts.emplace_back(text.CStr()); }
+};
+} // namespace
+
+// The header counts the pads of the list, the count asked for and the count in use (none while
+// pads are ignored).
+TEST_F(ToolWindowsTest, PadTestHeaderCountsListedRequiredAndActivePads)
+{
+    qCInputPadManager& pads = qCInputPadManager::Get();
+    pads.SetIgnorePads(true);
+    pads.SetPadCount(2);
+    qCUiInputPadTestWindow window;
+    window.m_bShowKeyList = false;
+    TextRecorder drawer;
+    window.DrawContent(drawer);
+    pads.CloseAllPads();
+    ASSERT_FALSE(drawer.texts.empty());
+    EXPECT_EQ(drawer.texts[0], "Pads : 0 actually, 2 required, 0 active");
+    EXPECT_EQ(drawer.texts[1], "<no pad driver>");
+    EXPECT_EQ(drawer.texts[2], "[Union pad]");
 }
