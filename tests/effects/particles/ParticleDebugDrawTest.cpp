@@ -24,7 +24,7 @@ struct SDrawn
     std::string m_sKind;
     qCVec3 m_v3At;
     f32 m_fSize = 0.0f;
-    qCVec3 m_v3To; // arrows: the tip; cones: the axis
+    qCVec3 m_v3To; // arrows: the tip; cones: the axis; spheres: the second size in x
 };
 
 class CShapeRecorder : public qCImRenderer
@@ -42,7 +42,9 @@ public:
     void DrawMarker(const qCVec3& at, f32 size, const qSImDrawParams&) override { Add("marker", at, size); }
     void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
     {
-        Add("sphere", params.m_m4Transform.TransformPoint(sphere.m_v3Centre), sphere.m_fRadius);
+        // Spheres: the second size of the record in the x of the last slot.
+        Add("sphere", params.m_m4Transform.TransformPoint(sphere.m_v3Centre), sphere.m_fRadius,
+            qCVec3(sphere.m_fRadiusSq, 0.0f, 0.0f));
     }
     void DrawArrow(const qCVec3& from, const qCVec3& to, f32 head, const qSImDrawParams&) override
     {
@@ -137,7 +139,7 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
                      s.m_fRandomRadius = 0.5f;
                      s.m_v3SpeedMean = qCVec3(0.0f, 3.0f, 0.0f);
                  }),
-         {{"icon", up, 1.0f, zero}, {"sphere", up, 0.5f, zero}, {"arrow", up, 0.3f, qCVec3(10.0f, 2.0f, 0.0f)}}},
+         {{"icon", up, 1.0f, zero}, {"sphere", up, 0.5f, qCVec3(0.25f, 0.0f, 0.0f)}, {"arrow", up, 0.3f, qCVec3(10.0f, 2.0f, 0.0f)}}},
         {"still point without radius", general(EmitterShape_Point, [](auto&) {}), {{"icon", t, 1.0f, zero}}},
         {"box",
          general(EmitterShape_Box,
@@ -193,7 +195,7 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
              s->m_fRadius = 2.0f;
              return s;
          },
-         {{"icon", t, 1.0f, zero}, {"sphere", t, 2.0f, zero}}},
+         {{"icon", t, 1.0f, zero}, {"sphere", t, 2.0f, qCVec3(4.0f, 0.0f, 0.0f)}}},
         {"old cylinder draws without height",
          []() -> qI3dParticleEmitterSetting* {
              auto* s = Make<qC3dParticleEmitterCylinderSettings>();
@@ -253,12 +255,12 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
     settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorConstraintZoneSettings>());
     settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorDampingSettings>());
     const qCVec3 at(4.0f, 0.0f, 0.0f);
-    const std::vector<SDrawn> emitters = {{"icon", at, 1.0f, {}}, {"sphere", at, 1.0f, {}}};
-    const std::vector<SDrawn> effectors = {{"sphere", qCVec3(4.0f, 2.0f, 0.0f), 0.1f, {}},
+    const std::vector<SDrawn> emitters = {{"icon", at, 1.0f, {}}, {"sphere", at, 1.0f, qCVec3(1.0f, 0.0f, 0.0f)}};
+    const std::vector<SDrawn> effectors = {{"sphere", qCVec3(4.0f, 2.0f, 0.0f), 0.1f, qCVec3(0.2f, 0.0f, 0.0f)},
                                            {"arrow", qCVec3(4.0f, 1.0f, 0.0f), 0.3f, qCVec3(4.0f, 1.0f, 1.0f)},
                                            {"arrow", qCVec3(5.0f, 0.0f, 0.0f), 0.3f, qCVec3(5.0f, 0.0f, 2.0f)},
-                                           {"sphere", qCVec3(4.0f, 0.0f, 3.0f), 0.1f, {}},
-                                           {"sphere", qCVec3(4.0f, 0.0f, 0.0f), 1.0f, {}}};
+                                           {"sphere", qCVec3(4.0f, 0.0f, 3.0f), 0.1f, qCVec3(0.2f, 0.0f, 0.0f)},
+                                           {"sphere", qCVec3(4.0f, 0.0f, 0.0f), 1.0f, qCVec3(1.0f, 0.0f, 0.0f)}};
     std::vector<SDrawn> expected = emitters;
     expected.insert(expected.end(), effectors.begin(), effectors.end());
 
