@@ -61,7 +61,7 @@ void DrawEffectorPoint(qCImRenderer& renderer, const qI3dGraphNode* parent, cons
 {
     qSImDrawParams params = qSImDrawParams::GetDefault();
     params.m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    renderer.DrawSphere(qSImSphere(EditorDrawMatrix(parent, simulation).TransformPoint(point), 0.1f, 0.01f), params);
+    renderer.DrawSphere(qSImSphere(EditorDrawMatrix(parent, simulation).TransformPoint(point), 0.1f, 0.2f), params);
 }
 
 void DrawEffectorArrow(qCImRenderer& renderer, const qI3dGraphNode* parent, const qCMatrix4& simulation,

@@ -698,9 +698,7 @@ void qIRenderImRenderer::DrawText2d(const qCTString<>& text, const qCVec2& a, co
 
 void qIRenderImRenderer::PreloadTexture(const qCTString<>& path)
 {
-    // The library keeps what it loaded; the reference itself goes at once.
-    qCTexturePtr texture;
-    GetTextureLibrary().GetResourceByPath(texture, path, nullptr);
+    qIRenderImRenderer::DrawIcon(path, qCVec3(), qSImDrawParams::GetDefault());
 }
 
 void MakeIconVariantPixels(const u8* rgba, u64 pixelCount, i32 variant, u8* out)
@@ -764,26 +762,21 @@ qCTexture* qIRenderImRenderer::GetIconVariant(qSImIconPictures& icon, i32 varian
     return made.Get();
 }
 
-void qIRenderImRenderer::DrawIcon(const qCTStringRef<qChar>& path, const qCVec3& position, const qSImDrawParams& params)
+void qIRenderImRenderer::DrawIcon(const qCTStringRef<qChar>& path, const qCVec3&, const qSImDrawParams&)
 {
-    if (qSImIconPictures* icon = GetIconPictures(path))
-        if (qCTexture* picture = icon->m_pPicture.Get())
-            DrawSprite(picture, position, 0.0f, params.m_oColor, false);
+    // Icons are not drawn here. The library keeps what it loaded; the reference goes at once.
+    qCTexturePtr texture;
+    GetTextureLibrary().GetResourceByPath(texture, path, nullptr);
 }
 
-void qIRenderImRenderer::DrawClassIcon(const qIMetaClass* meta, const qCVec3& position, f32, i32 variant, bool)
+void qIRenderImRenderer::DrawClassIcon(const qIMetaClass* meta, const qCVec3&, f32, i32 variant, bool)
 {
+    // Nothing is drawn: the class's icon picture of that variant is only made ready.
     const auto* record = meta ? dynamic_cast<const qCIconMetaItemUserDataBase*>(meta->FindIconUserData()) : nullptr;
     if (!record || record->GetIconPath().IsEmpty())
         return;
-    qSImIconPictures* icon = GetIconPictures(record->GetIconPath());
-    if (!icon)
-        return;
-    qCTexture* picture = GetIconVariant(*icon, variant);
-    if (!picture)
-        picture = icon->m_pPicture.Get();
-    if (picture)
-        DrawSprite(picture, position, 0.0f, qCColor(1.0f, 1.0f, 1.0f, 1.0f), false);
+    if (qSImIconPictures* icon = GetIconPictures(record->GetIconPath()))
+        GetIconVariant(*icon, variant);
 }
 
 void qIRenderImRenderer::PreloadObjectTexture(qIImTextureHolder* object, f32 /*unused*/, u32 kind)

@@ -100,11 +100,11 @@ public:
     void DrawText2d(const qCTString<>& text, const qCVec2& a, const qCVec2& b, u32 hAlign, u32 vAlign, f32 unused,
                     f32 size, bool justify, const qSImDrawParams& params) override;
     void PreloadTexture(const qCTString<>& path) override;
-    // The picture of the path as a sprite of the default screen size in the parameters' colour.
+    // Draws nothing: loads the path's picture and lets the reference go.
     void DrawIcon(const qCTStringRef<qChar>& path, const qCVec3& position, const qSImDrawParams& params) override;
-    // The class's icon (its own, else its nearest base's) as a white sprite: the picture (variant
-    // 0) or its silhouette; the plain picture while a silhouette cannot be made (no CPU pixels).
-    // Nothing for a class without icon.
+    // Draws nothing: makes sure the class's icon (its own, else its nearest base's) has the
+    // variant's picture (0 the picture, 1 grey, 2 black, else red), each made once. Nothing for a
+    // class without icon.
     void DrawClassIcon(const qIMetaClass* meta, const qCVec3& position, f32 unused, i32 variant, bool flag) override;
     // The icon pictures of the path, loaded (their pixels kept) at the first request; without a
     // picture for a path that names no resource.

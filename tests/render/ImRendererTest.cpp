@@ -1,5 +1,6 @@
 #include "maths/Cone.h"
 #include "maths/Frustum.h"
+#include "meta/MetaItem.h"
 #include "meta/MetaTestSupport.h"
 #include "render/ImRenderer.h"
 #include "render/RenderDefaults.h"
@@ -509,6 +510,45 @@ TEST(ImRendererIcons, SilhouettesOfAnIconPicture)
     icon.m_apVariants[2].Release();
     icon.m_pPicture.Release();
     bareIcon.m_pPicture.Release();
+}
+
+// The render module draws no icon: a path's picture is only loaded, and a class icon only gets
+// the requested variant ready (here the grey one), even while the picture is at hand.
+TEST(ImRendererIcons, IconRequestsDrawNothingAndMakeTheVariant)
+{
+    EnsureMetaStarted();
+    const u8 pixels[8] = {255, 0, 0, 200, 10, 200, 30, 0};
+    qCTexture source;
+    source.SetFormat(TextureFormat_RGBA8);
+    source.SetSize(qCUInt2(2, 1));
+    std::memcpy(source.GetPixelsForWrite(8, 4), pixels, 8);
+    const qCTStringRef<qChar> path = "Editor\\Icon\\probe-class-icon.png"_qs;
+    qIRenderImRenderer r;
+    // A camera looking at the icon's position, so a sprite would not be culled.
+    r.m_v3CameraPosition = qCVec3(1, 2, 13);
+    r.m_v3CameraUp = qCVec3(0, 1, 0);
+    r.m_v3CameraBack = qCVec3(0, 0, 1);
+    qSImIconPictures* icon = r.GetIconPictures(path);
+    ASSERT_NE(icon, nullptr);
+    icon->m_pPicture = &source;
+
+    r.DrawIcon(path, qCVec3(1, 2, 3), qSImDrawParams());
+    qIMetaClass* meta = qCTexture::GetStaticMetaClass();
+    auto* record = new qCIconMetaItemUserDataBase;
+    record->SetIconPath(path);
+    meta->AddUserData(record);
+    r.DrawClassIcon(meta, qCVec3(1, 2, 3), 0.0f, 1, false);
+    r.DrawClassIcon(meta, qCVec3(1, 2, 3), 0.0f, 0, false);
+    EXPECT_TRUE(meta->RemoveUserData(MetaUserData_Icon));
+
+    EXPECT_EQ(TriangleCount(r), 0u);
+    EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+    EXPECT_TRUE(r.GetFrameBatches().IsEmpty());
+    ASSERT_NE(icon->m_apVariants[0].Get(), nullptr);
+    EXPECT_EQ(icon->m_apVariants[0]->m_pPixels[0], 54);
+    EXPECT_EQ(icon->m_apVariants[1].Get(), nullptr);
+    icon->m_apVariants[0].Release();
+    icon->m_pPicture.Release();
 }
 
 TEST(ImRendererBatches, SegmentCountsOfCirclesSpheresAndArcs)

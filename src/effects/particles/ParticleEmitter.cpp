@@ -349,10 +349,11 @@ void qC3dParticleEmitterSettings::GetBounds(const qCMatrix4& m, qCMatrix4& outMa
 
 namespace
 {
-// The emitter icon, drawn as a white marker: the editor's icon pictures are not part of the data.
+// The emitter's editor icon, in white.
 void DrawEmitterIcon(qCImRenderer& renderer, const qCVec3& at)
 {
-    renderer.DrawMarker(at, 0.1f, qSImDrawParams(qSImDrawParams::GetDefault(), qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+    renderer.DrawIcon("Editor\\Icon\\particle-16.png"_qs, at,
+                      qSImDrawParams(qSImDrawParams::GetDefault(), qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
 qSImDrawParams ParamsAt(const qCMatrix4& m)

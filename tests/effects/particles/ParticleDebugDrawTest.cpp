@@ -24,7 +24,7 @@ struct SDrawn
     std::string m_sKind;
     qCVec3 m_v3At;
     f32 m_fSize = 0.0f;
-    qCVec3 m_v3To; // arrows: the tip; cones: the axis
+    qCVec3 m_v3To; // arrows: the tip; cones: the axis; spheres: the second size in x
 };
 
 class CShapeRecorder : public qCImRenderer
@@ -33,10 +33,18 @@ public:
     using qCImRenderer::DrawArrow;
     using qCImRenderer::DrawBox;
 
-    void DrawMarker(const qCVec3& at, f32 size, const qSImDrawParams&) override { Add("icon", at, size); }
+    // Icons: the size slot is 1 for the white emitter picture, 0 for anything else.
+    void DrawIcon(const qCTStringRef<qChar>& path, const qCVec3& at, const qSImDrawParams& params) override
+    {
+        const bool white = params.m_oColor == qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+        Add("icon", at, path == "Editor\\Icon\\particle-16.png"_qs && white ? 1.0f : 0.0f);
+    }
+    void DrawMarker(const qCVec3& at, f32 size, const qSImDrawParams&) override { Add("marker", at, size); }
     void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
     {
-        Add("sphere", params.m_m4Transform.TransformPoint(sphere.m_v3Centre), sphere.m_fRadius);
+        // Spheres: the second size of the record in the x of the last slot.
+        Add("sphere", params.m_m4Transform.TransformPoint(sphere.m_v3Centre), sphere.m_fRadius,
+            qCVec3(sphere.m_fRadiusSq, 0.0f, 0.0f));
     }
     void DrawArrow(const qCVec3& from, const qCVec3& to, f32 head, const qSImDrawParams&) override
     {
@@ -131,15 +139,15 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
                      s.m_fRandomRadius = 0.5f;
                      s.m_v3SpeedMean = qCVec3(0.0f, 3.0f, 0.0f);
                  }),
-         {{"icon", up, 0.1f, zero}, {"sphere", up, 0.5f, zero}, {"arrow", up, 0.3f, qCVec3(10.0f, 2.0f, 0.0f)}}},
-        {"still point without radius", general(EmitterShape_Point, [](auto&) {}), {{"icon", t, 0.1f, zero}}},
+         {{"icon", up, 1.0f, zero}, {"sphere", up, 0.5f, qCVec3(0.25f, 0.0f, 0.0f)}, {"arrow", up, 0.3f, qCVec3(10.0f, 2.0f, 0.0f)}}},
+        {"still point without radius", general(EmitterShape_Point, [](auto&) {}), {{"icon", t, 1.0f, zero}}},
         {"box",
          general(EmitterShape_Box,
                  [](auto& s) {
                      s.m_oBox = qCBox3(-1.0f, 0.0f, -1.0f, 1.0f, 2.0f, 1.0f);
                      s.m_v3SpeedMean = qCVec3(2.0f, 0.0f, 0.0f);
                  }),
-         {{"icon", up, 0.1f, zero}, {"box", up, 2.0f, zero}, {"arrow", up, 0.3f, qCVec3(11.0f, 1.0f, 0.0f)}}},
+         {{"icon", up, 1.0f, zero}, {"box", up, 2.0f, zero}, {"arrow", up, 0.3f, qCVec3(11.0f, 1.0f, 0.0f)}}},
         {"flat cone", general(EmitterShape_Cone, [](auto& s) { s.m_fHeight = 0.0f; s.m_fConeAngle = 30.0f; }), {}},
         {"cone",
          general(EmitterShape_Cone,
@@ -149,7 +157,7 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
                      s.m_fRadius = 0.0f;
                      s.m_v3LocalOffset = qCVec3(0.0f, 1.0f, 0.0f);
                  }),
-         {{"icon", t, 0.1f, zero}, {"cone", up, 2.0f, qCVec3(0.0f, 0.0f, 1.0f)}}},
+         {{"icon", t, 1.0f, zero}, {"cone", up, 2.0f, qCVec3(0.0f, 0.0f, 1.0f)}}},
         {"cone from a disc",
          general(EmitterShape_Cone,
                  [](auto& s) {
@@ -157,7 +165,7 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
                      s.m_fConeAngle = 30.0f;
                      s.m_fRadius = 0.25f;
                  }),
-         {{"icon", t, 0.1f, zero}, {"truncated cone", t, 0.25f, qCVec3(0.0f, 0.0f, 1.0f)}}},
+         {{"icon", t, 1.0f, zero}, {"truncated cone", t, 0.25f, qCVec3(0.0f, 0.0f, 1.0f)}}},
         {"cylinder",
          general(EmitterShape_Cylinder,
                  [](auto& s) {
@@ -165,13 +173,13 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
                      s.m_fHeight = 4.0f;
                      s.m_v3LocalOffset = qCVec3(0.0f, 1.0f, 0.0f);
                  }),
-         {{"icon", up, 0.1f, zero}, {"cylinder", up, 1.0f, qCVec3(-2.0f, 2.0f, 0.0f)}}},
+         {{"icon", up, 1.0f, zero}, {"cylinder", up, 1.0f, qCVec3(-2.0f, 2.0f, 0.0f)}}},
         {"cylinder without height", general(EmitterShape_Cylinder, [](auto& s) { s.m_fRadius = 1.0f; s.m_fHeight = 0.0f; }),
-         {{"icon", t, 0.1f, zero}}},
+         {{"icon", t, 1.0f, zero}}},
         {"hemisphere", general(EmitterShape_Hemisphere, [](auto& s) { s.m_fRadius = 2.0f; }),
-         {{"icon", t, 0.1f, zero}, {"hemisphere", t, 2.0f, zero}}},
+         {{"icon", t, 1.0f, zero}, {"hemisphere", t, 2.0f, zero}}},
         {"sphere of radius 0", general(EmitterShape_Sphere, [](auto& s) { s.m_fRadius = 0.0f; }),
-         {{"icon", t, 0.1f, zero}}},
+         {{"icon", t, 1.0f, zero}}},
         {"old point",
          []() -> qI3dParticleEmitterSetting* {
              auto* s = Make<qC3dParticleEmitterPointSettings>();
@@ -180,14 +188,14 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
              s->m_v3SpeedMean = qCVec3(0.0f, 0.0f, -1.0f);
              return s;
          },
-         {{"icon", up, 0.1f, zero}, {"arrow", up, 0.3f, qCVec3(10.0f, 1.0f, -1.0f)}}},
+         {{"icon", up, 1.0f, zero}, {"arrow", up, 0.3f, qCVec3(10.0f, 1.0f, -1.0f)}}},
         {"old sphere at the translation",
          []() -> qI3dParticleEmitterSetting* {
              auto* s = Make<qC3dParticleEmitterSphereSettings>();
              s->m_fRadius = 2.0f;
              return s;
          },
-         {{"icon", t, 0.1f, zero}, {"sphere", t, 2.0f, zero}}},
+         {{"icon", t, 1.0f, zero}, {"sphere", t, 2.0f, qCVec3(4.0f, 0.0f, 0.0f)}}},
         {"old cylinder draws without height",
          []() -> qI3dParticleEmitterSetting* {
              auto* s = Make<qC3dParticleEmitterCylinderSettings>();
@@ -195,7 +203,7 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
              s->m_fHeight = 0.0f;
              return s;
          },
-         {{"icon", t, 0.1f, zero}, {"cylinder", t, 1.0f, zero}}},
+         {{"icon", t, 1.0f, zero}, {"cylinder", t, 1.0f, zero}}},
     };
     for (const SCase& c : cases)
     {
@@ -247,12 +255,12 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
     settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorConstraintZoneSettings>());
     settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorDampingSettings>());
     const qCVec3 at(4.0f, 0.0f, 0.0f);
-    const std::vector<SDrawn> emitters = {{"icon", at, 0.1f, {}}, {"sphere", at, 1.0f, {}}};
-    const std::vector<SDrawn> effectors = {{"sphere", qCVec3(4.0f, 2.0f, 0.0f), 0.1f, {}},
+    const std::vector<SDrawn> emitters = {{"icon", at, 1.0f, {}}, {"sphere", at, 1.0f, qCVec3(1.0f, 0.0f, 0.0f)}};
+    const std::vector<SDrawn> effectors = {{"sphere", qCVec3(4.0f, 2.0f, 0.0f), 0.1f, qCVec3(0.2f, 0.0f, 0.0f)},
                                            {"arrow", qCVec3(4.0f, 1.0f, 0.0f), 0.3f, qCVec3(4.0f, 1.0f, 1.0f)},
                                            {"arrow", qCVec3(5.0f, 0.0f, 0.0f), 0.3f, qCVec3(5.0f, 0.0f, 2.0f)},
-                                           {"sphere", qCVec3(4.0f, 0.0f, 3.0f), 0.1f, {}},
-                                           {"sphere", qCVec3(4.0f, 0.0f, 0.0f), 1.0f, {}}};
+                                           {"sphere", qCVec3(4.0f, 0.0f, 3.0f), 0.1f, qCVec3(0.2f, 0.0f, 0.0f)},
+                                           {"sphere", qCVec3(4.0f, 0.0f, 0.0f), 1.0f, qCVec3(1.0f, 0.0f, 0.0f)}};
     std::vector<SDrawn> expected = emitters;
     expected.insert(expected.end(), effectors.begin(), effectors.end());
 
