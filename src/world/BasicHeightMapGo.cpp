@@ -327,31 +327,6 @@ void qCBasicHeightMapGo::ChangeState()
         Spawn();
 }
 
-namespace
-{
-// Even-odd test of (x, z) against the outline of the line's points in the X-Z plane.
-bool ContainsPointXZ(const qCLine3d& line, f32 x, f32 z)
-{
-    const u32 n = line.GetPointCount();
-    bool inside = false;
-    for (u32 i = 0, j = n ? n - 1 : 0; i < n; j = i++)
-    {
-        const qCVec3& a = line.m_v3Points[i];
-        const qCVec3& b = line.m_v3Points[j];
-        if ((a.m_fZ > z) != (b.m_fZ > z) && x < (b.m_fX - a.m_fX) * (z - a.m_fZ) / (b.m_fZ - a.m_fZ) + a.m_fX)
-            inside = !inside;
-    }
-    return inside;
-}
-
-bool AnyCornerInside(const qCLine3d& line, const qCBox3& box)
-{
-    return ContainsPointXZ(line, box.m_v3Min.m_fX, box.m_v3Min.m_fZ) ||
-           ContainsPointXZ(line, box.m_v3Max.m_fX, box.m_v3Min.m_fZ) ||
-           ContainsPointXZ(line, box.m_v3Min.m_fX, box.m_v3Max.m_fZ) ||
-           ContainsPointXZ(line, box.m_v3Max.m_fX, box.m_v3Max.m_fZ);
-}
-} // namespace
 
 bool qCBasicHeightMapGo::RevealTilesInside(const qCLine3d& line)
 {
@@ -363,7 +338,7 @@ bool qCBasicHeightMapGo::RevealTilesInside(const qCLine3d& line)
             continue;
         any = any || tiled->GetTileCount() > 0;
         for (u32 i = 0; i < tiled->GetTileCount(); ++i)
-            if (AnyCornerInside(line, tiled->GetTileWorldBox(tiled->GetTile(i))))
+            if (IsAnyBoxCornerInsideXZ(line, tiled->GetTileWorldBox(tiled->GetTile(i))))
                 tiled->RevealTile(tiled->GetTile(i));
     }
     return any;
@@ -379,7 +354,7 @@ bool qCBasicHeightMapGo::HideTilesInside(const qCLine3d& line)
             continue;
         any = any || tiled->GetTileCount() > 0;
         for (u32 i = 0; i < tiled->GetTileCount(); ++i)
-            if (AnyCornerInside(line, tiled->GetTileWorldBox(tiled->GetTile(i))))
+            if (IsAnyBoxCornerInsideXZ(line, tiled->GetTileWorldBox(tiled->GetTile(i))))
                 tiled->HideTile(tiled->GetTile(i));
     }
     return any;

@@ -23,6 +23,8 @@ void FillStaticMesh(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCStaticMeshGO::kVersionMajor, qCStaticMeshGO::kVersionMinor);
     meta->SetLabel("Static mesh"_qs);
+    // It exposes script methods.
+    meta->SetFlags(MetaItem_Trait2, true);
     using C = qCStaticMeshGO;
     Q_META_ATTRIBUTE(meta, C, m_bSaveRuntimePosition, 0x082E18A6u);
     Q_META_ATTRIBUTE(meta, C, m_bSaveRuntimeOrientation, 0x082E18ACu);

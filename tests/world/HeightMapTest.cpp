@@ -864,6 +864,30 @@ TEST_F(HeightMapTest, LinesRevealAndHideTheTilesTheyEnclose)
     EXPECT_EQ(tiles->GetTile(0).m_iRevealCount, 0);
 }
 
+// The enclosing test counts windings: the centre of a five-pointed star drawn in one stroke is inside
+// (it is wound twice), though a crossing count calls it outside.
+TEST_F(HeightMapTest, LinesCountWindingsWhenTheyCrossThemselves)
+{
+    qCBasicHeightMapGo map;
+    map.SetPosition(qCVec3(100.0f, 0.0f, 0.0f));
+    map.SetSize(qCVec2(16.0f, 16.0f));
+    AddShapedLayer(map, 16, [](u32, u32) { return 1.0f; });
+    auto* tiles = new qCHmGeneratorTileMesh;
+    tiles->m_uTileSize = 8;
+    map.AddGenerator(tiles);
+    tiles->Generate(qSHmGenerateFlags{true, false});
+    ASSERT_EQ(tiles->GetTileCount(), 4u);
+    // Star of radius 3 around the first tile's corner (100, 0), every second tip joined.
+    qCLine3d star;
+    for (const qCVec3& p : {qCVec3(100.0f, 0, 3.0f), qCVec3(101.7634f, 0, -2.4271f), qCVec3(97.1468f, 0, 0.9271f),
+                            qCVec3(102.8532f, 0, 0.9271f), qCVec3(98.2366f, 0, -2.4271f)})
+        star.m_v3Points.Append(p);
+    EXPECT_TRUE(map.RevealTilesInside(star));
+    EXPECT_EQ(tiles->GetTile(0).m_iRevealCount, 1);
+    for (u32 i = 1; i < 4; ++i)
+        EXPECT_EQ(tiles->GetTile(i).m_iRevealCount, 0) << i;
+}
+
 // The tile materials find the patch (offset and scale) and its colours ("u_mixmap"): the map's own
 // texture from its colour layer, else its material's.
 TEST_F(HeightMapTest, TileMaterialsPlaceThePatchAndItsColours)

@@ -315,6 +315,13 @@ TEST(StaticMeshGo, DISABLED_WriteFuzzSeeds)
 
 namespace
 {
+// Its meta class is marked as exposing script methods (class flag 4), as the decal's is.
+TEST(StaticMeshGo, MetaClassIsMarkedScriptFacing)
+{
+    EnsureMetaStarted();
+    EXPECT_TRUE(qCStaticMeshGO::GetStaticMetaClass()->HasFlags(0x4u));
+}
+
 TEST(StaticMeshGo, LabelsAfterItsGeometryAndDrawsItsBoxWhenSelected)
 {
     EnsureMetaStarted();

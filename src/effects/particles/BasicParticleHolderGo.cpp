@@ -15,6 +15,12 @@ void qCBasicParticleHolderGo::_RegisterMembers(qIMetaClass* meta)
     DeclareClassInternal(meta);
 }
 
+// The drawable names this object as its owner, so a pick on the particles finds the holder.
+qCBasicParticleHolderGo::qCBasicParticleHolderGo()
+{
+    m_oHolder.SetOwner(this, GetStaticMetaClass());
+}
+
 qCBasicParticleHolderGo::~qCBasicParticleHolderGo()
 {
     if (m_oHolder.GetNode())

@@ -12,7 +12,7 @@ class qCBasicParticleHolderGo : public qCPosRotGo
     Q_META_CLASS(qCBasicParticleHolderGo, 0x0200CE0Du)
 
 public:
-    qCBasicParticleHolderGo() = default;
+    qCBasicParticleHolderGo();
     qCBasicParticleHolderGo(const qCBasicParticleHolderGo&) = delete;
     qCBasicParticleHolderGo& operator=(const qCBasicParticleHolderGo&) = delete;
     ~qCBasicParticleHolderGo() override;

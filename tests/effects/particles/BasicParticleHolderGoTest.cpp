@@ -53,3 +53,12 @@ TEST(BasicParticleHolderGo, KeepsItsParticlesAndNodeTransformThroughItsFileAndHa
     EXPECT_EQ(back.m_oHolder.GetNode(), nullptr);
     back.SetScene(nullptr);
 }
+
+// The drawable's owner fields hold the game object and its class.
+TEST(BasicParticleHolderGo, OwnsItsDrawable)
+{
+    EnsureMetaStarted();
+    qCBasicParticleHolderGo go;
+    EXPECT_EQ(go.m_oHolder.GetOwner(), static_cast<void*>(&go));
+    EXPECT_EQ(go.m_oHolder.GetOwnerClass(), qCBasicParticleHolderGo::GetStaticMetaClass());
+}
