@@ -168,9 +168,24 @@ TEST_F(AnimTester, FreezesAtTheClampedTimeAndTwistsANamedBone)
 
     // The new tester draws the rest pose twice and nothing else.
     CImCallRecorder drawn;
-    tester->DebugDraw(&drawn, qSGoDebugDrawParams());
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    tester->DebugDraw(&drawn, view);
     EXPECT_GT(drawn.Count("Line"), 0u);
     EXPECT_EQ(drawn.Count("Box"), 0u);
+    // The white pass keeps the view's parameters, the blue one the defaults.
+    for (bool white : {true, false})
+    {
+        tester->m_bDrawSkeleton = white;
+        tester->m_bDrawSkeletonDefault = !white;
+        CImCallRecorder one;
+        tester->DebugDraw(&one, view);
+        ASSERT_FALSE(one.m_vCalls.empty());
+        EXPECT_EQ(one.m_vCalls.size() * 2, drawn.m_vCalls.size());
+        for (const CImCallRecorder::SCall& call : one.m_vCalls)
+            EXPECT_EQ(call.m_oParams.m_bDepthTest, !white) << call.m_sSlot;
+        EXPECT_EQ(one.m_vCalls.front().m_oParams.m_oColor.m_fR, white ? 1.0f : 0.0f);
+    }
 
     // Game start to stop: a member of the scene's steps at priority 0.
     m_oScene.StartGame();
