@@ -243,8 +243,7 @@ void qCFrustumTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParam
     points.Append(f.Project(kMinusX, m));
     points.Append(f.Project(kMinusX, m + b));
     points.Append(c[2]);
-    qSImDrawParams params;
-    params.m_oColor = context.GetColor();
+    qSImDrawParams params = context.m_oDrawParams;
     renderer->DrawPolyline(points, false, params);
     renderer->DrawSphere(qSImSphere(m_v3EyePos, 0.2f, 0.04f, 16, 8), params);
     params.m_oColor = f.IsOutside(m_v3InsideTestedPoint) ? kGreen : kRed;

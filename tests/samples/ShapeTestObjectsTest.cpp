@@ -114,6 +114,19 @@ TEST(FrustumTestObject, DefaultPlanesPointAndBoxTests)
     EXPECT_EQ(moved.m_vCalls[2].m_oParams.m_oColor.m_fG, 1.0f);
     EXPECT_EQ(moved.m_vCalls[3].m_oParams.m_oColor.m_fG, 1.0f);
 
+    // The outline and both spheres take the view's draw parameters, the box the defaults.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    view.m_oDrawParams.m_oColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
+    CImCallRecorder viewed;
+    go.DebugDraw(&viewed, view);
+    ASSERT_EQ(viewed.m_vCalls.size(), 4u);
+    EXPECT_EQ(viewed.m_vCalls[0].m_oParams.m_oColor.m_fB, 0.75f);
+    EXPECT_EQ(viewed.m_vCalls[1].m_oParams.m_oColor.m_fB, 0.75f);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_FALSE(viewed.m_vCalls[i].m_oParams.m_bDepthTest) << viewed.m_vCalls[i].m_sSlot;
+    EXPECT_TRUE(viewed.m_vCalls[3].m_oParams.m_bDepthTest);
+
     // A point on a plane counts as inside.
     EXPECT_FALSE(f.IsOutside(qCVec3(0.0f, 0.0f, 0.0f)));
 
