@@ -280,9 +280,8 @@ void qCGeomtryIntersectTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebug
     if (!renderer)
         return;
     const bool hit = Overlaps();
-    qSImDrawParams params;
+    qSImDrawParams params = context.m_oDrawParams;
     params.m_oColor = hit ? kBlue : qCColor(0.0f, 0.0f, 0.5f, 1.0f);
-    (void)context;
     renderer->DrawCone(m_oCone1, params, false);
     const qSImDrawParams white(kWhite);
     if (m_bDisplayBoundingSphere1)

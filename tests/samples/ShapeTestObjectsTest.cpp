@@ -166,6 +166,15 @@ TEST(GeometryIntersectionsTestObject, ColoursBoundingShapesAndOldData)
     EXPECT_NEAR(bound->m_vValues[0], 1.0f, 1e-6f);
     ExpectNear(bound->m_vPoints[0], qCVec3(1.0f, 0.0f, 1.0f));
     EXPECT_EQ(hit.Count("Box"), 1u);
+    // The cone and the sphere take the view's draw parameters; the bounding shapes the defaults.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    CArrowRecorder viewed;
+    go.DebugDraw(&viewed, view);
+    EXPECT_FALSE(viewed.Find("Cone")->m_oParams.m_bDepthTest);
+    EXPECT_FALSE(viewed.Find("Sphere")->m_oParams.m_bDepthTest);
+    EXPECT_TRUE(viewed.Find("SphereOutline")->m_oParams.m_bDepthTest);
+    EXPECT_EQ(viewed.Find("Cone")->m_oParams.m_oColor.m_fB, 1.0f);
 
     // Minor 0 stored no bounding-box flag.
     qCGeomtryIntersectTestGo older;
