@@ -110,8 +110,7 @@ void qCSphericalTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPar
     const f32 lon = m_oVal.m_fLongitude, lat = m_oVal.m_fLatitude, r = m_oVal.m_fRadius;
     const qCVec3 p = GetWorldPosition();
     const qCVec3 s = GetSurfacePoint();
-    (void)context;
-    qSImDrawParams params(kBlue);
+    qSImDrawParams params(context.m_oDrawParams, kBlue);
     params.m_fSize = 2.0f;
     if (r > 0.0f)
         renderer->DrawSphereCircles(p, r, params);

@@ -69,6 +69,14 @@ TEST(SphericalTestObject, SurfacePointArrowsAndDegenerateRadius)
     EXPECT_EQ(inward->m_oParams.m_oColor.m_fB, 1.0f);
     EXPECT_EQ(tangent->m_oParams.m_oColor.m_fG, 1.0f);
     EXPECT_EQ(inward->m_oParams.m_fSize, 2.0f);
+    // Every shape keeps the view's draw parameters.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    CArrowRecorder viewed;
+    go.DebugDraw(&viewed, view);
+    EXPECT_FALSE(viewed.Find("SphereOutline")->m_oParams.m_bDepthTest);
+    EXPECT_FALSE(viewed.Find("Arrow", 0)->m_oParams.m_bDepthTest);
+    EXPECT_FALSE(viewed.Find("Arrow", 1)->m_oParams.m_bDepthTest);
 
     // Straight up: the tangent runs along (-sin lon, 0, -cos lon).
     go.m_oVal.m_fLongitude = 0.5f;
