@@ -438,7 +438,11 @@ void DrawBone(qCImRenderer& renderer, const qCBone& bone, const qCMatrix4& world
 
 void qCSkeleton::DrawBindPose(qCImRenderer& renderer, const qCMatrix4& m, const qCColor& colour) const
 {
-    const qSImDrawParams params(qSImDrawParams::GetDefault(), colour);
+    DrawBindPose(renderer, m, qSImDrawParams(qSImDrawParams::GetDefault(), colour));
+}
+
+void qCSkeleton::DrawBindPose(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params) const
+{
     for (const qCBone& bone : m_vBones)
     {
         const bool parent = bone.m_uParent < m_vBones.GetCount();

@@ -13,6 +13,7 @@ class qCAnimation;
 class qCAnimationTrack;
 class qCSkeleton;
 class qCImRenderer;
+struct qSImDrawParams;
 struct qSSkinBoneMap;
 struct qSTriangleMesh;
 struct qSVertex;
@@ -124,6 +125,8 @@ public:
     // Tool operations. Lines from each bone's parent (the origin for a root) to the bone, an axis
     // cross at the bone and its name at the line's middle, all under m.
     void DrawBindPose(qCImRenderer& renderer, const qCMatrix4& m, const qCColor& colour) const;
+    // The same with the caller's draw parameters.
+    void DrawBindPose(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params) const;
     // The same from world matrices; stops at the first bone whose parent has no matrix.
     void DrawWorldPose(qCImRenderer& renderer, const qCTVector<qCMatrix4>& matrices, const qCMatrix4& m,
                        const qCColor& colour) const;

@@ -55,7 +55,7 @@ void Export(const qCTStringRef<>& sourceFile, const char* suffix, const qCTStrin
     if (path.IsEmpty())
         return;
     FILE* file = nullptr;
-    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Any, qSFileOpenMode::Write, true)))
+    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Any, qSFileOpenMode::Write, false)))
         return;
     if (text.GetLength())
         WriteFileBytes(file, text.GetData(), text.GetLength());
@@ -72,7 +72,7 @@ qCTString<> FormatAnimationDump(const qCAnimation& animation)
     {
         const qCAnimationTrack& track = animation.GetTrack(t);
         out.Append(track.m_sName);
-        out.Append("\r\n");
+        out.Append("\n");
         for (u32 line = 0; line < 10; ++line)
         {
             out.Append(kHeaders[line]);
@@ -99,7 +99,7 @@ qCTString<> FormatAnimationDump(const qCAnimation& animation)
                 AppendNumber(out, value);
                 out.Append(";");
             }
-            out.Append("\r\n");
+            out.Append("\n");
         }
     }
     return out;
@@ -110,7 +110,7 @@ qCTString<> FormatMeshDump(const qCTVector<qCMesh*>& parts)
     qCTString<> out;
     for (u32 i = 0; i < parts.GetCount(); ++i)
     {
-        out.AppendFormat("############# MESH %u #############\r\n", i);
+        out.AppendFormat("############# MESH %u #############\n", i);
         qCMeshBuffer* buffer = parts[i] ? parts[i]->UiGetMeshBuffer() : nullptr;
         const qSTriangleMesh* mesh = buffer ? buffer->m_oMeshSet.GetFirstMesh() : nullptr;
         if (!mesh)
@@ -137,18 +137,18 @@ qCTString<> FormatMeshDump(const qCTVector<qCMesh*>& parts)
                 out.Append("=");
                 out.Append(element);
             }
-            out.Append("\r\n");
+            out.Append("\n");
         }
         for (u32 t = 0; t < mesh->m_vTriangles.GetCount(); ++t)
         {
             const qSTriangle& tri = mesh->m_vTriangles[t];
-            out.AppendFormat("TRI[%u] A=%u B=%u C=%u\r\n", t, tri.m_auIndex[0], tri.m_auIndex[1], tri.m_auIndex[2]);
+            out.AppendFormat("TRI[%u] A=%u B=%u C=%u\n", t, tri.m_auIndex[0], tri.m_auIndex[1], tri.m_auIndex[2]);
         }
         for (u32 b = 0; b < mesh->m_vNames.GetCount(); ++b)
         {
             out.AppendFormat("BONE[%u] ", b);
             out.Append(mesh->m_vNames[b]);
-            out.Append("\r\n");
+            out.Append("\n");
         }
     }
     return out;

@@ -254,7 +254,6 @@ void qCAnimTesterGO::GetDebugBox(qCOBox3& out) const
 
 void qCAnimTesterGO::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    (void)params;
     qCAnimGraphic3dObject* animated = GetAnimatedObject();
     const qCBasic3dGraphNode* node = m_oGeometry.GetNode();
     if (!renderer || !animated || !node)
@@ -262,7 +261,7 @@ void qCAnimTesterGO::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
     const qCMatrix4& m = node->GetWorldMatrix();
     const qCSkeletonPtr& skeleton = animated->GetSkeleton();
     if (m_bDrawSkeleton)
-        skeleton->DrawBindPose(*renderer, m, kWhite);
+        skeleton->DrawBindPose(*renderer, m, qSImDrawParams(params.m_oDrawParams, kWhite));
     if (m_bDrawSkeletonDefault)
         skeleton->DrawBindPose(*renderer, m, kBlue);
     if (m_bDrawMeshBox)

@@ -107,6 +107,6 @@ private:
     qCScheduler* m_pSteps = nullptr;
 };
 
-// The dump texts, line feeds as CR LF.
+// The dump texts; each line ends with a line feed (written in text mode).
 qCTString<> FormatAnimationDump(const qCAnimation& animation);
 qCTString<> FormatMeshDump(const qCTVector<qCMesh*>& parts);

@@ -9,6 +9,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
+#include "meta/Units.h"
 
 #include <cmath>
 
@@ -30,7 +31,8 @@ void FillGpnTest(qIMetaClass* meta)
     Q_META_ATTRIBUTE(meta, C, m_bIgnoreGpnRadius, 0x7E511105u);
     Q_META_ATTRIBUTE(meta, C, m_fAroundRadiusMin, 0x7E511106u);
     Q_META_ATTRIBUTE(meta, C, m_fAroundRadiusMax, 0x7E511107u);
-    Q_META_ATTRIBUTE(meta, C, m_fConeAngle, 0x7E511108u);
+    if (auto* angle = Q_META_ATTRIBUTE(meta, C, m_fConeAngle, 0x7E511108u))
+        angle->SetUnit(qUnits::Radians); // shown as an angle
     Q_META_ATTRIBUTE(meta, C, m_fLineLength, 0x7E511109u);
 }
 } // namespace

@@ -110,8 +110,7 @@ void qCSphericalTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPar
     const f32 lon = m_oVal.m_fLongitude, lat = m_oVal.m_fLatitude, r = m_oVal.m_fRadius;
     const qCVec3 p = GetWorldPosition();
     const qCVec3 s = GetSurfacePoint();
-    (void)context;
-    qSImDrawParams params(kBlue);
+    qSImDrawParams params(context.m_oDrawParams, kBlue);
     params.m_fSize = 2.0f;
     if (r > 0.0f)
         renderer->DrawSphereCircles(p, r, params);
@@ -243,8 +242,7 @@ void qCFrustumTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParam
     points.Append(f.Project(kMinusX, m));
     points.Append(f.Project(kMinusX, m + b));
     points.Append(c[2]);
-    qSImDrawParams params;
-    params.m_oColor = context.GetColor();
+    qSImDrawParams params = context.m_oDrawParams;
     renderer->DrawPolyline(points, false, params);
     renderer->DrawSphere(qSImSphere(m_v3EyePos, 0.2f, 0.04f, 16, 8), params);
     params.m_oColor = f.IsOutside(m_v3InsideTestedPoint) ? kGreen : kRed;
@@ -281,9 +279,8 @@ void qCGeomtryIntersectTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebug
     if (!renderer)
         return;
     const bool hit = Overlaps();
-    qSImDrawParams params;
+    qSImDrawParams params = context.m_oDrawParams;
     params.m_oColor = hit ? kBlue : qCColor(0.0f, 0.0f, 0.5f, 1.0f);
-    (void)context;
     renderer->DrawCone(m_oCone1, params, false);
     const qSImDrawParams white(kWhite);
     if (m_bDisplayBoundingSphere1)

@@ -10,7 +10,6 @@
 #include "game_framework/InputKeyAction.h"
 #include "input/PadManager.h"
 #include "kernel/serialize/Serializer.h"
-#include "maths/DebugDrawFlags.h"
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -264,10 +263,7 @@ void qCAudioListenerTestGo::PlaceListener()
 void qCAudioListenerTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     qCPosRotGo::DebugDraw(renderer, params);
-    // The listener's place is an editing aid: shown when the view asks for volumes or the sound
-    // flag is on, never in a plain play picture.
-    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
-    if (!renderer || params.m_abRequests[2] || (!requested && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Sound)))
+    if (!renderer || params.m_abRequests[2])
         return;
     const qCVec3 p = GetPosition();
     renderer->DrawClassIcon(GetMetaClass(), p, 1.0f, 0, false);

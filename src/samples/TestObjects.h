@@ -135,6 +135,6 @@ public:
     void PlaceListener();
     // The rotated +Z axis.
     qCVec3 GetFacing() const;
-    // The class icon and a three-unit arrow along the facing, unless the icons are hidden.
+    // The class icon and a three-unit arrow along the facing, unless the third request is set.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 };

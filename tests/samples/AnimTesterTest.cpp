@@ -168,9 +168,24 @@ TEST_F(AnimTester, FreezesAtTheClampedTimeAndTwistsANamedBone)
 
     // The new tester draws the rest pose twice and nothing else.
     CImCallRecorder drawn;
-    tester->DebugDraw(&drawn, qSGoDebugDrawParams());
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    tester->DebugDraw(&drawn, view);
     EXPECT_GT(drawn.Count("Line"), 0u);
     EXPECT_EQ(drawn.Count("Box"), 0u);
+    // The white pass keeps the view's parameters, the blue one the defaults.
+    for (bool white : {true, false})
+    {
+        tester->m_bDrawSkeleton = white;
+        tester->m_bDrawSkeletonDefault = !white;
+        CImCallRecorder one;
+        tester->DebugDraw(&one, view);
+        ASSERT_FALSE(one.m_vCalls.empty());
+        EXPECT_EQ(one.m_vCalls.size() * 2, drawn.m_vCalls.size());
+        for (const CImCallRecorder::SCall& call : one.m_vCalls)
+            EXPECT_EQ(call.m_oParams.m_bDepthTest, !white) << call.m_sSlot;
+        EXPECT_EQ(one.m_vCalls.front().m_oParams.m_oColor.m_fR, white ? 1.0f : 0.0f);
+    }
 
     // Game start to stop: a member of the scene's steps at priority 0.
     m_oScene.StartGame();
@@ -192,24 +207,24 @@ TEST(AnimTesterDumps, AnimationTextMatchesTheKnownBytes)
     qCAnimation animation;
     MakeRootAnimation(animation);
     const qCTString<> text = FormatAnimationDump(animation);
-    EXPECT_STREQ(text.GetData(), "Root\r\n"
-                                 "\tTIME;0;0.0333333;\r\n"
-                                 "\ttX;0;0.0125;\r\n"
-                                 "\ttY;1.2;1.2;\r\n"
-                                 "\ttZ;0;0;\r\n"
-                                 "\trX;-90;-90;\r\n"
-                                 "\trY;0;-0;\r\n"
-                                 "\trZ;0;12.5;\r\n"
-                                 "\tsX;1;1;\r\n"
-                                 "\tsY;1;1;\r\n"
-                                 "\tsZ;1;1;\r\n");
+    EXPECT_STREQ(text.GetData(), "Root\n"
+                                 "\tTIME;0;0.0333333;\n"
+                                 "\ttX;0;0.0125;\n"
+                                 "\ttY;1.2;1.2;\n"
+                                 "\ttZ;0;0;\n"
+                                 "\trX;-90;-90;\n"
+                                 "\trY;0;-0;\n"
+                                 "\trZ;0;12.5;\n"
+                                 "\tsX;1;1;\n"
+                                 "\tsY;1;1;\n"
+                                 "\tsZ;1;1;\n");
     // Translations at 4 decimals: 0.00005 rounds up, 0.00004 down, -0.00004 to a negative zero.
     qCAnimation rounding;
     qSBoneTransform key;
     key.m_v3Translation = {0.00005f, 0.00004f, -0.00004f};
     rounding.AddTrack("T"_qs, false).AddKey(0.0f, key);
     const std::string rounded = FormatAnimationDump(rounding).GetData();
-    EXPECT_NE(rounded.find("\ttX;0.0001;\r\n\ttY;0;\r\n\ttZ;-0;\r\n"), std::string::npos) << rounded;
+    EXPECT_NE(rounded.find("\ttX;0.0001;\n\ttY;0;\n\ttZ;-0;\n"), std::string::npos) << rounded;
 }
 
 TEST(AnimTesterDumps, MeshTextNumbersPartsVerticesTrianglesAndBones)
@@ -226,16 +241,16 @@ TEST(AnimTesterDumps, MeshTextNumbersPartsVerticesTrianglesAndBones)
     const qSTriangleMesh& mesh = *first->m_pMeshBuffer->m_oMeshSet.GetFirstMesh();
     const qSVertex& v = mesh.m_vVertices[0];
     char line[256];
-    std::snprintf(line, sizeof(line), "VX[0] P=[%g|%g|%g] N=[%g|%g|%g] UV=[%g|%g] C=[1|1|1|1]\r\n",
+    std::snprintf(line, sizeof(line), "VX[0] P=[%g|%g|%g] N=[%g|%g|%g] UV=[%g|%g] C=[1|1|1|1]\n",
                   v.m_v3Position.m_fX, v.m_v3Position.m_fY, v.m_v3Position.m_fZ, v.m_v3Normal.m_fX, v.m_v3Normal.m_fY,
                   v.m_v3Normal.m_fZ, v.m_v2TexCoord.m_fX, v.m_v2TexCoord.m_fY);
-    EXPECT_EQ(text.rfind("############# MESH 0 #############\r\n", 0), 0u);
-    EXPECT_NE(text.find(std::string("#\r\n") + line), std::string::npos) << text.substr(0, 200);
-    EXPECT_NE(text.find("############# MESH 1 #############\r\nVX[0] "), std::string::npos);
+    EXPECT_EQ(text.rfind("############# MESH 0 #############\n", 0), 0u);
+    EXPECT_NE(text.find(std::string("#\n") + line), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("############# MESH 1 #############\nVX[0] "), std::string::npos);
     const qSTriangle& t = mesh.m_vTriangles[0];
-    std::snprintf(line, sizeof(line), "TRI[0] A=%u B=%u C=%u\r\n", t.m_auIndex[0], t.m_auIndex[1], t.m_auIndex[2]);
+    std::snprintf(line, sizeof(line), "TRI[0] A=%u B=%u C=%u\n", t.m_auIndex[0], t.m_auIndex[1], t.m_auIndex[2]);
     EXPECT_NE(text.find(line), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 13), "BONE[0] Tip\r\n");
+    EXPECT_EQ(text.substr(text.size() - 12), "BONE[0] Tip\n");
 }
 
 TEST(AnimTesterDumps, ExportsThroughTheDialogAndStopsWhenCancelled)

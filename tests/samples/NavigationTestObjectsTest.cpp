@@ -8,6 +8,10 @@
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "game_objects/TimedLogicTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaTestSupport.h"
+#include "meta/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,19 @@ TEST(GpnTestObject, ScattersNodesAndQueriesAroundInAConeAndAlongALine)
     s.m_oScene.StopGame();
     EXPECT_TRUE(go->GetNodes().IsEmpty());
     ExpectByteIdenticalRoundTrips<qCGpnTestGo>([](qCGpnTestGo& g) { g.m_fLineLength = 3.0f; });
+}
+
+// The cone's opening is an angle to the tools; the other distances carry no unit.
+TEST(GpnTestObject, ConeAngleIsStoredInRadians)
+{
+    EnsureMetaStarted();
+    const auto* meta = static_cast<const qCMetaClass*>(FindMetaClassByName("qCGpnTestGo"));
+    ASSERT_NE(meta, nullptr);
+    const auto* angle = dynamic_cast<const qIMetaField*>(meta->FindAttributeById<qIMetaAttribute>(0x7E511108u, false));
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(angle->GetUnitConvert().GetStorageUnit(), &qUnits::Radians);
+    qCGpnTestGo go;
+    EXPECT_FLOAT_EQ(go.m_fConeAngle, 1.5707964f);
 }
 
 TEST(GpnTestObject, NodeRadiusWidensTheAroundTestUnlessIgnored)

@@ -69,6 +69,14 @@ TEST(SphericalTestObject, SurfacePointArrowsAndDegenerateRadius)
     EXPECT_EQ(inward->m_oParams.m_oColor.m_fB, 1.0f);
     EXPECT_EQ(tangent->m_oParams.m_oColor.m_fG, 1.0f);
     EXPECT_EQ(inward->m_oParams.m_fSize, 2.0f);
+    // Every shape keeps the view's draw parameters.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    CArrowRecorder viewed;
+    go.DebugDraw(&viewed, view);
+    EXPECT_FALSE(viewed.Find("SphereOutline")->m_oParams.m_bDepthTest);
+    EXPECT_FALSE(viewed.Find("Arrow", 0)->m_oParams.m_bDepthTest);
+    EXPECT_FALSE(viewed.Find("Arrow", 1)->m_oParams.m_bDepthTest);
 
     // Straight up: the tangent runs along (-sin lon, 0, -cos lon).
     go.m_oVal.m_fLongitude = 0.5f;
@@ -114,6 +122,19 @@ TEST(FrustumTestObject, DefaultPlanesPointAndBoxTests)
     EXPECT_EQ(moved.m_vCalls[2].m_oParams.m_oColor.m_fG, 1.0f);
     EXPECT_EQ(moved.m_vCalls[3].m_oParams.m_oColor.m_fG, 1.0f);
 
+    // The outline and both spheres take the view's draw parameters, the box the defaults.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    view.m_oDrawParams.m_oColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
+    CImCallRecorder viewed;
+    go.DebugDraw(&viewed, view);
+    ASSERT_EQ(viewed.m_vCalls.size(), 4u);
+    EXPECT_EQ(viewed.m_vCalls[0].m_oParams.m_oColor.m_fB, 0.75f);
+    EXPECT_EQ(viewed.m_vCalls[1].m_oParams.m_oColor.m_fB, 0.75f);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_FALSE(viewed.m_vCalls[i].m_oParams.m_bDepthTest) << viewed.m_vCalls[i].m_sSlot;
+    EXPECT_TRUE(viewed.m_vCalls[3].m_oParams.m_bDepthTest);
+
     // A point on a plane counts as inside.
     EXPECT_FALSE(f.IsOutside(qCVec3(0.0f, 0.0f, 0.0f)));
 
@@ -153,6 +174,15 @@ TEST(GeometryIntersectionsTestObject, ColoursBoundingShapesAndOldData)
     EXPECT_NEAR(bound->m_vValues[0], 1.0f, 1e-6f);
     ExpectNear(bound->m_vPoints[0], qCVec3(1.0f, 0.0f, 1.0f));
     EXPECT_EQ(hit.Count("Box"), 1u);
+    // The cone and the sphere take the view's draw parameters; the bounding shapes the defaults.
+    qSGoDebugDrawParams view;
+    view.m_oDrawParams.m_bDepthTest = false;
+    CArrowRecorder viewed;
+    go.DebugDraw(&viewed, view);
+    EXPECT_FALSE(viewed.Find("Cone")->m_oParams.m_bDepthTest);
+    EXPECT_FALSE(viewed.Find("Sphere")->m_oParams.m_bDepthTest);
+    EXPECT_TRUE(viewed.Find("SphereOutline")->m_oParams.m_bDepthTest);
+    EXPECT_EQ(viewed.Find("Cone")->m_oParams.m_oColor.m_fB, 1.0f);
 
     // Minor 0 stored no bounding-box flag.
     qCGeomtryIntersectTestGo older;

@@ -288,17 +288,17 @@ TEST(AudioListenerTestObject, PlacesTheListenerAndDrawsItsFacing)
     qCAudioListenerTestGo go;
     go.SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(go.GetFacing(), qCVec3(0.0f, 0.0f, 1.0f));
-    // The listener's place is for editing: a plain play view draws nothing of it.
-    CTextRecorder plain;
-    go.DebugDraw(&plain, qSGoDebugDrawParams());
-    EXPECT_EQ(plain.Count("Arrow") + plain.Count("Icon"), 0u);
-    qSGoDebugDrawParams asked;
-    asked.m_abRequests[0] = true;
+    // Drawn with no request and no flag set; the third request alone hides it.
     CTextRecorder drawn;
-    go.DebugDraw(&drawn, asked);
+    go.DebugDraw(&drawn, qSGoDebugDrawParams());
     ASSERT_EQ(drawn.Count("Arrow"), 1u);
     EXPECT_EQ(drawn.m_vCalls.back().m_vPoints[1], qCVec3(1.0f, 0.0f, 3.0f));
     EXPECT_EQ(drawn.Count("Icon"), 1u);
+    qSGoDebugDrawParams hidden;
+    hidden.m_abRequests[2] = true;
+    CTextRecorder none;
+    go.DebugDraw(&none, hidden);
+    EXPECT_EQ(none.Count("Arrow") + none.Count("Icon"), 0u);
 
     // A quarter turn about y faces +x.
     go.SetRotation(qCQuaternion(0.0f, 0.70710677f, 0.0f, 0.70710677f));
