@@ -88,6 +88,24 @@ const qCTString<>& qSTkTextKeys::Lookup(const qCLocalText* text, ETable table, i
     return cache[key] >= 0 ? text->GetSentence(u32(cache[key])) : s_sEmpty;
 }
 
+void GetNameToken(qCTString<>& out, const qCTString<>& name, i32 n)
+{
+    out.Clear();
+    if (n < 0)
+        return;
+    const std::string id(name.CStr() ? name.CStr() : "");
+    size_t at = 0;
+    for (i32 i = 0; i < n; ++i)
+    {
+        at = id.find('_', at);
+        if (at == std::string::npos)
+            return;
+        ++at;
+    }
+    const size_t end = id.find('_', at);
+    out = qCTString<>(id.substr(at, end == std::string::npos ? std::string::npos : end - at).c_str());
+}
+
 void qSTkTextKeys::CollectGameOverHints(const qCLocalText* text, u32 level, qCTVector<u32>& out)
 {
     static const char* const kRegions[] = {"VILL", "FOR", "CAST", "SWA", "LABO"};
@@ -96,12 +114,9 @@ void qSTkTextKeys::CollectGameOverHints(const qCLocalText* text, u32 level, qCTV
     const u32 count = text->GetSentenceCount();
     for (u32 i = 0; i + 1 < count; ++i)
     {
-        const std::string id(text->GetId(i).CStr());
-        const size_t first = id.find('_');
-        if (first == std::string::npos)
-            continue;
-        const size_t second = id.find('_', first + 1);
-        const std::string token = id.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        qCTString<> part;
+        GetNameToken(part, text->GetId(i), 1);
+        const std::string token(part.CStr() ? part.CStr() : "");
         bool applies = false;
         if (!token.empty() && token[0] == 'A')
             applies = level < 12;

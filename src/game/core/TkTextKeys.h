@@ -8,6 +8,10 @@
 
 class qCLocalText;
 
+// Part n of name split at "_" into out: n = -1 gives the empty text, as does a name with fewer
+// than n separators; adjacent separators enclose an empty part.
+void GetNameToken(qCTString<>& out, const qCTString<>& name, i32 n);
+
 struct qSTkTextKeys
 {
     static constexpr u32 kCommonCount = 173;

@@ -66,3 +66,24 @@ TEST(TkTextKeysTest, GameOverHintsFollowTheLevel)
     qCLocalText empty;
     EXPECT_TRUE(Hints(empty, 0).empty());
 }
+
+TEST(TkTextKeysTest, NameTokensSplitAtUnderscores)
+{
+    struct Case
+    {
+        const char* name;
+        i32 n;
+        const char* part;
+    } const cases[] = {
+        {"Hint_FOR_Ladybug", 0, "Hint"}, {"Hint_FOR_Ladybug", 1, "FOR"}, {"Hint_FOR_Ladybug", 2, "Ladybug"},
+        {"Hint_FOR_Ladybug", 3, ""},     {"Hint_FOR_Ladybug", -1, ""},   {"A__B", 1, ""},
+        {"A__B", 2, "B"},                {"Alone", 0, "Alone"},          {"Alone", 1, ""},
+        {"End_", 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        qCTString<> out("stale");
+        GetNameToken(out, qCTString<>(c.name), c.n);
+        EXPECT_STREQ(out.CStr() ? out.CStr() : "", c.part) << c.name << " " << c.n;
+    }
+}
