@@ -116,6 +116,26 @@ TEST_F(TkLodTest, ActivationParksAtTheLastLevelUntilTheGameStarts)
         EXPECT_EQ(l->m_oQueue.GetCount(), 0u);
 }
 
+// A copy made through the meta class keeps the level, category and level lists of its source but
+// joins no queue.
+TEST_F(TkLodTest, AMetaClassCopyTakesTheStateButNotTheQueue)
+{
+    Build();
+    Lod()->Activate();
+    ASSERT_EQ(Lod()->GetLevel(), 2u);
+    const qIMetaClass* meta = qCTkEntityCpntLod::GetStaticMetaClass();
+    alignas(qCTkEntityCpntLod) unsigned char storage[sizeof(qCTkEntityCpntLod)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, Lod()));
+    auto* copy = reinterpret_cast<qCTkEntityCpntLod*>(storage);
+    EXPECT_EQ(copy->GetLevel(), 2u);
+    EXPECT_EQ(copy->GetLevelCount(), 3u);
+    EXPECT_EQ(copy->GetCategory(), &Category());
+    EXPECT_FALSE(copy->IsLinked());
+    EXPECT_EQ(Category().m_vLevels[2]->m_oQueue.GetCount(), 1u);
+    copy->~qCTkEntityCpntLod();
+    EXPECT_EQ(Category().m_vLevels[2]->m_oQueue.GetCount(), 1u);
+}
+
 TEST_F(TkLodTest, ALevelSwitchPublishesItsValuesAndSwitchesOnlyComponentsThatDiffer)
 {
     // Levels 1 and 2 share their component.

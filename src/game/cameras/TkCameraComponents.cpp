@@ -20,17 +20,17 @@
 
 namespace
 {
-void FillCameraCpnt(qIMetaClass* meta, const char* label, u16 minor, bool tiklins)
+void FillCameraCpnt(qIMetaClass* meta, const char* label, u16 minor, const char* category)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel(qCTStringRef<qChar>(label));
     metaClass->SetVersion(1, minor);
-    if (tiklins)
-        AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+    AddCategory(meta, GetEntityCpntCategory(category));
 }
-void FillSimpleCamera(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins Simple Camera", 0, true); }
-void FillObstruction(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins CameraObstructionFactor", 1, true); }
-void FillLookingMe(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins Is Camera Look at me", 0, false); }
+void FillSimpleCamera(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins Simple Camera", 0, "Tiklins"); }
+void FillObstruction(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins CameraObstructionFactor", 1, "Tiklins"); }
+// Quest scripting reads it, so the editor lists it with the quest components.
+void FillLookingMe(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins Is Camera Look at me", 0, "Quest"); }
 
 qCCameraSceneContext* CameraContextOf(const qCEntity* entity)
 {

@@ -22,6 +22,7 @@ void FillPathPoint(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Tiklins Path Point"_qs);
     metaClass->SetVersion(qCTkPathPoint::kVersionMajor, qCTkPathPoint::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 void FillPatrolPathSettings(qIMetaClass* meta)
 {

@@ -24,7 +24,7 @@ void Publish(const qCEntityValueListeners& listeners, const qCEntityValueUnionAr
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntLodSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillLodCpntSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntLod, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntLod, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCTkEntityCpntLodSettings::qCTkEntityCpntLodSettings() : m_oCategory("(None)"_qs) {}
 
@@ -62,7 +62,18 @@ qCTkLODCategory* qCTkEntityCpntLodSettings::FindCategory(const qCTkLodSceneConte
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntLod::qCTkEntityCpntLod(const qCTkEntityCpntLod& other)
-    : qIEntityCpnt(other), qCTNodeListNode<qCTkEntityCpntLod>(), m_uCurrentLevel(kNoLevel)
+    : qIEntityCpnt(other)
+    , qCTNodeListNode<qCTkEntityCpntLod>()
+    , m_uLodPass(other.m_uLodPass)
+    , m_vLevelListeners(other.m_vLevelListeners)
+    , m_vIsLastListeners(other.m_vIsLastListeners)
+    , m_vIsNotLastListeners(other.m_vIsNotLastListeners)
+    , m_vLevelValueListeners(other.m_vLevelValueListeners)
+    , m_uCurrentLevel(other.m_uCurrentLevel)
+    , m_bReportedLevel(other.m_bReportedLevel)
+    , m_vpLevelCpnts(other.m_vpLevelCpnts)
+    , m_pCategory(other.m_pCategory)
+    , m_pContext(other.m_pContext)
 {
 }
 

@@ -44,7 +44,7 @@ public:
     static constexpr u32 kIsLevelActiveId = 0x140E1DDEu; // + level
 
     qCTkEntityCpntLod() = default;
-    // Copies are not linked in any queue.
+    // A copy takes every field but the queue links: it is in no queue until it is queued itself.
     qCTkEntityCpntLod(const qCTkEntityCpntLod& other);
     ~qCTkEntityCpntLod() override;
 

@@ -25,6 +25,8 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    // Ahead of the entity's ordinary components.
+    i32 GetOrderPriority() const override { return 1000; }
 
     qCLocalSentence m_lsTutorialText;
     u32 m_uTutorialSlot = 0;

@@ -36,7 +36,7 @@ bool IsReading(const qISerializer& s)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCEntityGpnCustomFlagSettings, qISerializable, MetaClassOption_NoCopy, &FillCustomFlagSettings)
+Q_META_CLASS_REGISTER(qCEntityGpnCustomFlagSettings, qISerializable, MetaClassOption_None, &FillCustomFlagSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntGpnSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillGpnSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntGpn, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 

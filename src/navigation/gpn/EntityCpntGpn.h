@@ -28,7 +28,11 @@ public:
         : m_oValue(owner, qCEntityValueUnion(false), owner != nullptr)
     {
     }
-    qCEntityGpnCustomFlagSettings(const qCEntityGpnCustomFlagSettings&) = delete;
+    // Copies take the flag's id, its name and the value picker.
+    qCEntityGpnCustomFlagSettings(const qCEntityGpnCustomFlagSettings& other)
+        : qISerializable(other), m_oFlag(other.m_oFlag), m_oValue(other.m_oValue)
+    {
+    }
     qCEntityGpnCustomFlagSettings& operator=(const qCEntityGpnCustomFlagSettings&) = delete;
 
     // The flag's name, then its value picker.

@@ -10,6 +10,7 @@
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
 #include "render/RenderView.h"
@@ -409,5 +410,33 @@ TEST(TkSimpleCamera, TheFieldOfViewIsTheGamesDefaultInDegrees)
         qGlApplicationSettings.m_vuSectionIds.RemoveAt(index);
         qGlApplicationSettings.m_vpSections.RemoveAt(index);
         qCGameApplicationSettingsSection::GetStaticMetaClass()->DeleteInstance(section);
+    }
+}
+
+TEST(TkCameraComponentsRegistration, SettingsNamesVersionsAndCategories)
+{
+    EnsureMetaStarted();
+    struct Row
+    {
+        const qIMetaClass* meta;
+        const char* label;
+        u16 minor;
+        const char* category;
+        const char* icon;
+    } const rows[] = {
+        {qCTkEntityCpntSimpleCameraSettings::GetStaticMetaClass(), "Tiklins Simple Camera", 0, "Tiklins", ""},
+        {qCTkEntityCpntIsCameraLookingMeSettings::GetStaticMetaClass(), "Tiklins Is Camera Look at me", 0, "Quest",
+         "Editor\\Icon\\icon_question_32.png"},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_NE(row.meta, nullptr);
+        EXPECT_STREQ(row.meta->GetLabel().CStr(), row.label);
+        EXPECT_EQ(row.meta->GetVersion().m_u16Major, 1);
+        EXPECT_EQ(row.meta->GetVersion().m_u16Minor, row.minor);
+        const qCMetaClassCategory* category = FindCategory(row.meta);
+        ASSERT_NE(category, nullptr) << row.label;
+        EXPECT_STREQ(category->GetName().CStr(), row.category);
+        EXPECT_STREQ(category->GetIconPath().CStr() ? category->GetIconPath().CStr() : "", row.icon);
     }
 }

@@ -8,6 +8,7 @@
 #include "game/core/TkEntityCpntLod.h"
 #include "game/level_mechanics/TkPnjController.h"
 #include "maths/Random.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -303,3 +304,15 @@ TEST(TkPatrolPathSettings, StoredByMinorVersion)
     }
 }
 } // namespace TkPatrolPathTests
+
+TEST(TkPatrolPathSettings, PathPointRegistration)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCTkPathPoint::GetStaticMetaClass();
+    EXPECT_STREQ(meta->GetLabel().CStr(), "Tiklins Path Point");
+    EXPECT_EQ(meta->GetVersion().m_u16Major, 1);
+    EXPECT_EQ(meta->GetVersion().m_u16Minor, 2);
+    const qCMetaClassCategory* category = FindCategory(meta);
+    ASSERT_NE(category, nullptr);
+    EXPECT_STREQ(category->GetName().CStr(), "Tiklins");
+}

@@ -61,6 +61,8 @@ TEST(TkTutorials, SettingsOfEachVersionReadBack)
     ASSERT_TRUE(LoadFromText(text, read)) << text;
     EXPECT_EQ(read.m_uTutorialSlot, 1u);
     EXPECT_TRUE(read.m_lsTutorialText == written.m_lsTutorialText);
+    EXPECT_EQ(read.GetOrderPriority(), 1000);
+    EXPECT_EQ(qCTkEntityCpntTutorialControllerSettings().m_uTutorialSlot, 0u);
 
     std::string old = text;
     ASSERT_TRUE(SetRecordedVersion(old, "qCTkEntityCpntTutorialControllerSettings", "1.0")) << old;

@@ -155,6 +155,22 @@ TEST(EntityGpnSettings, FlagValuesFollowTheWorldsFlagCount)
     settings.ResizeFlagValues(context);
     EXPECT_TRUE(settings.m_vpFlagValues.IsEmpty());
 }
+
+TEST(EntityGpnSettings, ACustomFlagCopiesItsNameAndValueThroughItsMetaClass)
+{
+    EnsureMetaStarted();
+    qCEntityGpnCustomFlagSettings flag;
+    flag.m_oFlag = qCHashId("Swim"_qs);
+    flag.m_oValue.m_oDefault.SetBool(true);
+    const qIMetaClass* meta = qCEntityGpnCustomFlagSettings::GetStaticMetaClass();
+    alignas(qCEntityGpnCustomFlagSettings) unsigned char storage[sizeof(qCEntityGpnCustomFlagSettings)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &flag));
+    auto* copy = reinterpret_cast<qCEntityGpnCustomFlagSettings*>(storage);
+    EXPECT_EQ(copy->m_oFlag.GetId(), MakeHashId("Swim"_qs, 0));
+    EXPECT_STREQ(copy->m_oFlag.GetNameString().CStr(), "Swim");
+    EXPECT_TRUE(copy->m_oValue.m_oDefault.GetBool());
+    copy->~qCEntityGpnCustomFlagSettings();
+}
 } // namespace EntityCpntGpnTest
 
 namespace EntityCpntGpnTest
