@@ -328,10 +328,12 @@ TEST_F(EntitySceneContextTest, TheTurnListRotatesOncePerFrameAndEmptiesWhenTheCo
     m_oScene.Update(qSTime{0.02f, 0.0f});
     EXPECT_TRUE(clients[16].m_bActive);
     EXPECT_EQ(turns.GetFirst(), &clients[16]);
-    // Aged past 3: to the back with age 0, not aged again in the same pass.
-    EXPECT_EQ(clients[0].m_uCounter, 0u);
-    EXPECT_FALSE(clients[0].m_bActive);
-    EXPECT_TRUE(clients[0].m_bRenewed);
+    // Aged past 3: to the back with age 0; the same pass then reaches 1 to 12 behind 17 to 20.
+    EXPECT_EQ(clients[0].m_uCounter, 1u);
+    EXPECT_TRUE(clients[0].m_bActive);
+    EXPECT_EQ(clients[12].m_uCounter, 0u);
+    EXPECT_FALSE(clients[12].m_bActive);
+    EXPECT_EQ(turns.GetLast(), &clients[15]);
 
     m_oScene.RemoveContext(m_pContext);
     EXPECT_EQ(turns.GetCount(), 0u);

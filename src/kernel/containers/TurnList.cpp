@@ -37,7 +37,6 @@ void qCTurnList::Append(qSTurnNode& node)
     node.m_uCounter = 0;
     node.m_bActive = false;
     node.m_bExpire = false;
-    node.m_bRenewed = false;
     node.m_bLinked = true;
 }
 
@@ -92,18 +91,15 @@ void qCTurnList::Rotate(u32 n)
     }
     m_uUsed = 0;
     // A node past the limit, or whose turn was used, goes to the back with a fresh counter and
-    // takes no turn: the walk ends at the node that was last when it began.
-    qSTurnNode* const last = m_pLast;
+    // takes no turn there; the walk ends after the node that is last when it is visited, so a
+    // node sent behind the one being visited can still get a turn in the same walk.
     u32 granted = 0;
     for (qSTurnNode* node = m_pFirst; node && granted < n;)
     {
         qSTurnNode* const next = node->m_pNext;
-        const bool wasLast = node == last;
+        const bool wasLast = node == m_pLast;
         if (node->m_uCounter > m_uLimit || node->m_bExpire)
-        {
             MoveToBack(*node);
-            node->m_bRenewed = true;
-        }
         else
         {
             node->m_bActive = true;

@@ -1,6 +1,6 @@
 // A budgeted turn list: clients linked into it share a per-frame budget of turns. Each rotation
 // gives the first nodes a turn; a node that used its turn, or kept turns for more than limit + 1
-// rotations, goes to the back with a fresh counter and waits for the next rotation.
+// rotations, goes to the back with a fresh counter.
 #pragma once
 
 #include "platform/Types.h"
@@ -16,7 +16,6 @@ struct qSTurnNode
     u32 m_uCounter = 0;            // rotations in which it has been active
     bool m_bActive = false;        // it has a turn since the last rotation
     bool m_bExpire = false;        // it goes to the back at the next rotation
-    bool m_bRenewed = false;       // a rotation sent it to the back
     bool m_bLinked = false;
 
     qSTurnNode() = default;

@@ -9,8 +9,10 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,40 +95,23 @@ qCTString<> HistoryKey(u32 index)
     return qCTString<>::FromFormat("ColorPickerHistory.%u", index);
 }
 
-i32 HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 qCTString<> ColorToHexString(const qCColor& c)
 {
-    return qCTString<>::FromFormat("%02x%02x%02x%02x", u32(i32(c.m_fR * 255.0f)) & 0xFF, u32(i32(c.m_fG * 255.0f)) & 0xFF,
-                                   u32(i32(c.m_fB * 255.0f)) & 0xFF, u32(i32(c.m_fA * 255.0f)) & 0xFF);
+    const auto byte = [](f32 x) { return u32(i32(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
+    return qCTString<>::FromFormat("%02x%02x%02x%02x", byte(c.m_fR), byte(c.m_fG), byte(c.m_fB), byte(c.m_fA));
 }
 
 bool ColorFromHexString(const char* text, qCColor& out)
 {
-    f32 channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    u32 fields = 0;
-    while (text && fields < 4)
-    {
-        const i32 high = HexDigit(text[0]);
-        const i32 low = high < 0 ? -1 : HexDigit(text[1]);
-        if (low < 0)
-            break;
-        channels[fields++] = f32(high * 16 + low) / 255.0f;
-        text += 2;
-    }
-    if (fields < 3)
+    // Fields the text does not hold stay 255.
+    unsigned int fields[4] = {255, 255, 255, 255};
+    const int read = text ? std::sscanf(text, "%02x%02x%02x%02x", &fields[0], &fields[1], &fields[2], &fields[3]) : 0;
+    if (read < 3)
         return false;
-    out = qCColor(channels[0], channels[1], channels[2], channels[3]);
+    const auto channel = [](unsigned int f) { return std::clamp(f32(f) / 255.0f, 0.0f, 1.0f); };
+    out = qCColor(channel(fields[0]), channel(fields[1]), channel(fields[2]), read == 4 ? channel(fields[3]) : 1.0f);
     return true;
 }
 

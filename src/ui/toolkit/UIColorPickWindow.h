@@ -21,9 +21,9 @@ struct qSColorPickEvent
     bool m_bFinal = false;
 };
 
-// "%02x" of each channel's integer part of channel x 255.
+// "%02x" of each channel clamped to 0..1, times 255, integer part.
 qCTString<> ColorToHexString(const qCColor& colour);
-// Three or four two-digit hex fields (alpha 1 with three); false, out untouched, with fewer.
+// "%02x" fields as sscanf reads them (alpha 1 with three); false, out untouched, with fewer.
 bool ColorFromHexString(const char* text, qCColor& out);
 
 class qCColorPickWindow : public qCUIWindow

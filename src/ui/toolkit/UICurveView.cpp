@@ -37,7 +37,7 @@ i32 ViewYToPixel(qCUICurveView* view, f32 y)
 f32 ViewPixelToY(qCUICurveView* view, i32 py)
 {
     const f32 h = f32(view->m_oSize.m_iY);
-    return (f32(view->m_oOffset.m_iY - view->m_oOrigin.m_iY) + CurveViewRound(h / 2.0f) - f32(py) + 15.0f) *
+    return (f32(view->m_oOffset.m_iY) + CurveViewRound(h / 2.0f) - f32(py) + 15.0f) *
            view->m_v2InvSize.m_fY / view->m_v2Zoom.m_fY;
 }
 

@@ -39,19 +39,21 @@ TEST(TurnList, TwentyNodesShareSixteenTurnsForFourRotations)
         EXPECT_EQ(Active(list, nodes), Range(1, 16)) << "rotation " << r;
         EXPECT_EQ(nodes[0].m_uCounter, u32(r));
     }
-    // Turns kept too long go to the back with a fresh counter and no turn: only 17 to 20 get one.
-    list.RotateBudgeted();
-    EXPECT_EQ(Active(list, nodes), Range(17, 20));
-    EXPECT_EQ(list.GetFirst(), &nodes[16]);
-    EXPECT_EQ(list.GetLast(), &nodes[15]);
-    EXPECT_EQ(nodes[0].m_uCounter, 0u);
-    EXPECT_TRUE(nodes[0].m_bRenewed);
-    EXPECT_FALSE(nodes[16].m_bRenewed);
-    EXPECT_EQ(nodes[16].m_uCounter, 1u);
-    EXPECT_EQ(list.GetCount(), 20u);
-    // The next rotation starts with them: 17 to 20, then 1 to 12.
+    // Turns kept too long go to the back with a fresh counter; the same walk then reaches them
+    // behind 17 to 20 and grants 12 of them.
     list.RotateBudgeted();
     EXPECT_EQ(Active(list, nodes), Range(17, 20) + Range(1, 12));
+    EXPECT_EQ(list.GetFirst(), &nodes[16]);
+    EXPECT_EQ(list.GetLast(), &nodes[15]);
+    EXPECT_EQ(nodes[0].m_uCounter, 1u);
+    EXPECT_EQ(nodes[12].m_uCounter, 0u);
+    EXPECT_FALSE(nodes[12].m_bActive);
+    EXPECT_EQ(nodes[16].m_uCounter, 1u);
+    EXPECT_EQ(list.GetCount(), 20u);
+    // The next rotation grants the same sixteen again.
+    list.RotateBudgeted();
+    EXPECT_EQ(Active(list, nodes), Range(17, 20) + Range(1, 12));
+    EXPECT_EQ(nodes[0].m_uCounter, 2u);
 }
 
 TEST(TurnList, AUsedTurnGoesToTheBackAndASingleNodeKeepsItsTurn)
@@ -69,7 +71,7 @@ TEST(TurnList, AUsedTurnGoesToTheBackAndASingleNodeKeepsItsTurn)
     list.RotateBudgeted();
     EXPECT_EQ(Active(list, nodes), "2 3 ");
     EXPECT_EQ(list.GetLast(), &nodes[0]);
-    EXPECT_TRUE(nodes[0].m_bRenewed);
+    EXPECT_EQ(nodes[0].m_uCounter, 0u);
     EXPECT_EQ(list.GetUsed(), 0u);
 
     // Removing keeps the counter and clears the links; the destructor unlinks too.
@@ -117,7 +119,6 @@ struct STurnModel
         u32 m_uCounter = 0;
         bool m_bActive = false;
         bool m_bExpire = false;
-        bool m_bRenewed = false;
     };
     std::vector<SNode> m_vNodes;
     std::vector<u32> m_vOrder;
@@ -139,10 +140,10 @@ struct STurnModel
             return;
         }
         u32 granted = 0;
-        const u32 last = m_vOrder.back();
         for (size_t at = 0; n && at < m_vOrder.size();)
         {
             const u32 i = m_vOrder[at];
+            const bool wasLast = i == m_vOrder.back();
             SNode& node = m_vNodes[i];
             if (node.m_uCounter <= m_uLimit && !node.m_bExpire)
             {
@@ -154,9 +155,8 @@ struct STurnModel
             else
             {
                 MoveToBack(i); // the successor is now at the same place
-                m_vNodes[i].m_bRenewed = true;
             }
-            if (i == last || granted >= n)
+            if (wasLast || granted >= n)
                 break;
         }
     }
@@ -219,7 +219,6 @@ TEST(TurnList, RotationsAgreeWithNodeByNodeMoves)
                 ASSERT_EQ(nodes[i].m_uCounter, model.m_vNodes[i].m_uCounter) << "node " << i << " run " << run;
                 ASSERT_EQ(nodes[i].m_bActive, model.m_vNodes[i].m_bActive) << "node " << i << " run " << run;
                 ASSERT_EQ(nodes[i].m_bExpire, model.m_vNodes[i].m_bExpire) << "node " << i << " run " << run;
-                ASSERT_EQ(nodes[i].m_bRenewed, model.m_vNodes[i].m_bRenewed) << "node " << i << " run " << run;
             }
             if (count > 1)
             {

@@ -297,3 +297,28 @@ TEST_F(PickFixture, ColourControlOpensOnePickerAndFollowsIt)
     disabled->OnMouseEvent(press);
     EXPECT_EQ(disabled->GetPicker(), nullptr);
 }
+
+TEST(ColorHexText, ChannelsAreClampedAndFieldsReadAsScanned)
+{
+    EXPECT_STREQ(ColorToHexString({2.0f, -1.0f, 0.5f, 1.0f}).CStr(), "ff007fff");
+
+    struct HexCase
+    {
+        const char* text;
+        bool read;
+        qCColor expected;
+    };
+    const HexCase cases[] = {
+        {"ff ff 00", true, {1, 1, 0, 1}},
+        {"1 2 3 4", true, {1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f}},
+        {"80ff00zz", true, {128 / 255.0f, 1, 0, 1}},
+        {"f0f", false, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"", false, {0.5f, 0.5f, 0.5f, 0.5f}},
+    };
+    for (const HexCase& c : cases)
+    {
+        qCColor out(0.5f, 0.5f, 0.5f, 0.5f);
+        EXPECT_EQ(ColorFromHexString(c.text, out), c.read) << c.text;
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+}

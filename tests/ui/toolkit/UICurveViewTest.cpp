@@ -18,8 +18,8 @@ TEST(UiCurveView, MappingRoundsAndRoundTrips)
     EXPECT_FLOAT_EQ(view.PixelXToValue(210), 0.5f);
     EXPECT_EQ(view.ValueYToPixel(0.0f), 70);
     EXPECT_EQ(view.ValueYToPixel(0.5f), 20) << "y grows upward";
-    // The y inverse counts from the view's top edge and 15 pixels lower.
-    EXPECT_FLOAT_EQ(view.PixelYToValue(55), 0.1f);
+    // The y inverse reads from the pixel origin (which holds the screen origin) 15 pixels lower.
+    EXPECT_FLOAT_EQ(view.PixelYToValue(55), 0.3f);
 
     view.Frame({0.0f, 0.0f}, {0.0f, 2.0f});
     EXPECT_EQ(view.m_v2Zoom.m_fX, 10.0f) << "a zero extent zooms in the most";
