@@ -60,8 +60,9 @@ option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches"
 # header below a further 4 to 8 % less than 16.
 set(Q_UNITY_BATCH_SIZE 32 CACHE STRING "Engine sources per unity unit")
 # Test sources carry more inline code per file (every check expands in place), so larger units
-# spare more repeated code generation (32 a unit: about a quarter less than 16).
-set(Q_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Test sources per unity unit")
+# spare more repeated code generation (32 a unit: about a quarter less than 16; 64: a further
+# seventh less than 32, at under 1.4 GB a unit).
+set(Q_TEST_UNITY_BATCH_SIZE 64 CACHE STRING "Test sources per unity unit")
 
 if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a unity unit every source is an included file, so GCC would take each test fixture in an

@@ -22,4 +22,19 @@ phase build cmake --build --preset dev
 # follows the real clock, waiting on its log lines at whatever frame rate the machine gives, so a
 # processor each would leave the machine half idle; the tests that need processors of their own
 # say how many (PROCESSORS), and the costliest start first (COST).
-phase test ctest --preset dev -j "$(( $(nproc) * 2 ))"
+# The tests labelled "processors" (those that need several) run in a CTest of their own beside
+# the rest, one slot a processor: in the same CTest they would wait until the end of the run, when
+# no one-slot test is left to take a slot they need. Their output follows the others'.
+run_tests() {
+  local own status=0 own_status=0
+  own=$(mktemp)
+  ctest --preset dev -L processors -j "$(nproc)" > "$own" 2>&1 &
+  local own_pid=$!
+  ctest --preset dev -LE processors -j "$(( $(nproc) * 2 ))" || status=$?
+  wait "$own_pid" || own_status=$?
+  echo "--- the tests that need processors of their own"
+  cat "$own"
+  rm -f "$own"
+  [ "$status" -eq 0 ] && [ "$own_status" -eq 0 ]
+}
+phase test run_tests
