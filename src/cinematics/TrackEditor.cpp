@@ -79,15 +79,9 @@ bool qCTrackEditor::Serialize(qISerializer& s)
     if (!qISerializable::Serialize(s))
         return false;
     const bool loading = !s.IsSaving() && !s.IsReleasing();
-    u32 framerate = m_uFramerate;
-    if (!s.SerializeUInt(framerate, ""))
+    // The stored rate is taken as it stands: only the property setter keeps to 120.
+    if (!s.SerializeUInt(m_uFramerate, ""))
         return false;
-    if (loading && framerate > kMaxFramerate)
-    {
-        s.ReportError("a track editor document plays %u frames per second, more than %u", framerate, kMaxFramerate);
-        return false;
-    }
-    m_uFramerate = framerate;
     if (!s.SerializeFloat(m_fStartTime, "") || !s.SerializeFloat(m_fEndTime, "") || !s.SerializeString(m_sName, ""))
         return false;
     if (loading)

@@ -27,7 +27,7 @@ public:
     ~qCTrackEditor() override;
 
     // Frame rate, start time, end time, name, then the top-level tracks as references (owned).
-    // A frame rate above 120 read from a file fails the read.
+    // A stored frame rate is read as it stands, above 120 too.
     bool Serialize(qISerializer& s) override;
     // Relinks every top-level track.
     void PostLoad(qISerializerPostLoad& loader) override;

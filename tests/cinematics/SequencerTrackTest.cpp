@@ -316,10 +316,13 @@ TEST_F(SequencerTrackTest, BadStoredValuesFailTheRead)
     qCTrackEditor read;
     EXPECT_FALSE(LoadObjectFromTextString(&read, text));
 
+    // A stored rate above the setter's 120 is read as it stands.
     qCTrackEditor fast;
-    fast.m_uFramerate = 121;
+    fast.m_uFramerate = 240;
     ASSERT_TRUE(SaveObjectToTextString(&fast, text));
-    EXPECT_FALSE(LoadObjectFromTextString(&read, text));
+    qCTrackEditor readFast;
+    EXPECT_TRUE(LoadObjectFromTextString(&readFast, text));
+    EXPECT_EQ(readFast.GetFramerate(), 240u);
 
     // The key map of a good document edited: too many entries, a frame twice, frames that do not
     // match the map.
