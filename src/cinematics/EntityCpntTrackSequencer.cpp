@@ -261,7 +261,7 @@ void qCEntityCpntTrackSequencer::Evaluate()
         // No length to loop over: nothing is played.
         if (!m_bLengthReported)
             qLogWarn("Track sequencer: the document \"%s\" is %d frames long; its tracks are not played",
-                     document->m_sName.IsEmpty() ? "" : document->m_sName.CStr(), length);
+                     document->m_sText.IsEmpty() ? "" : document->m_sText.CStr(), length);
         m_bLengthReported = true;
         return;
     }

@@ -68,9 +68,9 @@ void qCTrackEditor::ForgetChanged(const qCSequencerTrack* track)
 
 void qCTrackEditor::DeleteTracks()
 {
-    for (qCSequencerTrack* track : m_vpTracks)
+    for (qCSequencerTrack* track : m_vTracks)
         delete track;
-    m_vpTracks.Clear();
+    m_vTracks.Clear();
     m_vpChangedTracks.Clear();
 }
 
@@ -80,17 +80,17 @@ bool qCTrackEditor::Serialize(qISerializer& s)
         return false;
     const bool loading = !s.IsSaving() && !s.IsReleasing();
     // The stored rate is taken as it stands: only the property setter keeps to 120.
-    if (!s.SerializeUInt(m_uFramerate, ""))
+    if (!s.SerializeUInt(m_uFrameRate, ""))
         return false;
-    if (!s.SerializeFloat(m_fStartTime, "") || !s.SerializeFloat(m_fEndTime, "") || !s.SerializeString(m_sName, ""))
+    if (!s.SerializeFloat(m_fStartTime, "") || !s.SerializeFloat(m_fEndTime, "") || !s.SerializeString(m_sText, ""))
         return false;
     if (loading)
         DeleteTracks();
-    const bool read = SerializeVector(s, m_vpTracks);
-    while (loading && m_vpTracks.Remove(nullptr))
+    const bool read = SerializeVector(s, m_vTracks);
+    while (loading && m_vTracks.Remove(nullptr))
     {
     }
-    const bool taken = TakeOwnedReferences(s, m_vpTracks, "a track editor document's tracks");
+    const bool taken = TakeOwnedReferences(s, m_vTracks, "a track editor document's tracks");
     return read && taken;
 }
 
@@ -101,34 +101,34 @@ void qCTrackEditor::PostLoad(qISerializerPostLoad&)
 
 void qCTrackEditor::RelinkTracks()
 {
-    for (u32 i = 0; i < m_vpTracks.GetCount(); ++i)
-        m_vpTracks[i]->Relink(this);
+    for (u32 i = 0; i < m_vTracks.GetCount(); ++i)
+        m_vTracks[i]->Relink(this);
 }
 
 void qCTrackEditor::SetFramerate(u32 framerate)
 {
     // A rate of 0 would make every frame time a division by zero.
     if (framerate != 0 && framerate <= kMaxFramerate)
-        m_uFramerate = framerate;
+        m_uFrameRate = framerate;
 }
 
 i32 qCTrackEditor::TimeToFrame(f32 seconds) const
 {
-    return SequencerTimeToFrame(m_uFramerate, seconds);
+    return SequencerTimeToFrame(m_uFrameRate, seconds);
 }
 
 f32 qCTrackEditor::FrameToTime(i32 frame) const
 {
-    return m_uFramerate ? f32(frame) / f32(m_uFramerate) : 0.0f;
+    return m_uFrameRate ? f32(frame) / f32(m_uFrameRate) : 0.0f;
 }
 
 void qCTrackEditor::Update(f32 dt)
 {
     if (!m_bPlaying)
         return;
-    m_fCurrentTime += dt;
-    if (m_fCurrentTime > m_fEndTime)
-        m_fCurrentTime = m_fStartTime;
+    m_fTime += dt;
+    if (m_fTime > m_fEndTime)
+        m_fTime = m_fStartTime;
     CallTimeListeners();
 }
 
@@ -157,29 +157,29 @@ void qCTrackEditor::RemoveTimeListeners(void* object)
 
 void qCTrackEditor::GoToStart()
 {
-    m_fCurrentTime = m_fStartTime;
+    m_fTime = m_fStartTime;
     CallTimeListeners();
 }
 
 void qCTrackEditor::GoToEnd()
 {
-    m_fCurrentTime = m_fEndTime;
+    m_fTime = m_fEndTime;
     CallTimeListeners();
 }
 
 void qCTrackEditor::StepForward()
 {
-    if (!(m_fCurrentTime < m_fEndTime) || m_uFramerate == 0)
+    if (!(m_fTime < m_fEndTime) || m_uFrameRate == 0)
         return;
-    m_fCurrentTime += 1.0f / f32(m_uFramerate);
+    m_fTime += 1.0f / f32(m_uFrameRate);
     CallTimeListeners();
 }
 
 void qCTrackEditor::StepBack()
 {
-    if (!(m_fCurrentTime > m_fStartTime) || m_uFramerate == 0)
+    if (!(m_fTime > m_fStartTime) || m_uFrameRate == 0)
         return;
-    m_fCurrentTime -= 1.0f / f32(m_uFramerate);
+    m_fTime -= 1.0f / f32(m_uFrameRate);
     CallTimeListeners();
 }
 
@@ -207,14 +207,14 @@ void ApplyRange(const qCTVector<qCSequencerTrack*>& tracks, i32 start, i32 end)
 
 u32 qCTrackEditor::CountTracksOfClass(const qIMetaClass* meta) const
 {
-    return meta ? CountExactly(m_vpTracks, meta) : 0;
+    return meta ? CountExactly(m_vTracks, meta) : 0;
 }
 
 qCSequencerTrack* qCTrackEditor::FindTrackByItem(const void* item) const
 {
     if (!item)
         return nullptr;
-    for (qCSequencerTrack* track : m_vpTracks)
+    for (qCSequencerTrack* track : m_vTracks)
         if (qCSequencerTrack* found = track->FindByTreeItem(item))
             return found;
     return nullptr;
@@ -222,14 +222,14 @@ qCSequencerTrack* qCTrackEditor::FindTrackByItem(const void* item) const
 
 void qCTrackEditor::ClearCurveSelections()
 {
-    for (qCSequencerTrack* track : m_vpTracks)
+    for (qCSequencerTrack* track : m_vTracks)
         if (track->HasCurves())
             track->DeselectAll();
 }
 
 void qCTrackEditor::ApplyFrameRange()
 {
-    ApplyRange(m_vpTracks, GetStartFrame(), GetEndFrame());
+    ApplyRange(m_vTracks, GetStartFrame(), GetEndFrame());
 }
 
 void qCTrackEditor::AdoptDefaultTrack(qCSequencerTrack* track)
@@ -242,7 +242,7 @@ template <class T>
 qCSequencerTrack* qCTrackEditor::AddTrack()
 {
     auto* track = new T();
-    m_vpTracks.Append(track);
+    m_vTracks.Append(track);
     track->Init(this);
     return track;
 }
@@ -264,7 +264,7 @@ qCSequencerTrack* qCTrackEditor::AddActivateCpntTrack()
 
 bool qCTrackEditor::DeleteTrack(qCSequencerTrack* track)
 {
-    if (!track || !track->IsDeletable() || !RemoveFromTree(m_vpTracks, track))
+    if (!track || !track->IsDeletable() || !RemoveFromTree(m_vTracks, track))
         return false;
     ForgetChanged(track);
     delete track;
@@ -277,7 +277,7 @@ qCTVector<qCSequencerTrack*> qCTrackEditor::GetTracksOfClass(const qIMetaClass* 
 {
     qCTVector<qCSequencerTrack*> out;
     if (kind)
-        CollectTracks(m_vpTracks, kind, out);
+        CollectTracks(m_vTracks, kind, out);
     return out;
 }
 

@@ -26,7 +26,7 @@ public:
     // tracks.
     ~qCTrackEditor() override;
 
-    // Frame rate, start time, end time, name, then the top-level tracks as references (owned).
+    // Frame rate, start time, end time, text, then the top-level tracks as references (owned).
     // A stored frame rate is read as it stands, above 120 too.
     bool Serialize(qISerializer& s) override;
     // Relinks every top-level track.
@@ -38,14 +38,14 @@ public:
     void UiShowWindow() {}
     static void _RegisterMembers(qIMetaClass* meta);
 
-    u32 GetFramerate() const { return m_uFramerate; }
+    u32 GetFramerate() const { return m_uFrameRate; }
     // Ignored when 0 or above 120.
     void SetFramerate(u32 framerate);
     i32 TimeToFrame(f32 seconds) const;
     f32 FrameToTime(i32 frame) const;
     i32 GetStartFrame() const { return TimeToFrame(m_fStartTime); }
     i32 GetEndFrame() const { return TimeToFrame(m_fEndTime); }
-    i32 GetCurrentFrame() const { return TimeToFrame(m_fCurrentTime); }
+    i32 GetCurrentFrame() const { return TimeToFrame(m_fTime); }
 
     void StartPlaying() { m_bPlaying = true; }
     void StopPlaying() { m_bPlaying = false; }
@@ -62,8 +62,8 @@ public:
     void GoToEnd();
     void StepForward();
     void StepBack();
-    void SetTime(f32 seconds) { m_fCurrentTime = seconds; }
-    f32 GetTime() const { return m_fCurrentTime; }
+    void SetTime(f32 seconds) { m_fTime = seconds; }
+    f32 GetTime() const { return m_fTime; }
     void CallTimeListeners();
     // The listener is called after every change of the current time.
     void AddTimeListener(void* object, void (*call)(void* object, qCTrackEditor* document));
@@ -100,12 +100,12 @@ public:
         void (*m_pfnCall)(void* object, qCTrackEditor* document) = nullptr;
     };
 
-    u32 m_uFramerate = 60;
+    u32 m_uFrameRate = 60;
     f32 m_fStartTime = 0.0f;
     f32 m_fEndTime = 10.0f;
-    f32 m_fCurrentTime = 0.0f;
-    qCTString<qChar> m_sName;
-    qCTVector<qCSequencerTrack*> m_vpTracks; // owned
+    f32 m_fTime = 0.0f;
+    qCTString<qChar> m_sText;
+    qCTVector<qCSequencerTrack*> m_vTracks; // owned
     void (*m_pfnTracksChanged)(void* data) = nullptr;
     void* m_pTracksChangedData = nullptr;
     qCTVector<qCSequencerTrack*> m_vpChangedTracks;

@@ -112,14 +112,14 @@ void qCTrackEditorSampleGo::OnDesktopUpdate(qCTrackEditorSampleGo* self, f32)
 
 void qCTrackEditorSampleGo::Report()
 {
-    if (m_oDocument.m_vpTracks.IsEmpty())
+    if (m_oDocument.m_vTracks.IsEmpty())
         return;
     if (const i32 frame = m_oDocument.GetCurrentFrame(); frame != m_iReportedFrame)
     {
         m_iReportedFrame = frame;
         qLogInfo("Tool sample: current frame %d", frame);
     }
-    const qCSequencerTrack* track = m_oDocument.m_vpTracks[0];
+    const qCSequencerTrack* track = m_oDocument.m_vTracks[0];
     qCTString<> frames;
     for (i32 frame : track->m_viFrames)
         frames = qCTString<>::FromFormat("%s%s%d", frames.GetData() ? frames.GetData() : "", frames.IsEmpty() ? "" : " ",
@@ -168,7 +168,7 @@ void LogRect(const char* name, const qCUIWindow* window)
 
 void qCTrackEditorSampleGo::ReportLayout()
 {
-    const qCSequencerTrack* track = m_oDocument.m_vpTracks[0];
+    const qCSequencerTrack* track = m_oDocument.m_vTracks[0];
     const qCTrackEditorWnd& window = *m_pWindow;
     if (const qCUITreeView* tree = window.m_pTrackTree)
     {

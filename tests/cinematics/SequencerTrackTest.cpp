@@ -85,7 +85,7 @@ TEST_F(SequencerTrackTest, DocumentFramerateTimeConversionsAndAddedTracks)
     document.SetFramerate(60);
 
     qCSequencerTrack* vector = document.AddVec3Track();
-    ASSERT_EQ(document.m_vpTracks.GetCount(), 1u);
+    ASSERT_EQ(document.m_vTracks.GetCount(), 1u);
     ASSERT_EQ(vector->m_vpChildren.GetCount(), 3u);
     const qCTVector<qCSequencerTrack*> floats = document.GetTracksOfClass(qCSequencerTrackDefault::s_pMetaClass);
     ASSERT_EQ(floats.GetCount(), 3u);
@@ -114,9 +114,9 @@ TEST_F(SequencerTrackTest, DocumentFramerateTimeConversionsAndAddedTracks)
 
     // Playing wraps past the end back to the start.
     document.StartPlaying();
-    document.m_fCurrentTime = 9.9f;
+    document.m_fTime = 9.9f;
     document.Update(0.2f);
-    EXPECT_EQ(document.m_fCurrentTime, 0.0f);
+    EXPECT_EQ(document.m_fTime, 0.0f);
 }
 
 TEST_F(SequencerTrackTest, NewFloatTrackHoldsDefaultKeysAtStartAndEnd)
@@ -260,7 +260,7 @@ TEST_F(SequencerTrackTest, DocumentRoundTripsInBothFormats)
 {
     qCEntityCpntTrackSequencerSettings settings;
     qCTrackEditor& document = settings.m_oTrackEditor;
-    document.m_sName = "Doc"_qs;
+    document.m_sText = "Doc"_qs;
     document.m_fEndTime = 2.0f;
     qCSequencerTrackDefault* fade = FloatTrack(document);
     fade->SetKeyAndNotify(60, 0.5f);
@@ -271,20 +271,20 @@ TEST_F(SequencerTrackTest, DocumentRoundTripsInBothFormats)
     light->SetStateKey(60, 1);
 
     auto check = [](const qCTrackEditor& read) {
-        ASSERT_EQ(read.m_vpTracks.GetCount(), 3u);
-        EXPECT_EQ(std::string(read.m_sName.CStr()), "Doc");
+        ASSERT_EQ(read.m_vTracks.GetCount(), 3u);
+        EXPECT_EQ(std::string(read.m_sText.CStr()), "Doc");
         EXPECT_EQ(read.GetEndFrame(), 120);
-        const auto* f = dynamic_cast<const qCSequencerTrackDefault*>(read.m_vpTracks[0]);
+        const auto* f = dynamic_cast<const qCSequencerTrackDefault*>(read.m_vTracks[0]);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(Frames(*f), "0 60 120");
         EXPECT_EQ(f->GetFloatKeyAt(60)->m_eInterpolation, qSSequencerInterpolation::Constant);
         EXPECT_EQ(f->GetValueAt(90), 0.5f);
-        const auto* v = dynamic_cast<const qCSequencerTrackVec3*>(read.m_vpTracks[1]);
+        const auto* v = dynamic_cast<const qCSequencerTrackVec3*>(read.m_vTracks[1]);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(VectorKey(*v, 30), "6:1,2,3");
         EXPECT_EQ(v->GetSubTrack(2)->m_pEnclosingTrack, v);
         EXPECT_NEAR(v->GetValueAt(30).m_fZ, 3.0f, 1e-4f);
-        const auto* a = dynamic_cast<const qCSequencerTrackActivateCpnt*>(read.m_vpTracks[2]);
+        const auto* a = dynamic_cast<const qCSequencerTrackActivateCpnt*>(read.m_vTracks[2]);
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->m_bLinked);
         EXPECT_EQ(a->m_pOwner, &read);
@@ -318,7 +318,7 @@ TEST_F(SequencerTrackTest, BadStoredValuesFailTheRead)
 
     // A stored rate above the setter's 120 is read as it stands.
     qCTrackEditor fast;
-    fast.m_uFramerate = 240;
+    fast.m_uFrameRate = 240;
     ASSERT_TRUE(SaveObjectToTextString(&fast, text));
     qCTrackEditor readFast;
     EXPECT_TRUE(LoadObjectFromTextString(&readFast, text));

@@ -41,7 +41,7 @@ void AddSequencerSampleObjects(qCGameLevel& level)
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* sequencer = AddCpnt<qCEntityCpntTrackSequencerSettings>(entity, "Seq", true);
     qCTrackEditor& document = sequencer->m_oTrackEditor;
-    document.m_sName = "SampleSequence"_qs;
+    document.m_sText = "SampleSequence"_qs;
     document.SetFramerate(10);
     // Float value 0: the lamp's range, 0 to 4 m at frame 30 and back to 0 at frame 100.
     auto* fade = static_cast<qCSequencerTrackDefault*>(document.AddDefaultTrack());

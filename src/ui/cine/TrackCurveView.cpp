@@ -103,7 +103,7 @@ qCTVector<qCSequencerTrack*> qCTrackCurvesEditionWnd::GetShownTracks() const
     if (m_pOwner)
         tracks = m_pOwner->GetSelectedTracks();
     if (tracks.IsEmpty() && m_pDocument)
-        tracks = m_pDocument->m_vpTracks;
+        tracks = m_pDocument->m_vTracks;
     return tracks;
 }
 

@@ -309,7 +309,7 @@ void qCTrackEditorWnd::UnlinkTreeItems()
 {
     // The tracks outlive the tree's items: no link may outlive them.
     if (m_pDocument)
-        UnlinkItems(m_pDocument->m_vpTracks);
+        UnlinkItems(m_pDocument->m_vTracks);
 }
 
 void qCTrackEditorWnd::DetachDocument()
@@ -673,7 +673,7 @@ void qCTrackEditorWnd::CollectRows(qCTVector<qSTrackRow>& out) const
     out.Clear();
     if (!m_pDocument || (m_pRootItem && !m_pRootItem->m_bExpanded))
         return;
-    AddRows(*this, m_pDocument->m_vpTracks, 0, out);
+    AddRows(*this, m_pDocument->m_vTracks, 0, out);
 }
 
 bool qCTrackEditorWnd::IsExpanded(const qCSequencerTrack* track) const
@@ -713,7 +713,7 @@ void qCTrackEditorWnd::RebuildTree()
     m_pTrackTree->Clear();
     m_pRootItem = m_pTrackTree->CreateChildItem(m_pTrackTree->GetRoot(), qCTString<>("Root"), true);
     if (m_pDocument)
-        AddTreeItems(m_pDocument->m_vpTracks, m_pRootItem);
+        AddTreeItems(m_pDocument->m_vTracks, m_pRootItem);
 }
 
 qCUIWindow* qCTrackEditorWnd::OnTreeSelectionChanged(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
@@ -761,7 +761,7 @@ void qCTrackEditorWnd::RebuildRows()
     if (!m_pDocument || (m_pRootItem && !m_pRootItem->m_bExpanded))
         return;
     u32 counter = 0;
-    BuildRows(m_pDocument->m_vpTracks, counter);
+    BuildRows(m_pDocument->m_vTracks, counter);
 }
 
 qCUIButton* qCTrackEditorWnd::AddKeyButton(qCSequencerTrack* track, i32 x, i32 y, bool next)
@@ -1094,7 +1094,7 @@ void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
     }
     for (qCSequencerTrack* track : tracks)
         // A child goes with a parent deleted before it.
-        if (IsInTree(m_pDocument->m_vpTracks, track))
+        if (IsInTree(m_pDocument->m_vTracks, track))
             m_pDocument->DeleteTrack(track);
     RebuildTree();
     RebuildRows();

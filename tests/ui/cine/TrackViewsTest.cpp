@@ -254,7 +254,7 @@ TEST_F(TrackViewsTest, KeysOnOnePixelFormOneMarkerAndCollapsedRowsShowNone)
     EXPECT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 3u);
 
     m_pWindow->AddTrack(2);
-    qCSequencerTrack* vector = m_oDocument.m_vpTracks[1];
+    qCSequencerTrack* vector = m_oDocument.m_vTracks[1];
     m_pKeys->RebuildMarkers();
     const size_t expanded = m_pKeys->GetMarkers().size();
     m_pWindow->SetExpanded(vector, false);
@@ -272,10 +272,10 @@ TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
     m_pCurves->OnKey(event);
     m_pWindow->OnKey(event);
     EXPECT_EQ(Frames(*m_pTrack), "10 30");
-    ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 1u);
+    ASSERT_EQ(m_oDocument.m_vTracks.GetCount(), 1u);
     // The next Delete is the window's again: the selected track goes.
     m_pWindow->OnKey(event);
-    EXPECT_TRUE(m_oDocument.m_vpTracks.IsEmpty());
+    EXPECT_TRUE(m_oDocument.m_vTracks.IsEmpty());
 }
 
 TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
@@ -345,7 +345,7 @@ TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
     // A vector track adds rows: its three float children get fields; collapsed, they go.
     qCSequencerTrack* vector = nullptr;
     m_pWindow->AddTrack(2);
-    vector = m_oDocument.m_vpTracks[1];
+    vector = m_oDocument.m_vTracks[1];
     EXPECT_NE(m_pWindow->GetValueEdit(vector->m_vpChildren[0]), nullptr);
     m_pWindow->SetExpanded(vector, false);
     m_pWindow->SyncValueEdits();
@@ -472,9 +472,9 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     EXPECT_EQ(m_pWindow->FindCommand("Play"), nullptr);
     run("Tracks", "Add VFX Track");
     run("Tracks", "Add 3D Vector Track");
-    ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 3u);
-    EXPECT_EQ(m_oDocument.m_vpTracks[1]->GetMetaClass(), qCSequencerTrackActivateCpnt::s_pMetaClass);
-    EXPECT_EQ(m_oDocument.m_vpTracks[2]->GetMetaClass(), qCSequencerTrackVec3::s_pMetaClass);
+    ASSERT_EQ(m_oDocument.m_vTracks.GetCount(), 3u);
+    EXPECT_EQ(m_oDocument.m_vTracks[1]->GetMetaClass(), qCSequencerTrackActivateCpnt::s_pMetaClass);
+    EXPECT_EQ(m_oDocument.m_vTracks[2]->GetMetaClass(), qCSequencerTrackVec3::s_pMetaClass);
 
     run("View", "Curve View");
     EXPECT_FALSE(m_pWindow->m_bKeyView);
@@ -488,7 +488,7 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     run("TimeControl", "Forward one frame");
     EXPECT_EQ(m_oDocument.GetCurrentFrame(), 21);
     run("TimeControl", "Back to first frame");
-    EXPECT_FLOAT_EQ(m_oDocument.m_fCurrentTime, m_oDocument.m_fStartTime);
+    EXPECT_FLOAT_EQ(m_oDocument.m_fTime, m_oDocument.m_fStartTime);
     run("TimeControl", "Play/Pause");
     EXPECT_TRUE(m_oDocument.m_bPlaying);
     run("TimeControl", "Play/Pause");
@@ -653,7 +653,7 @@ TEST_F(TrackViewsTest, TreeSelectionHoverKeyButtonsAndCollapsedRoot)
 TEST_F(TrackViewsTest, DeletingTracksWithTheirChildrenAndKeysSelected)
 {
     m_pWindow->AddTrack(2);
-    qCSequencerTrack* vector = m_oDocument.m_vpTracks[1];
+    qCSequencerTrack* vector = m_oDocument.m_vTracks[1];
     qCSequencerTrack* x = vector->m_vpChildren[0];
     ASSERT_EQ(m_pWindow->m_pRootItem->m_vChildren.GetCount(), 2u);
     // The parent first: its child and the child's key go with it, and are not touched again.
@@ -663,7 +663,7 @@ TEST_F(TrackViewsTest, DeletingTracksWithTheirChildrenAndKeysSelected)
     qSUIKeyEvent event;
     event.m_uKeyCode = 68; // Delete
     m_pWindow->OnKey(event);
-    ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 1u);
+    ASSERT_EQ(m_oDocument.m_vTracks.GetCount(), 1u);
     EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
     ASSERT_EQ(m_pWindow->m_pRootItem->m_vChildren.GetCount(), 1u);
     EXPECT_EQ(m_pTrack->m_pTreeItem, m_pWindow->m_pRootItem->m_vChildren[0]);
