@@ -268,10 +268,10 @@ prop_box=$(box_of "$seen" "$prop" 10) || fail "the prop is not in $seen (kept: $
 hold_button_stepped 1 "Sample player: vacuum shot the prop" 60 || fail "the vacuum did not shoot the prop"
 logged 1 'Vacuum: VACUUM_COUNTER shows "0"' || fail "the vacuum's counter did not go back to 0"
 # It grows back to its size as it leaves the muzzle. Where the player stands after its short steps
-# depends on the machine's load, so the prop may cross the hint panel's edge at 0.2 s: three more
-# pictures a tenth of game time apart.
-picture_after 0.2
-for _ in 1 2 3; do
+# depends on the machine's load, and facing the hint panel the prop flies behind it within 0.2 s:
+# pictures a tenth of game time apart from the first tenth on, until one shows it.
+picture_after 0.1
+for _ in 1 2 3 4; do
     [ -n "$(prop_centre "$shot")" ] && break
     picture_after 0.1
 done
