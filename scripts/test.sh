@@ -15,6 +15,8 @@ phase() {
   return $status
 }
 
+# The free space where the build and the temporary files go: a full disk fails the compiler midway.
+df -h . "${TMPDIR:-/tmp}" | awk 'NR > 1 { printf "=== disk %s: %s free of %s\n", $6, $4, $2 }'
 phase install-deps bash scripts/install-deps.sh
 phase configure cmake --preset dev
 phase build cmake --build --preset dev
