@@ -401,8 +401,7 @@ void qCActivateEntityCpntCineBloc::Check(u32 pass, qCCheckReport& report, const 
     qIEntityCpntSettings* settings = OwnerSettings();
     if (pass != 0 || !m_oSelector.m_bThisEntity || !settings || !IsPickerEmpty())
         return;
-    qCTString<qChar> message;
-    settings->GetClassLabel(message);
+    qCTString<qChar> message = GetEntityCpntMessagePath(*settings, settings->GetOwner());
     message.Append("::ActivateEntityCpntCineBloc : cpnt picker is empty"_qs);
     report.AddWarning(message, object);
 }

@@ -141,16 +141,29 @@ void qCEntityPlayAnimCineBloc::OnStart(const qSTime& time)
 {
     qICineBloc::OnStart(time);
     m_fLocalTime = 0.0f;
-    // The entity is found once; an entity the selector no longer names (removed, or another
-    // one retrieved) is looked at no more.
-    qCEntity* entity = m_oSelector.Retrieve();
-    if (entity != m_pEntity)
+    // The entity and its player are found once, and kept until deactivation or the entity's
+    // removal.
+    if (!m_pEntity)
     {
-        m_pEntity = entity;
-        m_pAnimPlayer = entity ? FindAnimPlayer(entity) : nullptr;
+        m_pEntity = m_oSelector.Retrieve();
+        if (m_pEntity)
+        {
+            m_pAnimPlayer = FindAnimPlayer(m_pEntity);
+            m_pEntity->m_oDespawnListeners.ConnectMember<&qCEntityPlayAnimCineBloc::OnEntityRemoved>(this);
+        }
     }
     if (m_pAnimPlayer)
         PlayOn();
+}
+
+void qCEntityPlayAnimCineBloc::OnEntityRemoved(qCEntity* entity)
+{
+    if (entity != m_pEntity)
+        return;
+    // A pooled entity keeps its list: the bloc leaves it, so a later despawn reaches no freed bloc.
+    entity->m_oDespawnListeners.RemoveMember<&qCEntityPlayAnimCineBloc::OnEntityRemoved>(this);
+    m_pEntity = nullptr;
+    m_pAnimPlayer = nullptr;
 }
 
 void qCEntityPlayAnimCineBloc::PlayOn()
@@ -193,17 +206,11 @@ void qCEntityPlayAnimCineBloc::OnUpdate(const qSTime& time)
 
 void qCEntityPlayAnimCineBloc::ReleasePlayer()
 {
-    // The entity keeps no list of removal listeners: the player is told only while the entity
-    // the selector names still holds it, so a removed entity is never called.
-    if (m_pAnimPlayer && m_pEntity && m_oSelector.Retrieve() == m_pEntity)
+    if (m_pEntity)
     {
-        const auto& cpnts = m_pEntity->GetCpnts();
-        for (qIEntityCpnt* cpnt : cpnts)
-            if (cpnt == m_pAnimPlayer)
-            {
-                m_pAnimPlayer->RemoveInput(this);
-                break;
-            }
+        m_pEntity->m_oDespawnListeners.RemoveMember<&qCEntityPlayAnimCineBloc::OnEntityRemoved>(this);
+        if (m_pAnimPlayer)
+            m_pAnimPlayer->RemoveInput(this);
     }
     m_pEntity = nullptr;
     m_pAnimPlayer = nullptr;

@@ -64,6 +64,8 @@ private:
     void LoadAnimation();
     void PlayOn();
     void ReleasePlayer();
+    // The entity's removal: the entity and its player are forgotten, the player untouched.
+    void OnEntityRemoved(qCEntity* entity);
 
     qCEntity* m_pEntity = nullptr;               // not owned
     qCEntityCpntAnimPlayer* m_pAnimPlayer = nullptr; // not owned

@@ -244,3 +244,18 @@ void qIEntityCpntSettings::FillPersistentData(qCEntityCpntPersistentData& data) 
     data.SetName(m_oName);
     data.SetActive(m_bInitiallyActive);
 }
+
+qCTString<qChar> GetEntityCpntMessagePath(const qIEntityCpntSettings& settings, qCEntitySettings* owner)
+{
+    qCTString<qChar> label;
+    if (const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr)
+        go->GetDebugName(label);
+    label.Append("\\"_qs);
+    if (!settings.m_sDescription.IsEmpty())
+    {
+        label.Append(settings.m_sDescription);
+        label.Append("\\"_qs);
+    }
+    label.Append(settings.GetName().GetNameString());
+    return label;
+}

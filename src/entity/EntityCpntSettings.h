@@ -143,3 +143,7 @@ public:
     qCEntityCpntPicker m_aoLinkedCpnts[3];
     qCHashId m_oName;
 };
+
+// How checks name a component: the name of the entity settings' object, a backslash, the
+// description and another backslash when there is one, the settings' name.
+qCTString<qChar> GetEntityCpntMessagePath(const qIEntityCpntSettings& settings, qCEntitySettings* owner);

@@ -14,13 +14,10 @@ void FillContext(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCGlobalEntityValueSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContext)
 
-void qCGlobalEntityValueSceneContext::DeclareGlobalValue(i32 id, const qCTStringRef<qChar>& name,
-                                                         const qCTStringRef<qChar>& iconPath,
-                                                         const qCEntityValueUnion& value)
+void qCGlobalEntityValueSceneContext::DeclareValue(u32 id, const qCEntityValueUnion& value,
+                                                   const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& iconPath)
 {
-    qCGlobalEntityValue* entry = m_oValues.Find(id);
-    if (!entry)
-        entry = m_oValues.InsertKey(id);
+    qCGlobalEntityValue* entry = m_oValues.InsertKey(id);
     if (!entry)
     {
         qLogError("Global entity values: no room left to declare \"%s\"", qCTString<qChar>(name).CStr());
@@ -31,7 +28,7 @@ void qCGlobalEntityValueSceneContext::DeclareGlobalValue(i32 id, const qCTString
     entry->m_oValue.Assign(value);
 }
 
-void qCGlobalEntityValueSceneContext::SetValue(i32 id, const qCEntityValueUnion& value)
+void qCGlobalEntityValueSceneContext::SetValue(u32 id, const qCEntityValueUnion& value)
 {
     qCGlobalEntityValue* entry = m_oValues.Find(id);
     if (!entry || !entry->m_oValue.Assign(value))

@@ -22,17 +22,20 @@ class qCGlobalEntityValueSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCGlobalEntityValueSceneContext, 0x136EDB18u)
 
 public:
-    // Declaring an id again replaces its name, icon and value and tells no listener.
-    void DeclareGlobalValue(i32 id, const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& iconPath,
-                            const qCEntityValueUnion& value);
+    // Adds a record after any of the same id and tells no listener: an id declared twice has two
+    // records, and the first is the one found and set.
+    void DeclareValue(u32 id, const qCEntityValueUnion& value, const qCTStringRef<qChar>& name,
+                      const qCTStringRef<qChar>& iconPath);
+    // Drops every record.
+    void Clear() { m_oValues.RemoveAll(); }
     // Assigns the value of a declared id and, when that changed it, calls its listeners; an id
     // never declared is ignored.
-    void SetValue(i32 id, const qCEntityValueUnion& value);
-    qCGlobalEntityValue* FindValue(i32 id) const { return m_oValues.Find(id); }
-    const qCTMap<i32, qCGlobalEntityValue>& GetValues() const { return m_oValues; }
+    void SetValue(u32 id, const qCEntityValueUnion& value);
+    qCGlobalEntityValue* FindValue(u32 id) const { return m_oValues.Find(id); }
+    const qCTMap<u32, qCGlobalEntityValue>& GetValues() const { return m_oValues; }
 
 private:
-    qCTMap<i32, qCGlobalEntityValue> m_oValues;
+    qCTMap<u32, qCGlobalEntityValue> m_oValues;
 };
 
 // The scene's global values context; null without one.

@@ -18,9 +18,8 @@ qCSpherical::qCSpherical(f32 longitude, f32 latitude, f32 radius)
 
 void qCSpherical::ToCartesian(qCVec3& out) const
 {
-    const f32 cosLat = std::cos(m_fLatitude);
-    out.Set(std::sin(m_fLongitude) * cosLat * m_fRadius, std::sin(m_fLatitude) * m_fRadius,
-            std::cos(m_fLongitude) * cosLat * m_fRadius);
+    const f32 h = std::cos(m_fLatitude) * m_fRadius;
+    out.Set(std::sin(m_fLongitude) * h, std::sin(m_fLatitude) * m_fRadius, std::cos(m_fLongitude) * h);
 }
 
 void qCSpherical::GetDirection(qCVec3& out) const

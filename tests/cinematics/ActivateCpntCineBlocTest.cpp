@@ -104,6 +104,20 @@ TEST_F(ActivateCpntCineBloc, AnEmptyPickerActsOnNothing)
     EXPECT_FALSE(Find("B")->IsActive());
 }
 
+TEST_F(ActivateCpntCineBloc, AnEmptyPickerWarnsWithTheOwningSettingsPath)
+{
+    qCActivateEntityCpntCineBloc* bloc = AddBloc(qSActivateEntityCpntCineBlocMode::Activate, "B");
+    bloc->m_oCpntPicker = qCEntityCpntPicker();
+    m_oA.m_sDescription = "Door"_qs;
+    m_oCinematic.m_vOwners.Append({&m_oA, m_oA.GetMetaClass()});
+    qCCheckReport report;
+    m_oCinematic.Activate();
+    bloc->Check(0, report, bloc);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Warn);
+    EXPECT_EQ(report.GetEntry(0)->m_sMessage, "\\Door\\A::ActivateEntityCpntCineBloc : cpnt picker is empty"_qs);
+}
+
 TEST(ActivateCpntCineBlocStore, OldFilesTakeTheirModeFromTheBoolAndBadModesFail)
 {
     EnsureMetaStarted();

@@ -195,3 +195,33 @@ TEST_F(EntityPlayAnimCineBlocTest, StoredFormsAtEveryVersion)
     qCEntityPlayAnimCineBloc bad;
     EXPECT_FALSE(LoadFromText(bad, text));
 }
+
+TEST_F(EntityPlayAnimCineBlocTest, TheEntitysRemovalLeavesOnlyTheNodeDriven)
+{
+    m_pBloc->Activate();
+    m_pBloc->OnStart({0.0f, 0.0f});
+    qCEntity* entity = Player()->GetEntity();
+    ASSERT_EQ(m_pBloc->GetEntity(), entity);
+    EXPECT_EQ(entity->m_oDespawnListeners.GetCount(), 1u);
+    // Found once: a second start keeps the entity and its one listener.
+    m_pBloc->OnStart({0.0f, 0.0f});
+    EXPECT_EQ(entity->m_oDespawnListeners.GetCount(), 1u);
+
+    entity->m_oDespawnListeners.Invoke(entity);
+    EXPECT_EQ(m_pBloc->GetEntity(), nullptr);
+    EXPECT_EQ(m_pBloc->GetAnimPlayer(), nullptr);
+    EXPECT_EQ(entity->m_oDespawnListeners.GetCount(), 0u);
+    m_pBloc->OnUpdate({0.5f, 0.75f});
+    EXPECT_EQ(m_pBloc->GetNode().m_fTime, 0.75f);
+    m_pBloc->Deactivate();
+    EXPECT_EQ(Player()->GetCurrentInput(), m_pBloc) << "the removed entity's player is not called";
+    Player()->RemoveInput(m_pBloc);
+
+    // Deactivation leaves the list of an entity still there.
+    m_pBloc->m_rAnimation.GetPointer() = qCAnimationPtr(&m_oAnimation);
+    m_pBloc->Activate();
+    m_pBloc->OnStart({0.0f, 0.0f});
+    EXPECT_EQ(entity->m_oDespawnListeners.GetCount(), 1u);
+    m_pBloc->Deactivate();
+    EXPECT_EQ(entity->m_oDespawnListeners.GetCount(), 0u);
+}

@@ -137,7 +137,7 @@ TEST_F(Entity3dLocatorTest, TransformListenerFollowsPickedValuesInTheScene)
 {
     using P = qCEntity3dTransformPicker;
     auto* globals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-    globals->DeclareGlobalValue(kGlobalId, "Offset"_qs, ""_qs, qCEntityValueUnion(4.0f));
+    globals->DeclareValue(kGlobalId, qCEntityValueUnion(4.0f), "Offset"_qs, ""_qs);
     qCEntity3dTransformPicker picker;
     picker.SetOwner(&m_oCpnt);
     picker.m_aoValues[P::PositionY].SetGlobalSource(kGlobalId);

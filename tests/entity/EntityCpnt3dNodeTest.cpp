@@ -98,9 +98,9 @@ protected:
     {
         EnsureMetaStarted();
         m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-        m_pGlobals->DeclareGlobalValue(kOffsetX, "OffsetX"_qs, ""_qs, qCEntityValueUnion(1.0f));
-        m_pGlobals->DeclareGlobalValue(kOtherOffsetY, "OtherY"_qs, ""_qs, qCEntityValueUnion(1.0f));
-        m_pGlobals->DeclareGlobalValue(kVisible, "Visible"_qs, ""_qs, qCEntityValueUnion(true));
+        m_pGlobals->DeclareValue(kOffsetX, qCEntityValueUnion(1.0f), "OffsetX"_qs, ""_qs);
+        m_pGlobals->DeclareValue(kOtherOffsetY, qCEntityValueUnion(1.0f), "OtherY"_qs, ""_qs);
+        m_pGlobals->DeclareValue(kVisible, qCEntityValueUnion(true), "Visible"_qs, ""_qs);
         m_pOther.reset(MakeNode("Other"));
         m_pOther->m_oOffset.m_aoValues[P::PositionY].SetGlobalSource(kOtherOffsetY);
         m_pNode.reset(MakeNode("Node"));

@@ -77,7 +77,7 @@ protected:
 TEST_F(EntityValuePickerTest, GlobalValuesCallListenersOnlyOnChange)
 {
     CValueLog log;
-    m_pGlobals->DeclareGlobalValue(kGlobalId, "Ennemy count in aggro"_qs, "icon.png"_qs, IntValue(0));
+    m_pGlobals->DeclareValue(kGlobalId, IntValue(0), "Ennemy count in aggro"_qs, "icon.png"_qs);
     qCGlobalEntityValue* value = m_pGlobals->FindValue(kGlobalId);
     ASSERT_NE(value, nullptr);
     value->m_vListeners.Append(qCEntityValueListener::FromMember<&CValueLog::OnArg>(&log));
@@ -89,21 +89,24 @@ TEST_F(EntityValuePickerTest, GlobalValuesCallListenersOnlyOnChange)
     EXPECT_EQ(log.m_vValues, (std::vector<std::string>{"3"}));
     EXPECT_EQ(m_pGlobals->FindValue(kOtherGlobalId), nullptr);
 
-    // Declaring again replaces name and value, keeps the listeners and calls none of them.
-    m_pGlobals->DeclareGlobalValue(kGlobalId, "Renamed"_qs, ""_qs, IntValue(9));
-    EXPECT_EQ(m_pGlobals->GetValues().GetCount(), 1u);
-    EXPECT_EQ(value->m_oValue.GetInt(), 9);
-    EXPECT_TRUE(value->m_sName == "Renamed"_qs);
+    // Declaring again adds a second record; the first keeps its name, value and listeners.
+    m_pGlobals->DeclareValue(kGlobalId, IntValue(9), "Renamed"_qs, ""_qs);
+    EXPECT_EQ(m_pGlobals->GetValues().GetCount(), 2u);
+    EXPECT_EQ(m_pGlobals->FindValue(kGlobalId), value);
+    EXPECT_EQ(value->m_oValue.GetInt(), 3);
+    EXPECT_TRUE(value->m_sName == "Ennemy count in aggro"_qs);
     EXPECT_EQ(log.m_vValues.size(), 1u);
     m_pGlobals->SetValue(kGlobalId, IntValue(1));
     EXPECT_EQ(log.m_vValues.back(), "1");
+    m_pGlobals->Clear();
+    EXPECT_EQ(m_pGlobals->GetValues().GetCount(), 0u);
 
     EXPECT_EQ(GetGlobalValueContext(&m_oScene), m_pGlobals);
     EXPECT_EQ(GetRenderContext(&m_oScene), nullptr);
 
     // Texts change by their text.
     std::vector<std::string> texts;
-    m_pGlobals->DeclareGlobalValue(kOtherGlobalId, "Objective"_qs, ""_qs, qCEntityValueUnion("Find the key"_qs));
+    m_pGlobals->DeclareValue(kOtherGlobalId, qCEntityValueUnion("Find the key"_qs), "Objective"_qs, ""_qs);
     qCGlobalEntityValue* objective = m_pGlobals->FindValue(kOtherGlobalId);
     ASSERT_NE(objective, nullptr);
     objective->m_vListeners.Append(qCEntityValueListener::FromFunction<&RecordText>(&texts));
@@ -114,7 +117,7 @@ TEST_F(EntityValuePickerTest, GlobalValuesCallListenersOnlyOnChange)
 
 TEST_F(EntityValuePickerTest, RuntimePickersResolveTheirSource)
 {
-    m_pGlobals->DeclareGlobalValue(kGlobalId, "Count"_qs, ""_qs, IntValue(5));
+    m_pGlobals->DeclareValue(kGlobalId, IntValue(5), "Count"_qs, ""_qs);
     struct SCase
     {
         const char* name;
@@ -175,7 +178,7 @@ TEST_F(EntityValuePickerTest, GlobalDeclaredLaterKeepsTheDefaultUntilRebound)
     qCEntityCpntValuePickerRt rt;
     rt.Bind(m_pEntity.get(), picker);
     m_pEntity->EnterScene();
-    m_pGlobals->DeclareGlobalValue(kGlobalId, "Late"_qs, ""_qs, IntValue(4));
+    m_pGlobals->DeclareValue(kGlobalId, IntValue(4), "Late"_qs, ""_qs);
     m_pGlobals->SetValue(kGlobalId, IntValue(5));
     EXPECT_EQ(rt.GetValue().GetFloat(), 2.0f);
 
@@ -289,4 +292,19 @@ TEST(EntityRenderSceneContext, RefreshReachesEveryActiveController)
     context->RefreshAllShadows();
     qCEntityRenderSceneContext::SetRefreshShadowsFn(nullptr);
     EXPECT_EQ(g_vRefreshed, (std::vector<qIEntityCpntShadowController*>{first, second}));
+}
+
+TEST_F(EntityValuePickerTest, GlobalRecordsAreSortedByUnsignedIdWithRepeatsAfter)
+{
+    m_pGlobals->DeclareValue(5, IntValue(1), "five"_qs, ""_qs);
+    m_pGlobals->DeclareValue(0x80000000u, IntValue(4), "high"_qs, ""_qs);
+    m_pGlobals->DeclareValue(3, IntValue(2), "three"_qs, ""_qs);
+    m_pGlobals->DeclareValue(5, IntValue(3), "five again"_qs, ""_qs);
+    std::vector<std::string> names;
+    for (const auto& entry : m_pGlobals->GetValues())
+        names.push_back(entry.m_Value.m_sName.CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"three", "five", "five again", "high"}));
+    m_pGlobals->SetValue(5, IntValue(7));
+    EXPECT_EQ(m_pGlobals->FindValue(5)->m_oValue.GetInt(), 7);
+    EXPECT_TRUE(m_pGlobals->FindValue(5)->m_sName == "five"_qs);
 }

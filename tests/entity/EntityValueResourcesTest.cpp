@@ -432,7 +432,7 @@ TEST_F(EntityTextureValueTest, GlobalTextureValuesTellTheirListenersOfAnotherTex
     auto* globals = scene.CreateContext<qCGlobalEntityValueSceneContext>();
     const qCTexturePtr rock = Load(Rock());
     const qCTexturePtr gone = Load(qCTextureRef("Ui"_qs, "Gone.png"_qs));
-    globals->DeclareGlobalValue(1, "Icon"_qs, ""_qs, V(rock));
+    globals->DeclareValue(1, V(rock), "Icon"_qs, ""_qs);
     std::vector<qCTexture*> seen;
     globals->FindValue(1)->m_vListeners.Append(
         qCEntityValueListener::FromFunction<&RecordTexture>(&seen));

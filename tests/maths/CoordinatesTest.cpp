@@ -95,6 +95,12 @@ TEST(Coordinates, SphericalFromCartesian)
     qCSpherical(kHalfPi, 0.0f, 2.0f).ToCartesian(out);
     EXPECT_NEAR(out.m_fX, 2.0f, 1e-6f);
     EXPECT_NEAR(out.m_fZ, 0.0f, 1e-6f);
+    // The horizontal length h = cos(latitude) x radius comes first, to the last bit.
+    qCSpherical(0.003f, 0.0007f, 1.713f).ToCartesian(out);
+    const f32 h = std::cos(0.0007f) * 1.713f;
+    EXPECT_EQ(out.m_fX, std::sin(0.003f) * h);
+    EXPECT_EQ(out.m_fY, std::sin(0.0007f) * 1.713f);
+    EXPECT_EQ(out.m_fZ, std::cos(0.003f) * h);
 }
 
 TEST(Coordinates, YawPitchAxes)

@@ -165,7 +165,7 @@ TEST_F(VolumeChecksTest, AFlatAxisNeverPutsNaNIntoTheGhost)
 TEST_F(VolumeChecksTest, ChangingTheSizeRebuildsAnEnabledGhostInPlace)
 {
     auto* globals = m_oScene.m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-    globals->DeclareGlobalValue(kRadiusValueId, "Radius"_qs, ""_qs, qCEntityValueUnion(0.5f));
+    globals->DeclareValue(kRadiusValueId, qCEntityValueUnion(0.5f), "Radius"_qs, ""_qs);
     m_oSettings.m_oRadius.SetGlobalSource(kRadiusValueId);
     qCEntityCpntCollisionVolume* volume = Spawn({0, 5, 0});
     ASSERT_NE(volume->GetPhysicObject(), nullptr);

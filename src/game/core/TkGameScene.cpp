@@ -546,8 +546,8 @@ bool qCTkGameScene::MakeGlobalValues()
         {0x15B5B2EF, "Cutscene Playing Count", "Editor\\Icon\\cine-go.png", qCEntityValueUnion(i32(0))},
     };
     for (const SValue& value : values)
-        m_pGlobalValues->DeclareGlobalValue(value.m_iId, qCTStringRef<qChar>(value.m_pName),
-                                            qCTStringRef<qChar>(value.m_pIcon), value.m_oValue);
+        m_pGlobalValues->DeclareValue(value.m_iId, value.m_oValue, qCTStringRef<qChar>(value.m_pName),
+                                      qCTStringRef<qChar>(value.m_pIcon));
     return true;
 }
 

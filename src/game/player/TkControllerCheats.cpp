@@ -246,9 +246,9 @@ void qCTkEntityCpntCharacterController::WriteAbility(qCTkProgressionSceneContext
     {
         const i32 id = i32(kAbilityValueId + ability);
         if (!values->FindValue(id))
-            values->DeclareGlobalValue(id,
-                                       qCTStringRef<qChar>((std::string(qSTkAbilities::GetLabel(ability)) + " Enabled").c_str()),
-                                       qCTStringRef<qChar>("Editor\\Icon\\icon_Tk_game.png"), qCEntityValueUnion(false));
+            values->DeclareValue(id, qCEntityValueUnion(false),
+                                 qCTStringRef<qChar>((std::string(qSTkAbilities::GetLabel(ability)) + " Enabled").c_str()),
+                                 qCTStringRef<qChar>("Editor\\Icon\\icon_Tk_game.png"));
         values->SetValue(id, qCEntityValueUnion(unlocked));
     }
     if (!grants || !unlocked || ability != qSTkAbilities::Spray)

@@ -54,7 +54,7 @@ void qCTkWorldStateSceneContext::Attach(qIGameScene* scene)
     const auto declare = [&](i32 id, const char* prefix, const char* name, const char* icon) {
         qCTString<qChar> label;
         FormatText(label, "{}{}", prefix, name);
-        values->DeclareGlobalValue(id, label, qCTStringRef<qChar>(icon), off);
+        values->DeclareValue(id, off, label, qCTStringRef<qChar>(icon));
     };
     for (u32 i = 0; i < kPlayStateCount; ++i)
         declare(kPlayStateValueId + i32(i), "PlayState : ", GetPlayStateName(i), "Editor\\Icon\\16-pad.png");

@@ -64,7 +64,7 @@ void Declare(qCGlobalEntityValueSceneContext& values, i32 id, const std::string&
              const char* icon)
 {
     if (!values.FindValue(id))
-        values.DeclareGlobalValue(id, qCTStringRef<qChar>(label.c_str()), qCTStringRef<qChar>(icon), value);
+        values.DeclareValue(id, value, qCTStringRef<qChar>(label.c_str()), qCTStringRef<qChar>(icon));
 }
 
 void DeclareAll(qCGlobalEntityValueSceneContext& values)

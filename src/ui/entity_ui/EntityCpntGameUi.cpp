@@ -112,21 +112,6 @@ void qCEntityCpntGameUiSettings::UnloadResources()
     qIEntityCpntSettings::UnloadResources();
 }
 
-qCTString<qChar> GetEntityUiCpntLabel(const qIEntityCpntSettings& settings, qCEntitySettings* owner)
-{
-    qCTString<qChar> label;
-    if (const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr)
-        go->GetDebugName(label);
-    label.Append("\\"_qs);
-    if (!settings.m_sDescription.IsEmpty())
-    {
-        label.Append(settings.m_sDescription);
-        label.Append("\\"_qs);
-    }
-    label.Append(settings.GetName().GetNameString());
-    return label;
-}
-
 void qCEntityCpntGameUiSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
 {
     qIEntityCpntSettings::Check(pass, report, owner);
@@ -136,7 +121,7 @@ void qCEntityCpntGameUiSettings::Check(u32 pass, qCCheckReport& report, qCEntity
     qCTString<qChar> message;
     if (!m_oUiLevel.CheckFileExists(error))
     {
-        FormatText(message, "{} : {}", GetEntityUiCpntLabel(*this, owner), qCTString<qChar>(error.CStr()));
+        FormatText(message, "{} : {}", GetEntityCpntMessagePath(*this, owner), qCTString<qChar>(error.CStr()));
         report.AddWarning(message, this);
     }
     // Only a running game has a desktop to look the layer up in.
@@ -146,7 +131,7 @@ void qCEntityCpntGameUiSettings::Check(u32 pass, qCCheckReport& report, qCEntity
     for (const qCGameUiDesktop::SLayerName& layer : desktop->GetLayerNames())
         if (layer.m_uId == u32(m_iLayerId))
             return;
-    FormatText(message, "{} : Cannot find a GameUi Layer with id {}", GetEntityUiCpntLabel(*this, owner), m_iLayerId);
+    FormatText(message, "{} : Cannot find a GameUi Layer with id {}", GetEntityCpntMessagePath(*this, owner), m_iLayerId);
     report.AddWarning(message, this);
 }
 

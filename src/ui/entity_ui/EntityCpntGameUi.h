@@ -16,10 +16,6 @@
 class qCCheckReport;
 class qCUIWindow;
 
-// How the checks of the entity UI settings name a component: the path of the entity settings'
-// object, a backslash, the description and another backslash when there is one, the name.
-qCTString<qChar> GetEntityUiCpntLabel(const qIEntityCpntSettings& settings, qCEntitySettings* owner);
-
 class qCEntityCpntGameUiSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntGameUiSettings, 261911253u)

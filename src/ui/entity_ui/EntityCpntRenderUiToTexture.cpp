@@ -97,7 +97,7 @@ void qCEntityCpntRenderUiToTextureSettings::Check(u32 pass, qCCheckReport& repor
     if (pass != 0 || m_oUiLevel.CheckFileExists(error))
         return;
     qCTString<qChar> message;
-    FormatText(message, "{} : {}", GetEntityUiCpntLabel(*this, owner), qCTString<qChar>(error.CStr()));
+    FormatText(message, "{} : {}", GetEntityCpntMessagePath(*this, owner), qCTString<qChar>(error.CStr()));
     report.AddWarning(message, this);
 }
 

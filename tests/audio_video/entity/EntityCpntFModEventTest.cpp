@@ -45,7 +45,7 @@ protected:
     {
         EventBankFixture::SetUp();
         m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-        m_pGlobals->DeclareGlobalValue(kLoudnessId, "Loudness"_qs, ""_qs, qCEntityValueUnion(0.5f));
+        m_pGlobals->DeclareValue(kLoudnessId, qCEntityValueUnion(0.5f), "Loudness"_qs, ""_qs);
         m_oSettings.m_oEvent.SetResolvedProject(&m_oProject);
         m_oSettings.m_oEvent.SetEventByPath("Sample/Engine"_qs);
         m_oSettings.m_oEvent.m_fVolume = 0.8f;

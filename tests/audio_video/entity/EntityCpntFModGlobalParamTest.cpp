@@ -20,7 +20,7 @@ TEST_F(EventBankFixture, TheGlobalParameterFollowsItsValueFromActivationOn)
 {
     qIGameScene scene;
     auto* globals = scene.CreateContext<qCGlobalEntityValueSceneContext>();
-    globals->DeclareGlobalValue(kWindId, "Wind"_qs, ""_qs, qCEntityValueUnion(0.25f));
+    globals->DeclareValue(kWindId, qCEntityValueUnion(0.25f), "Wind"_qs, ""_qs);
     qCEntityCpntFModGlobalParamSettings settings;
     settings.m_sName = "wind"_qs;
     settings.m_oValue.SetGlobalSource(kWindId);

@@ -38,8 +38,8 @@ protected:
         GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, "SystemFont.fnt"_qs), nullptr, m_pFont);
         ASSERT_TRUE(m_pFont && !m_pFont->IsMissing());
         m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-        m_pGlobals->DeclareGlobalValue(kColourValue, "Colour"_qs, ""_qs, qCEntityValueUnion(qCColor(1, 1, 1, 1)));
-        m_pGlobals->DeclareGlobalValue(kSizeValue, "Size"_qs, ""_qs, qCEntityValueUnion(1.0f));
+        m_pGlobals->DeclareValue(kColourValue, qCEntityValueUnion(qCColor(1, 1, 1, 1)), "Colour"_qs, ""_qs);
+        m_pGlobals->DeclareValue(kSizeValue, qCEntityValueUnion(1.0f), "Size"_qs, ""_qs);
         m_oSettings.m_oName.SetNameString(qCTString<qChar>("Label"));
         m_oSettings.m_bInitiallyActive = true;
         m_oSettings.m_bFaceCamera = false;

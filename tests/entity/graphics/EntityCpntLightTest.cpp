@@ -31,8 +31,8 @@ protected:
     {
         EnsureMetaStarted();
         m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-        m_pGlobals->DeclareGlobalValue(kRangeValue, "Range"_qs, ""_qs, qCEntityValueUnion(5.0f));
-        m_pGlobals->DeclareGlobalValue(kIntensityValue, "Intensity"_qs, ""_qs, qCEntityValueUnion(3.0f));
+        m_pGlobals->DeclareValue(kRangeValue, qCEntityValueUnion(5.0f), "Range"_qs, ""_qs);
+        m_pGlobals->DeclareValue(kIntensityValue, qCEntityValueUnion(3.0f), "Intensity"_qs, ""_qs);
         m_pSettings = std::make_unique<qCEntityCpntOmniLightSettings>();
         m_pSettings->m_oName.SetNameString(qCTString<qChar>("Lamp"));
         m_pSettings->m_bInitiallyActive = true;

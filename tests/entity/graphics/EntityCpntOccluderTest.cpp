@@ -25,7 +25,7 @@ protected:
     {
         EnsureMetaStarted();
         m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-        m_pGlobals->DeclareGlobalValue(kRadiusValue, "Radius"_qs, ""_qs, qCEntityValueUnion(2.0f));
+        m_pGlobals->DeclareValue(kRadiusValue, qCEntityValueUnion(2.0f), "Radius"_qs, ""_qs);
         m_oSettings.m_oName.SetNameString(qCTString<qChar>("Wall"));
     }
     qCEntityCpntOccluder* Spawn(const qCVec3& at)

@@ -127,7 +127,7 @@ TEST_F(EntityShaderParamTest, EmptyNameExistingNamesAndFollowingTheValue)
 {
     // An empty name gives "Empty"; the value follows a global value while active.
     m_oParam.m_eKind = qSEntityCpntShaderParam::Float;
-    m_pGlobals->DeclareGlobalValue(kTintValue, "Tint"_qs, ""_qs, qCEntityValueUnion(1.0f));
+    m_pGlobals->DeclareValue(kTintValue, qCEntityValueUnion(1.0f), "Tint"_qs, ""_qs);
     m_oParam.m_oValue.m_oDefault.SetFloat(0.0f);
     m_oParam.m_oValue.SetGlobalSource(kTintValue);
     qCEntityCpntShaderParam* cpnt = Spawn();

@@ -129,7 +129,7 @@ struct SCrowdScene
     void Build(const std::vector<std::vector<qIEntityCpntSettings*>>& entities, const std::vector<qCVec3>& at)
     {
         m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
-        m_pGlobals->DeclareGlobalValue(kCrowdPriorityId, "Crowd priority"_qs, ""_qs, qCEntityValueUnion(i32(1)));
+        m_pGlobals->DeclareValue(kCrowdPriorityId, qCEntityValueUnion(i32(1)), "Crowd priority"_qs, ""_qs);
         m_oScene.CreateContext<qCGpnSceneContext>()->AddCollisionWorld(nullptr, 1.0f);
         for (size_t i = 0; i < entities.size(); ++i)
         {
