@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/GameState.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -89,6 +90,12 @@ qCUIWindow* FindCineUiParent(const qICineBloc& bloc, i32 layer)
     return parent;
 }
 
+i32 GetCineSceneUiLayer(const qICineBloc& bloc)
+{
+    const qIGameScene* scene = bloc.GetScene();
+    return scene ? i32(scene->GetUiLayer()) : kNoLayer;
+}
+
 qCUIPicture* CreateCinePicture(qCUIWindow* parent, const qCTexturePtr& texture)
 {
     if (!parent)
@@ -156,7 +163,7 @@ void qCCineBlocBlackBars::OnStart(const qSTime& time)
 {
     qICineBloc::OnStart(time);
     DeleteBars();
-    qCUIWindow* parent = FindCineUiParent(*this, kNoLayer);
+    qCUIWindow* parent = FindCineUiParent(*this, GetCineSceneUiLayer(*this));
     const qIRenderModule* render = qIRenderModule::GetInstance();
     const qCTexturePtr texture = render ? render->GetWhiteTexture() : qCTexturePtr();
     for (qCUIWindow** bar : {&m_pTopBar, &m_pBottomBar})
@@ -272,7 +279,7 @@ void qIPictureDurationCineBloc::Activate()
         m_rrTexture.Resolve(&m_uLoadFlags);
     if (!m_rrTexture.Get() || m_pWindow)
         return;
-    const i32 layer = m_bUseLayer ? m_iLayer : kNoLayer;
+    const i32 layer = m_bUseLayer ? m_iLayer : GetCineSceneUiLayer(*this);
     m_pWindow = CreateCinePicture(FindCineUiParent(*this, layer), m_rrTexture.GetPointer());
     if (!m_pWindow)
         return;

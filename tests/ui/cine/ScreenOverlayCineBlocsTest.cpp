@@ -6,6 +6,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/GameState.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,31 @@ TEST_F(ScreenOverlayPlayTest, BarsAreMadeAtTheStartSizedBehindTheRestAndGoneAtTh
     bars->OnUpdate(OverlayAt(1.0f));
     EXPECT_EQ(bars->m_pTopBar, nullptr);
     bars->OnStop(OverlayAt(5.0f));
+}
+
+// A scene that names a UI layer gets the bars under the game UI desktop's window of that layer.
+TEST_F(ScreenOverlayPlayTest, BarsGoUnderTheLayerTheirSceneNames)
+{
+    class CLayerScene : public qCGameScene
+    {
+    public:
+        u32 GetUiLayer() const override { return 7; }
+    };
+    EXPECT_EQ(m_oScene.GetUiLayer(), 0x80000000u);
+    qCGameUiDesktop* game = qCGameUiDesktop::Create(m_pDesktop);
+    ASSERT_NE(game, nullptr);
+    qCUIWindow* layer = game->AddLayer(7, "Cine");
+    CLayerScene scene;
+    m_oCinematic.m_pScene = &scene;
+    auto* bars = new qCCineBlocBlackBars;
+    m_oCinematic.AddBloc(bars);
+    bars->OnStart(OverlayAt(0.0f));
+    ASSERT_NE(bars->m_pTopBar, nullptr);
+    EXPECT_EQ(bars->m_pTopBar->GetParent(), layer);
+    EXPECT_EQ(bars->m_pBottomBar->GetParent(), layer);
+    bars->OnStop(OverlayAt(5.0f));
+    m_oCinematic.m_pScene = &m_oScene;
+    delete game;
 }
 
 TEST_F(ScreenOverlayPlayTest, APictureWithoutATextureShowsNothing)
