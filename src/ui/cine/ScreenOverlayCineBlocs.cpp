@@ -10,6 +10,7 @@
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
 #include "meta/Units.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILabel.h"
@@ -164,13 +165,14 @@ void qCCineBlocBlackBars::OnStart(const qSTime& time)
     qICineBloc::OnStart(time);
     DeleteBars();
     qCUIWindow* parent = FindCineUiParent(*this, GetCineSceneUiLayer(*this));
-    const qIRenderModule* render = qIRenderModule::GetInstance();
-    const qCTexturePtr texture = render ? render->GetWhiteTexture() : qCTexturePtr();
+    // The render module's black picture (none before it has made its pictures).
+    qCTexturePtr texture;
+    if (qIRenderModule::HasInstance())
+        if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
+            texture = defaults->m_apColorTextures[qCRenderDefaults::Black];
     for (qCUIWindow** bar : {&m_pTopBar, &m_pBottomBar})
         if (qCUIPicture* picture = CreateCinePicture(parent, texture))
         {
-            // The render module's white texture drawn black.
-            picture->m_cColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
             picture->SetOpacity(0.0f);
             *bar = picture;
         }

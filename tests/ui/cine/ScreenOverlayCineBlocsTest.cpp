@@ -6,6 +6,8 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/GameState.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -119,12 +121,23 @@ protected:
 
 TEST_F(ScreenOverlayPlayTest, BarsAreMadeAtTheStartSizedBehindTheRestAndGoneAtTheStop)
 {
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
     auto* bars = new qCCineBlocBlackBars;
     m_oCinematic.AddBloc(bars);
     const u32 before = m_pDesktop->GetChildCount();
     bars->OnStart(OverlayAt(0.0f));
     ASSERT_NE(bars->m_pTopBar, nullptr);
     ASSERT_NE(bars->m_pBottomBar, nullptr);
+    // Pictures of the render module's black texture, in their own colour.
+    const qCTexturePtr& black = module->GetDefaults()->m_apColorTextures[qCRenderDefaults::Black];
+    for (qCUIWindow* bar : {bars->m_pTopBar, bars->m_pBottomBar})
+    {
+        auto* picture = dynamic_cast<qCUIPicture*>(bar);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->m_oTexture.Get(), black.Get());
+        EXPECT_EQ(picture->m_cColor, (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+    }
     EXPECT_EQ(m_pDesktop->GetChildCount(), before + 2);
     EXPECT_EQ(bars->m_pTopBar->GetOpacity(), 0.0f);
     bars->OnUpdate(OverlayAt(2.0f));
