@@ -397,7 +397,7 @@ TEST(VisualEffectTrail, DrawsAndBoundsThroughItsEmbeddedTrail)
     qSGoDebugDrawParams forced;
     forced.m_abRequests[1] = true;
     setting.DebugDraw(At(qCVec3(10, 0, 0)), drawn, forced);
-    EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"marker", qCVec3(11, 0, 0), {}}}));
+    EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"marker", qCVec3(11, 0, 0), qCVec3(0.2f, 0, 0)}}));
 
     // One emitter: its answer, the matrix with an empty extent at its origin.
     const qCMatrix4 caller = At(qCVec3(1, 2, 3));
