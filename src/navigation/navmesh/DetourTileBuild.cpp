@@ -44,6 +44,14 @@ void qCDetourTileBuildInput::AddMesh(qSTriangleMesh* mesh, const qCMatrix4* tran
     m_vSources.Append(source);
 }
 
+void qCDetourTileBuildInput::AddCountedSource(const qIDetourCountedTriangleSource* source, u8 area)
+{
+    qSDetourTriangleSource counted;
+    counted.m_pCountedSource = source;
+    counted.m_u8Area = area;
+    m_vSources.Append(counted);
+}
+
 void qCDetourTileBuildInput::AddAreaMark(const qCBox3& box, u8 value, u8 mask)
 {
     qSDetourAreaMark mark;
@@ -128,6 +136,8 @@ u32 qCDetourTileBuildInput::GetTriangleCount() const
     for (const qSDetourTriangleSource& source : m_vSources)
         if (source.m_pMesh)
             count += source.m_pMesh->GetNbTriangles();
+        else if (source.m_pCountedSource)
+            count += source.m_pCountedSource->GetTriangleCount();
     return count;
 }
 

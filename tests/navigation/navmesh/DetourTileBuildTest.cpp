@@ -155,6 +155,28 @@ TEST(DetourTileBuild, CheckerMarksAndGathering)
     EXPECT_EQ(input.GetTriangleCount(), 2u);
 }
 
+// A source known by its count alone is counted but never rasterised: the mesh after it keeps its
+// own area on every polygon.
+TEST(DetourTileBuild, CountedSourcesCountAndDrawNothing)
+{
+    struct CCounted : qIDetourCountedTriangleSource
+    {
+        u32 GetTriangleCount() const override { return 7; }
+    } counted;
+    SMesh m;
+    qCDetourTileBuildInput input;
+    input.AddCountedSource(&counted, 0x09);
+    EXPECT_FALSE(input.IsEmpty());
+    EXPECT_EQ(input.GetTriangleCount(), 7u);
+    input.AddMesh(Quad(-2.0f, -2.0f, 10.0f, 10.0f, 0.0f), 0x05);
+    EXPECT_EQ(input.GetTriangleCount(), 9u);
+    EXPECT_EQ(input.GetSources()[0].m_pCountedSource, &counted);
+    EXPECT_EQ(input.GetSources()[0].m_pMesh, nullptr);
+    const std::multiset<int> areas = BuildAreas(m.mesh.m_oConfig, input);
+    ASSERT_FALSE(areas.empty());
+    EXPECT_EQ(areas.count(0x05), areas.size());
+}
+
 TEST(DetourTileBuild, BuildTileStatesAndGridLimits)
 {
     SMesh m;
