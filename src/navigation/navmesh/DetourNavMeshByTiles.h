@@ -116,6 +116,8 @@ public:
     // line.
     void DebugDraw(qCImRenderer& renderer);
     const qSTriangleMesh& GetPolyDebugMesh() const { return m_oPolyDebugMesh; }
+    // Kept beside the polygon debug mesh; nothing fills it yet.
+    const qSTriangleMesh& GetSecondDebugMesh() const { return m_oSecondDebugMesh; }
 
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
@@ -197,6 +199,7 @@ private:
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
     qCTVector<qCDetourRequest*> m_vpRequests; // not owned
     qSTriangleMesh m_oPolyDebugMesh;
+    qSTriangleMesh m_oSecondDebugMesh;
     // The library's form of the last filter the queries were given: a path's queries share one.
     qSDetourQueryFilter m_oLastFilter;
     dtQueryFilter m_oLastDetourFilter;
