@@ -152,6 +152,7 @@ public:
     // The polygon's outline raised by twice the debug lift and each vertex's box as Detour's
     // bounding-volume tree quantises it; with bounds, the box round those in yellow.
     void DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref, bool withBounds) const override;
+    dtNavMeshQuery* GetQuery() override { return &m_oQuery; }
 
     dtNavMesh* m_pDetourMesh = nullptr;
     dtNavMeshQuery m_oQuery;
