@@ -78,8 +78,8 @@ public:
         max = m_oLocalBounds.m_v3Max + m_v3Position;
     }
     i32 GetTileIndex(i32 x, i32 z) const { return x + z * m_iTilesX; }
-    // The world this mesh is in; a mesh without a tile triangle builder of its own builds through
-    // the world's. Detaching first detaches every request.
+    // The world this mesh is in; its tiles build through the world's tile triangle builder.
+    // Detaching first detaches every request.
     void SetWorld(qCDetourWorld* world);
     void DetachFromWorld();
     qCDetourWorld* GetWorld() const { return m_pWorld; }
@@ -189,14 +189,13 @@ public:
     bool m_bActiveAtStart = true;
     void (*m_pfnGridChanged)(void* user) = nullptr;
     void* m_pGridChangedUser = nullptr;
-    // Fills the inputs of tiles built without one (the world's builder); not owned.
+    // Fills the inputs of tiles built without one while the mesh is in no world; not owned.
     qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
     // The object and level holding the mesh, for messages; empty for a bare mesh.
     qCTString<qChar> m_sOwnerName;
 
 private:
     qCDetourWorld* m_pWorld = nullptr;
-    bool m_bBuilderFromWorld = false;
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
     qCTVector<qCDetourRequest*> m_vpRequests; // not owned
     qSTriangleMesh m_oPolyDebugMesh;

@@ -4,6 +4,7 @@
 #include "navigation/navmesh/DetourContext.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourWorld.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <DetourAlloc.h>
@@ -601,8 +602,12 @@ void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh,
     request.m_pTile = &tile;
     request.m_oMeshVolume = config.Ui_GetBounding();
     request.m_oTileBox = tile.m_oTileBox;
-    qIDetourMeshTileTriangleBuilder* builder = mesh.m_pTriangleBuilder;
-    (builder ? *builder : qCNullDetourMeshTileTriangleBuilder::GetShared()).BuildTriangles(request, input);
+    // A mesh in a world asks the world's builder as it stands; one outside any world its own.
+    qIDetourMeshTileTriangleBuilder* own = mesh.m_pTriangleBuilder;
+    qIDetourMeshTileTriangleBuilder& builder = mesh.GetWorld() ? mesh.GetWorld()->GetTileTriangleBuilder()
+                                               : own ? *own
+                                                     : qCNullDetourMeshTileTriangleBuilder::GetShared();
+    builder.BuildTriangles(request, input);
     if (tile.m_bCheckerTest && tile.m_uCheckerFlagBit < 8)
     {
         const u8 m = u8(1u << tile.m_uCheckerFlagBit);

@@ -136,8 +136,9 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
 
 // The mesh's off-mesh links, in list order, as the connections of a tile build (at most 256).
 void FillDetourConnections(const qCDetourNavMeshByTiles& mesh, qSDetourTileBuildParams& params);
-// Sets the tile's box and fills the input through the mesh's triangle builder (the shared null
-// builder when it has none), with the tile's checker marks. Main thread.
+// Sets the tile's box and fills the input through the triangle builder of the mesh's world (the
+// shared null builder when the world has none; a mesh in no world uses its own), with the tile's
+// checker marks. Main thread.
 void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput& input);
 
 // A whole single mesh: the sources over the configuration's own grid (its width, height and
@@ -149,6 +150,5 @@ qSDetourTileBuildResult BuildSingleMeshData(const rcConfig& config, const qCDeto
 
 // Builds a tile of the mesh on the calling thread: nothing unless the grid is ready and the tile
 // unbuilt; a tile outside the grid stays unbuilt, one without sources is marked built-empty.
-// Without an input the mesh's triangle builder fills one (the shared null builder when it has
-// none), with the tile's checker marks.
+// Without an input the builder of the mesh's world fills one, with the tile's checker marks.
 void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput* input);

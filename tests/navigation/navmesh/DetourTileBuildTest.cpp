@@ -7,6 +7,7 @@
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileCheck.h"
+#include "navigation/navmesh/DetourWorld.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <DetourAlloc.h>
@@ -288,6 +289,31 @@ struct SFloorGrid
     }
     ~SFloorGrid() { m.mesh.m_pTriangleBuilder = nullptr; }
 };
+
+// A mesh in a world fills its tiles through the world's builder as it stands, not its own.
+TEST(DetourTileBuild, AMeshInAWorldBuildsThroughTheWorldsBuilderAsItStands)
+{
+    SMesh m;
+    CFloorBuilder own, worlds;
+    m.mesh.m_pTriangleBuilder = &own;
+    qCDetourWorld world;
+    world.AddNavMesh(m.mesh);
+    // A world without a builder gives the shared one that adds nothing.
+    qCDetourMeshTile first;
+    BuildTile(first, m.mesh, nullptr);
+    EXPECT_TRUE(first.m_bBuiltEmpty);
+    EXPECT_FALSE(first.m_bBuilt);
+    EXPECT_EQ(own.m_iRequests, 0);
+    // A builder the world takes afterwards fills the next tile.
+    world.SetTileTriangleBuilder(&worlds);
+    qCDetourMeshTile second;
+    BuildTile(second, m.mesh, nullptr);
+    EXPECT_TRUE(second.m_bBuilt);
+    EXPECT_EQ(worlds.m_iRequests, 1);
+    EXPECT_EQ(own.m_iRequests, 0);
+    world.RemoveNavMesh(m.mesh);
+    m.mesh.m_pTriangleBuilder = nullptr;
+}
 
 TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
 {
