@@ -13,12 +13,6 @@ void FillActivatePhysicRaycastSettings(qIMetaClass* meta)
     metaClass->SetLabel("Activate Physic Raycast"_qs);
     metaClass->SetVersion(1, qCTkEntityCpntActivatePhysicRaycastSettings::kVersionMinor);
 }
-
-f32 AtLeastMin(f32 distance)
-{
-    return distance > qCTkEntityCpntActivatePhysicRaycast::kMinDistance ? distance
-                                                                         : qCTkEntityCpntActivatePhysicRaycast::kMinDistance;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntActivatePhysicRaycastSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -86,18 +80,13 @@ void qCTkEntityCpntActivatePhysicRaycast::OnActivate()
 {
     if (!m_pTarget)
         return;
-    m_pTarget->m_bRaycastMode = true;
-    m_pTarget->m_fRaycastDistance = AtLeastMin(m_oFirstDistance.GetFloat());
-    m_pTarget->m_bRaycastExtended = m_oExtendedProbe.GetValue().GetBool();
-    m_pTarget->m_fRaycastSecondDistance = AtLeastMin(m_oSecondDistance.GetFloat());
+    m_pTarget->EnablePhysicRaycast(m_oFirstDistance.GetFloat(), m_oExtendedProbe.GetValue().GetBool(),
+                                   m_oSecondDistance.GetFloat());
 }
 
 void qCTkEntityCpntActivatePhysicRaycast::OnDeactivate()
 {
     if (!m_pTarget)
         return;
-    m_pTarget->m_bRaycastMode = false;
-    m_pTarget->m_fRaycastDistance = kMinDistance;
-    m_pTarget->m_bRaycastExtended = false;
-    m_pTarget->m_fRaycastSecondDistance = kMinDistance;
+    m_pTarget->DisablePhysicRaycast();
 }

@@ -33,8 +33,6 @@ class qCTkEntityCpntActivatePhysicRaycast : public qIEntityCpnt
     Q_META_CLASS(qCTkEntityCpntActivatePhysicRaycast, 0x7F14010Du)
 
 public:
-    static constexpr f32 kMinDistance = 0.05f;
-
     qCTkEntityCpntActivatePhysicRaycast() = default;
     qCTkEntityCpntActivatePhysicRaycast(const qCTkEntityCpntActivatePhysicRaycast& other) : qIEntityCpnt(other) {}
 

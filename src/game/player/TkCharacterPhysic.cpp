@@ -432,6 +432,22 @@ void qCTkEntityCpntCharacterPhysic::ClearImpulse()
     m_fImpulseDeceleration = 0.0f;
 }
 
+void qCTkEntityCpntCharacterPhysic::EnablePhysicRaycast(f32 firstDistance, bool extended, f32 secondDistance)
+{
+    m_bRaycastMode = true;
+    m_fRaycastDistance = firstDistance > kMinRaycastDistance ? firstDistance : kMinRaycastDistance;
+    m_bRaycastExtended = extended;
+    m_fRaycastSecondDistance = secondDistance > kMinRaycastDistance ? secondDistance : kMinRaycastDistance;
+}
+
+void qCTkEntityCpntCharacterPhysic::DisablePhysicRaycast()
+{
+    m_bRaycastMode = false;
+    m_fRaycastDistance = kMinRaycastDistance;
+    m_bRaycastExtended = false;
+    m_fRaycastSecondDistance = kMinRaycastDistance;
+}
+
 void qCTkEntityCpntCharacterPhysic::SetImpulseDeceleration(f32 value)
 {
     m_fImpulseDeceleration = std::fabs(value);

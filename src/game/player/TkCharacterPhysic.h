@@ -90,6 +90,7 @@ public:
     static constexpr u32 kGroundPointValueId = 0x13C495A4u;
     static constexpr u32 kImpulseSpeedValueId = 0x13C495A5u;
     static constexpr u32 kHeightAboveGroundValueId = 0x13C495A6u;
+    static constexpr f32 kMinRaycastDistance = 0.05f;
     static constexpr f32 kNoDistance = 3.4028235e38f;
     static constexpr u32 kHistoryCapacity = 10;
 
@@ -148,6 +149,9 @@ public:
     void AddImpulse(const qCVec3& direction, f32 speed, f32 duration);
     void ClearImpulse();
     void SetImpulseDeceleration(f32 value);
+    // The ray probe mode over stretches of a level; a distance of 0.05 or less is taken as 0.05.
+    void EnablePhysicRaycast(f32 firstDistance, bool extended, f32 secondDistance);
+    void DisablePhysicRaycast();
     const qCVec3& GetImpulseVelocity() const { return m_v3ImpulseVelocity; }
     void SetWallKeepDistance(f32 distance, bool secondPass, f32 secondDistance);
     void ClearWallKeepDistance();

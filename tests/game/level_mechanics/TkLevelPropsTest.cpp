@@ -182,3 +182,19 @@ TEST_F(TkLevelPropsTest, ThePhysicRaycastModeFollowsTheComponent)
     alone->Activate();
     EXPECT_TRUE(alone->IsActive());
 }
+
+// The character physic's own switch, as other callers use it: the floor 0.05 and the reset.
+TEST(TkCharacterPhysicRaycast, EnableFloorsTheDistancesAndDisableResetsThem)
+{
+    qCTkEntityCpntCharacterPhysic physic;
+    physic.EnablePhysicRaycast(0.04f, true, 3.0f);
+    EXPECT_TRUE(physic.m_bRaycastMode);
+    EXPECT_EQ(physic.m_fRaycastDistance, 0.05f);
+    EXPECT_TRUE(physic.m_bRaycastExtended);
+    EXPECT_EQ(physic.m_fRaycastSecondDistance, 3.0f);
+    physic.DisablePhysicRaycast();
+    EXPECT_FALSE(physic.m_bRaycastMode);
+    EXPECT_EQ(physic.m_fRaycastDistance, 0.05f);
+    EXPECT_FALSE(physic.m_bRaycastExtended);
+    EXPECT_EQ(physic.m_fRaycastSecondDistance, 0.05f);
+}
