@@ -482,6 +482,8 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pInnerSplitter->m_pFirst->m_vResizeListeners.ConnectMember<&qCTrackEditorWnd::OnViewPaneResized>(this);
 
     m_pKeyView->Connect(this, document);
+    m_pKeyView->m_dSelectionChanged = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromMember<&qCUIWindow::OnChange>(
+        static_cast<qCUIWindow*>(this));
     m_pKeyView->BuildRuler();
     m_pCurveView->Connect(this, document);
     m_pCurveView->Init();
