@@ -268,8 +268,7 @@ bool qCTrackEditor::DeleteTrack(qCSequencerTrack* track)
         return false;
     ForgetChanged(track);
     delete track;
-    if (m_pfnTracksChanged)
-        m_pfnTracksChanged(m_pTracksChangedData);
+    m_dTracksChanged();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // editor windows edit it. The document owns its top-level tracks.
 #pragma once
 
+#include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/Serializable.h"
@@ -73,7 +74,7 @@ public:
     qCSequencerTrack* AddVec3Track();
     qCSequencerTrack* AddActivateCpntTrack();
     // Removes a deletable track from the tree and deletes it, then calls the tracks-changed
-    // function. False (nothing done) for a track that may not be deleted or is not in the tree.
+    // delegate. False (nothing done) for a track that may not be deleted or is not in the tree.
     bool DeleteTrack(qCSequencerTrack* track);
 
     // Every track, depth first, whose class is of the given kind.
@@ -106,8 +107,7 @@ public:
     f32 m_fTime = 0.0f;
     qCTString<qChar> m_sText;
     qCTVector<qCSequencerTrack*> m_vTracks; // owned
-    void (*m_pfnTracksChanged)(void* data) = nullptr;
-    void* m_pTracksChangedData = nullptr;
+    qCTDelegate<void()> m_dTracksChanged; // called after a track was deleted
     qCTVector<qCSequencerTrack*> m_vpChangedTracks;
     bool m_bPlaying = false;
     qCTVector<STimeListener> m_vTimeListeners;
