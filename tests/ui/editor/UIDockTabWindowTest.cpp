@@ -230,7 +230,7 @@ TEST_F(DockFixture, FindTabByPathCountsNamesWhateverTheirClass)
     EXPECT_EQ(docks.FindTabByPath(qCUIDockTabWindow::GetStaticMetaClass(), qCTString<>("D/X/0")), nullptr);
 }
 
-TEST_F(DockFixture, TabLetGoOverTheDesktopFloatsThere)
+TEST_F(DockFixture, TabLetGoOverTheBareDesktopStaysInItsDock)
 {
     auto* tool = desktop->AddWindow();
     tool->SetMargins(0, 0, 0, 0);
@@ -249,16 +249,10 @@ TEST_F(DockFixture, TabLetGoOverTheDesktopFloatsThere)
     frame(900, 800, 1); // over the bare desktop
     frame(900, 800, 0);
     desktop->RunUpdates(0.016f);
-    qCUIDockTabWindow* floating = docks.FindDockOf(b);
-    ASSERT_NE(floating, nullptr);
-    EXPECT_NE(floating, dock);
-    ASSERT_NE(floating->GetFrame(), nullptr);
-    // Its dock's size, capped at half the desktop, placed at the pointer and kept on the desktop.
-    EXPECT_EQ(floating->GetFrame()->m_iWidth, 480);
-    EXPECT_EQ(floating->GetFrame()->m_iHeight, 320);
-    EXPECT_EQ(floating->GetFrame()->m_iX, 820);
-    EXPECT_EQ(floating->GetFrame()->m_iY, 679);
-    EXPECT_EQ(dock->GetTabCount(), 1u);
+    // Only a dock takes a dragged tab; undocking is the right button's.
+    EXPECT_EQ(docks.FindDockOf(b), dock);
+    EXPECT_EQ(dock->GetTabCount(), 2u);
+    EXPECT_EQ(docks.GetDocks().GetCount(), 1u);
 }
 
 // Headers: the text box starts at the header's left edge and is 159 wide; the active tab's text is
