@@ -440,18 +440,10 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
                 m_pOwner->ToggleSelected(key);
             SetCapture();
         }
-        else
+        else if (m_pOwner->m_pHoveredTrack)
         {
-            // The row whose line lies just below the pointer.
-            qCTVector<qSTrackRow> rows;
-            m_pOwner->CollectRows(rows);
-            const i32 lineHeight = m_pOwner->GetLineHeight();
-            for (u32 i = 0; i < rows.GetCount(); ++i)
-            {
-                const i32 line = qSTrackViewLayout::RowLineY(i + 1, lineHeight);
-                if (y > line - lineHeight && y <= line)
-                    m_pOwner->ToggleSelected(rows[i].m_pTrack);
-            }
+            // The window saw the press first: its hovered row is the one under the pointer.
+            m_pOwner->ToggleSelected(m_pOwner->m_pHoveredTrack);
         }
         m_dSelectionChanged(qSUIChangeEvent{this, false});
     }

@@ -709,6 +709,16 @@ TEST_F(TrackViewsTest, KeyViewRowLinesMarkTheSelectedItemAndPressesReportTheSele
     Send(m_pKeys, Event(5, 300, true, true));
     Send(m_pKeys, Event(5, 300));
     ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
+    // A press off the markers toggles the track the window hovers, wherever the pointer is.
+    m_pWindow->m_pHoveredTrack = m_pTrack;
+    Send(m_pKeys, Event(5, 300, true, true));
+    ASSERT_EQ(m_pWindow->GetSelectedTracks().GetCount(), 1u);
+    EXPECT_EQ(m_pWindow->GetSelectedTracks()[0], m_pTrack);
+    m_pKeys->m_bCtrlHeld = true;
+    Send(m_pKeys, Event(5, 300, true, true));
+    m_pKeys->m_bCtrlHeld = false;
+    EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
     for (const qSUIChangeEvent& event : told)
     {
         EXPECT_EQ(event.m_pSender, m_pKeys);
