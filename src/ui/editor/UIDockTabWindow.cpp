@@ -426,7 +426,7 @@ void qCUIDockTabWindow::OnDragDrop(qSUIDragEvent& event)
         event.m_bAccepted = true;
         event.m_sFeedback = qCTString<>();
         data->m_sLabel = tab->m_sText;
-        data->m_vItems.Append(tab);
+        data->m_vItems.Append(qSUIDragItem{tab, qCUIWindow::GetStaticMetaClass()});
         const qSUiDockTabKind* kind = manager ? manager->GetTabKind(tab) : nullptr;
         if (kind && kind->m_oIcon)
             data->m_oIcon = kind->m_oIcon;
@@ -434,18 +434,25 @@ void qCUIDockTabWindow::OnDragDrop(qSUIDragEvent& event)
             GetTextureLibrary().GetResourceByPath(data->m_oIcon, qCTString<>("Editor\\Icon\\Document-icon.png"), nullptr);
         return;
     }
-    if (data->m_vItems.GetCount() != 1 || !manager)
+    // One window, from anywhere but this dock's own tabs.
+    if (data->m_vItems.GetCount() != 1)
         return;
-    // Only a tab of a dock can be dropped: the entry is checked against the docks' tabs.
-    auto* window = static_cast<qCUIWindow*>(data->m_vItems[0]);
-    qCUIDockTabWindow* from = manager->FindDockOf(window);
-    if (!from || from == this)
+    const qSUIDragItem& item = data->m_vItems[0];
+    if (!item.m_pObject || !item.m_pClass || !item.m_pClass->IsKindOf(qCUIWindow::GetStaticMetaClass()))
         return;
+    auto* window = static_cast<qCUIWindow*>(item.m_pObject);
+    if (window->GetParent() == this)
+        return;
+    // A window holding this dock cannot become its tab: the tree would loop.
+    for (const qCUIWindow* up = this; up; up = up->GetParent())
+        if (up == window)
+            return;
     event.m_bAccepted = true;
     event.m_sFeedback = qCTString<>();
     if (event.m_bReleased)
     {
-        window->GetParent()->RemoveChild(window);
+        if (qCUIWindow* parent = window->GetParent())
+            parent->RemoveChild(window);
         AddTab(window);
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/editor/UIDockTabWindow.h"
+#include "ui/editor/UiDockLayout.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UISplitterWindow.h"
 
@@ -215,6 +216,35 @@ TEST_F(DockFixture, DragsMoveTabsBetweenDocksButNotOntoTheirOwn)
     pinned.m_iY = -5;
     b->OnDragDrop(pinned);
     EXPECT_FALSE(pinned.m_bAccepted);
+}
+
+TEST_F(DockFixture, AnyDraggedWindowButItsOwnTabsOrHoldersDropsOnADock)
+{
+    qCUIDockTabWindow* dock = Dock("D");
+    Tab(dock, "A");
+    auto* loose = desktop->AddWindow();
+    qCUIDockTabWindow* inner = Dock("Inner", Tab(dock, "B"));
+    const auto dropOn = [](qCUIDockTabWindow* target, void* object, const qIMetaClass* meta) {
+        qSUIDragData data;
+        data.m_vItems.Append(qSUIDragItem{object, meta});
+        qSUIDragEvent drop;
+        drop.m_pData = &data;
+        drop.m_bReleased = true;
+        target->OnDragDrop(drop);
+        return drop.m_bAccepted;
+    };
+    // An entry of another class, or without one, is not a window.
+    EXPECT_FALSE(dropOn(dock, loose, qCUiDockLayoutTab::GetStaticMetaClass()));
+    EXPECT_FALSE(dropOn(dock, loose, nullptr));
+    EXPECT_EQ(loose->GetParent(), desktop);
+    // The tab holding the inner dock cannot go into it.
+    EXPECT_FALSE(dropOn(inner, dock->GetTab(1), qCUIWindow::GetStaticMetaClass()));
+    // A window that is no dock's tab becomes the dock's active tab.
+    EXPECT_TRUE(dropOn(dock, loose, qCUIWindow::GetStaticMetaClass()));
+    EXPECT_EQ(loose->GetParent(), dock);
+    EXPECT_EQ(dock->GetTabCount(), 3u);
+    dock->UpdateDockState();
+    EXPECT_EQ(dock->GetActiveTab(), loose);
 }
 
 TEST_F(DockFixture, FindTabByPathCountsNamesWhateverTheirClass)
