@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 
 class qIMetaClass;
+class qCUIWindow;
 class qCSequencerTrack;
 class qCTrackEditorWnd;
 
@@ -77,6 +78,12 @@ public:
     // delegate. False (nothing done) for a track that may not be deleted or is not in the tree.
     bool DeleteTrack(qCSequencerTrack* track);
 
+    // The per-frame delegate leaves its list for the update list of the shown window's desktop,
+    // and the window's curve view takes its place and size again.
+    void AttachToWindow();
+    // The per-frame delegate leaves its list; neither the list nor the window is kept.
+    void Detach();
+
     // Every track, depth first, whose class is of the given kind.
     qCTVector<qCSequencerTrack*> GetTracksOfClass(const qIMetaClass* kind) const;
     qCTVector<qCSequencerTrack*> CollectTracksOfKind(const qIMetaClass* kind) const { return GetTracksOfClass(kind); }
@@ -114,9 +121,21 @@ public:
     qISerializable* m_pCpntSettingsOwner = nullptr; // not owned
     qISerializable* m_pGoPtrOwner = nullptr;        // not owned: the embedding settings
     qCTrackEditorWnd* m_pWindow = nullptr;          // not owned: the window showing the document
+    qCUIWindow* m_pOwnerWindow = nullptr;           // not owned: closed when the document goes
+    qCDelegateList<void(f32)>* m_pUpdateList = nullptr; // the list m_dUpdate is in
+    qCTDelegate<void(f32)> m_dUpdate;               // the document's per-frame call
     // How a document closes its window: set by the editor tools when a window takes a document
     // (this layer cannot see the window class).
     static inline void (*s_pfnCloseWindow)(qCTrackEditorWnd* window) = nullptr;
+    // What the editor tools lend the document for its window: the update list of the window's
+    // desktop, the curve view's refresh of its place and size, and a window's close.
+    struct qSWindowCalls
+    {
+        qCDelegateList<void(f32)>* (*m_pfnUpdateList)(qCTrackEditorWnd* window);
+        void (*m_pfnRefreshCurves)(qCTrackEditorWnd* window);
+        void (*m_pfnClose)(qCUIWindow* window);
+    };
+    static inline qSWindowCalls s_oWindowCalls{nullptr, nullptr, nullptr};
 
 private:
     template <class T>

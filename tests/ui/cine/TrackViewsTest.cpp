@@ -421,6 +421,51 @@ TEST(TrackEditorPlaybackTest, ADocumentThatGoesClosesItsWindow)
     delete window;
 }
 
+void CountSeconds(f32* total, f32 dt)
+{
+    *total += dt;
+}
+
+TEST(TrackEditorPlaybackTest, TheDocumentsUpdateMovesToTheWindowsDesktopAndItsOwnerWindowClosesWithIt)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Track");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    auto* document = new qCTrackEditor;
+    auto* window = new qCTrackEditorWnd();
+    desktop->AddChild(window);
+    window->Build(document);
+    f32 seconds = 0.0f;
+    document->m_dUpdate = qCTDelegate<void(f32)>::FromFunction<&CountSeconds>(&seconds);
+    qCDelegateList<void(f32)> elsewhere;
+    document->m_pUpdateList = &elsewhere;
+    elsewhere.Connect(document->m_dUpdate);
+    document->AttachToWindow();
+    EXPECT_EQ(document->m_pUpdateList, &desktop->m_vUpdates);
+    EXPECT_FALSE(elsewhere.Contains(document->m_dUpdate));
+    desktop->RunUpdates(0.25f);
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+    document->Detach();
+    EXPECT_EQ(document->m_pUpdateList, nullptr);
+    EXPECT_EQ(document->m_pWindow, nullptr);
+    desktop->RunUpdates(0.25f);
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+
+    // Attached again, the document's going takes its update off the desktop and closes its owner.
+    document->m_pWindow = window;
+    document->AttachToWindow();
+    auto* owner = desktop->AddWindow();
+    document->m_pOwnerWindow = owner;
+    delete document;
+    EXPECT_TRUE(owner->HasState(qCUIWindow::State_Closed));
+    desktop->RunUpdates(0.25f);
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+    delete owner;
+    delete window;
+}
+
 TEST_F(TrackViewsTest, ShiftWheelZoomsTheValuesOnly)
 {
     m_pWindow->ShowCurveView();
