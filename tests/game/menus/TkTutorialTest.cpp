@@ -170,6 +170,8 @@ TEST_F(TkRootStateFixture, TheSampleTutorialScreenShowsThePagesOfTheAbilities)
     m_oGame.GetStateStack().Update(m_oTime);
     CLogCapture log;
     Scene().ShowTutorial(2);
+    EXPECT_NE(dynamic_cast<qCTkTutorialGs*>(play->GetPendingChild()), nullptr) << "pushed on the next frame";
+    EXPECT_EQ(play->GetChild(), nullptr);
     m_oGame.GetStateStack().Update(m_oTime);
     ASSERT_TRUE(log.Contains("Tutorial: shown with pages 0x21")) << log.Text();
     qCUIWindow* menus = m_oGame.GetGameUiDesktop()->GetLayer(qTkUiResources::kMenuLayer);
