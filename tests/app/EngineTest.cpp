@@ -596,6 +596,37 @@ TEST_F(EngineFrameTest, LoadingProgressIsDrawnAtMostEveryFiftyMilliseconds)
     m_Engine.DestroyWindow(main);
 }
 
+TEST_F(EngineFrameTest, LoadingProgressWaitsItsIntervalFromTheEndOfASlowDraw)
+{
+    // A software renderer's draw can take longer than the interval: counted from the draw's start,
+    // every step of the load would draw again and the draws would take the load's time.
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    m_Engine.ResetFrameClock();
+    std::vector<i64> since;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        static_cast<std::vector<i64>*>(user)->push_back(record.m_iSincePrevious);
+        qSTestClock::s_iNow += 80000;
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &since);
+    m_Engine.SetLoadingScreenShown(true);
+    qSTestClock::s_iNow += 50000;
+    CallLoadingProgress(1, qSLoadingProgress{0.1f, 1});
+    ASSERT_EQ(since, (std::vector<i64>{50000}));
+    for (i32 step = 0; step < 4; ++step)
+    {
+        qSTestClock::s_iNow += 10000;
+        CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
+    }
+    EXPECT_EQ(since.size(), 1u) << "40 ms after the slow draw ended";
+    qSTestClock::s_iNow += 10000;
+    CallLoadingProgress(1, qSLoadingProgress{0.3f, 1});
+    EXPECT_EQ(since, (std::vector<i64>{50000, 130000})) << "50 ms after its end; the time since it began";
+    m_Engine.SetLoadingScreenShown(false);
+    m_Engine.RemoveLoadingProgressCallback(draw, &since);
+    m_Engine.DestroyWindow(main);
+}
+
 TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
 {
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
