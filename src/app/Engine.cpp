@@ -687,7 +687,7 @@ void qIEngine::SetLoadingScreenShown(bool shown)
     if (shown && !m_bLoadingScreenShown)
     {
         m_iLastLoadingDraw = Now();
-        m_iLastLoadingDrawEnd = m_iLastLoadingDraw;
+        m_iLastLoadingDrawEnd = -1;
     }
     m_bLoadingScreenShown = shown;
 }
@@ -700,12 +700,13 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
     if (m_iLastLoadingDraw < 0)
     {
         m_iLastLoadingDraw = now;
-        m_iLastLoadingDrawEnd = now;
+        m_iLastLoadingDrawEnd = -1;
         return;
     }
     const i64 since = now - m_iLastLoadingDraw;
     // The interval counts from the end of the last draw: on a slow renderer a draw longer than
-    // the interval would otherwise come at every step and take the load's time.
+    // the interval would otherwise come at every step and take the load's time. The first draw
+    // builds the screen's pictures once: the next counts from its start.
     const i64 last = m_iLastLoadingDrawEnd > m_iLastLoadingDraw ? m_iLastLoadingDrawEnd : m_iLastLoadingDraw;
     if (now - last < kLoadingProgressIntervalMicroseconds || m_vLoadingCallbacks.IsEmpty())
         return;
@@ -727,7 +728,7 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
     m_iCurrentLoadingCallback = -1;
     mainWindow->EndFrame();
     PumpWindowMessages(m_oTime);
-    m_iLastLoadingDrawEnd = Now();
+    m_iLastLoadingDrawEnd = m_iLastLoadingDrawEnd < 0 ? 0 : Now();
 }
 
 i32 ForwardLoadProgress(u32 code, const qSProgressRecord* record)

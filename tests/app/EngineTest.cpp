@@ -613,15 +613,19 @@ TEST_F(EngineFrameTest, LoadingProgressWaitsItsIntervalFromTheEndOfASlowDraw)
     qSTestClock::s_iNow += 50000;
     CallLoadingProgress(1, qSLoadingProgress{0.1f, 1});
     ASSERT_EQ(since, (std::vector<i64>{50000}));
+    // The first draw builds the screen's pictures: the next counts from its start.
+    qSTestClock::s_iNow += 10000;
+    CallLoadingProgress(1, qSLoadingProgress{0.15f, 1});
+    ASSERT_EQ(since, (std::vector<i64>{50000, 90000}));
     for (i32 step = 0; step < 4; ++step)
     {
         qSTestClock::s_iNow += 10000;
         CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
     }
-    EXPECT_EQ(since.size(), 1u) << "40 ms after the slow draw ended";
+    EXPECT_EQ(since.size(), 2u) << "40 ms after the second slow draw ended";
     qSTestClock::s_iNow += 10000;
     CallLoadingProgress(1, qSLoadingProgress{0.3f, 1});
-    EXPECT_EQ(since, (std::vector<i64>{50000, 130000})) << "50 ms after its end; the time since it began";
+    EXPECT_EQ(since, (std::vector<i64>{50000, 90000, 130000})) << "50 ms after its end; the time since it began";
     m_Engine.SetLoadingScreenShown(false);
     m_Engine.RemoveLoadingProgressCallback(draw, &since);
     m_Engine.DestroyWindow(main);
