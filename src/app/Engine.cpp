@@ -696,6 +696,10 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
 {
     if (!m_bLoadingScreenShown && !GetFrameSettings().m_bShowLoadingProgress)
         return;
+    // A step inside a window's frame (a program built while the view draws) would open a frame
+    // inside that one.
+    if (m_uWindowRenderDepth > 0)
+        return;
     const i64 now = Now();
     if (m_iLastLoadingDraw < 0)
     {

@@ -631,6 +631,31 @@ TEST_F(EngineFrameTest, LoadingProgressWaitsItsIntervalFromTheEndOfASlowDraw)
     m_Engine.DestroyWindow(main);
 }
 
+TEST_F(EngineFrameTest, LoadingProgressDrawsNoFrameInsideAWindowsFrame)
+{
+    // A program built while the view draws steps the load's progress: a loading frame drawn then
+    // would open a frame inside the window's own.
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    m_Engine.ResetFrameClock();
+    std::vector<i64> since;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        static_cast<std::vector<i64>*>(user)->push_back(record.m_iSincePrevious);
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &since);
+    m_Engine.SetLoadingScreenShown(true);
+    m_Engine.EnterWindowRender();
+    qSTestClock::s_iNow += 60000;
+    CallLoadingProgress(1, qSLoadingProgress{0.1f, 1});
+    EXPECT_TRUE(since.empty());
+    m_Engine.LeaveWindowRender();
+    CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
+    EXPECT_EQ(since, (std::vector<i64>{60000}));
+    m_Engine.SetLoadingScreenShown(false);
+    m_Engine.RemoveLoadingProgressCallback(draw, &since);
+    m_Engine.DestroyWindow(main);
+}
+
 TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
 {
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
