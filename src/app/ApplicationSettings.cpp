@@ -141,7 +141,7 @@ bool qCApplicationSettings::LoadFrom(const qCTString<qChar>& path, bool binary)
     DeleteAllSections();
     if (!FileExists(path))
     {
-        qLogInfo("%s: no application settings file; the default sections are used", path.CStr());
+        qLogInfo("%s: no application settings file; the default sections are used", ToPosixPath(path).c_str());
         return false;
     }
     if (!LoadObjectFromFile(this, path, binary))

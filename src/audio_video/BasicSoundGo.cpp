@@ -70,19 +70,17 @@ void qCBasicSoundGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
     qCPlainTransformGo::DebugDraw(renderer, params);
     if (!renderer)
         return;
-    if (!params.m_bHideIcons)
+    if (!params.m_abRequests[2])
         renderer->DrawClassIcon(GetMetaClass(), m_v3Position, 0.0f, 0, false);
     if ((params.m_abRequests[0] || params.m_abRequests[1]) && !m_oSound.m_oSound.Is2d())
     {
-        qSImDrawParams draw;
-        draw.m_oColor = params.GetColor();
         for (const float radius : {m_oSound.m_oSound.m_fMinDistance, m_oSound.m_oSound.m_fMaxDistance})
         {
             qSImSphere sphere;
             sphere.m_v3Centre = m_v3Position;
             sphere.m_fRadius = radius;
             sphere.m_fRadiusSq = radius * radius;
-            renderer->DrawSphere(sphere, draw);
+            renderer->DrawSphere(sphere, params.m_oDrawParams);
         }
     }
 }

@@ -43,8 +43,8 @@ public:
     bool Serialize(qISerializer& s) override;
     void OnGameStart() override;
     void OnGameStop() override;
-    // The class icon at the position unless the view hides icons; the distance spheres of a 3D
-    // sound when selected or hovered.
+    // The class icon at the position unless the third request is set; the distance spheres of a
+    // 3D sound on the first or second request, with the caller's draw parameters.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -434,14 +434,14 @@ void qCCameraGameObject::Check(u32 pass, qCCheckReport& report)
         CheckGoPtrNoSceneContext(report, pass, m_aLightsToShow[i], this);
         std::snprintf(label, sizeof(label), "Unknown light on ptr%u", i + 1);
         if (m_aLightsToShow[i].IsSet())
-            CheckGoPtrTarget(report, label, m_aLightsToShow[i], this);
+            m_aLightsToShow[i]._CheckTarget(report, label, this);
     }
     for (u32 i = 0; i < kLightsToHide; ++i)
     {
         CheckGoPtrNoSceneContext(report, pass, m_aLightsToHide[i], this);
         std::snprintf(label, sizeof(label), "Unknown light off ptr%u", i + 1);
         if (m_aLightsToHide[i].IsSet())
-            CheckGoPtrTarget(report, label, m_aLightsToHide[i], this);
+            m_aLightsToHide[i]._CheckTarget(report, label, this);
     }
 }
 

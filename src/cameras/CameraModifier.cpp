@@ -159,7 +159,7 @@ void qCNoiseCameraModifier::Apply(const qSTime& time, qCCamera& camera, f32 weig
         RollCameraUp(camera, angles.m_fZ * weight);
 }
 
-bool qCNoiseCameraModifier::SerializeParameters(qISerializer& s)
+bool qCNoiseCameraModifier::SerializeNoise(qISerializer& s)
 {
     for (qCVec3* v : {&m_v3PosAmplitude, &m_v3PosFrequency, &m_v3RotAmplitude, &m_v3RotFrequency})
         if (!s.SerializeFloat(v->m_fX, nullptr) || !s.SerializeFloat(v->m_fY, nullptr) ||

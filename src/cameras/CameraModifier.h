@@ -82,7 +82,7 @@ public:
 
     void Apply(const qSTime& time, qCCamera& camera, f32 weight) override;
     // The twelve parameters as unnamed floats in member order; false at the first failure.
-    bool SerializeParameters(qISerializer& s);
+    bool SerializeNoise(qISerializer& s);
     // Smooth noise at total * frequency + offset.
     static f32 Noise(f32 total, f32 frequency, f32 offset);
 };

@@ -46,7 +46,7 @@ bool qCCameraShakeCall::Serialize(qISerializer& s)
                 return false;
         }
     }
-    return m_oNoise.SerializeParameters(s);
+    return m_oNoise.SerializeNoise(s);
 }
 
 void qCCameraShakeCall::OnEnterScene()

@@ -234,7 +234,7 @@ void qCCameraStagingGO::Check(u32 pass, qCCheckReport& report)
     {
         CheckGoPtrNoSceneContext(report, pass, *entry.m_pPointer, this);
         if (entry.m_pPointer->IsSet())
-            CheckGoPtrTarget(report, entry.m_pLabel, *entry.m_pPointer, this);
+            entry.m_pPointer->_CheckTarget(report, entry.m_pLabel, this);
     }
 }
 

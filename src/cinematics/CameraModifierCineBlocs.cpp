@@ -388,7 +388,7 @@ void qCCineBlocCamNoise::_RegisterMembers(qIMetaClass* meta)
 
 bool qCCineBlocCamNoise::Serialize(qISerializer& s)
 {
-    return qICineBloc::Serialize(s) && s.SerializeFloat(m_fDuration, "") && m_oCamModifier.SerializeParameters(s) &&
+    return qICineBloc::Serialize(s) && s.SerializeFloat(m_fDuration, "") && m_oCamModifier.SerializeNoise(s) &&
            s.SerializeFloat(m_fEaseInOut, "m_fEaseInOut") && s.SerializeFloat(m_fMaxIntensity, "m_fMaxIntensity");
 }
 

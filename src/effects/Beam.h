@@ -17,11 +17,11 @@ struct qCBeamPoint
 
 public:
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    // World units.
-    f32 m_fSize = 1.0f;
     // Unit direction of the beam here.
     qCVec3 m_v3Tangent{0.0f, 0.0f, 1.0f};
     qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // World units.
+    f32 m_fSize = 1.0f;
     // Added to the texture coordinates the renderers compute.
     qCVec2 m_v2TextureOffset{0.0f, 0.0f};
     // Length of the beam from its first point to this one.

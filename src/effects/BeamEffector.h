@@ -23,6 +23,9 @@ public:
     bool m_bActive = true;
 };
 
+// The state shared by every beam effector of effects without a seed (starts at 1).
+u32& GetSharedBeamEffectorRandomState();
+
 class qI3dBeamEffector : public qIRsRuntime
 {
     Q_META_CLASS(qI3dBeamEffector, 0x1245F35Au)
@@ -40,11 +43,8 @@ public:
     bool IsActive() const;
 
     bool m_bStopRequested = false;
-    u32* m_pRandomState = nullptr;
+    u32* m_pRandomState = &GetSharedBeamEffectorRandomState();
 };
-
-// The state shared by every beam effector of effects without a seed (starts at 1).
-u32& GetSharedBeamEffectorRandomState();
 
 class qC3dBeamEffectorAlphaRampSetting : public qI3dBeamEffectorSetting
 {

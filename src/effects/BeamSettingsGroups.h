@@ -25,6 +25,9 @@ public:
     qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// The state shared by every beam emitter of effects without a seed (starts at 1).
+u32& GetSharedBeamEmitterRandomState();
+
 class qI3dBeamEmitter : public qIRsRuntime
 {
     Q_META_CLASS(qI3dBeamEmitter, 0x12460A02u)
@@ -45,11 +48,8 @@ public:
     static constexpr u32 kNoBeam = 0xFFFFFFFFu;
     // The beam's index in the graphic object (the list moves as it grows).
     u32 m_uBeam = kNoBeam;
-    u32* m_pRandomState = nullptr;
+    u32* m_pRandomState = &GetSharedBeamEmitterRandomState();
 };
-
-// The state shared by every beam emitter of effects without a seed (starts at 1).
-u32& GetSharedBeamEmitterRandomState();
 
 class qCBeamEmittersSettings : public qCTRsSettingsGroup<qI3dBeamEmitterSetting>
 {

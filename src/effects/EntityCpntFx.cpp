@@ -80,7 +80,7 @@ Q_META_ENUM_REGISTER(qSFxOrientationOverride::EType, &FillOrientationOverride)
 Q_META_ENUM_REGISTER(qSFxPositionOverride::EType, &FillPositionOverride)
 Q_META_CLASS_REGISTER(qCEntityCpntFxSetup, qISerializable, MetaClassOption_NoCopy, &FillFxSetup)
 Q_META_CLASS_REGISTER(qCEntityCpntFxSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillFxSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntFx, qIEntityCpnt, MetaClassOption_NoCopy, &FillFxComponent)
+Q_META_CLASS_REGISTER(qCEntityCpntFx, qIEntityCpnt, MetaClassOption_None, &FillFxComponent)
 
 // ---------------------------------------------------------------------------------------------
 // Setups and settings

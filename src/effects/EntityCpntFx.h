@@ -159,7 +159,11 @@ public:
     static constexpr i32 kLastUpdatePriority = 90;
 
     qCEntityCpntFx() = default;
-    qCEntityCpntFx(const qCEntityCpntFx&) = delete;
+    // The base part and the visitor. The setup runtimes stay behind: they belong to their own
+    // component and their locators cannot be copied; the copy builds its own when its links
+    // resolve.
+    qCEntityCpntFx(const qCEntityCpntFx& other) : qIEntityCpnt(other), m_pVisitor(other.m_pVisitor) {}
+    qCEntityCpntFx& operator=(const qCEntityCpntFx&) = delete;
     ~qCEntityCpntFx() override;
 
     void ResolveLinks() override;

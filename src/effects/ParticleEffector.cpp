@@ -2,6 +2,8 @@
 
 #include "effects/framework/ActiveProperty.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -52,4 +54,20 @@ qCMatrix4 EditorDrawMatrix(const qI3dGraphNode* parent, const qCMatrix4& simulat
     qCMatrix4 m;
     m.SetProduct(parent->GetWorldMatrix(), simulation);
     return m;
+}
+
+void DrawEffectorPoint(qCImRenderer& renderer, const qI3dGraphNode* parent, const qCMatrix4& simulation,
+                       const qCVec3& point)
+{
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    renderer.DrawSphere(qSImSphere(EditorDrawMatrix(parent, simulation).TransformPoint(point), 0.1f, 0.01f), params);
+}
+
+void DrawEffectorArrow(qCImRenderer& renderer, const qI3dGraphNode* parent, const qCMatrix4& simulation,
+                       const qCVec3& from, const qCVec3& direction)
+{
+    const qCMatrix4 w = EditorDrawMatrix(parent, simulation);
+    const qCVec3 start = w.TransformPoint(from);
+    renderer.DrawArrow(start, start + w.TransformDirection(direction), 0.3f, qSImDrawParams::GetDefault());
 }

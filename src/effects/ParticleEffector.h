@@ -31,6 +31,12 @@ struct qSParticleUpdateContext
 // Where emitters and effectors draw in the editor: the parent node's world matrix times the
 // effect's simulation matrix.
 qCMatrix4 EditorDrawMatrix(const qI3dGraphNode* parent, const qCMatrix4& simulation);
+// The editor marks of effectors, at that matrix: a white sphere of 0.1 at a point, and an arrow
+// (head 0.3) from a point along a direction.
+void DrawEffectorPoint(qCImRenderer& renderer, const qI3dGraphNode* parent, const qCMatrix4& simulation,
+                       const qCVec3& point);
+void DrawEffectorArrow(qCImRenderer& renderer, const qI3dGraphNode* parent, const qCMatrix4& simulation,
+                       const qCVec3& from, const qCVec3& direction);
 
 // The shared effector random state of unseeded effects.
 u32& GetSharedEffectorRandomState();

@@ -5,6 +5,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
+#include <algorithm>
 #include <cmath>
 
 Q_META_CLASS_REGISTER(qC3dParticleEffectorWindSettings, qI3dParticleEffectorSetting, MetaClassOption_None,
@@ -65,8 +66,11 @@ void qC3dParticleEffectorWind::Sway(qCParticleTank& tank, f32 totalTime, const q
     const f32 phase = totalTime * 15.707964f;
     const f32 hx = d.m_fX > 0.0f ? -phase : phase;
     const f32 hz = d.m_fZ > 0.0f ? -phase : phase;
-    for (qSParticle& p : tank.m_vParticles)
+    // The live records only: the first count slots.
+    const u32 count = std::min(tank.GetCount(), tank.GetSlotCount());
+    for (u32 i = 0; i < count; ++i)
     {
+        qSParticle& p = tank.m_vParticles[i];
         const f32 x = p.m_v3Position.m_fX;
         const f32 z = p.m_v3Position.m_fZ;
         p.m_v3Position.m_fX +=

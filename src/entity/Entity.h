@@ -71,13 +71,13 @@ public:
         if (m_pState)
             (owner->*m_pState)(StatePhase_Update, arg);
     }
-    // Leaves the current state (if any) and clears it, telling nobody.
+    // Leaves the current state (if any), then clears it, telling nobody: the leaving state still
+    // sees itself current.
     void Clear(T* owner, TArg arg)
     {
-        const State previous = m_pState;
+        if (m_pState)
+            (owner->*m_pState)(StatePhase_Leave, arg);
         m_pState = nullptr;
-        if (previous)
-            (owner->*previous)(StatePhase_Leave, arg);
     }
 
     Listeners m_oListeners;

@@ -297,8 +297,8 @@ void qCBaseLightGo::Check(u32 pass, qCCheckReport& report)
         return;
     CheckGoPtrNoSceneContext(report, pass, m_oLensFlarePositionPtr, this);
     CheckGoPtrNoSceneContext(report, pass, m_oControllerPtr, this);
-    CheckGoPtrTarget(report, "Cannot resolve lens flare position", m_oLensFlarePositionPtr, this);
-    CheckGoPtrTarget(report, "Cannot resolve controller", m_oControllerPtr, this);
+    m_oLensFlarePositionPtr._CheckTarget(report, "Cannot resolve lens flare position", this);
+    m_oControllerPtr._CheckTarget(report, "Cannot resolve controller", this);
 }
 
 void qCBaseLightGo::OnGameStart()

@@ -53,7 +53,7 @@ void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointe
 {
     if (pointer.IsSet())
     {
-        CheckGoPtrTarget(report, holder, pointer, subject);
+        pointer._CheckTarget(report, holder, subject);
         return;
     }
     WarnPointerPath(report, holder, pointer, "'", "' is empty", subject);
@@ -62,31 +62,6 @@ void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointe
 bool IsGoPtrContextCheckable(const qIGoPtr& pointer)
 {
     return pointer.GetContextName() == "level"_qs || pointer.IsContextLoaded();
-}
-
-void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject)
-{
-    const qCTString<qChar> className = ClassNameOf(pointer);
-    const qCTString<qChar>& path = pointer.GetPath();
-    const bool scene = StartsWith(path, "scene:");
-    // "scene:" paths are never looked up here, nor are paths into levels that are not loaded; a
-    // name that a UI extender lists in that context, or that a registered lister provides, counts
-    // as found.
-    if (!scene && IsGoPtrContextCheckable(pointer) && !pointer.PeekTarget() && !pointer.IsKnownToUiExtender() &&
-        !pointer.IsProvidedByLister())
-    {
-        qCTString<qChar> message;
-        FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, path);
-        report.AddWarning(message, subject);
-        return;
-    }
-    if (scene && pointer.GetOwner() &&
-        pointer.GetOwner()->FindGo(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6), "level"_qs))
-    {
-        qCTString<qChar> message;
-        FormatText(message, "{0}: Pointer ({1}): '{2}' is using scene instead of level", holder, className, path);
-        report.AddInfo(message, subject);
-    }
 }
 
 void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const qIGoPtr& pointer, const qIBase* subject)
@@ -103,7 +78,27 @@ void qIGoPtr::Check(qCCheckReport& report, const char* holder, const qIBase* sub
 
 void qIGoPtr::_CheckTarget(qCCheckReport& report, const char* holder, const qIBase* subject) const
 {
-    CheckGoPtrTarget(report, holder, *this, subject);
+    const qCTString<qChar> className = ClassNameOf(*this);
+    const qCTString<qChar>& path = GetPath();
+    const bool scene = StartsWith(path, "scene:");
+    // "scene:" paths are never looked up here, nor are paths into levels that are not loaded; a
+    // name that a UI extender lists in that context, or that a registered lister provides, counts
+    // as found.
+    if (!scene && IsGoPtrContextCheckable(*this) && !PeekTarget() && !IsKnownToUiExtender() &&
+        !IsProvidedByLister())
+    {
+        qCTString<qChar> message;
+        FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, path);
+        report.AddWarning(message, subject);
+        return;
+    }
+    if (scene && GetOwner() &&
+        GetOwner()->FindGo(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6), "level"_qs))
+    {
+        qCTString<qChar> message;
+        FormatText(message, "{0}: Pointer ({1}): '{2}' is using scene instead of level", holder, className, path);
+        report.AddInfo(message, subject);
+    }
 }
 
 void qIGoPtr::CheckNoSceneContext(qCCheckReport& report, u32 pass, const qIBase* subject) const
@@ -146,5 +141,5 @@ void qCBasicTeleportCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* ato
         subject = GetSignal()->GetOwnerAtom();
     CheckGoPtrNoSceneContext(report, 0, m_pObject, subject);
     CheckGoPtr(report, "Teleport Call object ptr", m_pObject, subject);
-    CheckGoPtrTarget(report, "Teleport Call dest ptr", m_pDestination, subject);
+    m_pDestination._CheckTarget(report, "Teleport Call dest ptr", subject);
 }

@@ -9,14 +9,10 @@
 class qCCheckReport;
 
 // An empty or unset path warns "<holder>: Pointer (<class>): '<path>' is empty"; otherwise the
-// target check.
+// target check (qIGoPtr::_CheckTarget).
 void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
 // Whether a missing target of pointer is an error: its context is "level" or a loaded level.
 bool IsGoPtrContextCheckable(const qIGoPtr& pointer);
-// A "scene:" path, one into a level that is not loaded, a name a UI extender lists in the path's
-// context or a name a registered object lister provides, counts as good. A target that cannot be found warns "<holder>: Pointer (<class>): '<path>' not found"; a
-// "scene:" path that the holder's level would also find gets an info entry.
-void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
 // In pass 0, a "scene:" path warns ": Pointer (<class>): <path> is defined in the Scene context"; the
 // warning names no holder.
 void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const qIGoPtr& pointer, const qIBase* subject);

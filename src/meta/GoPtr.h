@@ -223,7 +223,7 @@ public:
     bool IsUnset() const { return !IsSet(); }
 
     // Check-report entries under the holder's label, for subject; defined with the game objects
-    // (CheckGoPtr, CheckGoPtrTarget, CheckGoPtrNoSceneContext). Check: an unset path is reported
+    // (CheckGoPtr, CheckGoPtrNoSceneContext). Check: an unset path is reported
     // empty, a set one goes through _CheckTarget (a target not found; a "scene:" path the level
     // would also find). CheckNoSceneContext: in pass 0, a "scene:" path (no holder named).
     void Check(qCCheckReport& report, const char* holder, const qIBase* subject) const;

@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "resources/ResourceDatabase.h"
+#include "kernel/files/File.h"
 
 namespace
 {
@@ -280,7 +281,7 @@ bool qCGeometry::LoadFile(const qCTString<>& path)
 {
     if (qIResource::LoadFile(path))
         return true;
-    qLogError("Geometry file %s is missing or refused: the placeholder is used", path.CStr());
+    qLogError("Geometry file %s is missing or refused: the placeholder is used", ToPosixPath(path).c_str());
     return false;
 }
 

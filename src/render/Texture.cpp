@@ -12,6 +12,7 @@
 #include "render/RenderModule.h"
 #include "render/TextureCooker.h"
 #include "resources/ResourceDatabase.h"
+#include "kernel/files/File.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -365,7 +366,7 @@ bool qCTexture::LoadFile(const qCTString<>& path)
 {
     if (qIResource::LoadFile(path))
         return true;
-    qLogError("Texture file %s is missing or refused: the placeholder of its role is used", path.CStr());
+    qLogError("Texture file %s is missing or refused: the placeholder of its role is used", ToPosixPath(path).c_str());
     return false;
 }
 

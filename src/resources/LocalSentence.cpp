@@ -114,6 +114,14 @@ void qCLocalSentence::Set(const qCTStringRef<>& folder, const qCTStringRef<>& fi
     m_sId = id;
 }
 
+void qCLocalSentence::Assign(const qCResourceRef& ref, const qCTStringRef<>& id)
+{
+    StopListening();
+    m_pText.Release();
+    m_oText = ref;
+    m_sId = id;
+}
+
 void qCLocalSentence::Clear()
 {
     StopListening();
@@ -239,6 +247,28 @@ const qCTString<>& qCLocalSentence::GetText() const
         return GetLocalSentenceNotLoadedText();
     // An index past the text gets the text's own placeholder (reported when it was resolved).
     return resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
+}
+
+const qCTString<>& qCLocalSentence::GetRaw() const
+{
+    if (m_iIndex == -1)
+        return GetLocalSentenceIndexInvalidText();
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (!m_pText.Get() || !resolver)
+        return GetLocalSentenceNotLoadedText();
+    return resolver->GetRaw(m_pText.Get(), u32(m_iIndex));
+}
+
+bool qCLocalSentence::IsValid() const
+{
+    if (m_oText.IsEmpty())
+        return true;
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (!m_pText.Get() || !resolver || resolver->IsLoadedAsDefault(m_pText.Get()) || m_sId.IsEmpty() ||
+        m_iIndex == -1)
+        return false;
+    const qCTString<>* id = resolver->GetSentenceId(m_pText.Get(), u32(m_iIndex));
+    return id && *id == m_sId;
 }
 
 bool qCLocalSentence::Check(qCTString<>& message) const
@@ -380,6 +410,13 @@ const qCTString<>& qCLocalSentencesSet::GetText(u32 item) const
     if (const qCTString<>* placeholder = CheckItem(item))
         return *placeholder;
     return g_pLocalTextResolver->GetSentence(m_pText.Get(), u32(m_vItems[item].m_iIndex));
+}
+
+const qCTString<>& qCLocalSentencesSet::GetRaw(u32 item) const
+{
+    if (const qCTString<>* placeholder = CheckItem(item))
+        return *placeholder;
+    return g_pLocalTextResolver->GetRaw(m_pText.Get(), u32(m_vItems[item].m_iIndex));
 }
 
 const qCTString<>& qCLocalSentencesSet::GetId(u32 item) const

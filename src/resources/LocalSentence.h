@@ -43,6 +43,8 @@ public:
         (void)index;
         return nullptr;
     }
+    // The sentence's text as written, before its markup is turned into what is shown.
+    virtual const qCTString<>& GetRaw(qIResource* text, u32 index) const { return GetSentence(text, index); }
 };
 
 // Null removes it. Sentences holding a text must be released before the resolver goes.
@@ -70,6 +72,8 @@ public:
 
     // Nothing is resolved.
     void Set(const qCTStringRef<>& folder, const qCTStringRef<>& file, const qCTStringRef<>& id);
+    // Releases the held text, copies the reference and sets the id; nothing is resolved.
+    void Assign(const qCResourceRef& ref, const qCTStringRef<>& id);
     // Releases the text, empties the reference and the id.
     void Clear();
 
@@ -104,6 +108,12 @@ public:
     // was loaded as default); "<local sentence text not loaded>" without a text; else the
     // sentence of the text.
     const qCTString<>& GetText() const;
+    // "<local sentence index invalid>" for index -1, "<local sentence text not loaded>" without a
+    // text, else the text's raw sentence.
+    const qCTString<>& GetRaw() const;
+    // True for an empty reference; false without a resolved text, for a text loaded as default, an
+    // empty id or index -1; else whether the text's id at the index is the sentence's id.
+    bool IsValid() const;
     qIResource* GetTextResource() const { return m_pText.Get(); }
     // The text cut to its first 20 characters (UTF-8 characters count as one) followed by "...",
     // whole when it is no longer; index -1 and a text not held take their placeholders.
@@ -197,6 +207,7 @@ public:
     // As a sentence's: "<local sentence index invalid>" for an item without an index (or out of
     // range), "<local sentence text not loaded>" without a text.
     const qCTString<>& GetText(u32 item) const;
+    const qCTString<>& GetRaw(u32 item) const;
     const qCTString<>& GetId(u32 item) const;
     // The text of an item drawn with the runtime's generator (seed x 214013 + 2531011); the
     // placeholder of a missing item when the set is empty.

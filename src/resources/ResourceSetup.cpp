@@ -36,7 +36,7 @@ bool ReadIniInt(const qCIniFile* ini, const char* section, const char* key, i32&
     int value = 0;
     if (std::sscanf(text.CStr(), "%d", &value) != 1)
     {
-        qLogWarn("%s: [%s] %s=%s is not a number", ini->GetFileName().CStr(), section, key, text.CStr());
+        qLogWarn("%s: [%s] %s=%s is not a number", ToPosixPath(ini->GetFileName()).c_str(), section, key, text.CStr());
         return false;
     }
     out = value;
@@ -110,7 +110,7 @@ void AddIncludedFolders(qCArchive* archive, const qCIniFile& ini)
         NormalisePath(folder, true);
         if (!IsIncludableFolder(folder))
         {
-            qLogWarn("%s: [Include] %s=%s leaves the resource folders: not included", ini.GetFileName().CStr(), key,
+            qLogWarn("%s: [Include] %s=%s leaves the resource folders: not included", ToPosixPath(ini.GetFileName()).c_str(), key,
                      value.CStr());
             continue;
         }
@@ -275,7 +275,7 @@ bool OpenResourceDatabase(const qCIniFile* engineSettings)
     const qCTString<>& root = GetResourceRoot();
     if (root.IsEmpty() || !FolderExists(root))
     {
-        qLogError("Resource folder %s not found: no resources can be loaded", root.IsEmpty() ? "(none)" : root.CStr());
+        qLogError("Resource folder %s not found: no resources can be loaded", root.IsEmpty() ? "(none)" : ToPosixPath(root).c_str());
         return false;
     }
     if (cache)
@@ -373,7 +373,7 @@ void OpenResourceSystemCall(const qCIniFile& ini)
     if (!OpenResourceDatabase(ini))
         return;
     const qCResourceDatabase& database = GetResourceDatabase();
-    qLogInfo("Resource database of %s: %s, %u archives", GetResourceRoot().CStr(),
+    qLogInfo("Resource database of %s: %s, %u archives", ToPosixPath(GetResourceRoot()).c_str(),
              database.m_bUseCache ? "UsedRscList.ot" : "folders", database.m_lArchives.GetCount());
 }
 

@@ -4,6 +4,7 @@
 #include "meta/MetaClass.h"
 #include "meta/Serializable.h"
 #include "serialisation/ClassInfo.h"
+#include "kernel/files/File.h"
 
 #include <cinttypes>
 
@@ -189,5 +190,5 @@ void qCObjectLoader::ReportBodyRefused(const qISerializable& object, bool harves
 void qCObjectLoader::ReportOpenFailure(const char* path)
 {
     ++m_uReports;
-    qLogError("%s: cannot be opened for reading", path ? path : "<no path>");
+    qLogError("%s: cannot be opened for reading", path ? ToPosixPath(qCFilePath(path)).c_str() : "<no path>");
 }

@@ -96,6 +96,10 @@ public:
     {
         return &static_cast<qCLocalText*>(text)->GetId(index);
     }
+    const qCTString<>& GetRaw(qIResource* text, u32 index) const override
+    {
+        return static_cast<qCLocalText*>(text)->GetRaw(index);
+    }
 };
 
 qCLocalTextResolver gResolver;

@@ -626,5 +626,5 @@ void qCBasicHeroAiMoveCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* a
     CheckGoPtrNoSceneContext(report, 0, m_pHero, subject);
     CheckGoPtrNoSceneContext(report, 0, m_pDestination, subject);
     CheckGoPtr(report, "Ai Move Call hero ptr", m_pHero, subject);
-    CheckGoPtrTarget(report, "Ai Move Call dest ptr", m_pDestination, subject);
+    m_pDestination._CheckTarget(report, "Ai Move Call dest ptr", subject);
 }

@@ -94,7 +94,7 @@ case "$mode" in
 headless)
     start -cmdline
     # Started in data/, the program takes data/TiklinsResources as its resource root.
-    grep -q "Resource database of .*TiklinsResources.*: folders" "$out" || fail "data/TiklinsResources is not the resource root"
+    grep -q "Resource database of /.*/TiklinsResources/: folders" "$out" || fail "data/TiklinsResources is not the resource root, or its path is not written with slashes"
     # Nobody sees the hidden window: its frames are not rasterised (logged at its first frame, which
     # a loaded machine can take well over the second above to reach).
     wait_for "Render: the frames of a hidden window are not rasterised" || fail "the hidden window's frames were rasterised"

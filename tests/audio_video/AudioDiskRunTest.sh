@@ -6,7 +6,10 @@
 # event reaches the receiver 1 m away, which logs, and not the one 10 m away. At 3 s a mix halves the
 # tone's bus: its level at the end lies 6 dB (+/- 1) below that at the start. The sound has no
 # drop-out of 10 ms or more and no sample past full scale, also when each frame is slowed (a switch
-# such as -framedelay=0.3 after the checks).
+# such as -framedelay=0.3 after the checks). The levels are compared between the recording's length
+# when the game passed 1.5 s of game time (the sample's camera in place, the mix not yet applied) and
+# its length when the program is told to stop: a slow or loaded machine's first frames and its
+# shutdown lie outside.
 #
 #   AudioDiskRunTest.sh <program> <channel_balance_check> <audio_gap_check> [program switch...]
 set -u
@@ -38,7 +41,16 @@ game_time() {
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording" \
     "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" "$marks" "$@" > "$out" 2>&1 &
 pid=$!
+# Seconds of float32 stereo at 48 kHz the device has written so far.
+recorded() {
+    awk -v bytes="$(stat -c %s "$recording" 2>/dev/null || echo 0)" 'BEGIN { printf "%.3f", bytes / 8 / 48000 }'
+}
 start=$SECONDS
+while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] &&
+    ! awk -v now="$(game_time)" 'BEGIN { exit !(now >= 1.5) }'; do
+    sleep 0.1
+done
+from=$(recorded)
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] && ! grep -qF "$mixed" "$out"; do
     sleep 0.2
 done
@@ -50,6 +62,7 @@ while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 180 ] &&
 done
 awk -v u="$until_time" -v now="$(game_time)" 'BEGIN { exit !(now >= u) }' ||
     { kill -KILL "$pid" 2>/dev/null; fail "the game did not reach $until_time s of game time after the mix"; }
+to=$(recorded)
 kill -INT "$pid" 2>/dev/null
 stopped=$SECONDS
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - stopped)) -lt 60 ]; do
@@ -67,7 +80,6 @@ grep -qF "$mixed" "$out" || fail "the mix was not applied"
 grep -qF "SampleFarReceiver heard" "$out" && fail "the receiver out of range heard the spatialised event"
 grep -q "ERROR" "$out" && fail "errors were logged"
 [ -s "$recording" ] || fail "nothing was recorded"
-# From 2 s of recording on: the start-up's first frames are left out.
-"$check" "$recording" 330 2 6 6 || fail "the looping tone is not louder on the left, or the mix did not halve it"
+"$check" "$recording" 330 "$from" 6 6 "$to" || fail "the looping tone is not louder on the left, or the mix did not halve it"
 "$gap_check" "$recording" 0 10 || fail "the sound dropped out or passed full scale"
 echo "PASS"

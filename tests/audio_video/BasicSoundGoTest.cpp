@@ -4,7 +4,9 @@
 #include "audio_video/BasicSoundGo.h"
 
 #include "audio_video/audio/RecordingModuleTestSupport.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,51 @@ TEST_F(SoundLibraryTest, PlaysStopTheLastOneAndTakeThePositionOnce)
     EXPECT_EQ(go.Sc_GetGaspDuration(), 0.5f);
     go.m_oSound.OnExitScene();
     EXPECT_EQ(go.m_oSound.m_oSound.GetSound(), nullptr);
+}
+
+// The editor view: the icon unless the third request is set, the 25 and 100 m spheres of a 3D
+// sound on the first or second request, drawn with the caller's parameters.
+class CSoundDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawClassIcon(const qIMetaClass*, const qCVec3&, f32, i32, bool) override { m_sDrawn += "icon "; }
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        m_sDrawn += "sphere" + std::to_string(int(sphere.m_fRadius)) + (params.m_oColor.m_fG == 0.0f ? "red " : " ");
+    }
+    std::string m_sDrawn;
+};
+
+TEST(BasicSoundGoDrawing, TheThirdRequestHidesTheIconAndSpheresTakeTheCallersParameters)
+{
+    struct Case
+    {
+        bool m_abRequests[3];
+        bool m_bHideIcons, m_b2d;
+        const char* m_sDrawn;
+    };
+    const Case cases[] = {
+        {{false, false, false}, false, false, "icon "},
+        {{true, false, false}, false, false, "icon sphere25red sphere100red "},
+        {{false, true, true}, false, false, "sphere25red sphere100red "},
+        {{false, false, true}, false, false, ""},
+        {{false, true, false}, true, false, "icon sphere25red sphere100red "},
+        {{true, true, false}, false, true, "icon "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sDrawn);
+        qCBasicSoundGo go;
+        go.m_oSound.m_oSound.m_b2d = c.m_b2d;
+        qSGoDebugDrawParams params;
+        for (int i = 0; i < 3; ++i)
+            params.m_abRequests[i] = c.m_abRequests[i];
+        params.m_bHideIcons = c.m_bHideIcons;
+        params.m_oDrawParams.m_oColor = qCColor(1, 0, 0, 1);
+        CSoundDrawRecorder recorder;
+        go.DebugDraw(&recorder, params);
+        EXPECT_EQ(recorder.m_sDrawn, c.m_sDrawn);
+    }
 }
 
 TEST_F(SoundLibraryTest, LoadFlagSettersReloadOnlyALoadedSoundThatChanges)

@@ -2,13 +2,14 @@
  * stereo, 48 kHz): a Goertzel filter at the tone's frequency over each 50 ms window from a start
  * time on, summed over the windows where the tone is present in either channel.
  *
- *     channel_balance_check <recording.pcm> <frequency> <from seconds> <min left over right dB> [<step dB>]
+ *     channel_balance_check <recording.pcm> <frequency> <from seconds> <min left over right dB> [<step dB> [<to seconds>]]
  *
  * Prints both levels and their difference; exit code 0 when the tone was heard in at least twenty
  * windows and the left channel is louder than the right by at least the given decibels, 1 (the
  * reason on stderr) otherwise. With a step, the left level of the last twenty windows where the
  * tone sounds must also lie that many decibels (+/- 1) below that of the first twenty (medians:
- * windows the device filled with silence or cut at a loop's seam do not count). */
+ * windows the device filled with silence or cut at a loop's seam do not count). With an end time, the
+ * recording after it (the program's shutdown) is left out. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,9 +32,9 @@ static double Median(double* values, long count)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6)
+    if (argc < 5 || argc > 7)
     {
-        fprintf(stderr, "usage: channel_balance_check <recording.pcm> <frequency> <from seconds> <min dB> [<step dB>]\n");
+        fprintf(stderr, "usage: channel_balance_check <recording.pcm> <frequency> <from seconds> <min dB> [<step dB> [<to seconds>]]\n");
         return 2;
     }
     FILE* file = fopen(argv[1], "rb");
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     const double frequency = atof(argv[2]);
     const long from = (long)(atof(argv[3]) * RATE);
     const double wanted = atof(argv[4]);
+    const long to = argc == 7 ? (long)(atof(argv[6]) * RATE) : -1;
     const double coefficient = 2.0 * cos(2.0 * M_PI * frequency / RATE);
     double s1[2] = {0.0, 0.0}, s2[2] = {0.0, 0.0}, total[2] = {0.0, 0.0};
     long frames = 0, heard = 0, capacity = 0;
@@ -53,6 +55,8 @@ int main(int argc, char** argv)
     float frame[2];
     while (fread(frame, sizeof(float), 2, file) == 2)
     {
+        if (to >= 0 && frames >= to)
+            break;
         if (frames++ < from)
             continue;
         for (int c = 0; c < 2; ++c)
@@ -103,7 +107,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "channel_balance_check: left over right is %.1f dB, less than %.1f dB\n", difference, wanted);
         return 1;
     }
-    if (argc == 6)
+    if (argc >= 6)
     {
         const double step = atof(argv[5]);
         if (heard < 40)

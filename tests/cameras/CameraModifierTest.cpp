@@ -139,11 +139,11 @@ TEST(CameraRecords, ViewRecordAndNoiseParameters)
     qCNoiseCameraModifier noise;
     noise.m_v3RotFrequency.m_fZ = 4.5f;
     CValueTape noiseTape;
-    ASSERT_TRUE(noise.SerializeParameters(noiseTape));
+    ASSERT_TRUE(noise.SerializeNoise(noiseTape));
     EXPECT_EQ(noiseTape.m_aItems.size(), 12u);
     noiseTape.m_iFailAt = 5;
     noiseTape.Rewind();
-    EXPECT_FALSE(noise.SerializeParameters(noiseTape));
+    EXPECT_FALSE(noise.SerializeNoise(noiseTape));
 }
 
 // Records the weights it is applied with.

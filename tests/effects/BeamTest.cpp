@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <utility>
 
 namespace
 {
-qSBeam Beam(std::initializer_list<qCBeamPoint> points)
+// Points given as {position, size}.
+qSBeam Beam(std::initializer_list<std::pair<qCVec3, f32>> points)
 {
     qSBeam beam;
-    for (const qCBeamPoint& point : points)
+    for (const auto& [position, size] : points)
+    {
+        qCBeamPoint point;
+        point.m_v3Position = position;
+        point.m_fSize = size;
         beam.m_vPoints.Append(point);
+    }
     return beam;
 }
 

@@ -103,9 +103,11 @@ TEST(BeamObject, TheLocalBoxIsTheUnionOfTheSegments)
 {
     qCBeamGraphic3dObject object;
     qSBeam* a = object.m_vSegments.AppendDefault();
-    a->m_vPoints.Append({qCVec3(0, 0, 0), 2.0f});
+    a->m_vPoints.AppendDefault()->m_fSize = 2.0f;
     qSBeam* b = object.m_vSegments.AppendDefault();
-    b->m_vPoints.Append({qCVec3(10, 0, 0), 0.0f});
+    qCBeamPoint* far = b->m_vPoints.AppendDefault();
+    far->m_v3Position = qCVec3(10, 0, 0);
+    far->m_fSize = 0.0f;
     object.UpdateBounds();
     EXPECT_EQ(object.GetLocalBox().m_v3Min, qCVec3(-1, -1, -1));
     EXPECT_EQ(object.GetLocalBox().m_v3Max, qCVec3(10, 1, 1));

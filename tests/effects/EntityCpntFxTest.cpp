@@ -161,6 +161,40 @@ TEST_F(EntityFx, InstancesArePlacedAndEndedOrToldToEnd)
     }
 }
 
+// The component copies through its meta class, keeping its visitor; its setup runtimes stay
+// with the source. Its settings and setups do not copy.
+TEST_F(EntityFx, TheComponentCopiesWithItsVisitorAndWithoutRuntimes)
+{
+    EXPECT_FALSE(static_cast<const qCMetaClass*>(qCEntityCpntFxSettings::GetStaticMetaClass())->CanCopy());
+    EXPECT_FALSE(static_cast<const qCMetaClass*>(qCEntityCpntFxSetup::GetStaticMetaClass())->CanCopy());
+    const qIMetaClass* meta = qCEntityCpntFx::GetStaticMetaClass();
+    ASSERT_TRUE(static_cast<const qCMetaClass*>(meta)->CanCopy());
+
+    struct CVisitor : qIRsRuntimeTraverser
+    {
+        bool Visit(qIRsRuntime*) override { return true; }
+    } visitor;
+    qCEntityCpntFx bare;
+    bare.m_pVisitor = &visitor;
+    auto* copy = static_cast<qCEntityCpntFx*>(meta->CloneInstance(&bare));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_pVisitor, &visitor);
+    meta->DeleteInstance(copy);
+
+    m_oSettings.AddSetup()->m_oEffect.SetPath("level:Effect"_qs);
+    qCEntityCpntFx* fx = Spawn();
+    ASSERT_EQ(fx->GetRuntimes().size(), 1u);
+    copy = static_cast<qCEntityCpntFx*>(meta->CloneInstance(fx));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetSettings(), fx->GetSettings());
+    EXPECT_TRUE(copy->GetRuntimes().empty());
+    meta->DeleteInstance(copy);
+    m_pEntity.reset();
+    for (qCEntityCpntFxSetup* s : m_oSettings.m_vSetups)
+        delete s;
+    m_oSettings.m_vSetups.Clear();
+}
+
 // The view's request (or the settings' switch) draws each ready setup's two locators as axes
 // and has the sub-effects draw themselves at the first; without either (and no "Fx" flag) nothing.
 TEST_F(EntityFx, DebugDrawShowsTheLocatorsAndTheSubEffects)

@@ -80,7 +80,10 @@ TEST(ParticleEffectorWind, SwaysAlongTheHorizontalWindDirection)
             particle.m_v3Velocity = qCVec3(1, 2, 3);
             tank.m_vParticles.Append(particle);
         }
+        tank.m_uCount = 3;
+        tank.m_vParticles.Append(qSParticle{}); // a dead slot past the live count stays put
         qC3dParticleEffectorWind::Sway(tank, 0.3f, c.m_v3Direction, 1.5f);
+        EXPECT_EQ(tank.m_vParticles[3].m_v3Position, qCVec3(0, 0, 0));
         for (u32 i = 0; i < 3; ++i)
         {
             const qCVec3 want = Expected(start[i], 0.3f, c.m_fDx, c.m_fDz, 1.5f);
@@ -98,6 +101,7 @@ TEST(ParticleEffectorWind, SwaysAlongTheHorizontalWindDirection)
         qSParticle particle;
         particle.m_v3Position = qCVec3(1, 2, 3);
         tank.m_vParticles.Append(particle);
+        tank.m_uCount = 1;
         qC3dParticleEffectorWind::Sway(tank, 0.3f, direction, 1.0f);
         EXPECT_EQ(tank.m_vParticles[0].m_v3Position, qCVec3(1, 2, 3));
     }
@@ -134,6 +138,7 @@ TEST(ParticleEffectorWind, MovesOnlyWhileTheScenesWeatherIsOn)
         qSParticle particle;
         particle.m_v3Position = qCVec3(0.5f, 0, 0);
         tank.m_vParticles.Append(particle);
+        tank.m_uCount = 1;
         qSParticleUpdateContext context;
         context.m_pTank = &tank;
         wind.Update(context, time);

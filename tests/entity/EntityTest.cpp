@@ -361,3 +361,43 @@ TEST_F(EntityTest, PartsComeFromTheEntityArenaInOrderAndGoBackWithTheEntity)
     entity.reset();
     EXPECT_EQ(arena.GetLiveBytes(), before);
 }
+
+namespace
+{
+// An owner of a phase-function machine that writes each call and what the machine held during it.
+struct CPhaseOwner
+{
+    using Machine = qCTStateObject<CPhaseOwner, int>;
+    Machine m_oMachine;
+    std::string m_sJournal;
+
+    void Write(const char* name, qEStatePhase phase, void (CPhaseOwner::*self)(qEStatePhase, int))
+    {
+        static const char* const kPhases[] = {"enter", "leave", "update"};
+        m_sJournal += std::string(name) + " " + kPhases[phase] + (m_oMachine.Is(self) ? " (current)" : "") + "; ";
+    }
+    void A(qEStatePhase phase, int) { Write("A", phase, &CPhaseOwner::A); }
+    void B(qEStatePhase phase, int) { Write("B", phase, &CPhaseOwner::B); }
+    void OnChange(Machine::State previous, Machine::State next)
+    {
+        auto name = [](Machine::State s) { return s == &CPhaseOwner::A ? "A" : s == &CPhaseOwner::B ? "B" : "-"; };
+        m_sJournal += std::string("told ") + name(previous) + ">" + name(next) + "; ";
+    }
+};
+} // namespace
+
+// Setting a phase function leaves the old one, enters the new one and then tells the listeners,
+// changed or not; resetting leaves the current one while it is still current, then clears it
+// and tells nobody.
+TEST(PhaseFunctionMachine, SetEntersAndTellsAndResetLeavesBeforeClearing)
+{
+    CPhaseOwner owner;
+    owner.m_oMachine.m_oListeners.ConnectMember<&CPhaseOwner::OnChange>(&owner);
+    owner.m_oMachine.Set(&owner, &CPhaseOwner::A, 0);
+    owner.m_oMachine.Set(&owner, &CPhaseOwner::A, 0);
+    owner.m_oMachine.Set(&owner, &CPhaseOwner::B, 0);
+    owner.m_oMachine.Clear(&owner, 0);
+    EXPECT_EQ(owner.m_sJournal, "A enter (current); told ->A; told A>A; A leave (current); B enter (current); told A>B; "
+                                "B leave (current); ");
+    EXPECT_EQ(owner.m_oMachine.Get(), nullptr);
+}

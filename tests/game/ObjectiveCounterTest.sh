@@ -33,7 +33,9 @@ start_program "$program" $(timed_picture_switches 2.5) "$@"
 wait_for "HUD shown"
 wait_for "HUD: objective counter shown"
 take_timed_shot 1
-box=$("$colour_check" "$shot" "$gauge" 30 10 box) || fail "no timer gauge in the picture (kept: $shot)"
+# Looked for in the screen's top quarter: the samples' green walkers stand lower in the view.
+box=$("$colour_check" "$shot" "$gauge" 30 10 box "0,0,$width,$((height / 4))") ||
+    fail "no timer gauge in the screen's top quarter (kept: $shot)"
 echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($4 > w / 4 && $6 < w * 3 / 4 && $7 < h / 4) }' ||
     fail "the gauge's pixels ($box) are not in the screen's top middle (kept: $shot)"
 shown=$(line_of "HUD: objective counter shown")

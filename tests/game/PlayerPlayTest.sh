@@ -175,10 +175,16 @@ if [ -n "${Q_PLAYER_PLAY_SWAY:-}" ]; then
     exit 0
 fi
 sway_log=$q_user_root/sway.log
-env -u DISPLAY Q_PLAYER_PLAY_SWAY=1 bash "$(dirname "${BASH_SOURCE[0]}")/../app/XvfbRun.sh" "-screen 0 356x200x24 -nolisten tcp" bash "$0" "$@" > "$sway_log" 2>&1 &
+# Its exit code goes to a file: the shell keeps the codes of only so many ended children, and the
+# keyed run's polling starts many more on a slow machine.
+sway_rc=$q_user_root/sway.rc
+{
+    env -u DISPLAY Q_PLAYER_PLAY_SWAY=1 bash "$(dirname "${BASH_SOURCE[0]}")/../app/XvfbRun.sh" "-screen 0 356x200x24 -nolisten tcp" bash "$0" "$@" > "$sway_log" 2>&1
+    echo $? > "$sway_rc"
+} &
 sway=$!
 # A failing keyed run waits for the sway's run to end before the user folders go.
-trap '[ -n "$sway" ] && wait "$sway"; q_remove_user_folders' EXIT
+trap '[ -n "$sway" ] && wait "$sway" 2> /dev/null; q_remove_user_folders' EXIT
 shots=()
 
 # In fixed steps (fixed_steps): the walk, the jump and the camera take the same path at any load.
@@ -283,9 +289,9 @@ grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 noisy=$(grep -v "time mark at\|Screenshot: " "$out" | sort | uniq -c | sort -rn | awk '$1 > 10' | head -3)
 [ -z "$noisy" ] || fail "lines logged more than 10 times:" "$noisy"
 stop_program
-rc=0
-wait "$sway" || rc=$?
+wait "$sway" 2> /dev/null
 sway=""
+rc=$(cat "$sway_rc" 2> /dev/null || echo "none written")
 cat "$sway_log"
-[ "$rc" -eq 0 ] || { echo "FAIL: the standing body's run (exit code $rc)"; exit 1; }
+[ "$rc" = 0 ] || { echo "FAIL: the standing body's run (exit code $rc)"; exit 1; }
 echo "passed"

@@ -81,18 +81,37 @@ roots=(
 )
 if [ "$group" = 3 ]; then
     # The -skipmenus row first: the root's sample player's violet and the HUD's heart in the picture
-    # of the first camera, the walkers of the navigation sample (out of view) in the log.
+    # of the first camera; in camera B's, settled, between the brown character and the lit prop
+    # (box 110,70,200,106), the copies of the navigation and combat subjects: at 2.5 s the green
+    # walker behind its wall on the left, the watcher's blue fan and the arena's two red enemies; at
+    # 4.6 s the walker gone round the wall to the watcher's right, the second wave's one enemy on
+    # the left. The samples themselves, far off, in the log.
     # shellcheck disable=SC2046
-    start_program "$program" $(timed_picture_switches 1.0)
+    start_program "$program" $(timed_picture_switches 1.0,2.5,4.6)
     wait_for "camera: switch to SampleCameraA"
     take_timed_shot 1
     "$colour_check" "$shot" 255,90,255 40 12 box 0,16,355,199 > /dev/null ||
         fail "-skipmenus: the sample player is not in the first camera's picture (kept: $shot)"
     "$colour_check" "$shot" 230,30,50 30 20 box 0,0,60,30 > /dev/null ||
         fail "-skipmenus: the HUD's heart is not in the picture (kept: $shot)"
+    take_timed_shot 2
+    "$colour_check" "$shot" 20,235,128 40 40 box 110,70,145,106 > /dev/null ||
+        fail "-skipmenus: the walker does not stand behind its wall at 2.5 s (kept: $shot)"
+    "$colour_check" "$shot" 164,196,255 30 80 box 110,70,200,106 > /dev/null ||
+        fail "-skipmenus: the watcher's fan is not in camera B's picture (kept: $shot)"
+    for enemy in 110,70,150,106 150,70,200,106; do
+        "$colour_check" "$shot" 245,18,18 40 3 box "$enemy" > /dev/null ||
+            fail "-skipmenus: the arena's first wave is not in camera B's picture at 2.5 s (kept: $shot)"
+    done
+    take_timed_shot 3
+    "$colour_check" "$shot" 20,235,128 40 40 box 150,70,200,106 > /dev/null ||
+        fail "-skipmenus: the walker did not go round its wall by 4.6 s (kept: $shot)"
+    "$colour_check" "$shot" 245,18,18 40 3 box 110,70,150,106 > /dev/null &&
+        ! "$colour_check" "$shot" 245,18,18 40 3 box 150,70,200,106 > /dev/null ||
+        fail "-skipmenus: the arena's second wave is not its one enemy at 4.6 s (kept: $shot)"
     wait_for "Sample navigation: three walkers joined the crowd"
     stop_program
-    echo "-skipmenus: the sample player and the HUD, the walkers in the log"
+    echo "-skipmenus: the sample player and the HUD; the walker, the watcher and the arena in camera B's picture"
     for root in "${roots[@]}"; do
         IFS='|' read -r folder line <<< "$root"
         cd "$4/$folder" || fail "no sample root $4/$folder"
@@ -124,12 +143,16 @@ if [ "$group" = 2 ]; then
     pictures=0
     shots=()
     # The switch comes with the put-back over the bumper: the player may still be dropping onto it
-    # (its mid-air colour) for a few frames, however many a loaded machine runs before the picture.
+    # (its mid-air colour), for as many frames as the shell took to see the switch. Until it stands,
+    # the game runs on to its landing after the switch (the ground state's own line), before the throw.
+    switched=$(line_of "camera: switch to SampleTravelCamera")
     for attempt in 1 2 3 4 5 6; do
         stepped_picture
         "$colour_check" "$shot" 255,90,255 40 40 box 150,85,205,115 > /dev/null && break
         [ "$attempt" -lt 6 ] && ! grep -q "Sample player: bump state entered" "$out" ||
             fail "Sample_Travel: the player does not stand on the square's middle (kept: $shot)"
+        landed_after "$switched" || run_stepped_until landed_after "$switched" ||
+            fail "Sample_Travel: the player did not land on the bumper (kept: $shot)"
     done
     "$colour_check" "$shot" 255,255,255 40 3000 box 0,16,355,199 > /dev/null ||
         fail "Sample_Travel: the checker square is not in the picture (kept: $shot)"

@@ -487,13 +487,14 @@ TEST_F(SceneLevelSetTest, TheSampleRootLevelKeepsPlayOutAndTheSamplesComeBesideI
                        "Game\\Game_Samples.level.ot:1/0/0+a "
                        "Game\\Game_Sub.level.ot:0/0/1+ Game\\Sample_Adventure.level.ot:0/0/1+ "
                        "Game\\Sample_Animation.level.ot:0/0/1+ "
+                       "Game\\Sample_CameraCopies.level.ot:0/0/1+ "
                        "Game\\Sample_Cameras.level.ot:0/0/1+ Game\\Sample_Combat.level.ot:0/0/1+ "
                        "Game\\Sample_EntityAnim.level.ot:0/0/1+ "
                        "Game\\Sample_EntityLogic.level.ot:0/0/1+ Game\\Sample_EntityPhysics.level.ot:0/0/1+ "
                        "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Hero.level.ot:0/0/1+ "
                        "Game\\Sample_Lit.level.ot:0/0/2+ Game\\Sample_Navigation.level.ot:0/0/1+ "
                        "Game\\Sample_Physics.level.ot:0/0/1+ Game\\Sample_Player.level.ot:0/0/1+ "
-                       "Game\\Sample_Quests.level.ot:0/0/1+ Game\\Sample_RenderSettings.level.ot:0/0/2+ scene=19");
+                       "Game\\Sample_Quests.level.ot:0/0/1+ Game\\Sample_RenderSettings.level.ot:0/0/2+ scene=20");
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();
     EXPECT_EQ(State(), "scene=0");

@@ -239,15 +239,17 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
     {
         call->m_pObject.SetPath(qCTStringRef<qChar>(path));
         qCCheckReport report;
-        CheckGoPtrTarget(report, "Object", call->m_pObject, nullptr);
+        call->m_pObject._CheckTarget(report, "Object", nullptr);
         EXPECT_EQ(report.GetEntryCount(), warnings) << path;
-        // The pointer's own check operations report alike.
+        // The subject given is the entry's.
         qCCheckReport own;
         call->m_pObject._CheckTarget(own, "Object", call);
         EXPECT_EQ(own.GetEntryCount(), warnings) << path;
         if (warnings)
         {
-            EXPECT_EQ(own.GetEntry(0)->m_sMessage, report.GetEntry(0)->m_sMessage);
+            const std::string message(own.GetEntry(0)->m_sMessage.GetData(), own.GetEntry(0)->m_sMessage.GetLength());
+            EXPECT_EQ(message.rfind("Object: Pointer (", 0), 0u) << message;
+            EXPECT_TRUE(message.ends_with("): '" + std::string(path) + "' not found")) << message;
             EXPECT_EQ(own.GetEntry(0)->m_pSubject, call);
         }
     }

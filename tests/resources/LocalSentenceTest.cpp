@@ -43,6 +43,12 @@ public:
         return &m_sLastId;
     }
     bool IsLoadedAsDefault(qIResource*) const override { return m_bLoadedAsDefault; }
+    const qCTString<>& GetRaw(qIResource* text, u32 index) const override
+    {
+        m_sLastRaw = "raw ";
+        m_sLastRaw.Append(GetSentence(text, index));
+        return m_sLastRaw;
+    }
 
     bool m_bLoadedAsDefault = false;
 
@@ -60,6 +66,7 @@ private:
     }
     mutable qCTString<> m_sLast;
     mutable qCTString<> m_sLastId;
+    mutable qCTString<> m_sLastRaw;
 };
 
 class LocalSentenceTest : public LibraryTest
@@ -269,4 +276,50 @@ TEST_F(LocalSentenceTest, CheckNamesTheFirstFinding)
     qCTString<> message("-"_qs);
     EXPECT_TRUE(qCLocalSentence().Check(message));
     EXPECT_EQ(Str(message), "-");
+}
+
+// Validity asks for a held text that agrees with the sentence at its index; the raw text and the
+// reference taken whole take their placeholders like the shown text.
+TEST_F(LocalSentenceTest, ValidityAndTheRawTextNeedAHeldTextThatAgrees)
+{
+    struct Case
+    {
+        const char* m_pId;
+        i32 m_iIndex; // set after the text is acquired
+        bool m_bAcquired;
+        bool m_bLoadedAsDefault;
+        bool m_bValid;
+        const char* m_pRaw;
+    } const cases[] = {
+        {"QUIT", 1, true, false, true, "raw Quit"},
+        {"QUIT", 0, true, false, false, "raw Play"},
+        {"QUIT", 7, true, false, false, "raw <past the lines>"},
+        {"", 1, true, false, false, "raw Quit"},
+        {"QUIT", -1, true, false, false, "<local sentence index invalid>"},
+        {"QUIT", 1, true, true, false, "raw Quit"},
+        {"QUIT", 1, false, false, false, "<local sentence text not loaded>"},
+    };
+    for (const Case& c : cases)
+    {
+        m_oResolver.m_bLoadedAsDefault = c.m_bLoadedAsDefault;
+        qCLocalSentence sentence = Menu(c.m_pId, 1);
+        if (c.m_bAcquired)
+            sentence.AcquireResource();
+        sentence.m_iIndex = c.m_iIndex;
+        EXPECT_EQ(sentence.IsValid(), c.m_bValid) << c.m_pId << " " << c.m_iIndex;
+        EXPECT_EQ(Str(sentence.GetRaw()), c.m_pRaw);
+    }
+    EXPECT_TRUE(qCLocalSentence().IsValid());
+
+    m_oResolver.m_bLoadedAsDefault = false;
+    qCLocalSentence play = Menu("PLAY", 0);
+    play.AcquireResource();
+    qCLocalSentence assigned = Menu("QUIT", 1);
+    assigned.AcquireResource();
+    qIResource* text = play.GetTextResource();
+    EXPECT_EQ(text->GetReferenceCount(), 2);
+    assigned.Assign(play.m_oText, "PLAY"_qs);
+    EXPECT_FALSE(assigned.IsTextLoaded()); // the old text let go, the new one not resolved
+    EXPECT_EQ(text->GetReferenceCount(), 1);
+    EXPECT_TRUE(assigned == play);
 }

@@ -27,6 +27,7 @@ TEST(WeatherParticleWind, EffectorsSwayWithTheScenesWindWhileItsSettingsAreActiv
         qSParticle particle;
         particle.m_v3Position = qCVec3(0.5f, 0, 0);
         tank.m_vParticles.Append(particle);
+        tank.m_uCount = 1;
         qSParticleUpdateContext context;
         context.m_pScene = scene;
         context.m_pTank = &tank;
@@ -50,6 +51,7 @@ TEST(WeatherParticleWind, EffectorsSwayWithTheScenesWindWhileItsSettingsAreActiv
     qSParticle particle;
     particle.m_v3Position = qCVec3(0.5f, 0, 0);
     expected.m_vParticles.Append(particle);
+    expected.m_uCount = 1;
     qC3dParticleEffectorWind::Sway(expected, 0.3f, qCVec3(0, 0, 3), 2.0f);
     const qCVec3 moved = update(&scene);
     EXPECT_NE(moved, qCVec3(0.5f, 0, 0));

@@ -197,12 +197,12 @@ bool WriteSample(const SSample& sample, const qCTString<>& folder)
     if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.GetCount() &&
         std::memcmp(existing.GetData(), bytes.GetData(), bytes.GetCount()) == 0)
     {
-        std::printf("%s: up to date\n", path.CStr());
+        std::printf("%s: up to date\n", ToPosixPath(target).c_str());
         return true;
     }
     if (!WriteBinaryFile(target, bytes.GetData(), bytes.GetCount()))
         return false;
-    std::printf("%s: written\n", path.CStr());
+    std::printf("%s: written\n", ToPosixPath(target).c_str());
     return true;
 }
 
@@ -214,12 +214,12 @@ bool WriteBytesIfChanged(const qCTString<>& path, const qCTVector<u8>& bytes)
     if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.GetCount() &&
         std::memcmp(existing.GetData(), bytes.GetData(), bytes.GetCount()) == 0)
     {
-        std::printf("%s: up to date\n", path.CStr());
+        std::printf("%s: up to date\n", ToPosixPath(target).c_str());
         return true;
     }
     if (!WriteBinaryFile(target, bytes.GetData(), bytes.GetCount()))
         return false;
-    std::printf("%s: written\n", path.CStr());
+    std::printf("%s: written\n", ToPosixPath(target).c_str());
     return true;
 }
 

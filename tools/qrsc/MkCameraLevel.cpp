@@ -5,6 +5,11 @@
 // a delegate call. The log then shows the cut to A, the switch to B and the end of its blend.
 // A spherical camera orbiting the dummy is watched by a detector that logs once its orbit comes
 // within 4 m of the dummy: a static wall between them shortens it.
+// The navigation and combat samples stand far from these views: a level of its own beside this one
+// ("Game\Sample_CameraCopies.level.ot") holds, on the left of camera B's view (+z), copies of their
+// subjects that log nothing: a walker on a navigation mesh of its own
+// that goes round a low wall, out of the wall's line-of-sight shadow into the fan of what a
+// watcher sees, and an arena whose two waves (two enemies, then one) come and go.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/GameLevel.h"
@@ -14,11 +19,19 @@
 #include "game_objects/DummyGo.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/Timer.h"
+#include "navigation/movement/GoToSteering.h"
 #include "physics/PhysicGameObjects.h"
-#include "SampleTimeline.h"
+#include "SampleCombat.h"
 #include "SampleEntities.h"
+#include "SampleNavigation.h"
+#include "SampleTimeline.h"
+#include "SampleView.h"
+
+#include <cstdio>
 
 void AddCameraSampleObjects(qCGameLevel& level);
+void AddCameraCopiesObjects(qCGameLevel& level);
+bool CameraCopiesBuilt();
 
 namespace
 {
@@ -44,7 +57,62 @@ qCCameraStagingGO* AddStaging(qCGameLevel& level, const char* name, const char* 
     staging->m_bDetectionAtStart = detectAtStart;
     return staging;
 }
+
+// The copies' places, in camera B's picture once it has settled (2 s), between the sample
+// character on the left and the lit prop in the middle, clear of the player's walkway (z below
+// 0.5): the watcher, its fan of 4 m square, the wall across it and the walker behind the wall; the
+// arena's two spawn points beyond, on a ground of their own past the lit sample's.
+const qCVec3 kSeenMeshCorner(-12.0f, 0.0f, -4.0f);
+const qCVec3 kSeenFloorMin(-10.0f, -0.5f, 0.6f), kSeenFloorMax(-2.5f, 0.0f, 4.8f);
+const qCVec3 kSeenWallMin(-6.8f, 0.0f, 3.0f), kSeenWallMax(-4.6f, 1.0f, 3.3f);
+const qCVec3 kSeenWatcher(-5.6f, 0.0f, 2.5f);
+constexpr f32 kSeenFanRadius = 2.0f;
+const qCVec3 kSeenWalkerStart(-5.7f, 0.0f, 4.1f), kSeenWalkerTarget(-5.0f, 0.0f, 1.6f);
+const qCVec3 kSeenArena(-9.0f, 0.0f, 2.8f);
+const qCVec3 kSeenWavePointA(-8.5f, 0.0f, 4.6f), kSeenWavePointB(-9.5f, 0.0f, 1.8f);
+const qCVec3 kSeenGroundCentre(-8.25f, 0.0f, 2.75f);
+constexpr f32 kSeenGroundSide = 4.5f;
+// The walker sets off as camera B settles (about 2 s to its target); each enemy stands 1.5 s: two
+// from 2 s, then one from 4 s.
+constexpr f32 kSeenWalkerSetsOff = 2.0f;
+constexpr f32 kSeenFirstWave = 2.0f;
+constexpr f32 kSeenSecondWaveDelay = 0.5f;
+constexpr f32 kSeenEnemyLife = 1.5f;
+
+bool g_bCopiesBuilt = false;
+
+bool AddSeenCopies(qCGameLevel& level)
+{
+    CSampleBoxTriangles triangles({{kSeenFloorMin, kSeenFloorMax}, {kSeenWallMin, kSeenWallMax}});
+    if (!AddTiledMesh(level, &triangles, kSeenMeshCorner, "SampleSeenNavMesh", "SampleSeenNavTile", 1,
+                      "camera sample's walker"))
+        return false;
+    AddSampleBlock(level, "SampleSeenWall", kSeenWallMin, kSeenWallMax);
+    const qCVec3 wallCentre = (kSeenWallMin + kSeenWallMax) * 0.5f;
+    AddLosWall(level, "SampleSeenLosWall", qCVec3(wallCentre.m_fX, 0.0f, wallCentre.m_fZ),
+               qCVec2(kSeenWallMax.m_fX - kSeenWallMin.m_fX, kSeenWallMax.m_fZ - kSeenWallMin.m_fZ));
+    qCEntitySettings& watcher = AddEntity(level, "SampleSeenWatcher", kSeenWatcher);
+    AddStandingCapsule(watcher, 0.6f, "SampleCineBackdrop.mat.ot");
+    AddSightFan(watcher, kSeenFanRadius, "SampleWatcherFan.mat.ot", 0.03f);
+    // It keeps going to its target once there: a walker left without steering walks on.
+    AddWalker(level, "SampleSeenWalker", kSeenWalkerStart, kSeenWalkerTarget, 0, nullptr, kSeenWalkerSetsOff)
+        ->m_bDeactivateOnArrival = false;
+    AddSampleGround(level, "SampleSeen", kSeenGroundCentre, kSeenGroundSide, nullptr);
+    AddWaveArena(level, "SampleSeen", kSeenArena, kSeenWavePointA, kSeenWavePointB, kSeenFirstWave,
+                 kSeenSecondWaveDelay, kSeenEnemyLife);
+    return true;
+}
 } // namespace
+
+bool CameraCopiesBuilt()
+{
+    return g_bCopiesBuilt;
+}
+
+void AddCameraCopiesObjects(qCGameLevel& level)
+{
+    g_bCopiesBuilt = AddSeenCopies(level);
+}
 
 void AddCameraSampleObjects(qCGameLevel& level)
 {

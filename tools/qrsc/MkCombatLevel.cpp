@@ -44,7 +44,9 @@
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
 #include "SampleIds.h"
+#include "SampleCombat.h"
 #include "SampleNavigation.h"
+#include "SampleView.h"
 
 #include <string>
 
@@ -104,17 +106,18 @@ void AddCombatEnemy(qCEntitySettings& watcher, qCEntitySettings& hero, qCEntityC
     AddLogCpnt(hero, "HurtLog", "Sample combat: the hero was hit, 2 hit points left");
 }
 
-// The arena's enemy: its timer hits it, a while after it spawns, with a damage above its hit
-// points; it then despawns.
-void AddWaveEnemy(qCGameLevel& level)
+// The arena's enemy (a red capsule): its timer hits it, life seconds after it spawns, with a
+// damage above its hit points; it then despawns.
+void AddWaveEnemy(qCGameLevel& level, const std::string& name, f32 life)
 {
     auto* go = new qCEntitySettingsGo();
-    go->SetName("SampleCombatWaveEnemy"_qs);
+    go->SetName(qCTStringRef<qChar>(name.c_str()));
     go->m_uPoolSize = 2;
     level.AddGameObject(go);
     qCEntitySettings& enemy = go->GetSettings();
+    AddStandingCapsule(enemy, 0.5f, "SampleCineCube.mat.ot", "Look");
     auto* timer = AddCpnt<qCEntityCpntTimerSettings>(enemy, "HitTimer", true);
-    timer->m_oDuration.m_oDefault.SetFloat(qSampleTimeline::kCombatWaveEnemyLife);
+    timer->m_oDuration.m_oDefault.SetFloat(life);
     timer->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(timer->m_oOnEnd, "Damage");
     AddCpnt<qCEntityCpntBasicDamageSettings>(enemy, "Damage", false)->m_oAmountValuePicker.m_oDefault.SetFloat(50.0f);
@@ -126,47 +129,77 @@ void AddWaveEnemy(qCGameLevel& level)
     AddCpnt<qCEntityCpntDespawnSettings>(enemy, "Despawn", false);
 }
 
-// Two waves at two spawn points beside the watcher: two enemies after the first delay, then one
-// soon after the first wave ends; the second wave's end logs.
-void AddCombatWaveSample(qCGameLevel& level)
+} // namespace
+
+qCEntitySettings& AddWaveArena(qCGameLevel& level, const char* prefix, const qCVec3& at, const qCVec3& pointA,
+                               const qCVec3& pointB, f32 firstWave, f32 secondWaveDelay, f32 enemyLife)
 {
-    AddWaveEnemy(level);
-    const struct
-    {
-        const char* m_pName;
-        f32 m_fX;
-    } points[] = {{"SampleCombatWavePointA", -8.0f}, {"SampleCombatWavePointB", -10.0f}};
-    for (const auto& at : points)
+    const std::string name = prefix;
+    AddWaveEnemy(level, name + "WaveEnemy", enemyLife);
+    for (const auto& [point, place] : {std::pair{name + "WavePointA", pointA}, std::pair{name + "WavePointB", pointB}})
     {
         // A place only: a spawner that never spawns.
-        auto* point = new qCEntitySpawnerGo();
-        point->SetName(qCTStringRef<qChar>(at.m_pName));
-        point->m_bSpawnAtStart = false;
-        point->m_bMayBeOutsideSectors = true;
-        point->SetPosition(kCombatCorner + qCVec3(at.m_fX, 0.0f, 0.0f));
-        level.AddGameObject(point);
+        auto* spawner = new qCEntitySpawnerGo();
+        spawner->SetName(qCTStringRef<qChar>(point.c_str()));
+        spawner->m_bSpawnAtStart = false;
+        spawner->m_bMayBeOutsideSectors = true;
+        spawner->SetPosition(place);
+        level.AddGameObject(spawner);
     }
-    qCEntitySettings& arena = AddEntity(level, "SampleCombatArena", kCombatCorner + qCVec3(-9.0f, 0.0f, -2.0f));
+    qCEntitySettings& arena = AddEntity(level, (name + "Arena").c_str(), at);
     auto* waves = AddCpnt<qCTkEntityCpntEnemyWaveSettings>(arena, "Waves", true);
     const struct
     {
         i32 m_iCount;
         f32 m_fDelay;
         const char* m_pDone;
-    } plan[] = {{2, qSampleTimeline::kCombatFirstWave, ""}, {1, qSampleTimeline::kCombatSecondWaveDelay, "Cleared"}};
+    } plan[] = {{2, firstWave, ""}, {1, secondWaveDelay, "Cleared"}};
     for (const auto& step : plan)
     {
         auto* wave = new qCTkWaveSettings();
         Pick(wave->m_oWaveDoneCpntPicker, step.m_pDone);
         auto* type = new qCTkWaveEnemyTypeSettings();
-        type->m_oEntitySettingsGo.SetPath("level:SampleCombatWaveEnemy"_qs);
-        type->m_oSpawnPoints.Append("level:SampleCombatWavePointA"_qs);
-        type->m_oSpawnPoints.Append("level:SampleCombatWavePointB"_qs);
+        type->m_oEntitySettingsGo.SetPath(qCTStringRef<qChar>(("level:" + name + "WaveEnemy").c_str()));
+        type->m_oSpawnPoints.Append(qCTStringRef<qChar>(("level:" + name + "WavePointA").c_str()));
+        type->m_oSpawnPoints.Append(qCTStringRef<qChar>(("level:" + name + "WavePointB").c_str()));
         type->m_fFirstSpawnDelay = step.m_fDelay;
         type->m_iCountValuePicker.m_oDefault.SetInt(step.m_iCount);
         wave->m_vpEnemyTypes.Append(type);
         waves->AddWave(wave);
     }
+    return arena;
+}
+
+qCEntitySettings& AddLosWall(qCGameLevel& level, const char* name, const qCVec3& at, const qCVec2& size)
+{
+    qCEntitySettings& wall = AddEntity(level, name, at);
+    auto* occluder = AddCpnt<qCEntityCpntLosOccluderSettings>(wall, "Occluder", true);
+    occluder->m_eShape = qSLosOccluderShape::Rectangle;
+    occluder->m_v2RectangleSize = size;
+    occluder->BuildShape();
+    return wall;
+}
+
+void AddSightFan(qCEntitySettings& watcher, f32 radius, const char* material, f32 lift)
+{
+    auto* sight = AddCpnt<qCEntityCpntLineOfSightSettings>(watcher, "Sight", true);
+    if (lift != 0.0f)
+        OffsetLocator(sight->m_oLocator, qCVec3(0.0f, lift, 0.0f));
+    sight->m_oRadius.m_oDefault.SetFloat(radius);
+    sight->m_bUpdateEveryFrame = true;
+    sight->m_rMaterial.Set("Materials"_qs, qCTStringRef<>(material));
+}
+
+namespace
+{
+// Two waves at two spawn points beside the watcher: two enemies after the first delay, then one
+// soon after the first wave ends; the second wave's end logs.
+void AddCombatWaveSample(qCGameLevel& level)
+{
+    qCEntitySettings& arena =
+        AddWaveArena(level, "SampleCombat", kCombatCorner + qCVec3(-9.0f, 0.0f, -2.0f), kCombatCorner + qCVec3(-8.0f, 0.0f, 0.0f),
+                     kCombatCorner + qCVec3(-10.0f, 0.0f, 0.0f), qSampleTimeline::kCombatFirstWave,
+                     qSampleTimeline::kCombatSecondWaveDelay, qSampleTimeline::kCombatWaveEnemyLife);
     AddLogCpnt(arena, "Cleared", "Sample combat: wave 2 of 2 cleared");
 }
 
@@ -335,11 +368,7 @@ void AddCorruptionSampleObjects(qCGameLevel& level)
 void AddCombatSampleObjects(qCGameLevel& level)
 {
     // The wall: 4 wide along x, 0.2 thick, 5 ahead of the watcher.
-    qCEntitySettings& wall = AddEntity(level, "SampleCombatWall", kCombatCorner + qCVec3(0.0f, 0.0f, 5.0f));
-    auto* occluder = AddCpnt<qCEntityCpntLosOccluderSettings>(wall, "Occluder", true);
-    occluder->m_eShape = qSLosOccluderShape::Rectangle;
-    occluder->m_v2RectangleSize = qCVec2(4.0f, 0.2f);
-    occluder->BuildShape();
+    AddLosWall(level, "SampleCombatWall", kCombatCorner + qCVec3(0.0f, 0.0f, 5.0f), qCVec2(4.0f, 0.2f));
 
     // The hero stand-in, 1 behind the wall, walks along +x from where the wall hides it.
     const f32 start = qSampleTimeline::kCombatHeroStartX;
@@ -365,10 +394,7 @@ void AddCombatSampleObjects(qCGameLevel& level)
     Pick(detector->m_oDetectStartCpnt, "Saw");
     AddCombatEnemy(watcher, hero,
                    AddLogCpnt(watcher, "Saw", "Sample combat: the watcher saw the hero leave the wall's shadow"));
-    auto* sight = AddCpnt<qCEntityCpntLineOfSightSettings>(watcher, "Sight", true);
-    sight->m_oRadius.m_oDefault.SetFloat(8.0f);
-    sight->m_bUpdateEveryFrame = true;
-    sight->m_rMaterial.Set("Materials"_qs, "Unlit.mat.ot"_qs);
+    AddSightFan(watcher, 8.0f, "Unlit.mat.ot");
 
     AddCombatWaveSample(level);
     AddCombatMortarSample(level);

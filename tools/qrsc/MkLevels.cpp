@@ -24,7 +24,9 @@
 // box let go above the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
 // a detector at the ramp's foot logs a line when it arrives. A third box let go later lands on the top of a
 // height-field hill stored with the level; a detector just above the top logs its landing.
-// A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
+// A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp);
+// "Game\Sample_CameraCopies.level.ot" beside it shows copies of the navigation and combat subjects
+// in its second camera's view (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
 // An eighth, "Game\Sample_EntityAnim.level.ot", plays a clip on an entity (MkEntityAnimLevel.cpp).
 // A ninth, "Game\Sample_EntityPhysics.level.ot", drops a crate on a plate (MkEntityPhysicsLevel.cpp).
@@ -151,6 +153,8 @@ void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const 
     timer->m_oAllLoopsEndSignal.AddCall(call, true);
 }
 void AddCameraSampleObjects(qCGameLevel& level);
+void AddCameraCopiesObjects(qCGameLevel& level);
+bool CameraCopiesBuilt();
 void AddAnimationSampleObjects(qCGameLevel& level);
 void AddEntityAnimSampleObjects(qCGameLevel& level);
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
@@ -210,6 +214,7 @@ constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
 constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
+constexpr SSampleLevel kCameraCopies{"Game\\Sample_CameraCopies.level.ot", "CameraCopies"};
 constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
 constexpr SSampleLevel kEntityAnim{"Game\\Sample_EntityAnim.level.ot", "EntityAnim"};
 constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "EntityPhysics"};
@@ -795,6 +800,7 @@ int MakeSampleLevels(int argc, char** argv)
     samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
     samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
     samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameraCopies), qCGameLevelLink::kNewLinkFlags));
     samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
     samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
     samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
@@ -825,6 +831,9 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); }) &&
                     WriteSample(folder, kCameras, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); }) &&
+                    WriteSample(folder, kCameraCopies, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCameraCopiesObjects(level); }) &&
+                    CameraCopiesBuilt() &&
                     WriteSample(folder, kAnimation, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); }) &&
                     WriteSample(folder, kEntityAnim, none,

@@ -118,6 +118,10 @@ constexpr f32 kAspirablePropColour[3] = {0.75f, 0.4f, 0.0f};
 constexpr f32 kSprayDropColour[3] = {0.4f, 0.8f, 1.0f};
 // The second player's companion: a flat yellow ball beside the violet player.
 constexpr f32 kCompanionBodyColour[3] = {1.0f, 0.85f, 0.0f};
+// The navigation samples' walkers: a flat green that no other sample shows; the seen area of the
+// watcher that the root's settled camera shows: a flat blue of its own.
+constexpr f32 kWalkerBodyColour[3] = {0.0f, 0.8f, 0.2f};
+constexpr f32 kWatcherFanColour[3] = {0.2f, 0.35f, 1.0f};
 constexpr qSSampleMaterial kToolParts[] = {
     {"SampleDummyTarget.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kDummyTargetColour},
     {"SampleAspirableProp.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false,
@@ -125,6 +129,8 @@ constexpr qSSampleMaterial kToolParts[] = {
     {"SampleSprayDrop.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kSprayDropColour},
     {"SampleCompanionBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false,
      kCompanionBodyColour},
+    {"SampleWalkerBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kWalkerBodyColour},
+    {"SampleWatcherFan.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 0, false, kWatcherFanColour},
 };
 
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)

@@ -39,6 +39,7 @@
 #include "SampleTimeline.h"
 #include "SampleIds.h"
 #include "SampleNavigation.h"
+#include "SampleView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,8 +56,10 @@ namespace
 {
 bool g_bBuilt = false;
 
-// Away from the other samples: the walker draws nothing, the mesh only with its debug flag.
+// Away from the other samples: the mesh draws only with its debug flag.
 const qCVec3 kNavigationCorner(-120.0f, 0.0f, -60.0f);
+// The walkers' capsule (1 m wide at scale 1) at their radius of 0.4.
+constexpr f32 kWalkerBodyScale = 0.8f;
 const qCVec3 kFloorMin(-1.0f, -0.5f, -1.0f), kFloorMax(17.0f, 0.0f, 17.0f);
 const qCVec3 kWallMin(7.5f, 0.0f, 0.0f), kWallMax(8.5f, 3.0f, 12.0f);
 
@@ -142,15 +145,12 @@ bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles
     return true;
 }
 
-namespace
-{
-
-// A walker of radius 0.4 that goes at 2 m/s from start to target with the flags it needs (none:
-// 0), then logs message: leaving its go-to steering on arrival starts the log.
 qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name, const qCVec3& start,
-                                            const qCVec3& target, u8 includeFlags, const char* message)
+                                            const qCVec3& target, u8 includeFlags, const char* message,
+                                            f32 setsOff)
 {
     qCEntitySettings& walker = AddEntity(level, name, start);
+    AddStandingCapsule(walker, kWalkerBodyScale, "SampleWalkerBody.mat.ot", "Look");
     auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
     profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
     if (includeFlags)
@@ -160,7 +160,11 @@ qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name
     goTo->m_oTarget.m_oDefault.SetVec3(target);
     goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
     goTo->m_bDeactivateOnArrival = true;
-    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
+    if (setsOff > 0.0f)
+    {
+        goTo->m_bInitiallyActive = false;
+        AddDelay(walker, "SetOff", setsOff, "GoTo", true);
+    }
     auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
     walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
     walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
@@ -168,10 +172,16 @@ qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name
     walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
     walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
     walk->m_fStaticToMoveSteering = 0.1f;
-    AddLogCpnt(walker, "Arrived", message);
+    if (message)
+    {
+        Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
+        AddLogCpnt(walker, "Arrived", message);
+    }
     return goTo;
 }
 
+namespace
+{
 // The crowd sample: a single whole mesh over a 12 m floor of its own, and three walkers that its
 // crowd takes across it from one edge to the other, setting off once the walker above is halfway.
 const qCVec3 kCrowdCorner(-150.0f, 0.0f, -60.0f);
@@ -606,18 +616,8 @@ bool AddNavigationTerrainObjects(qCGameLevel& level)
                       "navigation terrain sample"))
         return false;
 
-    qCEntityCpntGoToSteeringSettings* goTo =
-        AddWalker(level, "SampleTerrainWalker", kTerrainCorner + qCVec3(6.0f, 0.0f, 8.0f),
-                  kTerrainCorner + qCVec3(10.0f, 0.0f, 8.0f), 0, "Sample navigation: the walker crossed the terrain");
-    goTo->m_bInitiallyActive = false;
-    qCEntitySettings* walker = nullptr;
-    if (auto* spawner = level.FindGo<qCEntitySpawnerGo>("SampleTerrainWalker"_qs))
-        walker = &spawner->GetSettings();
-    if (!walker)
-    {
-        std::fprintf(stderr, "qrsc mklevels: the navigation terrain sample's walker is missing\n");
-        return false;
-    }
-    AddDelay(*walker, "SetOff", qSampleTimeline::kNavTerrainWalkerSetsOff, "GoTo", true);
+    AddWalker(level, "SampleTerrainWalker", kTerrainCorner + qCVec3(6.0f, 0.0f, 8.0f),
+              kTerrainCorner + qCVec3(10.0f, 0.0f, 8.0f), 0, "Sample navigation: the walker crossed the terrain",
+              qSampleTimeline::kNavTerrainWalkerSetsOff);
     return true;
 }

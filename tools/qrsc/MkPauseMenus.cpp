@@ -474,7 +474,10 @@ void FillCharacterSelect(qC2dElementDesc& r)
         filled->AddChild(SamplePanel("SKIN_DEFAULT", 0.05f, 0.62f, 0.9f, 0.05f, kPauseGaugeColour));
         filled->AddChild(SamplePanel("SKIN_1", 0.05f, 0.62f, 0.9f, 0.05f, kTabColour));
         qC2dElementDesc* name = SampleElement("TIKLIN_NAME", 0.05f, 0.72f, 0.9f, 0.12f);
-        name->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
+        // The name's backdrop and the arrows below show on the selected character only.
+        qC2dPictureDesc* nameBackdrop = SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour);
+        nameBackdrop->m_bVisible = false;
+        name->AddChild(nameBackdrop);
         name->AddChild(MenuLabel("LABEL", ("CHARACTER_Name" + std::to_string(i)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f,
                                  0.05f));
         filled->AddChild(name);
@@ -486,6 +489,7 @@ void FillCharacterSelect(qC2dElementDesc& r)
         // Its own arrows, shown while it is selected: pictures only, so that the zone's row holds
         // the four frames alone.
         qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.0f, 0.88f, 1.0f, 0.1f);
+        arrows->m_bVisible = false;
         arrows->AddChild(SamplePanel("LEFT_INDICATOR", 0.0f, 0.0f, 0.15f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}));
         arrows->AddChild(SamplePanel("RIGHT_INDICATOR", 0.85f, 0.0f, 0.15f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}));
         view->AddChild(arrows);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class qCDetourOffMeshLink;
+class qCEntityCpntGoToSteeringSettings;
 class qCGameLevel;
 
 // The tiled mesh object meshName (16 m square of 2 x 2 tiles from corner, for an agent of radius
@@ -25,6 +26,13 @@ class qCGameLevel;
 bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
                   const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample,
                   qCDetourOffMeshLink* link = nullptr);
+
+// A walker of radius 0.4 (a green capsule) that goes at 2 m/s from start to target with the flags
+// it needs (none: 0), setting off at once or, when setsOff is given, that many seconds in; then
+// logs message (none when null): leaving its go-to steering on arrival starts the log.
+qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name, const qCVec3& start,
+                                            const qCVec3& target, u8 includeFlags, const char* message,
+                                            f32 setsOff = 0.0f);
 
 // Triangles of solid boxes, each from its minimum to its maximum corner.
 class CSampleBoxTriangles : public qIDetourMeshTileTriangleBuilder

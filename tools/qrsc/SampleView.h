@@ -39,14 +39,24 @@ inline void AddSampleView(qCGameLevel& level, const std::string& prefix, const q
     level.AddGameObject(staging);
 }
 
-inline void AddSampleBody(qCEntitySettings& entity, const char* mesh, f32 scale, const char* material)
+inline qCEntityCpnt3dGraphicObjectSettings* AddSampleBody(qCEntitySettings& entity, const char* mesh, f32 scale,
+                                                          const char* material, const char* name = "Body")
 {
-    auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Body", true);
+    auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, name, true);
     body->m_fUniformScale = scale;
     qC3dGraphicObjectSettings entry;
     entry.m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(mesh));
     entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, qCTStringRef<>(material));
     body->m_oProfile.SetAll(entry);
+    return body;
+}
+
+// The sample capsule (2 m high round its centre) at that scale, standing on its entity's place.
+inline void AddStandingCapsule(qCEntitySettings& entity, f32 scale, const char* material, const char* name = "Body")
+{
+    AddSampleBody(entity, "Capsule.ogeo", scale, material, name)
+        ->m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY]
+        .m_oDefault.SetFloat(scale);
 }
 
 // The sample plane (2 by 2) scaled to side by side, its top at centre; without a material, the
@@ -65,6 +75,25 @@ inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const
     }
     ground->GetGeometry().SetScale(qCVec3(0.5f * side, 1.0f, 0.5f * side));
     ground->SetPosition(centre);
+}
+
+// The sample cube (1 m, lit rock) stretched from min to max; with a material, in that one.
+inline void AddSampleBlock(qCGameLevel& level, const char* name, const qCVec3& min, const qCVec3& max,
+                           const char* material = nullptr)
+{
+    auto* block = new qCStaticMeshGO();
+    block->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(block);
+    block->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    // Stretched on each axis: a uniform scale would take x's for all three.
+    block->GetGeometry().m_bFlagU = false;
+    if (material)
+    {
+        block->GetGeometry().SetMaterialReferenceCount(1);
+        block->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, qCTStringRef<>(material));
+    }
+    block->GetGeometry().SetScale(max - min);
+    block->SetPosition((min + max) * 0.5f);
 }
 
 // A beam of a VFX instance ends on its target, the world's origin, and its emitter scales the

@@ -4,7 +4,6 @@
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
-#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
 #include "meta/GoPtrMetaClass.h"
@@ -142,16 +141,9 @@ void qCSpatiatializedEventReceiverGo::Check(u32 pass, qCCheckReport& report)
 void qCSpatiatializedEventReceiverGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     qCGameObject::DebugDraw(renderer, params);
-    // The reach is an editing aid: shown when the view asks for volumes or the sound flag is on,
-    // never in a plain play picture.
-    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
-    if (!renderer || (!requested && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Sound)))
+    if (!renderer)
         return;
-    qSImSphere sphere;
-    sphere.m_v3Centre = m_v3Position;
-    sphere.m_fRadius = m_fRadius;
-    sphere.m_fRadiusSq = m_fRadius * m_fRadius;
-    renderer->DrawSphere(sphere, qSImDrawParams(params.GetColor()));
+    renderer->DrawSphere(qSImSphere(m_v3Position, m_fRadius, m_fRadius * m_fRadius, 16, 8), params.m_oDrawParams);
 }
 
 bool qCSpatiatializedEventReceiverGo::Receive(const qCVec3& position, f32 radius, const qCTString<qChar>& message)

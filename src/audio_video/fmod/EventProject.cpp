@@ -229,7 +229,8 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
             {
                 // Listed twice (or by another set): a note, the bank is there.
                 if (result == qStudio::Result::ErrAlreadyLoaded)
-                    qLogWarn("Bank set \"%s\": bank \"%s\" is loaded already", file.c_str(), bankPath.c_str());
+                    qLogWarn("Bank set \"%s\": bank \"%s\" is loaded already", ToPosixPath(qCFilePath(file.c_str())).c_str(),
+                             ToPosixPath(qCFilePath(bankPath.c_str())).c_str());
                 else
                     qLogError("Bank set \"%s\": bank \"%s\" is not loaded: %s", file.c_str(), bankPath.c_str(),
                               qStudio::ErrorString(result));

@@ -30,7 +30,14 @@ void qCPlayFModEventCineBloc::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaAttribute<C, &C::m_b3d>(meta, 0x06DCE8EFu, "m_b3d"_qs, "3D"_qs);
     RegisterMetaAttribute<C, &C::m_bUpdate3d>(meta, 0x06DCE8F2u, "m_bUpdate3d"_qs, "Update 3D"_qs);
     Q_META_ATTRIBUTE(meta, C, m_bStopOnBlocExit, 0x06DCE8F1u);
-    RegisterMetaAttribute<C, &C::m_pPlayPosition>(meta, 0x06DCE8F0u, "m_pPlayPosition"_qs, "Play position"_qs);
+    if (auto* position = RegisterMetaProperty<C>(meta, 0x06DCE8F0u, "Ui_GetGo/Ui_SetGo"_qs, &C::Ui_GetGo, &C::Ui_SetGo))
+        position->SetLabel("Play position"_qs);
+}
+
+void qCPlayFModEventCineBloc::Ui_SetGo(const qCTGoPtrImpl<qCGameObject>& pointer)
+{
+    m_pPlayPosition.Assign(pointer);
+    m_pPlayPosition.Get(GoPtrReason_Other);
 }
 
 bool qCPlayFModEventCineBloc::Serialize(qISerializer& s)

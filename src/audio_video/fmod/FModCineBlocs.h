@@ -47,6 +47,9 @@ public:
     void StopInstances(bool force);
     // The event's length in seconds; 0 without a description.
     f32 GetInformativeDuration() const;
+    // The play position as the editor edits it: a new path is resolved at once.
+    const qCTGoPtrImpl<qCGameObject>& Ui_GetGo() const { return m_pPlayPosition; }
+    void Ui_SetGo(const qCTGoPtrImpl<qCGameObject>& pointer);
 
     // The play position's look-ups go to the cinematic's owning object, else its scene.
     qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;

@@ -7,6 +7,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
@@ -186,8 +187,12 @@ void qCBasicFModEventGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPa
         return;
     if (!params.m_bHideIcons)
         m_oEvent.DrawIcon(m_v3CurrentPos, *renderer, GetMetaClass());
-    if (params.m_abRequests[0] || params.m_abRequests[1])
-        m_oEvent.DebugDrawDistances(m_v3CurrentPos, *renderer, params.GetColor());
+    if ((!params.m_abRequests[0] && !params.m_abRequests[1]) || m_oEvent.GetDescription().IsNull() || !m_oEvent.Is3d())
+        return;
+    // The distances the event plays with: its overrides when it has them.
+    const qSImDrawParams draw(params.GetColor());
+    for (const float radius : {m_oEvent.GetMinDistance(), m_oEvent.GetMaxDistance()})
+        renderer->DrawSphere(qSImSphere(m_v3CurrentPos, radius, radius * radius), draw);
 }
 
 void qCBasicFModEventGo::OnGameStop()
@@ -298,7 +303,6 @@ void qCSampleFModCodeDrivenEventGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Sample FMod code driven event"_qs);
     Q_META_ATTRIBUTE(meta, qCSampleFModCodeDrivenEventGo, m_oEvent, 0x2266u);
-    SetClassCategory(meta, GetAudioCategory());
 }
 
 bool qCSampleFModCodeDrivenEventGo::Serialize(qISerializer& s)

@@ -25,7 +25,8 @@ bool qCFModEventGlobalReverbCall::Serialize(qISerializer& s)
     return qIGameCall::Serialize(s) && s.SerializeObject(m_oPreset, "m_oPreset");
 }
 
-void CheckFModEventReference(u32 pass, qCCheckReport& report, qCFModDataDrivenEvent& event, const qIBase* subject)
+void CheckFModEventReference(u32 pass, qCCheckReport& report, qCFModDataDrivenEvent& event, const qIBase* subject,
+                             void* data)
 {
     if (pass != 0 || event.m_rProject.IsEmpty())
         return;
@@ -46,7 +47,8 @@ void CheckFModEventReference(u32 pass, qCCheckReport& report, qCFModDataDrivenEv
             message = "Could not find FMod event '" + std::string(path.CStr()) + "' in project '" + name + "'";
     }
     if (!message.empty())
-        report.AddWarning(qCTStringRef<qChar>(message.c_str(), u32(message.size())), subject);
+        report.AddEntry(qSCheckSeverity::Warn, qCTStringRef<qChar>(message.c_str(), u32(message.size())), subject,
+                        nullptr, data);
 }
 
 void qCFModEventCall::_RegisterMembers(qIMetaClass* meta)

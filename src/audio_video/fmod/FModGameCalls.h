@@ -90,6 +90,7 @@ private:
     qCTNodeList<_qCInstance> m_lInstances;
 };
 
-// In the data pass, for an event naming a bank set: a warning when the set does not load or does
-// not hold the event.
-void CheckFModEventReference(u32 pass, qCCheckReport& report, qCFModDataDrivenEvent& event, const qIBase* subject);
+// In the data pass, for an event naming a bank set: a warning about subject, carrying data, when
+// the set does not load or does not hold the event.
+void CheckFModEventReference(u32 pass, qCCheckReport& report, qCFModDataDrivenEvent& event, const qIBase* subject,
+                             void* data = nullptr);

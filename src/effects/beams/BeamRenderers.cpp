@@ -135,6 +135,11 @@ bool qI3dBeamRenderer::IsActive() const
     return s && s->m_bActive;
 }
 
+qI3dBeamRenderer::qI3dBeamRenderer()
+{
+    _GetMeshBuffer();
+}
+
 qCMeshBuffer* qI3dBeamRenderer::_GetMeshBuffer()
 {
     if (!m_pMeshBuffer)

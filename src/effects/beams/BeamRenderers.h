@@ -41,7 +41,8 @@ class qI3dBeamRenderer : public qIRsRuntime
     Q_META_CLASS(qI3dBeamRenderer, 0x124FB422u)
 
 public:
-    qI3dBeamRenderer() = default;
+    // Takes a dynamic mesh buffer of its own.
+    qI3dBeamRenderer();
     // Follows the same settings and draws into the same mesh buffer.
     qI3dBeamRenderer(const qI3dBeamRenderer& other) = default;
 
@@ -59,8 +60,7 @@ public:
     void _Render(qIRenderCollector& collector, qCBeamGraphic3dObject& object, qCMaterial& material);
     // Empties mesh, then appends every beam of object in order.
     void BuildMesh(qSTriangleMesh& mesh, const qCBeamGraphic3dObject& object);
-    // Made on the first draw: renderers that never draw (the editor's, the tests') take no buffer
-    // from the library.
+    // The renderer's buffer, taken again when the library had none to give at construction.
     qCMeshBuffer* _GetMeshBuffer();
 
     qCMeshBufferPtr m_pMeshBuffer;

@@ -132,14 +132,12 @@ void qCFModEventVisualEffect::DebugDraw(qCImRenderer& renderer, const qSGoDebugD
         studio->DescriptionGetMinimumDistance(description, &minimum);
         studio->DescriptionGetMaximumDistance(description, &maximum);
     }
-    // The caller's colour on the default line settings.
-    const qSImDrawParams params(drawParams.GetColor());
     for (f32 radius : {minimum, maximum})
     {
         qSImSphere sphere;
         sphere.m_v3Centre = position;
         sphere.m_fRadius = radius;
         sphere.m_fRadiusSq = radius * radius;
-        renderer.DrawSphere(sphere, params);
+        renderer.DrawSphere(sphere, drawParams.m_oDrawParams);
     }
 }

@@ -47,7 +47,7 @@ public:
     // One instance at the node (a second replaces the first); the follow flag is taken now.
     void Start(const qSTime& time) override;
     void Stop(bool immediate) override;
-    // The held 3D instance's distance spheres.
+    // The held 3D instance's distance spheres, with the caller's draw parameters.
     void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params) override;
     // Follows the node when the flag taken at the start says so.
     void SetTransform(const qCMatrix4& transform) override;

@@ -24,7 +24,7 @@ Q_META_CLASS_REGISTER(qCVisualEffectCameraShake, qIVisualEffect, MetaClassOption
 
 bool qCVisualEffectCameraShakeSetting::Serialize(qISerializer& s)
 {
-    return qIVisualEffectSetting::Serialize(s) && m_oNoise.SerializeParameters(s);
+    return qIVisualEffectSetting::Serialize(s) && m_oNoise.SerializeNoise(s);
 }
 
 qIMetaClass* qCVisualEffectCameraShakeSetting::GetRuntimeMetaClass() const

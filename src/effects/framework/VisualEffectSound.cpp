@@ -1,6 +1,7 @@
 #include "effects/framework/VisualEffectSound.h"
 
 #include "app/Scheduler.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
@@ -39,12 +40,6 @@ qIMetaClass* qCVisualEffectSoundSetting::GetRuntimeMetaClass() const
     return qCVisualEffectSound::GetStaticMetaClass();
 }
 
-qCVisualEffectSound::~qCVisualEffectSound()
-{
-    if (m_oSound.HasChannel())
-        m_oSound.Stop();
-}
-
 void qCVisualEffectSound::Detach()
 {
     if (!m_pNode)
@@ -53,16 +48,19 @@ void qCVisualEffectSound::Detach()
     m_pNode = nullptr;
 }
 
-void qCVisualEffectSound::Start(const qSTime& time)
+void qCVisualEffectSound::Start(const qSTime&)
 {
     auto* settings = static_cast<qCVisualEffectSoundSetting*>(GetSettings());
     if (!m_pNode || !m_pScene || !settings)
         return;
+    // The gasp duration counts on the scene's clock, not on the effect's own timeline.
+    const auto* scene = dynamic_cast<const qCGameScene*>(m_pScene);
+    const f32 sceneTime = scene ? scene->GetSceneTime().m_fTotal : 0.0f;
     qCSoundDesc& desc = settings->m_oSoundDesc;
     if (desc.Is2d())
-        desc.Play2d(time.m_fTotal, 0, 1.0f, &m_oSound);
+        desc.Play2d(sceneTime, 0, 1.0f, &m_oSound);
     else
-        desc.Play3d(m_pNode->GetWorldPosition(), time.m_fTotal, 0, &m_oSound);
+        desc.Play3d(m_pNode->GetWorldPosition(), sceneTime, 0, &m_oSound);
 }
 
 void qCVisualEffectSound::Stop(bool)

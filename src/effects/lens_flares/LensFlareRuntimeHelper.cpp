@@ -116,8 +116,9 @@ void qCLensFlareRuntimeHelper::SetShown(bool shown)
 
 void qCLensFlareRuntimeHelper::SetSettingsObject(qCGameObject* object)
 {
-    const auto* settings = dynamic_cast<const qCLensFlareSettingsGo*>(object);
-    SetSettingsGroup(settings ? &settings->m_oSettingsGroup : nullptr);
+    // An object of another class is no settings object: the flare keeps what it has.
+    if (const auto* settings = dynamic_cast<const qCLensFlareSettingsGo*>(object))
+        SetSettingsGroup(&settings->m_oSettingsGroup);
 }
 
 void qCLensFlareRuntimeHelper::SetSettingsGroup(const qCLensFlareSettingsGroup* group)

@@ -97,3 +97,9 @@ qCVec3 qCBasicParticleHolderGo::GetWorldPosition() const
 {
     return m_oNode.GetWorldMatrix().GetTranslation();
 }
+
+void qCBasicParticleHolderGo::SetEnabledInPlay(bool enabled)
+{
+    qCPosRotGo::SetEnabledInPlay(enabled);
+    m_oNode.SetEnabled(enabled);
+}

@@ -29,6 +29,8 @@ public:
     void SetWorldPosition(const qCVec3& position) override;
     void SetWorldRotation(const qCQuaternion& rotation) override;
     qCVec3 GetWorldPosition() const override;
+    // Stored as the base does; the node follows it, hiding or showing the particles.
+    void SetEnabledInPlay(bool enabled) override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -45,9 +45,7 @@ bool qCGoCptParticleEffect::Serialize(qISerializer& s)
 
 void qCGoCptParticleEffect::SyncPools()
 {
-    m_oParticleSetting.m_oEffectors.SyncRuntimePool(m_pEffect->m_oEffectorPool);
-    m_oParticleSetting.m_oEmitters.SyncRuntimePool(m_pEffect->m_oEmitterPool);
-    m_oParticleSetting.m_oRenderers.SyncRuntimePool(m_pEffect->m_oRendererPool);
+    SyncParticlePools(m_oParticleSetting, *m_pEffect);
 }
 
 qSTime qCGoCptParticleEffect::SceneTime() const
@@ -144,8 +142,14 @@ void qCGoCptParticleEffect::SetTransform(const qCMatrix4& m)
 {
     if (!m_pNode)
         return;
-    qCMatrix4 local = m;
-    m_pNode->SetLocalMatrix(local);
+    // Position and rotation only: the node keeps its own scale.
+    qCMatrix4 rotation = m;
+    qCVec3 lengths(0.0f, 0.0f, 0.0f);
+    qCQuaternion q(0.0f, 0.0f, 0.0f, 1.0f);
+    if (rotation.NormalizeAxes(lengths))
+        q.SetFromRotationRows(rotation.GetRow(0), rotation.GetRow(1), rotation.GetRow(2));
+    m_pNode->SetPosition(m.GetTranslation());
+    m_pNode->SetRotation(q);
 }
 
 void qCGoCptParticleEffect::Enable(bool enabled)

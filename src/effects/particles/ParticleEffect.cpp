@@ -2,6 +2,7 @@
 
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "resources/ResourceDatabase.h"
@@ -59,7 +60,7 @@ bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
         return false;
     if (minor < 5)
     {
-        bool local = m_eSimulationSpace == ParticleSpace_Local;
+        bool local = true; // files before the stored flag simulate locally
         if (minor == 4 && !s.SerializeBool(local, nullptr))
             return false;
         if (!saving)
@@ -120,6 +121,30 @@ f32 qC3dParticleEffectSetting::GetMaxParticleSize() const
     for (qIRsSettings* r : m_oRenderers.m_vpSettings)
         size = static_cast<const qI3dParticleRendererSetting*>(r)->AdjustMaxParticleSize(size);
     return size;
+}
+
+void qC3dParticleEffectSetting::GetBounds(const qCMatrix4& m, qCOBox3& out) const
+{
+    const auto& emitters = m_oEmitters.m_vpSettings;
+    if (emitters.GetCount() == 1)
+    {
+        out = qCOBox3(m, qCBox3::Empty);
+        static_cast<const qI3dParticleEmitterSetting*>(emitters[0])->GetBounds(m, out.m_m4Transform, out.m_b3Box);
+        return;
+    }
+    qCBox3 united = qCBox3::Empty;
+    for (const qIRsSettings* e : emitters)
+    {
+        qCMatrix4 answerMatrix = qCMatrix4::Identity;
+        qCBox3 answer = qCBox3::Empty;
+        static_cast<const qI3dParticleEmitterSetting*>(e)->GetBounds(qCMatrix4::Identity, answerMatrix, answer);
+        if (!answer.IsValid())
+            continue; // an emitter without a box adds nothing
+        qCBox3 carried;
+        carried.SetTransformed(m, answer);
+        united.ExtendByBox(carried);
+    }
+    out = qCOBox3(qCMatrix4::Identity, united);
 }
 
 // ---- runtime ----------------------------------------------------------------------------------
@@ -417,9 +442,7 @@ void qC3dParticleEffect::_ApplySettings(qIRsSettings* settings)
     if (node)
         Detach();
     const auto* s = static_cast<const qC3dParticleEffectSetting*>(settings);
-    s->m_oEffectors.SyncRuntimePool(m_oEffectorPool);
-    s->m_oEmitters.SyncRuntimePool(m_oEmitterPool);
-    s->m_oRenderers.SyncRuntimePool(m_oRendererPool);
+    SyncParticlePools(*s, *this);
     if (node)
         Attach(node);
     if (registered)
@@ -455,4 +478,11 @@ bool qC3dParticleEffect::ForEachRuntime(qIRsRuntimeTraverser& visitor) const
         if (!pool->Traverse(visitor))
             return false;
     return true;
+}
+
+void SyncParticlePools(const qC3dParticleEffectSetting& settings, qC3dParticleEffect& effect)
+{
+    settings.m_oEffectors.SyncRuntimePool(effect.m_oEffectorPool);
+    settings.m_oEmitters.SyncRuntimePool(effect.m_oEmitterPool);
+    settings.m_oRenderers.SyncRuntimePool(effect.m_oRendererPool);
 }

@@ -11,6 +11,7 @@
 #include "meta/EnumMetaClass.h"
 
 class qCGameScene;
+class qCOBox3;
 class qCImRenderer;
 class qI3dGraphNode;
 class qCSceneGraph;
@@ -56,6 +57,9 @@ public:
     qIMetaClass* GetRuntimeMetaClass() const override;
     // The emitters' largest size, passed through every effector and renderer.
     f32 GetMaxParticleSize() const;
+    // One emitter: its own answer. Several: each emitter's box at the identity, carried by m and
+    // united, with the identity beside it.
+    void GetBounds(const qCMatrix4& m, qCOBox3& out) const;
     // The editor's drawing of every emitter's and renderer's settings at transform m.
     void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const;
     // A new effect's content: one general emitter and one billboard renderer drawing with the
@@ -153,3 +157,7 @@ private:
 
     qCSceneGraph* m_pStepGraph = nullptr;
 };
+
+// The effect's effector, emitter and renderer pools matched once more to the groups of settings
+// (entries added to or removed from settings the effect already holds).
+void SyncParticlePools(const qC3dParticleEffectSetting& settings, qC3dParticleEffect& effect);

@@ -3,6 +3,7 @@
 #include "app/Scheduler.h"
 #include "effects/particles/ParticleEffectorSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
@@ -50,6 +51,15 @@ void qC3dParticleEffectorForcePosition::Update(const qSParticleUpdateContext& co
     }
 }
 
+void qC3dParticleEffectorForcePosition::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                  const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorForcePositionSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    DrawEffectorPoint(renderer, parent, simulation, settings->m_v3PointPosition);
+}
+
 // --- "Stop plane" -----------------------------------------------------------------------------
 
 void qC3dParticleEffectorCollisionPlaneSettings::_RegisterMembers(qIMetaClass* meta)
@@ -88,6 +98,17 @@ void qC3dParticleEffectorCollisionPlane::Update(const qSParticleUpdateContext& c
         p[i].m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
         p[i].m_fAngularSpeed = 0.0f;
     }
+}
+
+void qC3dParticleEffectorCollisionPlane::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                   const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorCollisionPlaneSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    const qCQuaternion& q = settings->m_qOrientation;
+    DrawEffectorArrow(renderer, parent, simulation, settings->m_v3Position,
+                      QuaternionAxis(q.m_fX, q.m_fY, q.m_fZ, q.m_fW, 2));
 }
 
 // --- "Constraint Zone" ------------------------------------------------------------------------
@@ -130,6 +151,15 @@ void qC3dParticleEffectorConstraintZone::Update(const qSParticleUpdateContext& c
         p[i].m_v3Position -= p[i].m_v3Velocity * dt;
         p[i].m_v3Velocity = p[i].m_v3Velocity * -1.0f;
     }
+}
+
+void qC3dParticleEffectorConstraintZone::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                   const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorConstraintZoneSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    settings->m_oExtent.Draw(renderer, EditorDrawMatrix(parent, simulation), qSImDrawParams::GetDefault());
 }
 
 // --- "Move to origin", "Apply parent speed (on spawn)" ---------------------------------------

@@ -96,7 +96,9 @@ public:
     f32 m_fFactor = 1.0f;
 };
 
-Q_PARTICLE_EFFECTOR_RUNTIME(qC3dParticleEffectorForcePosition, 0x0CEB0FE1u)
-Q_PARTICLE_EFFECTOR_RUNTIME(qC3dParticleEffectorCollisionPlane, 0x081D30AAu)
-Q_PARTICLE_EFFECTOR_RUNTIME(qC3dParticleEffectorConstraintZone, 0x06D4FFD8u)
+// In the editor: the pinning point a white sphere, the stop plane an arrow along its normal, the
+// zone its extent.
+Q_PARTICLE_EFFECTOR_RUNTIME_DRAWN(qC3dParticleEffectorForcePosition, 0x0CEB0FE1u)
+Q_PARTICLE_EFFECTOR_RUNTIME_DRAWN(qC3dParticleEffectorCollisionPlane, 0x081D30AAu)
+Q_PARTICLE_EFFECTOR_RUNTIME_DRAWN(qC3dParticleEffectorConstraintZone, 0x06D4FFD8u)
 Q_PARTICLE_EFFECTOR_RUNTIME(qC3dParticleEffectorApplyParentSpeed, 0x06D24C51u)

@@ -12,6 +12,18 @@
         void Update(const qSParticleUpdateContext& context, const qSTime& time) override;          \
     };
 
+// The same for kinds that also draw in the editor.
+#define Q_PARTICLE_EFFECTOR_RUNTIME_DRAWN(Class, TypeId)                                           \
+    class Class : public qI3dParticleEffector                                                      \
+    {                                                                                              \
+        Q_META_CLASS(Class, TypeId)                                                                \
+                                                                                                   \
+    public:                                                                                        \
+        void Update(const qSParticleUpdateContext& context, const qSTime& time) override;          \
+        void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent,              \
+                       const qCMatrix4& simulation) override;                                      \
+    };
+
 // In a source file that includes meta/MetaClass.h: both meta classes of Name and NameSettings,
 // and the settings' GetRuntimeMetaClass.
 #define Q_PARTICLE_EFFECTOR_REGISTER(Name)                                                         \

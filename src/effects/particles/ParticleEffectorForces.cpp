@@ -117,10 +117,7 @@ void qC3dParticleEffectorGravityPoint::DebugDraw(qCImRenderer& renderer, u32, co
     const auto* settings = static_cast<const qC3dParticleEffectorGravityPointSettings*>(m_pSettings);
     if (!settings || !parent)
         return;
-    const qCVec3 at = EditorDrawMatrix(parent, simulation).TransformPoint(settings->m_v3PointPosition);
-    qSImDrawParams params = qSImDrawParams::GetDefault();
-    params.m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    renderer.DrawSphere(qSImSphere(at, 0.1f, 0.01f), params);
+    DrawEffectorPoint(renderer, parent, simulation, settings->m_v3PointPosition);
 }
 
 // --- "Gravity axis" ---------------------------------------------------------------------------
@@ -177,9 +174,7 @@ void qC3dParticleEffectorGravityAxis::DebugDraw(qCImRenderer& renderer, u32, con
     const auto* settings = static_cast<const qC3dParticleEffectorGravityAxisSettings*>(m_pSettings);
     if (!settings || !parent)
         return;
-    const qCMatrix4 w = EditorDrawMatrix(parent, simulation);
-    const qCVec3 from = w.TransformPoint(settings->m_v3AxisPosition);
-    renderer.DrawArrow(from, from + w.TransformDirection(settings->m_v3Axis), 0.3f, qSImDrawParams::GetDefault());
+    DrawEffectorArrow(renderer, parent, simulation, settings->m_v3AxisPosition, settings->m_v3Axis);
 }
 
 // --- "Force field" ----------------------------------------------------------------------------

@@ -25,14 +25,7 @@ public:
     qCControlPointCurve m_oForceOverTime;
 };
 // Draws a white sphere of radius 0.1 at the point.
-class qC3dParticleEffectorGravityPoint : public qI3dParticleEffector
-{
-    Q_META_CLASS(qC3dParticleEffectorGravityPoint, 0x06ED082Eu)
-
-public:
-    void Update(const qSParticleUpdateContext& context, const qSTime& time) override;
-    void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent, const qCMatrix4& simulation) override;
-};
+Q_PARTICLE_EFFECTOR_RUNTIME_DRAWN(qC3dParticleEffectorGravityPoint, 0x06ED082Eu)
 
 class qC3dParticleEffectorGravityAxisSettings : public qI3dParticleEffectorSetting
 {
@@ -53,14 +46,7 @@ public:
     qCControlPointCurve m_oForceOverTime;
 };
 // Draws the axis as an arrow from its position.
-class qC3dParticleEffectorGravityAxis : public qI3dParticleEffector
-{
-    Q_META_CLASS(qC3dParticleEffectorGravityAxis, 0x10A720C7u)
-
-public:
-    void Update(const qSParticleUpdateContext& context, const qSTime& time) override;
-    void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent, const qCMatrix4& simulation) override;
-};
+Q_PARTICLE_EFFECTOR_RUNTIME_DRAWN(qC3dParticleEffectorGravityAxis, 0x10A720C7u)
 
 class qC3dParticleEffectorForceFieldSettings : public qI3dParticleEffectorSetting
 {

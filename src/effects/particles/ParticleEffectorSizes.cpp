@@ -223,12 +223,7 @@ bool qC3dParticleEffectorSubImageIndexSettings::Serialize(qISerializer& s)
     }
     if (minor >= 4 && (!s.SerializeUInt(m_eMode, nullptr) || !SerializeUInt2(s, m_uLoopFirst, m_uLoopLast)))
         return false;
-    if (m_eMode >= qSEffectorSubImageIndexMode::Count)
-    {
-        s.ReportError("qC3dParticleEffectorSubImageIndexSettings: mode %u is not one of 0 to 2", m_eMode);
-        m_eMode = qSEffectorSubImageIndexMode::Anim;
-        return false;
-    }
+    // A mode past Loop is kept: the update runs it as Loop.
     return minor < 5 || s.SerializeFloat(m_fFramesPerSecond, nullptr);
 }
 

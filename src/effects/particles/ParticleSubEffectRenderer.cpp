@@ -90,6 +90,8 @@ qCSubParticleEmitter* qC3dSubParticleRenderer::_Bind(const qSParticle& p, u32 sl
             child->m_oNode.SetTranslation(p.m_v3Position);
             auto* s = static_cast<qC3dSubParticleRendererSettings*>(GetSettings());
             child->m_oEffect.SetSettings(s ? &s->m_oSubEffect : nullptr);
+            if (s)
+                SyncParticlePools(s->m_oSubEffect, child->m_oEffect);
             child->m_oEffect.Attach(&child->m_oNode);
             child->m_oEffect.m_pScene = m_pScene;
         }

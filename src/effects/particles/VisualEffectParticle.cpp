@@ -35,20 +35,15 @@ qIMetaClass* qCVisualEffectParticleSetting::GetRuntimeMetaClass() const
 
 void qCVisualEffectParticleSetting::ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const
 {
-    qCEmitterBoundsUnion bounds;
-    for (const qIRsSettings* settings : m_oEffectSetting.m_oEmitters.m_vpSettings)
-    {
-        qCOBox3 answer(transform, qCBox3::Empty);
-        static_cast<const qI3dParticleEmitterSetting*>(settings)->GetBounds(transform, answer.m_m4Transform,
-                                                                            answer.m_b3Box);
-        bounds.Add(answer);
-    }
-    bounds.Get(transform, out);
+    m_oEffectSetting.GetBounds(transform, out);
 }
 
 void qCVisualEffectParticle::_ApplySettings(qIRsSettings* settings)
 {
-    m_oEffect.SetSettings(&static_cast<qCVisualEffectParticleSetting*>(settings)->m_oEffectSetting);
+    qC3dParticleEffectSetting& effect = static_cast<qCVisualEffectParticleSetting*>(settings)->m_oEffectSetting;
+    m_oEffect.SetSettings(&effect);
+    // An unchanged effect setting is not rebuilt: its groups' entries reach the runtimes here.
+    SyncParticlePools(effect, m_oEffect);
 }
 
 void qCVisualEffectParticle::SetScene(qIGameScene* scene)

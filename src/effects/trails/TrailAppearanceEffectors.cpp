@@ -4,12 +4,18 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 
 namespace
 {
-Q_RS_CLASS_FILL(FillColorConstant, "Color constant", 1, 0)
+// The colour is reflected so that the editor shows a colour field for it.
+void FillColorConstant(qIMetaClass* meta)
+{
+    DescribeRsClass(meta, "Color constant", 1, 0);
+    Q_META_ATTRIBUTE(meta, qC3dTrailEffectorColorConstantSettings, m_oColor, 0x114F6CABu);
+}
 Q_RS_CLASS_FILL(FillColorRamp, "Color ramp", 1, 0)
 Q_RS_CLASS_FILL(FillAlphaRamp, "Alpha ramp", 1, 0)
 Q_RS_CLASS_FILL(FillSizeRamp, "Size ramp", 1, 0)

@@ -160,11 +160,9 @@ bool qC3dTrailEffectorConstantSpeedSetting::Serialize(qISerializer& s)
 
 bool qC3dTrailEffectorConstantSpeedSetting::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (!(record.m_sFileName == qCTString<qChar>("qC3dTrailEffectorForceSpeedNormSetting")))
-        return qI3dTrailEffectorSetting::UpgradeClassInfo(record);
-    record.m_sFileName.Assign("qC3dTrailEffectorConstantSpeedSetting"_qs);
-    record.m_uFileId = kTypeId;
-    return true;
+    static const qCTString<qChar> s_Former("qC3dTrailEffectorForceSpeedNormSetting");
+    static const qCTString<qChar> s_Current("qC3dTrailEffectorConstantSpeedSetting");
+    return RenameLoadedClass(record, s_Former, s_Current) || qI3dTrailEffectorSetting::UpgradeClassInfo(record);
 }
 
 void qC3dTrailEffectorConstantSpeed::Update(const qSTrailUpdateContext& context, const qSTime&)

@@ -29,6 +29,7 @@ void FillTrailParticleRendererSettings(qIMetaClass* meta)
         persistence->SetUnit(qUnits::Seconds);
     if (auto* size = RegisterMetaAttribute<C, &C::m_fSizeFactor>(meta, 0x07EDAF8Bu, "m_fSizeFactor"_qs))
         size->SetUnit(qUnits::RatioUnit);
+    RegisterMetaAttribute<C, &C::m_oTrailSettings>(meta, 0x07ED8AB8u, "m_oTrailSettings"_qs);
 }
 } // namespace
 

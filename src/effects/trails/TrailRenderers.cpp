@@ -135,7 +135,10 @@ qIMetaClass* qC3dCasteljauTrailRendererSetting::GetRuntimeMetaClass() const
 
 // ---- base renderer ------------------------------------------------------------------------------
 
-qI3dTrailRenderer::qI3dTrailRenderer() = default;
+qI3dTrailRenderer::qI3dTrailRenderer()
+{
+    _GetMeshBuffer();
+}
 
 qCMeshBuffer* qI3dTrailRenderer::_GetMeshBuffer()
 {

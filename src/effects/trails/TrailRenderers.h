@@ -86,7 +86,7 @@ public:
     // Once a frame, after the effect's emitters and effectors.
     virtual void Update(const qSTrailUpdateContext&, f32 /*dt*/) {}
     // The strips last built, placed by the node's world matrix (the points already live in the
-    // node's space: the matrix is not applied); nothing before the first draw.
+    // node's space: the matrix is not applied).
     virtual void DebugDraw(qCImRenderer& renderer, u32 options, const qI3dGraphNode* node, const qCMatrix4& m);
 
     // Empties the mesh, then the strips of the tank's trails.
@@ -98,8 +98,7 @@ public:
     // normalise(axis x direction), or the side reference when they are (nearly) parallel.
     qCVec3 SideVector(const qSTrailPoint& point) const;
 
-    // Made on the first draw: renderers that never draw (the editor's, the tests') take no
-    // buffer from the library.
+    // The renderer's own dynamic buffer, taken at construction and shared by copies.
     qCMeshBufferPtr m_pMeshBuffer;
     qCVec3 m_v3Axis{0.0f, 1.0f, 0.0f};
     qCVec3 m_v3SideReference{1.0f, 0.0f, 0.0f};
@@ -110,6 +109,7 @@ protected:
     void _ApplySettings(qIRsSettings* settings) override;
     // Rebuilds the mesh buffer while there are trails (once more to empty it), then one draw.
     void _Render(qIRenderCollector& collector, qITrailGraphic3dObject& object, qCMaterial& material);
+    // Takes a buffer from the library when none is held.
     qCMeshBuffer* _GetMeshBuffer();
 };
 

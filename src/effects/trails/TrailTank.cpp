@@ -15,6 +15,8 @@ qCTLibrary<qCTrailTank> gTrailTankLibrary;
 void FillTrailTank(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("RenderTarget"_qs);
+    // Tanks own render data of the render module, as render targets do.
+    gTrailTankLibrary.m_uKind = 1;
 }
 
 // Position, direction, colour and life: all a stored point keeps.

@@ -31,6 +31,9 @@ qCTkGameScene* GameSceneOf(const qCGameObject& object)
 
 qCTkRootSettingsGo::qCTkRootSettingsGo() : m_oSwitchByProfile(true)
 {
+    // Each level item's spawner pointer answers to this object and aims at entity spawners.
+    for (qCTkLevelSettingsItemDesc& level : m_aLevels)
+        level.m_oLevelSpawner.Reinit(this);
 }
 
 qCTkRootSettingsGo::~qCTkRootSettingsGo() = default;

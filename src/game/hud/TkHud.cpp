@@ -350,6 +350,15 @@ void qCTkHud::InstallTextModifiers()
     }
 }
 
+void qCTkHud::LendTextDrawing(qCTkTextDrawRectModifier& modifier, qCTkTextPostDrawer& drawer) const
+{
+    const bool loaded = IsUiLoaded();
+    modifier.SetColours(loaded && m_pSettings ? m_pSettings->m_aHudColors : nullptr);
+    drawer.SetHasRootState(m_bHasRootState);
+    drawer.SetDisplays(loaded ? dynamic_cast<qCUIGameInputDisplay*>(m_apWindows[W_DisplayControl]) : nullptr,
+                       loaded ? dynamic_cast<qCUIPicture*>(m_apWindows[W_PcMousePicture]) : nullptr);
+}
+
 void qCTkHud::RefreshTextColours()
 {
     m_oTextModifier.SetColours(IsUiLoaded() && m_pSettings ? m_pSettings->m_aHudColors : nullptr);

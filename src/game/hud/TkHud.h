@@ -203,6 +203,9 @@ public:
     void HideGrimoire();
     void HideSubtitles();
     void HideTalkieWalkie();
+    // Every box but the one of that kind (0 subtitles, 2 talkie-walkie, 4 monologue); the
+    // grimoire's always.
+    void HideDialogueKinds(i32 kind);
     // The monologue's next-line marker.
     void ShowMonologueNext(bool visible);
     // The marker telling that another line follows, in the box secondary lines show in (the
@@ -280,6 +283,9 @@ public:
     qCUIWindow* FindWindow(const char* name) const;
     qCTkTextDrawRectModifier& GetTextModifier() { return m_oTextModifier; }
     qCTkTextPostDrawer& GetTextPostDrawer() { return m_oTextPostDrawer; }
+    // A menu's own pair draws with the HUD's colours, input display and mouse picture while the
+    // HUD's screen is loaded (no colours and no icons otherwise).
+    void LendTextDrawing(qCTkTextDrawRectModifier& modifier, qCTkTextPostDrawer& drawer) const;
 
     // The scene's screen fade, the black screen's counter.
     qCTkScreenFade& GetScreenFade() { return m_oScreenFade; }

@@ -197,6 +197,17 @@ void qCTkHud::HideTalkieWalkie()
     ShowFaded(FindIn("DIALOGUES_ROOT", "TALKIE_WALKIE_FRAME"), false);
 }
 
+void qCTkHud::HideDialogueKinds(i32 kind)
+{
+    if (kind != 0)
+        HideSubtitles();
+    if (kind != 2)
+        HideTalkieWalkie();
+    if (kind != 4)
+        ShowFaded(FindIn("DIALOGUES_ROOT", "MONOLOGUE_FRAME"), false);
+    HideGrimoire();
+}
+
 void qCTkHud::ShowMonologueNext(bool visible)
 {
     ShowFaded(FindIn("MONOLOGUE_FRAME", "NEXT_DIAL"), visible);

@@ -237,8 +237,13 @@ void qCTkHud::UpdateTutorials()
     if (first)
         if (auto* text = first->FindDescendantOf<qCUILabel>("TUTO_TEXTS"_qs))
             text->SetText(p1.m_sText);
-    // The first player's frame waits for an idle quest panel.
-    if (p1.m_bShowPending && m_vMessageQueue.empty() && m_fMessageTime == 0.0f)
+    // The first player's frame waits for an idle quest panel, or shows beside an objective on show.
+    const qSTkHudMessage& message = m_oCurrentMessage;
+    const qCUIWindow* objective = m_apWindows[W_ObjectifFrame];
+    const bool besideObjective = message.m_bValid && !message.m_bQuest && !message.m_bCompleted && objective &&
+                                 objective->IsVisible() && !IsAnimating(objective) && IsHidden(first) &&
+                                 !IsAnimating(first);
+    if (p1.m_bShowPending && (besideObjective || (m_vMessageQueue.empty() && m_fMessageTime == 0.0f)))
     {
         if (first)
             first->Show(true);

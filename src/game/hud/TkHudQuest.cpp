@@ -183,9 +183,10 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
     if (m_bPanelSuspended)
         return;
     qSTkHudMessage& current = m_oCurrentMessage;
-    // Ends a shown message: its frames go, and a completed one is done with.
+    // Ends a shown message: its frames fade out, and a completed one is done with.
     auto endShow = [this, &current]() {
-        HideQuestFrames();
+        ShowFaded(m_apWindows[W_QuestMetaFrame], false);
+        ShowFaded(m_apWindows[W_ObjectifFrame], false);
         if (current.m_bCompleted)
             current.m_bValid = false;
     };
@@ -196,7 +197,7 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
         {
             if (!m_vMessageQueue.empty())
             {
-                ShowNow(m_apWindows[W_ObjectifFrame], false);
+                ShowFaded(m_apWindows[W_ObjectifFrame], false);
                 if (current.m_bQuest && current.m_bCompleted && m_vMessageQueue.front().m_bQuest &&
                     m_apWindows[W_QuestMetaFrame])
                     m_apWindows[W_QuestMetaFrame]->Show(false);

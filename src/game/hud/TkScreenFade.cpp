@@ -53,6 +53,7 @@ void qCTkScreenFade::Hide(f32 fadeTime, f32 hold)
 {
     m_fFadeTime = FadeSeconds(fadeTime);
     // More hides than shows never leave a debt for the next show.
+    const bool last = m_iCount == 1;
     if (m_iCount > 0)
         --m_iCount;
     if (std::isfinite(hold) && hold > 0.0f && hold > m_fHold)
@@ -60,7 +61,8 @@ void qCTkScreenFade::Hide(f32 fadeTime, f32 hold)
         m_fHold = hold;
         return;
     }
-    if (m_iCount == 0 && m_fHold <= 0.0f)
+    // The last holder's hide ends a running hold too.
+    if (last)
         HideWindow();
 }
 
@@ -70,9 +72,10 @@ void qCTkScreenFade::Update(f32 elapsed)
     {
         m_bFlash = false;
         m_fFadeTime = 0.5f;
+        const bool last = m_iCount == 1;
         if (m_iCount > 0)
             --m_iCount;
-        if (m_iCount == 0 && m_fHold <= 0.0f)
+        if (last)
             HideWindow();
     }
     if (m_fHold <= 0.0f)

@@ -274,8 +274,6 @@ void qCTkEntityCpntDeadZone::Strike(qCEntity& other)
     const qCTkEntityCpntDeadZoneSettings* settings = GetZoneSettings();
     if (!settings || !m_pEntity)
         return;
-    // Once struck the entity no longer floats: it must not be told it left the water as well.
-    Untrack(&other);
     auto* controller = FindOn<qCTkEntityCpntCharacterController>(other);
     qCTkGameScene* scene = GameSceneOf(m_pEntity);
     qCTkWorldStateSceneContext* world = scene ? scene->GetWorldStateSceneContext() : nullptr;
@@ -293,8 +291,8 @@ void qCTkEntityCpntDeadZone::Strike(qCEntity& other)
                   !(world && world->GetFlag(qCTkWorldStateSceneContext::kDeathFlag));
         if (hit)
         {
-            qCBasicDamage* data = damage->CreateDamage();
             qCBasicDamageFeedback* feedback = damage->CreateFeedback();
+            qCBasicDamage* data = damage->CreateDamage();
             if (!controller)
                 data->m_fAmount = kNonCharacterDamage;
             qSEntityHitEvent event;

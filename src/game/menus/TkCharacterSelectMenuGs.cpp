@@ -138,8 +138,7 @@ void qCTkCharacterSelectMenuGs::Enter(const qSTime& time)
                 m_aViews[i].m_pNavigable->m_dValidated.ConnectMember<&qCTkCharacterSelectMenuGs::OnViewValidated>(this);
         }
     }
-    for (u32 i = 0; i < kViewCount; ++i)
-        Select(i, i == m_uSelectedView);
+    Select(m_uSelectedView, true);
     m_oPrompts.Init(window);
     m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::Choose>(this));
     if (m_oPrompts.m_pBackButton)

@@ -4,9 +4,9 @@
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkMenuElements.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
-#include "game_framework/InputKeys.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -55,17 +55,7 @@ void CheatShow(qCUIWindow* window, bool show)
 }
 } // namespace
 
-qCTkCheat_SaveSelectMenuGs::qCTkCheat_SaveSelectMenuGs()
-    : m_oUp(this, "Navigate Up", qSInputKeyCode::Up, 0), m_oDown(this, "Navigate Down", qSInputKeyCode::Down, 0),
-      m_oValidate(this, "Navigate Validate", qSInputKeyCode::Return, 0),
-      m_oCancel(this, "Navigate Cancel", qSInputKeyCode::Escape, 0)
-{
-    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate, &m_oCancel})
-    {
-        action->SetPriority(qTkUiResources::kMenuKeyPriority);
-        action->SetExclusive(true);
-    }
-}
+qCTkCheat_SaveSelectMenuGs::qCTkCheat_SaveSelectMenuGs() = default;
 
 void qCTkCheat_SaveSelectMenuGs::ListSaves(const qCTString<>& root, qCTVector<qCTString<>>& out)
 {
@@ -169,7 +159,7 @@ void qCTkCheat_SaveSelectMenuGs::BuildList()
         char name[32];
         std::snprintf(name, sizeof(name), "CHAPTER_%u_FRAME", i);
         entry->SetName(qCTString<>(name));
-        entry->Show(true, false);
+        entry->Show(true, true);
     }
     m_pZone->BuildColumn();
     // The column wraps round: down from the last entry is the first, up from the first the last.
@@ -264,7 +254,6 @@ void qCTkCheat_SaveSelectMenuGs::Highlight(u32 index)
         if (const qC2dElementAnim* bounce = qCTkGame::FindUiAnimation(qCTkGame::UiAnim_Bouncy))
             entry->PlayAnim(bounce, false);
     ShowHighlight(index, true);
-    qTkMenus::PlayUiEffect(3);
     if (m_pZone)
     {
         const qCTVector<qCUINavigable*>& entries = m_pZone->GetNavigables();
@@ -290,10 +279,9 @@ void qCTkCheat_SaveSelectMenuGs::Pick(u32 index)
     m_oChosen.m_sFolder = qCTString<>(kFolder);
     m_oChosen.m_sName = m_vNames[index];
     m_oChosen.m_bEmpty = m_oChosen.m_sFolder.IsEmpty() && m_oChosen.m_sName.IsEmpty();
-    qTkMenus::PlayUiEffect(2);
     qLogInfo("Developer saves: %s\\%s chosen", m_oChosen.m_sFolder.CStr(), m_oChosen.m_sName.CStr());
     if (qCUIWindow* window = m_oHolder.GetWindow())
-        window->Show(false, true);
+        window->Show(false, false);
     Close();
     // The title menu below plays from the chosen file; without it the list only closes.
     qIGame* game = GetGame();
@@ -313,27 +301,23 @@ void qCTkCheat_SaveSelectMenuGs::Update(const qSTime&)
 {
     if (!IsActive() || IsClosing())
         return;
-    const auto take = [](qCInputKeyAction& action) { return action.ConsumeKeys(action.IsFreshStroke()); };
-    // On the screen the game's menu keys move the zone's focus (which highlights) and validate the
-    // focused entry (which picks); the list's own keys serve without it.
+    // The game's menu keys, pad's as well as keyboard's: on the screen they move the zone's focus
+    // (which highlights) and validate the focused entry (which picks, with the back effect).
+    qCTkRootGs* root = qCTkRootGs::GetInstance();
+    const qCTkGameScene* scene = root ? &root->GetScene() : nullptr;
     auto* game = dynamic_cast<qCTkGame*>(GetGame());
     if (game && m_pZone && !m_pZone->GetNavigables().IsEmpty())
+        game->HandleMenuNavigationInputs(m_pZone, 3, true);
+    else
     {
-        for (qCGameStateInputKeyAction* own : {&m_oUp, &m_oDown, &m_oValidate})
-            if (own->IsRegistered())
-                own->Unregister();
-        game->HandleMenuNavigationInputs(m_pZone, 0, true);
-        if (!IsClosing() && take(m_oCancel))
-            Close();
-        return;
+        if (qTkMenuUi::Take(qTkMenuUi::Action(scene, qTkMenuUi::kDown)))
+            MoveHighlight(true);
+        if (qTkMenuUi::Take(qTkMenuUi::Action(scene, qTkMenuUi::kUp)))
+            MoveHighlight(false);
+        if (qTkMenuUi::Take(qTkMenuUi::Action(scene, qTkMenuUi::kValidate)))
+            Pick(m_uHighlighted);
     }
-    if (take(m_oDown))
-        MoveHighlight(true);
-    if (take(m_oUp))
-        MoveHighlight(false);
-    if (take(m_oValidate))
-        Pick(m_uHighlighted);
-    else if (take(m_oCancel))
+    if (!IsClosing() && qTkMenuUi::Take(qTkMenuUi::Action(scene, qTkMenuUi::kCancel)))
         Close();
 }
 

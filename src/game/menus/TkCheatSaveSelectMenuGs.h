@@ -85,8 +85,4 @@ private:
     SChosenSave m_oChosen;
     qCTVector<qCTString<>> m_vNames;
     u32 m_uHighlighted = 0;
-    qCGameStateInputKeyAction m_oUp;
-    qCGameStateInputKeyAction m_oDown;
-    qCGameStateInputKeyAction m_oValidate;
-    qCGameStateInputKeyAction m_oCancel;
 };

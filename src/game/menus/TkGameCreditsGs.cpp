@@ -3,8 +3,9 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkMenuElements.h"
 #include "game/menus/TkUiResources.h"
-#include "game_framework/InputKeys.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -14,15 +15,8 @@
 Q_META_CLASS_REGISTER(qCTkGameCreditsGs, qCGameCreditsGs, MetaClassOption_NoCopy, nullptr)
 
 qCTkGameCreditsGs::qCTkGameCreditsGs()
-    : m_oFast(this, "Navigate Down", qSInputKeyCode::Down, 0), m_oCancel(this, "Navigate Cancel", qSInputKeyCode::Escape, 0),
-      m_oSlow(this, "Navigate Up", qSInputKeyCode::Up, 0)
 {
     m_eCursorMode = CursorHide;
-    for (qCGameStateInputKeyAction* action : {&m_oFast, &m_oCancel, &m_oSlow})
-    {
-        action->SetPriority(qTkUiResources::kMenuKeyPriority);
-        action->SetExclusive(true);
-    }
 }
 
 void qCTkGameCreditsGs::SetupFromMenu(qCTkGameScene* scene)
@@ -34,7 +28,9 @@ void qCTkGameCreditsGs::SetupFromMenu(qCTkGameScene* scene)
     AddLineTemplate(qSGameCreditsLineType::BigTitle, qSResourcePath("Ui"_qs, "Menus\\CreditsBigTitleUiDesc.level.ot"_qs));
     AddLineTemplate(qSGameCreditsLineType::Title, qSResourcePath("Ui"_qs, "Menus\\CreditsTitleUiDesc.level.ot"_qs));
     AddLineTemplate(qSGameCreditsLineType::Name, qSResourcePath("Ui"_qs, "Menus\\CreditsNameUiDesc.level.ot"_qs));
-    SetKeyActions(&m_oCancel, &m_oFast, &m_oSlow);
+    SetKeyActions(qTkMenuUi::Action(scene, qTkMenuUi::kCancel), qTkMenuUi::Action(scene, qTkMenuUi::kDown),
+                  qTkMenuUi::Action(scene, qTkMenuUi::kUp));
+    m_pMusicScene = scene;
     m_bFadeOut = true;
     m_bMusicRestart = true;
 }
@@ -76,8 +72,12 @@ void qCTkGameCreditsGs::Leave(const qSTime& time)
     qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, true);
     m_pFade = nullptr;
     qCGameCreditsGs::Leave(time);
+    qTkMenuMusic::StopCreditsMusic(m_pMusicScene);
     if (m_bMusicRestart)
+    {
+        qTkMenuMusic::RestartMainMenuMusic(m_pMusicScene);
         qLogInfo("Credits: closed, the title menu's music starts again");
+    }
     else
         qLogInfo("Credits: closed");
 }

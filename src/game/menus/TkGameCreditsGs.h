@@ -4,7 +4,6 @@
 // title menu opens them (Open) with the root settings' credits list.
 #pragma once
 
-#include "game_framework/InputKeyAction.h"
 #include "ui/game_states/GameCreditsGs.h"
 
 class qCTkGameScene;
@@ -17,8 +16,9 @@ public:
     qCTkGameCreditsGs();
 
     // The title menu's set-up: the scene's root settings' credits, the "Menu" layer with
-    // "Menus\CreditsUiDesc.level.ot", the three line styles, the keys (Down faster, Up slower,
-    // Escape back), the fade-out and the music restart.
+    // "Menus\CreditsUiDesc.level.ot", the three line styles, the input context's navigation keys
+    // ("Navigate Down" faster, "Navigate Up" slower, "Navigate Cancel" back), the fade-out and the
+    // music restart.
     void SetupFromMenu(qCTkGameScene* scene);
 
     void Enter(const qSTime& time) override;
@@ -33,7 +33,6 @@ public:
 private:
     qCUIWindow* m_pFade = nullptr;
     f32 m_fClosingTimer = 0.0f;
-    qCGameStateInputKeyAction m_oFast;
-    qCGameStateInputKeyAction m_oCancel;
-    qCGameStateInputKeyAction m_oSlow;
+    // Where the credits and title music play (the engine forgets its scene when it leaves).
+    qCTkGameScene* m_pMusicScene = nullptr;
 };

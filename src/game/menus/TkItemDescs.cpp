@@ -1,6 +1,7 @@
 #include "game/menus/TkItemDescs.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "resources/GameStream.h"
 #include "resources/Library.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
@@ -61,6 +62,20 @@ void FillSkinItem(qIMetaClass* meta)
     Q_META_ATTRIBUTE(meta, qCTkSkinItemDesc, m_rUnavailablePicture, 0x1600E8BBu);
 }
 } // namespace
+
+qCTkLevelSettingsItemDesc::qCTkLevelSettingsItemDesc()
+{
+    m_oLevelRef.SetResourceClass(qCGameStream::GetStaticMetaClass());
+    for (qCResourceRef* picture : {&m_rPicture, &m_PictureLoading, &m_PictureMenus, &m_rHardCurrencyPicture})
+        picture->SetResourceClass(qCTexture::GetStaticMetaClass());
+}
+
+qCTkLoadingLevelItemDesc::qCTkLoadingLevelItemDesc()
+{
+    m_rLoadingPic.SetResourceClass(qCTexture::GetStaticMetaClass());
+    m_rInGamePic.SetResourceClass(qCTexture::GetStaticMetaClass());
+    m_sLevelPath.SetResourceClass(qCGameStream::GetStaticMetaClass());
+}
 
 bool qCTkLevelSettingsItemDesc::Serialize(qISerializer& s)
 {

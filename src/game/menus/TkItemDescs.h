@@ -3,6 +3,7 @@
 // items (pictures by level), and the skin sets of the skin select screen (names and pictures).
 #pragma once
 
+#include "entity/EntitySpawnerGo.h"
 #include "game_objects/GameObject.h"
 #include "kernel/containers/Vector.h"
 #include "meta/GoPtr.h"
@@ -22,7 +23,8 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 8;
 
-    qCTkLevelSettingsItemDesc() = default;
+    // The references start empty, each knowing its resource class.
+    qCTkLevelSettingsItemDesc();
     qCTkLevelSettingsItemDesc(const qCTkLevelSettingsItemDesc&) = default;
     qCTkLevelSettingsItemDesc& operator=(const qCTkLevelSettingsItemDesc&) = default;
 
@@ -39,7 +41,7 @@ public:
     void LoadResources();
     void UnloadResources();
 
-    qCTGoPtr<qCGameObject> m_oLevelSpawner;
+    qCTGoPtrImpl<qCEntitySpawnerGo> m_oLevelSpawner;
     qCLocalSentence m_lsLevelName;
     qCLocalSentence m_lsZoneName;
     qCResourceRef m_oLevelRef;
@@ -65,6 +67,7 @@ class qCTkLoadingLevelItemDesc : public qISerializable
     Q_META_CLASS(qCTkLoadingLevelItemDesc, 0x144C6BB7u)
 
 public:
+    qCTkLoadingLevelItemDesc();
     // Loading picture, level path, in-game picture (not the declaration order).
     bool Serialize(qISerializer& s) override;
 

@@ -229,11 +229,11 @@ qCResourceRef qCTkPlayGs::BuildStartLevelPath(const qCTkRootSettingsGo* settings
     qCTString<qChar> text;
     qCTString<qChar> name;
     if (!ReadTextFile(file, text))
-        qLogWarn("%s could not be read: the level table's start level is kept", iniPath.CStr());
+        qLogWarn("%s could not be read: the level table's start level is kept", ToPosixPath(file).c_str());
     else if (ParseStartLevelText(text.CStr(), iniPath.CStr(), name))
     {
         path = qCResourceRef("Levels"_qs, name);
-        qLogInfo("qCTkPlayGs: %s names the start level %s", iniPath.CStr(), name.CStr());
+        qLogInfo("qCTkPlayGs: %s names the start level %s", ToPosixPath(file).c_str(), name.CStr());
     }
     return path;
 }

@@ -151,7 +151,7 @@ void qCTkPlayer2MenuGs::Enter(const qSTime& time)
 
 void qCTkPlayer2MenuGs::Leave(const qSTime& time)
 {
-    if (m_pScene && m_bPausedScene)
+    if (m_pScene)
         m_pScene->SetPaused(false);
     m_bPausedScene = false;
     if (m_bListening)

@@ -136,6 +136,7 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
                 m_aViews[i].m_pNavigable->m_dValidated.ConnectMember<&qCTkSaveMenuGs::OnSlotValidated>(this);
         }
     }
+    Highlight(0, true);
     Select(0);
     m_oPrompts.Init(window);
     m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSaveMenuGs::Validate>(this));
@@ -187,22 +188,28 @@ void qCTkSaveMenuGs::RefreshSummaries()
     }
 }
 
+void qCTkSaveMenuGs::Highlight(u32 view, bool on)
+{
+    SSlotView& v = m_aViews[view];
+    for (qCUIWindow* frame : {v.m_pEmpty, v.m_pFilled})
+        if (frame)
+            frame->PlayAnimByName(on ? "ScaleUp"_qs : "ScaleDown"_qs, false);
+    Show(qTkMenus::FindNamed(qTkMenus::FindNamed(v.m_pFilled, "PICTURE_FRAME"), "PICTURE_BG_UNSELECT"), !on, false);
+    if (on)
+        m_oArrows.Update(v.m_uSlot);
+}
+
 void qCTkSaveMenuGs::Select(u32 view)
 {
     if (view >= kViewCount)
         return;
-    for (u32 i = 0; i < kViewCount; ++i)
+    if (m_uSelectedView != view)
     {
-        const bool on = i == view;
-        for (qCUIWindow* frame : {m_aViews[i].m_pFilled, m_aViews[i].m_pEmpty})
-            if (frame)
-                frame->PlayAnimByName(on ? "ScaleUp"_qs : "ScaleDown"_qs, false);
-        Show(qTkMenus::FindNamed(qTkMenus::FindNamed(m_aViews[i].m_pFilled, "PICTURE_FRAME"), "PICTURE_BG_UNSELECT"), !on,
-             false);
+        Highlight(m_uSelectedView, false);
+        Highlight(view, true);
     }
     m_uSelectedView = view;
     m_uSelectedSlot = m_aViews[view].m_uSlot;
-    m_oArrows.Update(m_uSelectedSlot);
     qLogInfo("Save menu: slot %u selected", m_uSelectedSlot + 1);
 }
 

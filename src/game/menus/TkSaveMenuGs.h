@@ -74,6 +74,8 @@ public:
     u32 GetSelectedSlot() const { return m_uSelectedSlot; }
     const SSlotView& GetView(u32 view) const { return m_aViews[view < kViewCount ? view : 0]; }
 
+    // The selection moves from the selected view to that one: the old view scales down and the
+    // new one up; the others are left as they are.
     void Select(u32 view);
     void Next();
     void Previous();
@@ -89,6 +91,8 @@ public:
     const qSTkArrowPair& GetArrows() const { return m_oArrows; }
 
 private:
+    // One view's selected look on or off.
+    void Highlight(u32 view, bool on);
     void OnArrowLeft(const qCUIGameButton::SEvent& event);
     void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnSlotActive(const qCUIGameButton::SEvent& event);

@@ -106,8 +106,9 @@ void qCTkSelectSkinMenuGs::Enter(const qSTime& time)
         Show(slot.m_pRoot, true, false);
     BindSlotButtons();
     m_oPrompts.Init(window);
+    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSelectSkinMenuGs::ValidateFocus>(this));
     if (m_oPrompts.m_pBackButton)
-        m_oPrompts.m_pBackButton->m_dPressed.ConnectMember<&qCTkSelectSkinMenuGs::OnBackPressed>(this);
+        m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkSelectSkinMenuGs::OnBackPressed>(this);
     if (m_bShowMainBackground)
         qTkMenus::ShowLevelBackgroundByName(GetGame(), window, "MAIN_BG");
     qCUIWindow* centre = qTkMenus::FindNamed(window, "CENTER_FRAME");
@@ -145,12 +146,18 @@ void qCTkSelectSkinMenuGs::Disconnect()
     if (m_oArrows.m_pRightButton)
         m_oArrows.m_pRightButton->m_dActivated.RemoveMember<&qCTkSelectSkinMenuGs::OnArrowRight>(this);
     if (m_oPrompts.m_pBackButton)
-        m_oPrompts.m_pBackButton->m_dPressed.RemoveMember<&qCTkSelectSkinMenuGs::OnBackPressed>(this);
+        m_oPrompts.m_pBackButton->m_dActivated.RemoveMember<&qCTkSelectSkinMenuGs::OnBackPressed>(this);
     m_oPrompts.Disconnect();
     m_oPrompts.m_pBackButton = nullptr;
     m_oArrows = qSTkArrowPair();
     for (SSlot& slot : m_aSlots)
         slot = SSlot();
+}
+
+void qCTkSelectSkinMenuGs::ValidateFocus()
+{
+    if (qCUINavigable* focus = m_pZone ? m_pZone->GetFocus() : nullptr)
+        focus->Validate();
 }
 
 void qCTkSelectSkinMenuGs::BuildSkinList()
@@ -302,12 +309,12 @@ void qCTkSelectSkinMenuGs::FocusSlot(u32 index)
 
 void qCTkSelectSkinMenuGs::PressSlot(u32 index)
 {
-    if (index >= kSlotCount || m_bConfirming)
+    if (index >= kSlotCount)
         return;
     SSlot& pressed = m_aSlots[index];
     if (pressed.m_uEntry >= m_vEntries.GetCount())
         return;
-    if (pressed.m_pButton && pressed.m_pButton->GetState() == qSUIGameButtonState::Pressed)
+    if (pressed.m_pButton && pressed.m_pButton->GetState() == qSUIGameButtonState::Active)
         pressed.m_pButton->SetState(qSUIGameButtonState::Standard);
     const u32 set = m_vEntries[pressed.m_uEntry].m_uSet;
     ApplySkinSet(m_pScene, set);
@@ -424,19 +431,9 @@ void qCTkSelectSkinMenuGs::Update(const qSTime& time)
         if (Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
             ScrollRight();
     }
-    // The focused skin validates through the game's menu helper; without a focus the slot is
-    // pressed.
-    qCInputKeyAction* validate = Action(m_pScene, kValidate);
-    auto* game = dynamic_cast<qCTkGame*>(GetGame());
-    if (validate && validate->IsJustStroke() && !validate->IsConsumed())
-    {
-        qTkMenus::PlayUiEffect(0);
-        if (game && m_pZone && m_pZone->GetFocus())
-            game->HandleMenuValidateInput(m_pZone, 0);
-        else if (Take(validate))
-            PressSlot(m_uFocusedSlot);
-    }
-    else if (Take(Action(m_pScene, kCancel)))
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+        game->HandleMenuValidateInput(m_pZone, 0);
+    if (Take(Action(m_pScene, kCancel)))
     {
         m_bResult = false;
         Close();

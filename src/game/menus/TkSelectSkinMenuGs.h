@@ -79,6 +79,7 @@ public:
     u32 GetCurrentEntry() const { return m_uCurrentEntry; }
     u32 GetOffset() const { return m_uOffset; }
     bool IsConfirming() const { return m_bConfirming; }
+    const qSTkBackSelectPrompts& GetPrompts() const { return m_oPrompts; }
 
     bool m_bAnimateConfirm = true;
 
@@ -94,6 +95,8 @@ private:
     void OnSlotHovered(const qCUIGameButton::SEvent& event);
     void OnSlotActivated(const qCUIGameButton::SEvent& event);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
+    // The select prompt presses the zone's focused slot.
+    void ValidateFocus();
     void OnArrowLeft(const qCUIGameButton::SEvent&) { ScrollLeft(); }
     void OnArrowRight(const qCUIGameButton::SEvent&) { ScrollRight(); }
     void Disconnect();

@@ -63,10 +63,6 @@ const SKeyRow kPlayer1Keys[] = {{1, 142, "Input_Fly"},       {2, 143, "Input_Spr
 const SKeyRow kPlayer2Keys[] = {{14, 152, "Input_Spray"},    {15, 153, "Input_Anchor"},   {16, 154, "Input_Hover"},
                                 {17, 155, "Input_ShockWave"}, {18, 156, "Input_Emoticon"}, {19, 157, "Input_Emoticon"},
                                 {20, 158, "Input_Emoticon"}, {21, 159, "Input_Emoticon"}};
-// The fly row's key also drives the jump, which the page does not list: both start on the same
-// key, and a rebound fly key that left Space jumping would leave the player with two jump keys.
-constexpr u32 kFlyAction = 1;
-constexpr u32 kJumpAction = 0;
 
 void ShowAtOnce(qCUIWindow* window, bool visible)
 {
@@ -641,7 +637,20 @@ void qCTkSettingsMenuGs::SwitchPlayer()
 {
     m_bPlayer2View = !m_bPlayer2View;
     m_oArrows.Update(m_bPlayer2View ? 1u : 0u);
-    ShowPages();
+    // The player's list and layouts fade in, each list opening out from its own side.
+    const bool controls = m_uPage == kControlsPage;
+    for (u32 player = 0; player < 2; ++player)
+    {
+        const bool shown = controls && (player == 1) == m_bPlayer2View;
+        if (qCUIWindow* frame = m_aLists[2 + player].m_pFrame)
+        {
+            frame->Show(shown, false);
+            frame->PlayAnimByName(player ? "ExpandSizeShowRight"_qs : "ExpandSizeShowLeft"_qs, false);
+        }
+        if (m_apPlayerOther[player])
+            m_apPlayerOther[player]->Show(shown, false);
+    }
+    ShowPrompts();
     qLogInfo("Settings menu: controls of player %u", m_bPlayer2View ? 2u : 1u);
 }
 
@@ -668,7 +677,15 @@ void qCTkSettingsMenuGs::UpdateDevices()
             ShowAtOnce(m_aapPadPictures[player][pad],
                        !m_abOnKeyboard[player] && own && picture != qCTkPlayer2MenuGs::Picture_Switch);
         }
+        // Only a key list scrolls; either starts again from its top.
+        if (auto* panel = dynamic_cast<qCUIScrollPanel*>(list.m_pFrame))
+        {
+            panel->ShowBar(m_abOnKeyboard[player]);
+            panel->SetPosition(0.0f);
+        }
     }
+    if (m_uPage == kControlsPage)
+        ShowPrompts();
 }
 
 bool qCTkSettingsMenuGs::IsPadPictureShown() const
@@ -740,6 +757,7 @@ void qCTkSettingsMenuGs::ResetCurrentPage()
     case 1:
         p.ResetAudio();
         p.ResetDisplay();
+        p.ApplyDisplay();
         p.ApplyVolumes();
         p.ApplyAudioDriver();
         if (m_pAudioRow)
@@ -829,13 +847,11 @@ void qCTkSettingsMenuGs::OnKeyBound(qCOptionsMenuElementGameUi* row)
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
         if (&m_pProfile->m_auPrimaryBindings[i] == reinterpret_cast<u32*>(key->m_pValue))
             action = i;
-    if (action == kFlyAction)
-        m_pProfile->m_auPrimaryBindings[kJumpAction] = code;
     m_pProfile->NotifyBindings(action);
     qTkMenus::PlayUiEffect(kKeyEffect);
     ApplyBindings();
-    qLogInfo("Settings menu: %s bound to %s%s", qCTkInputSceneContext::GetActionName(action),
-             qSInputKeyCode::GetDisplayName(code), action == kFlyAction ? " (Player Jump follows)" : "");
+    qLogInfo("Settings menu: %s bound to %s", qCTkInputSceneContext::GetActionName(action),
+             qSInputKeyCode::GetDisplayName(code));
 }
 
 void qCTkSettingsMenuGs::OnDevicesChanged(bool)

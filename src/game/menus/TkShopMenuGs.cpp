@@ -159,8 +159,9 @@ void qCTkShopMenuGs::Enter(const qSTime& time)
         m_oArrows.m_pRightButton->m_dActivated.ConnectMember<&qCTkShopMenuGs::OnArrowRight>(this);
     BindSlotButtons();
     m_oPrompts.Init(window);
+    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkShopMenuGs::ValidateFocus>(this));
     if (m_oPrompts.m_pBackButton)
-        m_oPrompts.m_pBackButton->m_dPressed.ConnectMember<&qCTkShopMenuGs::OnBackPressed>(this);
+        m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkShopMenuGs::OnBackPressed>(this);
     RefreshCurrencyLabels();
     if (m_bShowMainBackground)
         qTkMenus::ShowLevelBackground(GetGame(), ShopFindTop(window, "MAIN_BG"));
@@ -171,6 +172,7 @@ void qCTkShopMenuGs::Enter(const qSTime& time)
     m_pShopSound->m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
     m_pShopSound->Load();
     qTkMenuMusic::StartPauseMusic(m_pScene);
+    AttachTextModifiers();
     SetBuyValue(kBuySucceedValue, false);
     SetBuyValue(kBuyFailedValue, false);
     qLogInfo("Shop: opened with %u items, soft currency %d", m_vItems.GetCount(), GetPurse().m_iSoft);
@@ -219,10 +221,42 @@ void qCTkShopMenuGs::Disconnect()
     if (m_oArrows.m_pRightButton)
         m_oArrows.m_pRightButton->m_dActivated.RemoveMember<&qCTkShopMenuGs::OnArrowRight>(this);
     if (m_oPrompts.m_pBackButton)
-        m_oPrompts.m_pBackButton->m_dPressed.RemoveMember<&qCTkShopMenuGs::OnBackPressed>(this);
+        m_oPrompts.m_pBackButton->m_dActivated.RemoveMember<&qCTkShopMenuGs::OnBackPressed>(this);
     m_oArrows = qSTkArrowPair();
     m_oPrompts.Disconnect();
     m_oPrompts.m_pBackButton = nullptr;
+    DetachTextModifiers();
+}
+
+void qCTkShopMenuGs::AttachTextModifiers()
+{
+    if (m_pScene)
+        m_pScene->GetHud().LendTextDrawing(m_oTextModifier, m_oTextPostDrawer);
+    for (qCUILabel* label : {m_pItemName, m_pDescription})
+        if (label)
+        {
+            label->m_pTextFilter = &m_oTextModifier;
+            label->m_pOverlay = &m_oTextPostDrawer;
+        }
+}
+
+void qCTkShopMenuGs::DetachTextModifiers()
+{
+    for (qCUILabel* label : {m_pItemName, m_pDescription})
+        if (label && label->m_pTextFilter == &m_oTextModifier)
+        {
+            label->m_pTextFilter = nullptr;
+            label->m_pOverlay = nullptr;
+        }
+    m_pItemName = m_pDescription = nullptr;
+    m_oTextPostDrawer.SetDisplays(nullptr, nullptr);
+    m_oTextModifier.ClearIcons();
+}
+
+void qCTkShopMenuGs::ValidateFocus()
+{
+    if (qCUINavigable* focus = m_pTopPanel ? m_pTopPanel->GetFocus() : nullptr)
+        focus->Validate();
 }
 
 // ------------------------------------------------------------------------------ list and slots
@@ -702,22 +736,13 @@ void qCTkShopMenuGs::Update(const qSTime& time)
         }
         else if (!m_bPurchaseEffect)
             HandleScrollKeys();
-        qCInputKeyAction* validate = Action(m_pScene, kValidate);
-        if (m_aSlots[0].m_uUpgrade < qSTkSkinItem::kNoUpgrade && validate && validate->IsJustStroke() &&
-            !validate->IsConsumed())
-        {
-            // The focused item validates through the game's menu helper; without a focus the
-            // slot is pressed.
-            qTkMenus::PlayUiEffect(0);
-            auto* game = dynamic_cast<qCTkGame*>(GetGame());
-            if (game && m_pTopPanel && m_pTopPanel->GetFocus())
+        if (m_aSlots[0].m_uUpgrade < qSTkSkinItem::kNoUpgrade)
+            if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
                 game->HandleMenuValidateInput(m_pTopPanel, 0);
-            else if (Take(validate))
-                PressSlot();
-        }
+        // The back prompt is clicked; the key stays for whoever else reads it.
         qCInputKeyAction* cancel = Action(m_pScene, kCancel);
-        if (cancel && cancel->IsJustStroke())
-            Back();
+        if (cancel && cancel->IsFreshStroke() && m_oPrompts.m_pBackButton)
+            m_oPrompts.m_pBackButton->Press();
     }
     if (!m_bPurchaseEffect)
         return;

@@ -6,6 +6,7 @@
 // scene for a save ("Exit Shop") and marks every upgrade seen. Missing windows are skipped.
 #pragma once
 
+#include "game/hud/TkTextModifiers.h"
 #include "game/menus/TkArrowPair.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkShopItems.h"
@@ -76,6 +77,9 @@ public:
     bool IsPurchaseRunning() const { return m_bPurchaseEffect; }
     bool IsClosingFadeRunning() const { return m_bClosing; }
     const qSTkArrowPair& GetArrows() const { return m_oArrows; }
+    const qSTkBackSelectPrompts& GetPrompts() const { return m_oPrompts; }
+    qCUILabel* GetItemNameLabel() const { return m_pItemName; }
+    qCUILabel* GetDescriptionLabel() const { return m_pDescription; }
     qSTkShopPurse GetPurse() const;
 
     bool m_bAnimateClose = true;
@@ -91,6 +95,10 @@ private:
     void OnSlotHovered(const qCUIGameButton::SEvent& event);
     void OnSlotActivated(const qCUIGameButton::SEvent& event);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
+    // The select prompt presses the top panel's focused slot.
+    void ValidateFocus();
+    void AttachTextModifiers();
+    void DetachTextModifiers();
     void OnArrowLeft(const qCUIGameButton::SEvent&) { ScrollLeft(); }
     void OnArrowRight(const qCUIGameButton::SEvent&) { ScrollRight(); }
     void Disconnect();
@@ -126,6 +134,9 @@ private:
     qSTkSkinItem* m_pBoughtSlot = nullptr;
     bool m_bPurchaseEffect = false;
     f32 m_fPurchaseTimer = 0.0f;
+    // The detail texts' input icons and colour codes.
+    qCTkTextDrawRectModifier m_oTextModifier;
+    qCTkTextPostDrawer m_oTextPostDrawer;
     bool m_bWasPaused = false;
     bool m_bMissingSoundLogged = false;
 };

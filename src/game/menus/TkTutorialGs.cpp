@@ -27,13 +27,13 @@ u32 qCTkTutorialGs::GetShownPages(const qCTkProgressionSceneContext* progression
 {
     const auto has = [progression](u32 ability) { return progression && progression->IsAbilityAcquired(ability); };
     u32 shown = 1u << 5; // the splash jump, always
-    // The spray's page only while the mega heal is not available, which then shows instead.
-    if (has(qSTkAbilities::Spray) && !has(qSTkAbilities::MegaHeal))
-        shown |= 1u << 0;
     for (u32 ability : {u32(qSTkAbilities::Fly), u32(qSTkAbilities::Sprint), u32(qSTkAbilities::Vacuum),
                         u32(qSTkAbilities::MegaHeal)})
         if (has(ability))
             shown |= 1u << ability;
+    // The spray's page stands in the mega heal's place until that is available.
+    if (!has(qSTkAbilities::MegaHeal))
+        shown |= 1u << 0;
     return shown;
 }
 

@@ -1,5 +1,5 @@
-// The tutorial page: the controls of the abilities the player has, the others' pages hidden
-// (the mega heal's page takes the spray's place once it is available). It closes on its button,
+// The tutorial page: the controls of the abilities the player has, the others' pages hidden; the
+// spray's page shows until the mega heal is available, whose page then takes its place. It closes on its button,
 // on cancel, or when a state pushed above it closes.
 #pragma once
 

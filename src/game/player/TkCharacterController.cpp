@@ -583,6 +583,10 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_apExtraCpnts[1] = settings->m_oExtraCpntPickerB.Pick(m_pEntity);
     m_pMistral = static_cast<qCTkEntityCpntMistralPerdable*>(
         settings->m_oMistralPicker.PickOfType(m_pEntity, qCTkEntityCpntMistralPerdable::s_pMetaClass));
+    m_pAggroTarget = static_cast<qCTkEntityCpntAggroTarget*>(
+        settings->m_oAggroTargetPicker.PickOfType(m_pEntity, qCTkEntityCpntAggroTarget::s_pMetaClass));
+    m_pCollisionExtraction = settings->m_oCollisionExtractionPicker.PickOfType(
+        m_pEntity, qCEntityCpntCollisionVolumeExtraction::s_pMetaClass);
     m_oCompanionSpawner.SetScene(m_pEntity->GetScene());
     if (auto* context = dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost());
         context && !m_bCompanionSpawnerRegistered)
@@ -615,6 +619,8 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pHealFeedbackCpnt = nullptr;
     m_apExtraCpnts[0] = m_apExtraCpnts[1] = nullptr;
     m_pMistral = nullptr;
+    m_pAggroTarget = nullptr;
+    m_pCollisionExtraction = nullptr;
     m_apDeveloperCpnts[0] = m_apDeveloperCpnts[1] = nullptr;
     if (m_bCompanionSpawnerRegistered)
     {
@@ -1009,15 +1015,13 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
             scene->ResetEventCounter();
     }
-    if (const auto* settings = GetControllerSettings(); settings && m_pEntity)
-        if (const auto* aggro = static_cast<const qCTkEntityCpntAggroTarget*>(
-                settings->m_oAggroTargetPicker.PickOfType(m_pEntity, qCTkEntityCpntAggroTarget::s_pMetaClass)))
-        {
-            // The attackers holding a slot of each of the three kinds.
-            const u32 counts[3] = {aggro->GetActive(1).GetCount(), aggro->GetActive(2).GetCount(),
-                                   aggro->GetActive(3).GetCount()};
-            _UpdateThreatLevel(counts);
-        }
+    if (const qCTkEntityCpntAggroTarget* aggro = m_pAggroTarget)
+    {
+        // The attackers holding a slot of each of the three kinds.
+        const u32 counts[3] = {aggro->GetActive(1).GetCount(), aggro->GetActive(2).GetCount(),
+                               aggro->GetActive(3).GetCount()};
+        _UpdateThreatLevel(counts);
+    }
     if (dt != 0.0f)
         _UpdateVisualLean(dt);
     _UpdateCollectFeedback();
@@ -1457,14 +1461,6 @@ f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)
 {
     m_fAbilitiesLockTime = std::max(m_fAbilitiesLockTime, seconds);
     return m_fAbilitiesLockTime;
-}
-
-qIEntityCpnt* qCTkEntityCpntCharacterController::GetCollisionExtraction() const
-{
-    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
-    return settings && m_pEntity ? settings->m_oCollisionExtractionPicker.PickOfType(
-                                       m_pEntity, qCEntityCpntCollisionVolumeExtraction::s_pMetaClass)
-                                 : nullptr;
 }
 
 void qCTkEntityCpntCharacterController::_ForwardExtractionPostUpdate(const qSTime& time)

@@ -20,6 +20,7 @@ class qCCamera;
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
 class qCEntityCpntHitPoint;
+class qCTkEntityCpntAggroTarget;
 class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntLadybugController;
 class qCTkEntityCpntMistralPerdable;
@@ -332,8 +333,10 @@ public:
     qIEntityCpnt* GetHittable() const { return m_pHittable; }
     // The runtime side of the settings' second value picker.
     const qCEntityCpntValuePickerRt& GetSecondValueLink() const { return m_oSecondValueLink; }
-    // The collision-volume extraction the settings pick on the entity; null without one.
-    qIEntityCpnt* GetCollisionExtraction() const;
+    // The collision-volume extraction and the aggro target picked when the links resolved; null
+    // without one.
+    qIEntityCpnt* GetCollisionExtraction() const { return m_pCollisionExtraction; }
+    const qCTkEntityCpntAggroTarget* GetAggroTarget() const { return m_pAggroTarget; }
     // The extraction's post-update, when it is active: the animation's sub-steps call it so that
     // root motion never pushes the character into what it touches.
     void _ForwardExtractionPostUpdate(const qSTime& time);
@@ -689,6 +692,8 @@ private:
     qIEntityCpnt* m_pHealFeedbackCpnt = nullptr;
     qIEntityCpnt* m_apExtraCpnts[2] = {};
     qCTkEntityCpntMistralPerdable* m_pMistral = nullptr;
+    qCTkEntityCpntAggroTarget* m_pAggroTarget = nullptr;
+    qIEntityCpnt* m_pCollisionExtraction = nullptr;
     qIEntityCpnt* m_apDeveloperCpnts[2] = {};
     i32 m_iCostumeCharacter = -1;
     i32 m_iCostume = -1;

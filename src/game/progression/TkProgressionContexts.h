@@ -268,6 +268,8 @@ public:
     static constexpr u32 kUpgradeCount = 19;
     static constexpr u32 kVacuumAbility = 3;
 
+    // The progression's global values are declared with the attach, each false or 0.
+    void Attach(qIGameScene* scene) override;
     // The story's progression stage.
     void SetStage(u32 stage) { m_uStage = stage; }
     u32 GetStage() const { return m_uStage; }

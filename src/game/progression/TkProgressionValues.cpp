@@ -107,6 +107,13 @@ constexpr SAbilityGrant kAbilityGrants[qCTkProgressionSceneContext::kAbilityCoun
 constexpr u32 kUncountedUpgrade = 5;
 } // namespace
 
+void qCTkProgressionSceneContext::Attach(qIGameScene* scene)
+{
+    qIGameSceneContext::Attach(scene);
+    if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(scene))
+        DeclareAll(*values);
+}
+
 void qCTkProgressionSceneContext::PublishValues()
 {
     qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene());

@@ -6,10 +6,12 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGlobalResources.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkRootGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "kernel/system/Log.h"
 #include "platform/Clock.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/GameUiDesktop.h"
@@ -173,7 +175,12 @@ void qCTkLoadingScreen::ShowLevel()
     m_uPictureLevel = kNoPictureLevel;
     if (s_bShowLoadingAtOnce)
     {
-        SetPictureFrom(m_pBackground, qCResourceRef());
+        // The render module's black picture (none before it has made its pictures).
+        qCTexturePtr black;
+        if (qIRenderModule::HasInstance())
+            if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
+                black = defaults->m_apColorTextures[qCRenderDefaults::Black];
+        m_pBackground->SetTexture(black);
         m_pLevelName->Show(false, true);
         if (m_pLevelNameBg)
             m_pLevelNameBg->Show(false, true);
@@ -384,6 +391,9 @@ void qCTkLoadingScreen::UpdateFadeOut(f32 dt)
     qCUIWindow* window = GetWindow();
     if (!m_bSkipNextRender || !window)
         return;
+    // The fade waits while the application is in the background.
+    if (const qCTkRootGs* root = qCTkRootGs::GetInstance(); root && root->IsFocusLost())
+        return;
     // Read on the held frame too: the fade counts from the end of the frame drawn under the full screen.
     const f32 step = OwnStep(dt, m_iOwnClock);
     if (window->GetOpacity() > 0.0f && !m_bFadeOutHold)
@@ -494,5 +504,13 @@ void StartPauseMusic(qCGameScene* scene)
         pause->Play();
     qLogInfo("Music: sound object \"PAUSE\" started%s", pause ? "" : " (not in the scene)");
     SetMainMenuMusicParameter(scene, "pause_menu", 0.0f);
+}
+
+void StopCreditsMusic(qCGameScene* scene)
+{
+    qCBasicFModEventGo* credits = FindSound(scene, "CREDITS");
+    if (credits)
+        credits->Stop(false);
+    qLogInfo("Music: sound object \"CREDITS\" stopped%s", credits ? "" : " (not in the scene)");
 }
 } // namespace qTkMenuMusic

@@ -72,6 +72,7 @@ public:
     qCUIWindow* GetProgressBar() const { return m_pProgressBar; }
     qCUIWindow* GetIconFrame(u32 i) const { return i < kIconFrameCount ? m_apIconFrames[i] : nullptr; }
     qCUILabel* GetLevelName() const { return m_pLevelName; }
+    qCUIPicture* GetBackground() const { return m_pBackground; }
     const qCTkRootSettingsGo* GetRootSettings() const { return m_pRootSettings; }
     // The level whose picture and name the last Show put up; kNoPictureLevel for the default
     // picture or black.
@@ -149,4 +150,6 @@ void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value);
 void RestartMainMenuMusic(qCGameScene* scene);
 // "PAUSE" starts and the menu music's "pause_menu" goes to 0.
 void StartPauseMusic(qCGameScene* scene);
+// "CREDITS" stops, fading out.
+void StopCreditsMusic(qCGameScene* scene);
 } // namespace qTkMenuMusic

@@ -34,14 +34,8 @@ bool qCTkEntityCpntTutorialControllerSettings::Serialize(qISerializer& s)
     const u32 minor = s.IsSaving() ? GetMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor < 1)
         return true;
-    u32 slot = m_uTutorialSlot;
-    if (!s.SerializeUInt(slot, nullptr))
-        return false;
-    // The HUD has two slots: another number is refused, the slot keeps its value.
-    if (!s.IsSaving() && slot > 1)
-        return false;
-    m_uTutorialSlot = slot;
-    return true;
+    // A slot past the HUD's two is kept as stored: the HUD shows nothing for it.
+    return s.SerializeUInt(m_uTutorialSlot, nullptr);
 }
 
 const qIMetaClass* qCTkEntityCpntTutorialControllerSettings::GetCpntMetaClass() const

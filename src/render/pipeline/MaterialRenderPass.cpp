@@ -173,14 +173,14 @@ constexpr u32 kLightCountBit = 21;
 } // namespace
 
 void qSLightAssignment::Init(u64* key, bool receivesShadows, const void* litObject,
-                             const qSMaterialPassSwitches& switches)
+                             const qSMaterialPassSwitches&)
 {
     m_pKey = key;
     m_pLitObject = litObject;
     for (const qSForwardLightData*& slot : m_apSlots)
         slot = nullptr;
     m_uState = receivesShadows ? u32(DrawLightMode_Shadows) : 0u;
-    SetKeyBits(*m_pKey, 4, 3, switches.m_uShaderQuality & 7u);
+    SetKeyBits(*m_pKey, 4, 3, GetEngineShadowQuality() & 7u);
 }
 
 void qSLightAssignment::SetDisabled()
@@ -260,7 +260,7 @@ u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 
 {
     u64 key = 0;
     const bool lit = !draw.m_bUnlit && draw.m_pLightSet && view.m_bLighting;
-    SetKeyBits(key, 4, 3, switches.m_uShaderQuality);
+    SetKeyBits(key, 4, 3, GetEngineShadowQuality() & 7u);
     SetKeyBits(key, 19, 1, draw.m_pParticleTank ? 1 : 0);
     draw.m_uLightMode = lit && draw.m_bWantsShadows && switches.m_bShadows ? u32(DrawLightMode_Shadows) : 0u;
     const bool fog = switches.m_bFog && view.m_oFog.m_bEnabled;

@@ -235,8 +235,8 @@ void qCUIVfxWindowDesc::LoadResources()
 
 void qCUIVfxWindowDesc::UnloadResources()
 {
-    m_oVfxSettingsGo.Unresolve();
     qC2dElementDesc::UnloadResources();
+    m_oVfxSettingsGo.Unresolve();
 }
 
 qCUIVfxWindow* qCUIVfxWindowDesc::_CreateBareWindow(qCUIWindow* parent)

@@ -80,7 +80,7 @@ void qCEngagementGs::Enter(const qSTime& time)
             m_pBackFrame->Show(m_oDesc.m_bShowBack, true);
         if (m_pBackLabel)
         {
-            if (m_oDesc.m_oBack.HasText() && m_oDesc.m_oBack.m_iIndex >= 0)
+            if (m_oDesc.m_oBack.HasText() && m_oDesc.m_oBack.IsValid())
                 m_pBackLabel->SetText(m_oDesc.m_oBack.GetText());
             m_pBackLabel->Show(m_oDesc.m_bShowBack, true);
         }
@@ -91,8 +91,6 @@ void qCEngagementGs::Enter(const qSTime& time)
             HideAtOnce(pc);
             pc->Show(true, false);
             m_pPromptLabel = FindIn<qCUILabel>(pc, "PRESS_START_LABEL");
-            if (m_pPromptLabel && m_oDesc.m_oPrompt.HasText() && m_oDesc.m_oPrompt.m_iIndex >= 0)
-                m_pPromptLabel->SetText(m_oDesc.m_oPrompt.GetText());
         }
         m_pChangeProfileFrame = window->FindDescendant(qCTString<>("XONE_CHANGE_PROFILE_FRAME"));
         m_pChangeProfileHelperFrame = window->FindDescendant(qCTString<>("XONE_CHANGE_PROFILE_HELPER_FRAME"));

@@ -72,6 +72,9 @@ public:
     f32 GetNormalSpeed() const { return m_fNormalSpeed; }
     f32 GetFastSpeed() const { return m_fFastSpeed; }
     f32 GetSlowSpeed() const { return m_fSlowSpeed; }
+    qCInputKeyAction* GetBackAction() const { return m_pBackAction; }
+    qCInputKeyAction* GetFastAction() const { return m_pFastAction; }
+    qCInputKeyAction* GetSlowAction() const { return m_pSlowAction; }
     qCUIWindow* GetWindow() const { return m_oHolder.GetWindow(); }
     qCUIWindow* GetMovingFrame() const { return m_pMovingFrame; }
     u32 GetLineWindowCount() const;

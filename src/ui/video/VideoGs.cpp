@@ -7,6 +7,7 @@
 #include "resources/ResourceDatabase.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
+#include "kernel/files/File.h"
 
 #include <algorithm>
 
@@ -110,7 +111,7 @@ void qCVideoGs::Enter(const qSTime& time)
             m_pVideo->m_uConversionMode = m_uConversionMode;
         if (!m_pVideo->Open(0.0f))
         {
-            qLogError("%s: the video cannot be played", m_pVideo->m_sPath.CStr());
+            qLogError("%s: the video cannot be played", ToPosixPath(m_pVideo->m_sPath).c_str());
             MarkDone();
             return;
         }

@@ -11,6 +11,7 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/video/VideoGs.h"
+#include "kernel/files/File.h"
 
 Q_META_CLASS_REGISTER(qCVideoTestGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCVideoTestGo::_RegisterMembers)
 
@@ -60,7 +61,7 @@ void qCVideoTestGo::OnGameStart()
     m_pVideo->m_bLoop = m_bLoop;
     if (!m_pVideo->Open(0.0f))
     {
-        qLogError("Video test: %s cannot be played", m_pVideo->m_sPath.CStr());
+        qLogError("Video test: %s cannot be played", ToPosixPath(m_pVideo->m_sPath).c_str());
         m_pVideo.Release();
         return;
     }

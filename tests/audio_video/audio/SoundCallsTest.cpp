@@ -178,39 +178,35 @@ TEST_F(SpatialisedEvents, TheReceiverAndTheCallKeepTheirStoredForms)
 class CSphereCounter : public qCImRenderer
 {
 public:
-    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
     {
         ++m_uSpheres;
         m_fRadius = sphere.m_fRadius;
+        m_uSegments = sphere.m_uSegments;
+        m_uRings = sphere.m_uRings;
+        m_fGreen = params.m_oColor.m_fG;
     }
     u32 m_uSpheres = 0;
     f32 m_fRadius = 0.0f;
+    u32 m_uSegments = 0, m_uRings = 0;
+    f32 m_fGreen = -1.0f;
 };
 
-// The receiver's reach is for editing: a plain play view draws nothing, a view asking for volumes
-// or the "Sound" flag shows it.
-TEST_F(SpatialisedEvents, TheReceiversReachDrawsOnlyWhenAskedFor)
+// The receiver draws its reach whenever it is asked to draw (the caller keeps play pictures
+// clear): one 16 x 8 sphere of its own radius with the caller's parameters.
+TEST_F(SpatialisedEvents, TheReceiverDrawsItsReachWithTheCallersParameters)
 {
     qCSpatiatializedEventReceiverGo receiver;
     receiver.m_fRadius = 4.0f;
-    CSphereCounter plain;
-    receiver.DebugDraw(&plain, qSGoDebugDrawParams());
-    EXPECT_EQ(plain.m_uSpheres, 0u);
-    for (int request : {0, 1})
-    {
-        qSGoDebugDrawParams asked;
-        asked.m_abRequests[request] = true;
-        CSphereCounter shown;
-        receiver.DebugDraw(&shown, asked);
-        EXPECT_EQ(shown.m_uSpheres, 1u) << request;
-        EXPECT_EQ(shown.m_fRadius, 4.0f);
-    }
-    qCDebugDrawFlagsMgr flags;
-    flags.RegisterFlag(qCEntityCpntFModEvent::kDebugDrawFlagId, "Sound"_qs, ""_qs);
-    flags.SetFlagActive(qCEntityCpntFModEvent::kDebugDrawFlagId, true);
-    CSphereCounter flagged;
-    receiver.DebugDraw(&flagged, qSGoDebugDrawParams());
-    EXPECT_EQ(flagged.m_uSpheres, 1u);
+    qSGoDebugDrawParams plain;
+    plain.m_oDrawParams.m_oColor = qCColor(1, 0, 0, 1);
+    CSphereCounter drawn;
+    receiver.DebugDraw(&drawn, plain);
+    EXPECT_EQ(drawn.m_uSpheres, 1u);
+    EXPECT_EQ(drawn.m_fRadius, 4.0f);
+    EXPECT_EQ(drawn.m_uSegments, 16u);
+    EXPECT_EQ(drawn.m_uRings, 8u);
+    EXPECT_EQ(drawn.m_fGreen, 0.0f);
 }
 
 TEST_F(SoundLibraryTest, TheSoundCallPlaysAtTheSignalsPositionReplacingItsLastSound)

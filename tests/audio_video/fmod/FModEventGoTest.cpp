@@ -6,6 +6,7 @@
 #include "audio_video/BasicSoundGo.h"
 #include "audio_video/fmod/EventBankTestSupport.h"
 #include "game_framework/CheckReport.h"
+#include "game_objects/GameObjectClasses.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRenderer.h"
 
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace FModEventGoTest
 {
@@ -124,7 +126,7 @@ TEST_F(FModEventGoFixture, EditorDrawingShowsTheEventsIconAndItsDistancesWhenSel
         {&spatial, true, true, "sphere sphere "},
         {&plain, true, false, "Editor\\Icon\\icon_fmod_2d_32.png "},
         {&sound, false, false, "class:qCBasicSoundGo:0 "},
-        {&sound, true, true, "sphere sphere "},
+        {&sound, true, true, "class:qCBasicSoundGo:0 sphere sphere "},
         {&flatSound, true, false, "class:qCBasicSoundGo:0 "},
         {&sample, false, false, "class:qCSampleFModCodeDrivenEventGo:0 "},
     };
@@ -140,6 +142,25 @@ TEST_F(FModEventGoFixture, EditorDrawingShowsTheEventsIconAndItsDistancesWhenSel
     }
     plain.m_oEvent.Unload();
     flat.Unload();
+}
+
+// The selected object's spheres are the distances the event plays with: its overrides.
+TEST_F(FModEventGoFixture, TheSelectedObjectsSpheresTakeTheEventsDistanceOverrides)
+{
+    class CRadii : public qCImRenderer
+    {
+    public:
+        void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vRadii.push_back(sphere.m_fRadius); }
+        std::vector<f32> m_vRadii;
+    };
+    qCBasicFModEventGo spatial;
+    Use(spatial.m_oEvent);
+    spatial.m_oEvent.SetDistanceOverride(true, 3.0f, 9.0f);
+    qSGoDebugDrawParams selected;
+    selected.m_abRequests[1] = true;
+    CRadii drawn;
+    spatial.DebugDraw(&drawn, selected);
+    EXPECT_EQ(drawn.m_vRadii, (std::vector<f32>{3.0f, 9.0f}));
 }
 
 TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
@@ -182,6 +203,10 @@ TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
 
 TEST_F(FModEventGoFixture, TheSampleObjectDrivesItsFirstParameterFromTheSceneTime)
 {
+    // The sample has no category of its own (the placed event object is an "Audio" one).
+    EXPECT_FALSE(GetClassCategory(qCSampleFModCodeDrivenEventGo::GetStaticMetaClass()).GetName() == "Audio"_qs);
+    EXPECT_TRUE(GetClassCategory(qCBasicFModEventGo::GetStaticMetaClass()).GetName() == "Audio"_qs);
+
     qCSampleFModCodeDrivenEventGo go;
     Use(go.m_oEvent);
     go.OnGameStart();

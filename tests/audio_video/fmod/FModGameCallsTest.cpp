@@ -37,10 +37,13 @@ TEST(FModGameCalls, TheReferenceCheckWarnsOnlyInTheDataPassAboutASetThatDoesNotL
     missing.m_rProject.Set("Audio"_qs, "Bank\\None.bankset"_qs);
     CheckFModEventReference(1, report, missing, &missing);
     EXPECT_EQ(report.GetEntryCount(), 0u);
-    CheckFModEventReference(0, report, missing, &missing);
+    int data = 0;
+    CheckFModEventReference(0, report, missing, &missing, &data);
     ASSERT_EQ(report.GetEntryCount(), 1u);
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "Error loading FMod project 'Audio\\Bank\\None.bankset'");
     EXPECT_EQ(report.GetEntry(0)->m_pSubject, &missing);
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, 1u);
+    EXPECT_EQ(report.GetEntry(0)->m_pData, &data);
 }
 
 // A play call in a started signal, run with the signal's position.

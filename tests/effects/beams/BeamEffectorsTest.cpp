@@ -1,6 +1,7 @@
 // Beam effectors on a small graphic object: shading by place along the beam, the fades and when
 // they let the effect end, the handle displacements, and settings refusing bad enumerations.
 #include "effects/BeamEffector.h"
+#include "effects/beams/BeamEmitter.h"
 
 #include "app/Scheduler.h"
 #include "maths/Random.h"
@@ -249,6 +250,28 @@ TEST_F(BeamEffectors, RandomOffsetDrawsZYXThenTheIntervalAndKeepsTheDraw)
 
     effector.SetRandomState(nullptr);
     EXPECT_EQ(effector.m_pRandomState, &GetSharedBeamEffectorRandomState());
+}
+
+// A part made outside an effect draws from the shared states until it is given its own.
+TEST_F(BeamEffectors, NewPartsDrawFromTheSharedStates)
+{
+    SetBeam({0.0f, 1.0f});
+    qC3dBeamEffectorRandomOffsetSetting setting;
+    setting.m_v3StartRange = qCVec3(1, 1, 1);
+    qC3dBeamEffectorRandomOffset effector;
+    effector.SetSettings(&setting);
+    ASSERT_EQ(effector.m_pRandomState, &GetSharedBeamEffectorRandomState());
+    const u32 before = GetSharedBeamEffectorRandomState();
+    effector.Start();
+    Run(effector, 0.1f);
+    u32 expected = before;
+    for (int i = 0; i < 8; ++i) // the interval at the start, then six offsets and the interval
+        RandomRange(expected, 0, 0);
+    EXPECT_EQ(GetSharedBeamEffectorRandomState(), expected);
+    EXPECT_NE(Beam().m_v3StartOffset, qCVec3(0, 0, 0));
+
+    qC3dBeamEmitter emitter;
+    EXPECT_EQ(emitter.m_pRandomState, &GetSharedBeamEmitterRandomState());
 }
 
 TEST(BeamEffectorSettings, ReadBackAndRefuseOutOfRangeEnumerations)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cmath>
 #include <vector>
 
@@ -152,6 +154,18 @@ TEST(MeshBeamRenderer, TubesRingEveryPoint)
     EXPECT_EQ(mesh.GetNbVertices(), 0u);
 }
 
+// Each renderer draws from a dynamic buffer of its own from construction; a copy shares it.
+TEST(BeamRenderers, EachRendererOwnsABufferAndACopySharesIt)
+{
+    EnsureMetaStarted();
+    qC3dMeshBeamRenderer first;
+    qC3dMeshBeamRenderer second;
+    ASSERT_NE(first.m_pMeshBuffer.Get(), nullptr);
+    EXPECT_NE(second.m_pMeshBuffer.Get(), first.m_pMeshBuffer.Get());
+    qC3dMeshBeamRenderer copy(first);
+    EXPECT_EQ(copy.m_pMeshBuffer.Get(), first.m_pMeshBuffer.Get());
+}
+
 TEST(BeamRenderers, TextureCoordinateAlongTheBeam)
 {
     qSBeam beam = BeamAlongX({0.0f, 4.0f});
@@ -210,6 +224,14 @@ TEST(BeamReflection, PointFadeTypeAndActiveFlag)
     ASSERT_TRUE(point->CopyConstruct(&copy, &source));
     EXPECT_EQ(copy.m_fDistance, 3.0f);
     EXPECT_EQ(copy.m_oColor, source.m_oColor);
+    // Fourteen floats: position, tangent, colour, size, texture offset, distance.
+    static_assert(sizeof(qCBeamPoint) == 14 * sizeof(f32));
+    const size_t offsets[] = {offsetof(qCBeamPoint, m_v3Position), offsetof(qCBeamPoint, m_v3Tangent),
+                              offsetof(qCBeamPoint, m_oColor),     offsetof(qCBeamPoint, m_fSize),
+                              offsetof(qCBeamPoint, m_v2TextureOffset), offsetof(qCBeamPoint, m_fDistance)};
+    const size_t floats[] = {0, 3, 6, 10, 11, 13};
+    for (u32 i = 0; i < 6; ++i)
+        EXPECT_EQ(offsets[i], floats[i] * sizeof(f32)) << i;
 
     const auto* fade = static_cast<const qCEnumMetaClass*>(FindMetaClassById(0x124BADD2u, false));
     ASSERT_NE(fade, nullptr);

@@ -89,17 +89,22 @@ public:
     {
         m_vCentres.push_back(sphere.m_v3Centre);
         m_vColours.push_back(params.m_oColor);
+        m_vSizes.push_back(params.m_fSize);
     }
     std::vector<qCVec3> m_vCentres;
     std::vector<qCColor> m_vColours;
+    std::vector<f32> m_vSizes;
 };
 
-// The entry and the playing effect draw their distance spheres in the caller's colour.
+// The entry draws its distance spheres in the caller's colour on the default line settings; the
+// playing effect draws with the caller's draw parameters as they are.
 TEST_F(FModEventEffectFixture, TheDistanceSpheresTakeTheCallersDrawParameters)
 {
     qSGoDebugDrawParams caller;
     caller.m_uColor = 0xFF00FF00u;
-    const qCColor green(0.0f, 1.0f, 0.0f, 1.0f);
+    caller.m_oDrawParams.m_oColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    caller.m_oDrawParams.m_fSize = 2.0f;
+    const qCColor green(0.0f, 1.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
     SphereRecorder entry;
     qCMatrix4 at = qCMatrix4::Identity;
     at.SetTranslation(qCVec3(4, 5, 6));
@@ -113,7 +118,9 @@ TEST_F(FModEventEffectFixture, TheDistanceSpheresTakeTheCallersDrawParameters)
     m_oEffect.Start(qSTime{});
     m_oEffect.DebugDraw(playing, caller);
     EXPECT_EQ(playing.m_vCentres, (std::vector<qCVec3>{qCVec3(1, 0, 0), qCVec3(1, 0, 0)}));
-    EXPECT_EQ(playing.m_vColours, (std::vector<qCColor>{green, green}));
+    EXPECT_EQ(playing.m_vColours, (std::vector<qCColor>{red, red}));
+    EXPECT_EQ(playing.m_vSizes, (std::vector<f32>{2.0f, 2.0f}));
+    EXPECT_EQ(entry.m_vSizes, (std::vector<f32>{1.0f, 1.0f}));
 }
 
 TEST_F(FModEventEffectFixture, BoundsTakeTheMaximumDistanceAndTheStoredFlagComesWithItsVersion)

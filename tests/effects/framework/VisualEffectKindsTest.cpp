@@ -278,6 +278,32 @@ TEST_F(SoundEffectTest, DetachStopsOnlyWithANode)
     EXPECT_EQ(m_oModule.m_vCalls, (std::vector<std::string>{"3d", "stop"}));
 }
 
+// The gasp gate counts on the scene's clock, whatever time the effect is given; a sound still
+// playing when the effect goes plays on.
+TEST_F(SoundEffectTest, PlaysAtTheScenesTimeAndOutlivesTheEffect)
+{
+    qCGameScene scene;
+    qSTime step;
+    step.m_fElapsed = 2.0f;
+    scene.Update(step);
+    m_oSettings.m_oSoundDesc.m_fGaspDuration = 0.25f;
+    m_oSettings.m_oSoundDesc.LoadSound();
+    {
+        qCVisualEffectSound sound;
+        sound.SetSettings(&m_oSettings);
+        sound.Attach(&m_oNode);
+        sound.SetScene(&scene);
+        qSTime own;
+        own.m_fTotal = 0.1f;
+        sound.Start(own);
+        EXPECT_EQ(m_oSettings.m_oSoundDesc.m_fLastPlayTime, 2.0f);
+        own.m_fTotal = 0.5f;
+        sound.Start(own); // 0 s later on the scene's clock: refused
+        EXPECT_EQ(m_oModule.m_vCalls, std::vector<std::string>{"3d"});
+    }
+    EXPECT_EQ(m_oModule.m_vCalls, std::vector<std::string>{"3d"});
+}
+
 TEST_F(SoundEffectTest, SettingsStoreTheNameThenTheDescription)
 {
     ExpectByteIdenticalRoundTrips<qCVisualEffectSoundSetting>([](qCVisualEffectSoundSetting& made) {

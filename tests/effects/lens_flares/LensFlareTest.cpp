@@ -380,6 +380,20 @@ TEST_F(LensFlareHelperTest, HelperAttachesWhileShownAndTogglesOcclusionByRefilin
     EXPECT_TRUE(m_pLens->GetBatches().IsEmpty());
 }
 
+// Only a settings object gives the flare its entries; an object of another class changes nothing.
+TEST_F(LensFlareHelperTest, OnlyASettingsObjectGivesTheEntries)
+{
+    qCLensFlareRuntimeHelper helper;
+    helper.SetSettingsObject(m_pSettings);
+    ASSERT_TRUE(helper.IsAttached());
+    qCLensFlareSpawner other;
+    helper.SetSettingsObject(&other);
+    EXPECT_EQ(helper.GetSettingsGroup(), &m_pSettings->m_oSettingsGroup);
+    EXPECT_TRUE(helper.IsAttached());
+    EXPECT_EQ(QuadsInLens(), 1u);
+    helper.Reset();
+}
+
 TEST_F(LensFlareHelperTest, WithoutALensLayerTheFlareStaysDetached)
 {
     m_oPipeline.RemoveLayer(m_pLens);

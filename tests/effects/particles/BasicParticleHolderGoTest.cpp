@@ -43,6 +43,11 @@ TEST(BasicParticleHolderGo, KeepsItsParticlesAndNodeTransformThroughItsFileAndHa
     EXPECT_EQ(back.m_oNode.GetPosition(), qCVec3(8, 0, 0));
     back.GetDebugBox(box);
     EXPECT_EQ(box.m_b3Box, back.m_oHolder.GetLocalBox());
+    back.SetEnabledInPlay(false);
+    EXPECT_FALSE(back.IsEnabledInPlay());
+    EXPECT_FALSE(back.m_oNode.IsEnabled()) << "a disabled object hides its particles";
+    back.SetEnabledInPlay(true);
+    EXPECT_TRUE(back.m_oNode.IsEnabled());
     back.OnExitScene();
     EXPECT_EQ(back.m_oNode.GetParent(), nullptr);
     EXPECT_EQ(back.m_oHolder.GetNode(), nullptr);

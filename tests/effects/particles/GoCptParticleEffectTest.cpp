@@ -56,6 +56,14 @@ TEST(GoCptParticleEffect, LivesInTheSceneAndEmitsOnRequestOnly)
     cpt.StopEmitting();
     EXPECT_FALSE(cpt.GetEffect()->IsEmitting());
 
+    // A transform places the node by its translation and rotation; a scale in it is not taken.
+    qCMatrix4 placed = qCMatrix4::Identity;
+    placed.SetRotationScale(qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f), qCVec3(2.0f, 2.0f, 2.0f));
+    placed.SetTranslation(qCVec3(1.0f, 2.0f, 3.0f));
+    cpt.SetTransform(placed);
+    EXPECT_EQ(cpt.GetNode()->GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(cpt.GetNode()->GetScale(), qCVec3(1.0f, 1.0f, 1.0f));
+
     cpt.OnExitScene();
     EXPECT_EQ(cpt.GetEffect(), nullptr);
     EXPECT_EQ(cpt.GetNode(), nullptr);

@@ -210,8 +210,9 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
 
 // The effect draws its enabled emitters, then its enabled effectors, at the node's world matrix, in
 // local and world space, only while it hangs in the graph; the visual effect passes its drawing
-// on. Of the effectors, the gravity point draws a sphere of 0.1 at its point (its target switch
-// not looked at), the gravity axis an arrow along its axis (head 0.3), the others nothing; the
+// on. Of the effectors, the gravity point and the pinning point draw a sphere of 0.1 at their
+// point (the target switch not looked at), the gravity axis an arrow along its axis and the stop
+// plane one along its normal (head 0.3), the constraint zone its extent, the others nothing; the
 // settings of effectors draw nothing.
 TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAttached)
 {
@@ -234,13 +235,24 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
     auto* axis = Make<qC3dParticleEffectorGravityAxisSettings>();
     axis->m_v3AxisPosition = qCVec3(1.0f, 0.0f, 0.0f);
     axis->m_v3Axis = qCVec3(0.0f, 0.0f, 2.0f);
+    auto* pinned = Make<qC3dParticleEffectorForcePositionSettings>();
+    pinned->m_v3PointPosition = qCVec3(0.0f, 0.0f, 3.0f);
+    pinned->m_bUseTargetPosition = true;
+    auto* plane = Make<qC3dParticleEffectorCollisionPlaneSettings>();
+    plane->m_v3Position = qCVec3(0.0f, 1.0f, 0.0f);
     settings.m_oEffectSetting.m_oEffectors.AddSettings(point);
-    settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorCollisionPlaneSettings>());
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(plane);
     settings.m_oEffectSetting.m_oEffectors.AddSettings(axis);
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(pinned);
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorConstraintZoneSettings>());
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorDampingSettings>());
     const qCVec3 at(4.0f, 0.0f, 0.0f);
     const std::vector<SDrawn> emitters = {{"icon", at, 0.1f, {}}, {"sphere", at, 1.0f, {}}};
     const std::vector<SDrawn> effectors = {{"sphere", qCVec3(4.0f, 2.0f, 0.0f), 0.1f, {}},
-                                           {"arrow", qCVec3(5.0f, 0.0f, 0.0f), 0.3f, qCVec3(5.0f, 0.0f, 2.0f)}};
+                                           {"arrow", qCVec3(4.0f, 1.0f, 0.0f), 0.3f, qCVec3(4.0f, 1.0f, 1.0f)},
+                                           {"arrow", qCVec3(5.0f, 0.0f, 0.0f), 0.3f, qCVec3(5.0f, 0.0f, 2.0f)},
+                                           {"sphere", qCVec3(4.0f, 0.0f, 3.0f), 0.1f, {}},
+                                           {"sphere", qCVec3(4.0f, 0.0f, 0.0f), 1.0f, {}}};
     std::vector<SDrawn> expected = emitters;
     expected.insert(expected.end(), effectors.begin(), effectors.end());
 
@@ -264,8 +276,8 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
         CShapeRecorder withoutEmitter;
         effect.DebugDraw(withoutEmitter, plain);
         ExpectDrawn(withoutEmitter.m_vDrawn, effectors);
-        effect.GetEffect().m_oEffectorPool.Get(0)->m_bEnabled = false;
-        effect.GetEffect().m_oEffectorPool.Get(2)->m_bEnabled = false;
+        for (u32 i = 0; i < effect.GetEffect().m_oEffectorPool.GetCount(); ++i)
+            effect.GetEffect().m_oEffectorPool.Get(i)->m_bEnabled = false;
         CShapeRecorder disabled;
         effect.DebugDraw(disabled, plain);
         EXPECT_TRUE(disabled.m_vDrawn.empty());

@@ -188,11 +188,13 @@ TEST(ParticleEffectSetting, StoredOptionsByVersion)
         u32 space;
         bool batchable;
         const char* root = ""; // the resource root while reading
+        u32 before = ParticleSpace_Local; // the space the object held before the read
     };
     const auto b = [](bool v) { return MakeRecordU('B', v); };
     const auto i = [](i64 v) { CRecord r; r.m_cKind = 'I'; r.m_iValue = v; return r; };
     const Case cases[] = {
         {3, {b(false), MakeRecordU('U', 0)}, true, ParticleSpace_Local, true},
+        {3, {b(false), MakeRecordU('U', 0)}, true, ParticleSpace_Local, true, "", ParticleSpace_World},
         {4, {b(false), MakeRecordU('U', 0), b(false)}, true, ParticleSpace_World, true},
         {5, {b(false), MakeRecordU('U', 0), i(2)}, false, ParticleSpace_Local, true},
         {6, {b(false), MakeRecordU('U', 0), i(0)}, true, ParticleSpace_World, true},
@@ -207,6 +209,7 @@ TEST(ParticleEffectSetting, StoredOptionsByVersion)
         CRecords file = groups;
         file.insert(file.end(), c.tail.begin(), c.tail.end());
         qC3dParticleEffectSetting read;
+        read.m_eSimulationSpace = c.before;
         CRecordingLoader loader(file);
         loader.m_FileVersions[qC3dParticleEffectSetting::GetStaticMetaClass()->GetTypeId()] = qSClassInfo{1, c.minor};
         CLogCapture log;

@@ -286,11 +286,22 @@ TEST(ParticleEffectorSizes, StoredFormsRoundTripAndOlderVersionsReadWithDefaults
     ASSERT_TRUE(ReadAt(Join({{B(true)}, Saved(linear), {F(0), U(3), U(6), U(2), U(4), U(7), F(-12)}}), 5, s5));
     EXPECT_EQ(s5.m_fFramesPerSecond, -12.0f);
     {
-        // A mode past Loop is refused, naming the class.
-        qC3dParticleEffectorSubImageIndexSettings bad;
-        CLogCapture log;
-        EXPECT_FALSE(ReadAt(Join({{B(true)}, Saved(linear), {F(0), U(3), U(6), U(3), U(4), U(7), F(30)}}), 5, bad));
-        EXPECT_TRUE(log.Contains({"qC3dParticleEffectorSubImageIndexSettings", "mode 3"}));
+        // A mode past Loop is kept and runs as Loop: loop 4 to 7 at 30 per second.
+        qC3dParticleEffectorSubImageIndexSettings past;
+        ASSERT_TRUE(ReadAt(Join({{B(true)}, Saved(linear), {F(0), U(3), U(6), U(3), U(4), U(7), F(30)}}), 5, past));
+        EXPECT_EQ(past.m_eMode, 3u);
+        qC3dParticleEffectorSubImageIndex runtime;
+        runtime.SetSettings(&past);
+        qCParticleTank tank;
+        tank.m_vParticles[u32(tank.Allocate())].m_fSubImage = 4.0f;
+        qSParticleUpdateContext context;
+        context.m_pTank = &tank;
+        const qSTime step{0.1f, 0.0f};
+        runtime.Update(context, step);
+        EXPECT_NEAR(tank.m_vParticles[0].m_fSubImage, 7.0f, 1e-5f);
+        runtime.Update(context, step);
+        EXPECT_NEAR(tank.m_vParticles[0].m_fSubImage, 6.0f, 1e-5f) << "10 wraps back by 4";
+        runtime.SetSettings(nullptr);
     }
 
     // Camera offset and size constant; truncated data fails.

@@ -114,9 +114,10 @@ TEST(VisualEffectParticleSetting, BoundsAreTheUnionOfAllItsEmitters)
     EXPECT_EQ(one.m_b3Box.m_v3Max, qCVec3(1, 1, 1));
 
     addBox(qCVec3(2, 0, 0), qCVec3(3, 4, 5));
+    // Several: each box carried by the caller's matrix, united, with the identity beside it.
     qCOBox3 both;
     setting.ComputeBounds(caller, both);
-    EXPECT_EQ(both.m_m4Transform.GetTranslation(), qCVec3(10, 0, 0));
+    EXPECT_EQ(both.m_m4Transform.GetTranslation(), qCVec3(0, 0, 0));
     EXPECT_EQ(both.m_b3Box.m_v3Min, qCVec3(9, -1, -1));
     EXPECT_EQ(both.m_b3Box.m_v3Max, qCVec3(13, 4, 5));
 }

@@ -374,17 +374,13 @@ TEST(TrailEffect, DebugDrawingShowsActiveEmittersEffectorsAndRenderersWhenWanted
         scene.Play();
         scene.MoveTo(2.0f, 0.1f);
         scene.MoveTo(node.m_fX, 0.1f);
+        // The renderer holds its buffer from construction: its strips draw before any draw.
+        const std::vector<SDebugDrawn> withStrips = {{"marker", qCVec3(5, 0, 0), {}},
+                                                     {"marker", qCVec3(4, 2, 0), {}},
+                                                     {"line", qCVec3(4, 0, 1), qCVec3(4, 1, 1)},
+                                                     {"mesh", space == TrailSpace_World ? qCVec3(0, 0, 0) : node, {}}};
         scene.m_oEffect.DebugDraw(drawn, kTrailDebugDrawForced);
-        // No strips before the renderer's first draw.
-        const std::vector<SDebugDrawn> shapes = {
-            {"marker", qCVec3(5, 0, 0), {}}, {"marker", qCVec3(4, 2, 0), {}}, {"line", qCVec3(4, 0, 1), qCVec3(4, 1, 1)}};
-        EXPECT_EQ(drawn.Take(), shapes);
-        qI3dTrailRenderer& renderer = *scene.m_oEffect.m_oRendererPool.Get(0);
-        const u32 flags = 0;
-        GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, renderer.m_pMeshBuffer);
-        ASSERT_TRUE(renderer.m_pMeshBuffer);
-        std::vector<SDebugDrawn> withStrips = shapes;
-        withStrips.push_back({"mesh", space == TrailSpace_World ? qCVec3(0, 0, 0) : node, {}});
+        EXPECT_EQ(drawn.Take(), withStrips);
         {
             CFxFlag fx(true);
             scene.m_oEffect.DebugDraw(drawn, 0);
@@ -402,7 +398,6 @@ TEST(TrailEffect, DebugDrawingShowsActiveEmittersEffectorsAndRenderersWhenWanted
             scene.m_oSettings.DebugDraw(at, drawn, kTrailDebugDrawForced);
             EXPECT_EQ(drawn.Take(), settingsOnly);
         }
-        renderer.m_pMeshBuffer = nullptr;
     }
 }
 

@@ -174,6 +174,22 @@ TEST(TrailMotionEffectors, NoiseDriftsPositionsAndOldNamesLoad)
     ASSERT_TRUE(LoadFromText(read, text));
     EXPECT_EQ(read.m_v3ConstantSpeed, qCVec3(1, 2, 3));
     EXPECT_TRUE(read.m_bInEmitterSpace);
+
+    // Only where the constant speed is expected: elsewhere the former name stays as recorded.
+    struct SCase
+    {
+        const char* m_pExpected;
+        bool m_bRenamed;
+    };
+    for (const SCase& c : {SCase{"qC3dTrailEffectorConstantSpeedSetting", true}, SCase{"qI3dTrailEffectorSetting", false}})
+    {
+        qSClassInfoUpgrade record;
+        record.m_sFileName.Assign(qCTString<qChar>("qC3dTrailEffectorForceSpeedNormSetting"));
+        record.m_sExpectedName.Assign(qCTString<qChar>(c.m_pExpected));
+        EXPECT_EQ(read.UpgradeClassInfo(record), c.m_bRenamed) << c.m_pExpected;
+        EXPECT_EQ(record.m_sFileName == qCTString<qChar>("qC3dTrailEffectorConstantSpeedSetting"), c.m_bRenamed);
+        EXPECT_EQ(record.m_uFileId, c.m_bRenamed ? 0x11B7B250u : 0u);
+    }
 }
 
 TEST(TrailAppearanceEffectors, HeadsAtTrailBeginAndPointsPerFrame)

@@ -159,21 +159,21 @@ TEST(TrailParticleRenderer, DebugDrawingShowsTheHeadsAndTheStrips)
     trails.Update();
     CDebugDrawRecorder drawn;
     trails.m_oRenderer.DebugDraw(drawn, 0, trails.m_pNode);
-    std::vector<SDebugDrawn> heads = drawn.Take();
-    std::sort(heads.begin(), heads.end(), [](const SDebugDrawn& a, const SDebugDrawn& b) { return a.m_v3At.m_fX < b.m_v3At.m_fX; });
+    std::vector<SDebugDrawn> shapes = drawn.Take();
+    ASSERT_EQ(shapes.size(), 3u);
+    // The strips of the trail renderer come last.
+    EXPECT_EQ(shapes.back(), (SDebugDrawn{"mesh", qCVec3(0, 3, 0), {}}));
+    shapes.pop_back();
+    std::sort(shapes.begin(), shapes.end(), [](const SDebugDrawn& a, const SDebugDrawn& b) { return a.m_v3At.m_fX < b.m_v3At.m_fX; });
     const std::vector<SDebugDrawn> expected = {{"sphere", qCVec3(0, 3, 0), qCVec3(0.1f, 0, 0)},
                                                {"sphere", qCVec3(1, 3, 0), qCVec3(0.1f, 0, 0)}};
-    EXPECT_EQ(heads, expected);
+    EXPECT_EQ(shapes, expected);
 
     trails.m_oRenderer.m_oEmitPoints.RemoveAll();
-    qI3dTrailRenderer& renderer = *trails.m_oRenderer.m_oTrailRenderers.Get(0);
-    const u32 flags = 0;
-    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, renderer.m_pMeshBuffer);
     trails.m_oRenderer.DebugDraw(drawn, 0, trails.m_pNode);
     EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"mesh", qCVec3(0, 3, 0), {}}}));
     trails.m_oRenderer.DebugDraw(drawn, 0, nullptr);
     EXPECT_TRUE(drawn.Take().empty());
-    renderer.m_pMeshBuffer = nullptr;
 }
 
 TEST(TrailParticleRenderer, ResetWithClearReleasesEveryTrailAndDisablingDropsThem)

@@ -133,6 +133,8 @@ TEST(TrailTank, EmptyTrailsKeepAnInvertedBoxAndLeaveTheObjectEmpty)
 TEST(TrailTank, StoresPositionsDirectionsColoursAndLivesOnly)
 {
     EnsureMetaStarted();
+    // Its library is one of those whose resources hold render data.
+    EXPECT_EQ(GetTrailTankLibrary().m_uKind, 1u);
     qCTrailTank source;
     Trail* trail = source.AddTrail();
     qSTrailPoint point;

@@ -116,8 +116,8 @@ TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
     EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 10.0f));
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsHard).GetBool());
     EXPECT_FALSE(Value(qCTkGameScene::ValueIsEasy).GetBool());
-    // The scene's own 17 and the world state's 43.
-    EXPECT_EQ(GetGlobalValueContext(&Scene())->GetValues().GetCount(), 60u);
+    // The scene's own 17, the world state's 43 and the progression's 45.
+    EXPECT_EQ(GetGlobalValueContext(&Scene())->GetValues().GetCount(), 105u);
 
     Scene().SetDifficulty(0);
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsEasy).GetBool());

@@ -9,6 +9,9 @@
 #include "game/core/TkGame.h"
 #include "app/Application.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_framework/InputKeyAction.h"
+#include "ui/toolkit/UIManager.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/SceneLevelSet.h"
@@ -132,3 +135,36 @@ protected:
     bool m_bPushed = false;
     std::unique_ptr<ScopedSavesRoot> m_pSavesRoot;
 };
+
+// The game's layers on its desktop at 320 x 180, the states' root while it lives: a sample screen
+// loaded by a state gets a size.
+struct TkSampleScreenDesktop
+{
+    explicit TkSampleScreenDesktop(qCTkGame& game)
+        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
+    {
+        game.RegisterUiLayers();
+        qCUIDesktop* desktop = game.GetUiDesktop();
+        desktop->SetSize(320, 180);
+        qIGameState::SetUiDesktop(desktop, desktop);
+    }
+    ~TkSampleScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
+    TkSampleScreenDesktop(const TkSampleScreenDesktop&) = delete;
+    TkSampleScreenDesktop& operator=(const TkSampleScreenDesktop&) = delete;
+    qCUIDesktop* m_pDesktop;
+    qCUIWindow* m_pRoot;
+};
+
+// One action of the scene's input context pressed for one update of the game's states; whether
+// that update consumed it.
+inline bool PressSceneAction(qCTkGame& game, qCTkGameScene& scene, u32 index, const qSTime& time)
+{
+    qCTkInputSceneContext* input = scene.GetInputSceneContext();
+    for (u32 i = 0; i < input->GetActionCount(); ++i)
+        input->GetAction(i)->Update(time);
+    qCInputKeyAction* action = input->GetAction(index);
+    action->RequestSimulatedPress();
+    action->Update(time);
+    game.GetStateStack().Update(time);
+    return action->IsConsumed();
+}

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -429,6 +431,83 @@ TEST(TkHud, UiEffectsWithoutAScreenDoNothing)
     hud.Stop();
 }
 
+namespace
+{
+// The frame's visibility changes, each with whether it was at once.
+struct SShowChanges
+{
+    std::vector<std::pair<bool, bool>> m_vChanges;
+    static bool OnShow(SShowChanges* self, qSUIWindowEvent& event, bool immediate)
+    {
+        self->m_vChanges.emplace_back(event.m_bVisible, immediate);
+        return event.m_bVisible;
+    }
+};
+} // namespace
+
+// On the sample screen a message's frame fades out once its display time and linger are over; a
+// cutscene takes both frames away at once.
+TEST_F(TkHudSceneTest, OnTheSampleScreenAMessagesFrameFadesOutAfterItsLinger)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetVisible(true, true);
+    qCTkHudSettingsGo settings;
+    settings.m_fNewQuestShowDuration = 1.0f;
+    settings.m_fHudDurationC = 0.5f;
+    hud.SetSettings(&settings);
+    qCUIWindow* frame = hud.FindWindow("QUEST_META_FRAME");
+    ASSERT_NE(frame, nullptr);
+    SShowChanges shows;
+    frame->m_dShow = qCTDelegate<bool(qSUIWindowEvent&, bool)>::FromFunction<&SShowChanges::OnShow>(&shows);
+    hud.QueueMessage(Quest("Linger"));
+    hud.Update(0.25f);
+    ASSERT_TRUE(frame->IsVisible());
+    for (u32 i = 0; i < 4; ++i)
+        hud.Update(0.25f);
+    EXPECT_TRUE(frame->IsVisible()) << "the display time over, the linger half gone";
+    hud.Update(0.25f);
+    EXPECT_FALSE(frame->IsVisible());
+    hud.RecallQuestPanel();
+    ASSERT_TRUE(frame->IsVisible());
+    hud.SuspendQuestPanel(true);
+    EXPECT_FALSE(frame->IsVisible());
+    // Shown, faded out, recalled, taken away at once: {visible, at once}.
+    EXPECT_EQ(shows.m_vChanges,
+              (std::vector<std::pair<bool, bool>>{{true, false}, {false, false}, {true, false}, {false, true}}));
+    frame->m_dShow = {};
+    hud.SuspendQuestPanel(false);
+    hud.SetSettings(nullptr);
+    hud.Stop();
+}
+
+// On the sample screen the first player's tutorial shows beside an objective on show once its
+// frame has settled, without waiting for the message's time.
+TEST_F(TkHudSceneTest, OnTheSampleScreenATutorialShowsBesideASettledObjective)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetVisible(true, true);
+    qCTkHudSettingsGo settings;
+    settings.m_fHudDurationA = 5.0f;
+    hud.SetSettings(&settings);
+    qCUIWindow* objective = hud.FindWindow("OBJECTIF_FRAME");
+    qCUIWindow* tutorial = hud.FindWindow("TUTORIAL_FRAME");
+    ASSERT_NE(objective, nullptr);
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_FALSE(tutorial->IsVisible());
+    objective->m_fFadeTime = 0.0f;
+    hud.QueueMessage(Objective("One of three", 1, 3, false));
+    hud.SetTutorialPending(0, true);
+    hud.Update(0.1f);
+    ASSERT_TRUE(objective->IsVisible());
+    EXPECT_GT(hud.GetMessageTime(), 0.0f);
+    EXPECT_TRUE(tutorial->IsVisible());
+    hud.SetTutorialPending(0, false);
+    hud.SetSettings(nullptr);
+    hud.Stop();
+}
+
 // On the sample screen: the perfect-jump counter shows its combo until the settings' time runs out,
 // and the death screen takes the chosen game-over text, the prompt and the named character's picture
 // (the unknown one for a key the screen has no picture for).
@@ -524,6 +603,39 @@ TEST_F(TkHudSceneTest, ThePerfectJumpCounterFollowsThePlayerWhileItsFrameShows)
     EXPECT_NE(counter->GetX(), before) << "the counter stayed where the player was";
     Scene().UnregisterPlayer(controller);
     player.LeaveScene();
+    hud.Stop();
+}
+
+// Hiding by kind keeps only the box of that kind; the grimoire's always goes.
+TEST_F(TkHudSceneTest, HidingByKindKeepsOnlyThatKindsBox)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    const char* const boxes[] = {"SUBTITLES_FRAME", "TALKIE_WALKIE_FRAME", "MONOLOGUE_FRAME", "GRIMOIRE_FRAME"};
+    const struct
+    {
+        i32 m_iKind;
+        bool m_abKept[4];
+    } cases[] = {{0, {true, false, false, false}},
+                 {2, {false, true, false, false}},
+                 {4, {false, false, true, false}},
+                 {3, {false, false, false, false}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_iKind);
+        for (const char* name : boxes)
+        {
+            qCUIWindow* box = hud.FindWindow(name);
+            ASSERT_NE(box, nullptr) << name;
+            box->Show(true, true);
+        }
+        hud.HideDialogueKinds(c.m_iKind);
+        for (u32 i = 0; i < 4; ++i)
+        {
+            const qCUIWindow* box = hud.FindWindow(boxes[i]);
+            EXPECT_EQ(box->IsVisible() && !box->IsFading(), c.m_abKept[i]) << boxes[i];
+        }
+    }
     hud.Stop();
 }
 

@@ -23,6 +23,12 @@ TEST(TkScreenFade, ShowsHoldTheWindowUntilTheLastHideAndItsHold)
     EXPECT_TRUE(fade.IsShown());
     fade.Update(0.25f);
     EXPECT_FALSE(fade.IsShown());
+    // The hold outlasts its own hide only: the next last hide ends it.
+    fade.Show(0.2f);
+    fade.Hide(0.5f, 0.5f);
+    fade.Show(0.2f);
+    fade.Hide(0.3f, 0.0f);
+    EXPECT_FALSE(fade.IsShown());
     // More hides than shows leave no debt; bad times fade at once.
     fade.Hide(0.1f, 0.0f);
     EXPECT_EQ(fade.GetCount(), 0);

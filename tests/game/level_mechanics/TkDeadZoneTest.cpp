@@ -254,7 +254,19 @@ TEST_F(TkDeadZoneTest, WaterFloatsAboveTheSinkDepthAndStrikesBelowIt)
     EXPECT_FLOAT_EQ(HitPoints(e), 7.0f);
     EXPECT_TRUE(m_pWorld->GetFlag(0));
     PostUpdate();
-    EXPECT_EQ(left.Joined(), "(1 11 2)") << "a struck character does not leave the water as well";
+    EXPECT_EQ(left.Joined(), "(1 11 2)") << "struck without floating first: nothing to leave";
+
+    // Floating, then sunk below the depth in the next contact: struck, and the zone's next
+    // post-update tells it that it left the surface.
+    e->SetPosition(qCVec3(1.0f, 10.7f, 2.0f), "floats again");
+    Zone()->OnContact(e);
+    PostUpdate();
+    EXPECT_EQ(entered.Joined(), "(1 11 2) (1 11 2)");
+    e->SetPosition(qCVec3(1.0f, 10.5f, 2.0f), "sunk at 11.0 >= 10.5 + 0.5");
+    Zone()->OnContact(e);
+    PostUpdate();
+    EXPECT_EQ(left.Joined(), "(1 11 2) (1 11 2)");
+    EXPECT_FALSE(Ctrl(e)->IsInWater());
 }
 
 // A floater that leaves its scene is forgotten, not told it left.

@@ -2,9 +2,9 @@
 # The settings screen in the program, from its normal start on a 320 x 180 virtual X screen with
 # private user folders: Settings from the title menu; Left on the text-language row logs the "GAM"
 # slot's language FR for the next start (six Lefts from the default entry), and a PrintScreen picture then differs from the one taken
-# before; on the controls page the jump-and-fly row captures J; back writes the profile and, the
-# language changed, shows the restart notice, which Return closes. In a new game J enters the jump
-# state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
+# before; on the controls page the fly row captures J; back writes the profile and, the
+# language changed, shows the restart notice, which Return closes. In a new game J does not enter
+# the jump state and Space still does. A second run starts with the "GAM" slot in FR. No
 # error is logged. The credits scroll by and close between the settings and play. The pictures are
 # kept on failure. In play the sample's tutorial text shows in the HUD, whose currencies the applied
 # level refreshed. The second run's window is
@@ -80,7 +80,7 @@ press Next "Settings menu: page 1"
 press Next "Settings menu: page 2"
 press Return "Game state pushed: qCGameOptionsInputKeyBinderGs"
 wait_game_time 0.3
-press j "Settings menu: Player Fly bound to J (Player Jump follows)"
+press j "Settings menu: Player Fly bound to J"
 # The notice pauses the scene behind the menu: no game time passes until it closes.
 hold_key_until Escape grep -q -- "Settings menu: restart notice" "$out" || fail "Escape did not lead to the restart notice"
 wait_for "Settings: profile written to "
@@ -100,13 +100,13 @@ wait_for "HUD: tutorial shown: Walk with W A S D"
 # The applied level brought the HUD's currencies up to date.
 grep -q "Game: HUD refreshed for level 0: hard currency [0-9]* of [0-9]*, soft currency [0-9]*" "$out" ||
     fail "the applied level did not refresh the HUD"
-hold_key_until j logged 1 "Sample player: jump state entered" || fail "J did not jump after the rebinding"
-wait_for "Sample player: jump state left"
+# The fly row moved the fly alone: J does not jump, and the jump keeps Space.
 wait_game_time 1
 before=$(jumps)
-hold_key_for space 0.5
+hold_key_for j 0.5
 wait_game_time 1
-[ "$(jumps)" -eq "$before" ] || fail "Space still jumps after the rebinding"
+[ "$(jumps)" -eq "$before" ] || fail "J jumps after the fly row's rebinding"
+hold_key_until space logged 1 "Sample player: jump state entered" || fail "Space no longer jumps after the fly row's rebinding"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $english $french)"
 stop_program
 
@@ -127,7 +127,7 @@ press space "Main menu: shown"
 # The first run's game is in slot 1: the menu opens on Continue.
 select_row Down MAIN_BT_NEW
 to_play
-hold_key_until j logged 1 "Sample player: jump state entered" || fail "J does not jump in the second run"
+hold_key_until space logged 1 "Sample player: jump state entered" || fail "Space does not jump in the second run"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
 
@@ -151,4 +151,4 @@ grep -q "Settings menu: back" "$out" && fail "Escape on the reset question left 
 press_until Escape grep -q "Settings menu: closed" "$out" || fail "Escape did not leave the settings after the question"
 grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
-echo "passed: language and jump key changed in the settings, kept by the next start"
+echo "passed: language and fly key changed in the settings, the language kept by the next start"

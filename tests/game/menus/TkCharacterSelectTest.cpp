@@ -1,6 +1,7 @@
 // The character select over its sample screen: locked characters show their empty frames and only
 // say so; another playable character asks first (its index counted from 0) and becomes the
-// progression's character only after a yes; the character already played does nothing.
+// progression's character only after a yes; the character already played does nothing; the
+// current character's view opens selected and the others as the screen made them.
 #include "game/menus/TkCharacterSelectMenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
@@ -8,6 +9,7 @@
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +100,30 @@ TEST_F(TkCharacterSelectTest, AnotherPlayableCharacterIsPlayedAfterAYes)
     EXPECT_TRUE(log.Contains("Character select: character 2 is played now")) << log.Text();
     m_oGame.GetStateStack().Update(m_oTime);
     m_oGame.GetStateStack().Update(m_oTime);
+}
+
+TEST_F(TkCharacterSelectTest, OnlyTheCurrentCharactersViewOpensSelected)
+{
+    qC2dElementAnim up, down;
+    up.m_sName = "ScaleUp"_qs;
+    down.m_sName = "ScaleDown"_qs;
+    qC2dElementAnimMgr::Get().AddAnim(&up);
+    qC2dElementAnimMgr::Get().AddAnim(&down);
+    Progression().SetCharacterUnlocked(2, true);
+    Progression().SetCurrentCharacter(2);
+    qCTkCharacterSelectMenuGs* menu = Open();
+    qC2dElementAnimMgr::Get().RemoveAnim(&up);
+    qC2dElementAnimMgr::Get().RemoveAnim(&down);
+    for (u32 view = 0; view < 4; ++view)
+    {
+        const auto& v = menu->GetView(view);
+        ASSERT_NE(v.m_pFilled, nullptr) << view;
+        EXPECT_EQ(v.m_pFilled->GetAnim(), view == 2 ? &up : nullptr) << view;
+        ASSERT_NE(v.m_pNameBackdrop, nullptr) << view;
+        EXPECT_EQ(v.m_pNameBackdrop->IsVisible(), view == 2) << view;
+        v.m_pFilled->StopAnim();
+        if (v.m_pEmpty)
+            v.m_pEmpty->StopAnim();
+    }
+    CloseAll(menu);
 }

@@ -267,6 +267,35 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     std::filesystem::remove_all(pattern);
 }
 
+// The game's "Navigate Cancel" (Escape, or the pad's B) closes the list; a highlight moved plays no
+// effect of its own.
+TEST_F(TkCheatSaveScreenTest, TheGamesCancelClosesTheList)
+{
+    const CheatScreenDesktop desktop(m_oGame);
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\Cheat_SaveSelectMenu.level.ot"));
+    char pattern[] = "/tmp/qcheatcancel-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::filesystem::create_directories(std::string(pattern) + "/_Cheat_Saves");
+    for (u32 i = 0; i < 2; ++i)
+        WriteDeveloperSave(std::string(pattern) + "/_Cheat_Saves/" + char('a' + i), i + 1, "DevPoint", 1);
+    auto* menu = new qCTkCheat_SaveSelectMenuGs();
+    menu->m_bCheatMode = true;
+    menu->m_sSavesRoot = FromPosixPath((std::string(pattern) + "/").c_str());
+    m_pRoot->PushChild(menu);
+    Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu);
+    CLogCapture log;
+    TapMenu(qSTkInputActions::NavigateDown);
+    EXPECT_EQ(menu->GetHighlighted(), 1u);
+    EXPECT_FALSE(log.Contains("UI effect"));
+    TapMenu(29); // "Navigate Cancel"
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), nullptr);
+    std::filesystem::remove_all(pattern);
+}
+
 // A save file read straight into the current slot: a file that is missing, empty or not save data
 // is refused naming it and leaves the slot's game as it was; a developer save replaces it whole
 // and the slot then holds a game to continue.

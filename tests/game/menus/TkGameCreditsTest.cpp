@@ -1,10 +1,12 @@
 // The game's credits above the root state, without a screen: the players' gameplay actions are
 // blocked while they run and given back when they close; back closes them at once without the
-// fade-out, after the "FADE" element's fade with it.
+// fade-out, after the "FADE" element's fade with it; they read the input context's navigation
+// keys, and closing stops their music and starts the title menu's again.
 #include "game/menus/TkGameCreditsGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/LogTestSupport.h"
 
@@ -31,4 +33,24 @@ TEST_F(TkRootStateFixture, CreditsBlockGameplayUntilTheyCloseWithOrWithoutTheFad
         EXPECT_NE(qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay, 0u) << fadeOut;
         EXPECT_TRUE(log.Contains("Credits: closed, the title menu's music starts again"));
     }
+}
+
+TEST_F(TkRootStateFixture, CreditsReadTheNavigationKeysAndGiveTheTitleMusicBack)
+{
+    Push();
+    auto* credits = new qCTkGameCreditsGs();
+    credits->SetupFromMenu(&Scene());
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    // "Navigate Down" faster, "Navigate Up" slower, "Navigate Cancel" back, with their pad keys.
+    EXPECT_EQ(credits->GetFastAction(), input->GetAction(23));
+    EXPECT_EQ(credits->GetSlowAction(), input->GetAction(22));
+    EXPECT_EQ(credits->GetBackAction(), input->GetAction(29));
+    CLogCapture log;
+    m_pRoot->PushChild(credits);
+    credits->OnBackPressed();
+    for (int frame = 0; frame < 200 && m_oGame.GetStateStack().FindStateOfKind(qCTkGameCreditsGs::GetStaticMetaClass()); ++frame)
+        m_oGame.GetStateStack().Update(m_oTime);
+    EXPECT_TRUE(log.Contains("Music: sound object \"CREDITS\" stopped"));
+    EXPECT_TRUE(log.Contains("Music: sound object \"MAINMENU\" started"));
 }

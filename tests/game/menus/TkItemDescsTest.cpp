@@ -7,6 +7,7 @@
 #include "audio_video/fmod/FModEventGo.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/screens/TkHudSettings.h"
+#include "resources/GameStream.h"
 #include "resources/Library.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -47,6 +48,30 @@ TEST(TkItemDescs, TheItemsGiveTheirLabelsVersionsAndPropertyOrder)
     for (const qIMetaAttribute* attribute : level->GetAttributes())
         got.push_back(attribute->GetName().CStr());
     EXPECT_EQ(got, std::vector<std::string>(std::begin(order), std::end(order)));
+}
+
+TEST(TkItemDescs, TheReferencesStartEmptyKnowingTheirClassesAndTheSpawnerPointerItsTarget)
+{
+    EnsureMetaStarted();
+    const qCTkLevelSettingsItemDesc level;
+    const qIMetaClass* texture = qCTexture::GetStaticMetaClass();
+    const qIMetaClass* stream = qCGameStream::GetStaticMetaClass();
+    for (const qCResourceRef* picture :
+         {&level.m_rPicture, &level.m_PictureLoading, &level.m_PictureMenus, &level.m_rHardCurrencyPicture})
+    {
+        EXPECT_TRUE(picture->IsEmpty());
+        EXPECT_EQ(picture->GetResourceClass(), texture);
+    }
+    EXPECT_TRUE(level.m_oLevelRef.IsEmpty());
+    EXPECT_EQ(level.m_oLevelRef.GetResourceClass(), stream);
+    const qCTkRootSettingsGo root;
+    EXPECT_EQ(root.GetLevel(21).m_oLevelSpawner.GetTargetClass(), qCEntitySpawnerGo::GetStaticMetaClass());
+    EXPECT_EQ(root.GetLevel(21).m_oLevelSpawner.GetOwner(), static_cast<const qIGoPtrOwner*>(&root));
+
+    const qCTkLoadingLevelItemDesc loading;
+    EXPECT_EQ(loading.m_rLoadingPic.GetResourceClass(), texture);
+    EXPECT_EQ(loading.m_rInGamePic.GetResourceClass(), texture);
+    EXPECT_EQ(loading.m_sLevelPath.GetResourceClass(), stream);
 }
 
 TEST(TkItemDescs, AnItemOfVersionOneZeroKeepsTheLaterMembersDefaults)

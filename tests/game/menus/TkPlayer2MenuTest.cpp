@@ -27,21 +27,6 @@
 
 namespace
 {
-// The game's desktop at 320 x 180 as the states' root while it lives: screens get a size.
-struct P2ScreenDesktop
-{
-    explicit P2ScreenDesktop(qCTkGame& game)
-        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
-    {
-        game.RegisterUiLayers();
-        qCUIDesktop* desktop = game.GetUiDesktop();
-        desktop->SetSize(320, 180);
-        qIGameState::SetUiDesktop(desktop, desktop);
-    }
-    ~P2ScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
-    qCUIDesktop* m_pDesktop;
-    qCUIWindow* m_pRoot;
-};
 class TkPlayer2MenuTest : public TkRootStateFixture
 {
 protected:
@@ -77,17 +62,7 @@ protected:
             m_oGame.GetStateStack().Update(time);
     }
     // One navigation action pressed for a frame; whether the frame used it.
-    bool PressAction(u32 index)
-    {
-        qCTkInputSceneContext* input = Scene().GetInputSceneContext();
-        for (u32 i = 0; i < input->GetActionCount(); ++i)
-            input->GetAction(i)->Update(m_oTime);
-        qCInputKeyAction* action = input->GetAction(index);
-        action->RequestSimulatedPress();
-        action->Update(m_oTime);
-        Frames(1);
-        return action->IsConsumed();
-    }
+    bool PressAction(u32 index) { return PressSceneAction(m_oGame, Scene(), index, m_oTime); }
     qCTkPlayer2MenuGs* OpenMenu(f32 duration)
     {
         auto* menu = new qCTkPlayer2MenuGs();
@@ -189,12 +164,11 @@ TEST_F(TkPlayer2MenuTest, ThePopupLastsItsDurationAtAnyFrameRateThenTheKeysTurnT
         Frames(2);
         EXPECT_FALSE(Scene().IsPaused());
     }
-    // A scene paused before the menu stays paused after it.
+    // Leaving runs the scene again, though it was paused before the menu.
     Scene().SetPaused(true);
     OpenMenu(0.0f)->Close();
     Frames(2);
-    EXPECT_TRUE(Scene().IsPaused());
-    Scene().SetPaused(false);
+    EXPECT_FALSE(Scene().IsPaused());
 }
 
 // The sample screen: eight rows in action order 14 to 21 with their titles and bound keys, the
@@ -202,7 +176,7 @@ TEST_F(TkPlayer2MenuTest, ThePopupLastsItsDurationAtAnyFrameRateThenTheKeysTurnT
 TEST_F(TkPlayer2MenuTest, TheSampleScreenListsTheSecondPlayersKeysForTheirDevice)
 {
     // A screen of some size, for the rows to stack.
-    const P2ScreenDesktop desktop(m_oGame);
+    const TkSampleScreenDesktop desktop(m_oGame);
     ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\Player2Menu.level.ot"));
     ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot"));
     qCTkInputSceneContext* input = Scene().GetInputSceneContext();

@@ -1,6 +1,7 @@
 // The save slots' menu over the sample screen: the game's "Navigate Validate" validates the focused
 // slot through the game's menu helper, which chooses it (a new game asks before it plays there); a
-// used slot shows its level's picture; a menu's backdrop follows the level being played.
+// used slot shows its level's picture; a menu's backdrop follows the level being played; a move
+// scales the old slot down and the new one up, and no other.
 #include "game/menus/TkSaveMenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
@@ -8,6 +9,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "render/Texture.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UILabel.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
@@ -123,4 +125,46 @@ TEST_F(TkRootStateFixture, TheBackdropIsThePlayedLevelsMenuPictureElseTheDefault
     m_oGame.GetStateStack().Update(m_oTime);
     Scene().SetRootSettings(sceneSettings);
     settings.GetLevel(3).m_pPictureMenus = qCTexturePtr();
+}
+
+TEST_F(TkRootStateFixture, AMoveScalesTheOldSlotDownAndTheNewOneUpOnly)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), qTkUiResources::GetSaveMenuLevel().GetName().CStr()));
+    qC2dElementAnim up, down;
+    up.m_sName = "ScaleUp"_qs;
+    down.m_sName = "ScaleDown"_qs;
+    up.m_fDuration = down.m_fDuration = 0.2f;
+    qC2dElementAnimMgr::Get().AddAnim(&up);
+    qC2dElementAnimMgr::Get().AddAnim(&down);
+    auto* saves = new qCTkSaveMenuGs();
+    saves->SetScene(&Scene());
+    m_pRoot->PushChild(saves);
+    const auto anim = [&](u32 view) { return saves->GetView(view).m_pEmpty ? saves->GetView(view).m_pEmpty->GetAnim() : nullptr; };
+    ASSERT_NE(saves->GetView(2).m_pEmpty, nullptr);
+    const struct
+    {
+        bool m_bNext;
+        const qC2dElementAnim* m_apAnims[3];
+    } steps[] = {{false, {&up, nullptr, nullptr}}, {true, {&down, &up, nullptr}}, {true, {nullptr, &down, &up}}};
+    for (const auto& step : steps)
+    {
+        if (step.m_bNext)
+        {
+            for (u32 v = 0; v < 3; ++v)
+                saves->GetView(v).m_pEmpty->StopAnim();
+            saves->Next();
+        }
+        for (u32 v = 0; v < 3; ++v)
+            EXPECT_EQ(anim(v), step.m_apAnims[v]) << "view " << v << (step.m_bNext ? " after Next" : " at the start");
+    }
+    EXPECT_EQ(saves->GetSelectedSlot(), 2u);
+    qC2dElementAnimMgr::Get().RemoveAnim(&up);
+    qC2dElementAnimMgr::Get().RemoveAnim(&down);
+    for (u32 v = 0; v < 3; ++v)
+        for (qCUIWindow* frame : {saves->GetView(v).m_pEmpty, saves->GetView(v).m_pFilled})
+            if (frame)
+                frame->StopAnim();
+    saves->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
 }

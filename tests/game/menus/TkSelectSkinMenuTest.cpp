@@ -152,30 +152,12 @@ TEST_F(TkSelectSkinMenuTest, BindsTheSampleScreen)
     EXPECT_FALSE(menu->GetSlot(1).m_pActivateFrame->IsVisible());
 }
 
-namespace
-{
-// The game's desktop at 320 x 180 as the states' root while it lives: the screen gets a size.
-struct SkinScreenDesktop
-{
-    explicit SkinScreenDesktop(qCTkGame& game)
-        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
-    {
-        game.RegisterUiLayers();
-        qCUIDesktop* desktop = game.GetUiDesktop();
-        desktop->SetSize(320, 180);
-        qIGameState::SetUiDesktop(desktop, desktop);
-    }
-    ~SkinScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
-    qCUIDesktop* m_pDesktop;
-    qCUIWindow* m_pRoot;
-};
-} // namespace
 
 // The game's menu keys on the sample screen: Right moves the zone's focus to the next slot and the
 // focused set follows it, Left brings it back, and validate applies the focused slot's set.
 TEST_F(TkSelectSkinMenuTest, TheKeysMoveTheFocusAlongTheSlotsAndChooseOne)
 {
-    const SkinScreenDesktop desktop(m_oGame);
+    const TkSampleScreenDesktop desktop(m_oGame);
     ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\SelectSkinMenu.level.ot"));
     const auto tap = [&](u32 action) {
         qCInputKeyAction* key = Scene().GetInputSceneContext()->GetAction(action);
@@ -203,5 +185,30 @@ TEST_F(TkSelectSkinMenuTest, TheKeysMoveTheFocusAlongTheSlotsAndChooseOne)
     EXPECT_TRUE(log.Contains("Skin select: set 1 applied"));
     EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
     EXPECT_FALSE(log.Contains("Skin select: set 0 applied")) << "one press, one set";
+    EXPECT_TRUE(menu->IsConfirming());
+}
+
+// The sample screen's prompts: the back prompt's press closes without a change; the select prompt
+// presses the zone's focused slot.
+TEST_F(TkSelectSkinMenuTest, TheSamplePromptsGoBackOrChooseTheFocusedSet)
+{
+    const TkSampleScreenDesktop desktop(m_oGame);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\SelectSkinMenu.level.ot"));
+    Progression().SetCostume(0, 1);
+    qCTkSelectSkinMenuGs* menu = Open();
+    ASSERT_NE(menu->GetPrompts().m_pBackButton, nullptr);
+    menu->GetPrompts().m_pBackButton->Press();
+    Frames(1);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(m_iResult, 0);
+    EXPECT_EQ(Progression().GetCostume(0), 1);
+
+    // Set 2 in use: the focus is on the second slot, which shows it.
+    Progression().SetCostume(0, 5);
+    menu = Open();
+    ASSERT_EQ(menu->GetFocusedSlot(), 1u);
+    ASSERT_NE(menu->GetPrompts().m_pSelectButton, nullptr);
+    menu->GetPrompts().m_pSelectButton->Press();
+    EXPECT_EQ(Costumes(), (std::vector<i32>{5, 6, 7, 8}));
     EXPECT_TRUE(menu->IsConfirming());
 }

@@ -1,10 +1,11 @@
 // The settings screen above the root state, without its description: the rows each opener gets,
 // leaving with and without a restart-relevant change (the profile's save queued once, the notice
-// shown once), the page resets, a rebound fly key that the jump follows, and the audio output row
+// shown once), the page resets, a rebound key that moves its own action only, and the audio output row
 // over the audio layer's drivers.
 #include "game/menus/TkSettingsMenuGs.h"
 
 #include "app/EngineSettings.h"
+#include "app/PerformanceProfile.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModModule.h"
 #include "audio_video/studio/StudioSystem.h"
@@ -13,6 +14,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game_framework/GameSceneTestSupport.h"
 #include "game_framework/InputKeyAction.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/elements/Navigation.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkUiResources.h"
@@ -348,11 +350,15 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
     p.m_bWindowed = true;
     p.m_uGraphicQuality = 7;
     p.m_fSfxVolume = 0.2f;
+    const u32 profile = GetPerformanceProfile();
+    SetPerformanceProfile(0);
     menu->SelectPage(1);
     menu->ResetCurrentPage();
     EXPECT_FALSE(p.m_bWindowed);
     EXPECT_EQ(p.m_uGraphicQuality, 2u);
     EXPECT_FLOAT_EQ(p.m_fSfxVolume, 1.0f);
+    EXPECT_EQ(GetPerformanceProfile(), 2u) << "the display values apply at once: \"PC_High\"";
+    SetPerformanceProfile(profile);
 
     // The controls page resets the keys of the player in view only.
     p.m_auPrimaryBindings[2] = p.m_auPrimaryBindings[16] = qSInputKeyCode::A;
@@ -424,7 +430,7 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     qCModalSystemMessageGs::SetKeys(nullptr, nullptr);
 }
 
-TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
+TEST_F(TkSettingsMenuTest, ARowRebindsItsOwnActionOnly)
 {
     qCTkSettingsMenuGs* menu = Open(true);
     const auto& rows = menu->GetList(2).m_vRows;
@@ -439,12 +445,13 @@ TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
     const u32 j = qSInputKeyCode::A + 9;
     fly->OnKeyChosen(j);
     EXPECT_EQ(Profile().m_auPrimaryBindings[1], j);
-    EXPECT_EQ(Profile().m_auPrimaryBindings[0], j);
-    EXPECT_TRUE(log.Contains("Settings menu: Player Fly bound to J (Player Jump follows)"));
-    // Another row moves its own action only; several actions may share a key.
+    // The unlisted jump keeps Space.
+    EXPECT_EQ(Profile().m_auPrimaryBindings[0], 78u);
+    EXPECT_TRUE(log.Contains("Settings menu: Player Fly bound to J"));
+    // Several actions may share a key.
     sprint->OnKeyChosen(j);
     EXPECT_EQ(Profile().m_auPrimaryBindings[2], j);
-    EXPECT_EQ(Profile().m_auPrimaryBindings[0], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[1], j);
     EXPECT_EQ(Profile().m_auPrimaryBindings[3], u32(qSInputKeyCode::MouseLeft));
 }
 
@@ -818,6 +825,13 @@ TEST_F(TkSettingsMenuTest, EachPlayerSeesTheKeysOrOnePadPicture)
     EXPECT_TRUE(menu->GetList(2).m_pZone->IsVisible());
     EXPECT_EQ(shownPad(true), 0);
     EXPECT_FALSE(menu->GetList(3).m_pZone->IsVisible());
+    // Only a key list has its scroll bar.
+    const auto barHidden = [&](u32 list) {
+        auto* panel = dynamic_cast<qCUIScrollPanel*>(menu->GetList(list).m_pFrame);
+        return panel ? panel->m_bBarHidden : true;
+    };
+    EXPECT_FALSE(barHidden(2));
+    EXPECT_TRUE(barHidden(3));
     // Player 2's pictures name the hover's hold (without the game's texts, by their keys).
     auto* hold = window->FindDescendant("P2_PS4_CONTROLLER"_qs)->FindDescendantOf<qCUILabel>("HOVER"_qs);
     ASSERT_NE(hold, nullptr);
@@ -825,6 +839,7 @@ TEST_F(TkSettingsMenuTest, EachPlayerSeesTheKeysOrOnePadPicture)
     input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceKeyboard, true);
     EXPECT_EQ(shownPad(true), -1);
     EXPECT_TRUE(menu->GetList(3).m_pZone->IsVisible());
+    EXPECT_FALSE(barHidden(3));
     menu->Close();
     Frame();
 }
@@ -853,11 +868,26 @@ TEST_F(TkSettingsMenuTest, TheArrowsSwitchTheControlsPlayer)
     {
         bool m_bRight, m_bPlayer2;
     } presses[] = {{false, false}, {true, true}, {true, true}, {false, false}};
+    // Each switch opens the lists out from their sides.
+    qC2dElementAnim fromLeft, fromRight;
+    fromLeft.m_sName = "ExpandSizeShowLeft"_qs;
+    fromRight.m_sName = "ExpandSizeShowRight"_qs;
+    qC2dElementAnimMgr::Get().AddAnim(&fromLeft);
+    qC2dElementAnimMgr::Get().AddAnim(&fromRight);
     for (const auto& p : presses)
     {
+        menu->GetList(2).m_pFrame->StopAnim();
+        menu->GetList(3).m_pFrame->StopAnim();
+        const bool switches = menu->IsPlayer2View() != p.m_bPlayer2;
         (p.m_bRight ? right : left)->Press();
         EXPECT_EQ(menu->IsPlayer2View(), p.m_bPlayer2) << p.m_bRight;
+        EXPECT_EQ(menu->GetList(2).m_pFrame->GetAnim(), switches ? &fromLeft : nullptr) << p.m_bRight;
+        EXPECT_EQ(menu->GetList(3).m_pFrame->GetAnim(), switches ? &fromRight : nullptr) << p.m_bRight;
     }
+    qC2dElementAnimMgr::Get().RemoveAnim(&fromLeft);
+    qC2dElementAnimMgr::Get().RemoveAnim(&fromRight);
+    menu->GetList(2).m_pFrame->StopAnim();
+    menu->GetList(3).m_pFrame->StopAnim();
     menu->SelectPage(0);
     Frame();
     EXPECT_FALSE(arrows->IsVisible());

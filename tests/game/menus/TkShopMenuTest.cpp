@@ -8,10 +8,12 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/hud/TkTextModifiers.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
+#include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,7 @@ protected:
     qCTkRootSettingsGo m_oSettings;
     qCTkRootSettingsGo* m_pSceneSettings = nullptr;
 };
+
 } // namespace
 
 // Without a play state (the root plays the scene itself, as with -skipmenus) no shop opens, and the
@@ -198,6 +201,47 @@ TEST_F(TkShopMenuTest, TheSlotsScrollOverALongerListAndLeavingSavesAndMarksEvery
     EXPECT_TRUE(log.Contains("Game: save requested, reason \"Exit Shop\""));
     for (u32 upgrade = 0; upgrade < qSTkShopItems::kUpgradeCount; ++upgrade)
         EXPECT_FALSE(Progression().IsUpgradeEnabled(upgrade)) << upgrade;
+}
+
+// The sample screen: the detail texts draw their icons through the shop's own pair; the select
+// prompt presses the focused slot, the back prompt's press (as Cancel gives it, the key left for
+// others) starts the closing fade.
+TEST_F(TkShopMenuTest, TheSampleScreensPromptsActOnTheFocusedSlotAndItsDetailTextsDrawIcons)
+{
+    const TkSampleScreenDesktop desktop(m_oGame);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\Shop.level.ot"));
+    qCTkShopMenuGs* shop = Open();
+    ASSERT_EQ(Listed(*shop), (std::vector<u32>{9, 0, 2}));
+    for (qCUILabel* label : {shop->GetItemNameLabel(), shop->GetDescriptionLabel()})
+    {
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(dynamic_cast<qCTkTextDrawRectModifier*>(label->m_pTextFilter), nullptr);
+        EXPECT_NE(dynamic_cast<qCTkTextPostDrawer*>(label->m_pOverlay), nullptr);
+        EXPECT_NE(label->m_pTextFilter, &Scene().GetHud().GetTextModifier()) << "the shop's own pair";
+    }
+    EXPECT_EQ(shop->GetItemNameLabel()->m_pTextFilter, shop->GetDescriptionLabel()->m_pTextFilter);
+
+    const qSTkBackSelectPrompts& prompts = shop->GetPrompts();
+    ASSERT_NE(prompts.m_pSelectButton, nullptr);
+    ASSERT_NE(prompts.m_pBackButton, nullptr);
+    prompts.m_pSelectButton->Press();
+    auto* ask = dynamic_cast<qCTkModalSystemMessageGs*>(shop->GetChild());
+    ASSERT_NE(ask, nullptr) << "the focused sprint asks for a confirmation";
+    ask->Cancel();
+    for (int frame = 0; frame < 200 && shop->GetChild(); ++frame)
+        Frames(1);
+    ASSERT_EQ(shop->GetChild(), nullptr);
+    EXPECT_EQ(Collectibles().GetCurrency(), 40u);
+
+    EXPECT_FALSE(PressSceneAction(m_oGame, Scene(), 29, m_oTime)) << "Cancel is left unconsumed";
+    EXPECT_TRUE(shop->IsClosingFadeRunning());
+    Frames(25);
+    ASSERT_EQ(Shop(), nullptr);
+
+    shop = Open();
+    ASSERT_NE(shop->GetPrompts().m_pBackButton, nullptr);
+    shop->GetPrompts().m_pBackButton->Press();
+    EXPECT_TRUE(shop->IsClosingFadeRunning());
 }
 
 TEST(TkCollectibleCurrencies, SpendsNeverGoBelowZeroAndTheOverrideChangesNothing)

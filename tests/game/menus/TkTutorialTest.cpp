@@ -57,8 +57,10 @@ TEST(TkTutorial, ThePagesFollowTheAbilities)
         std::initializer_list<u32> m_lAbilities;
         u32 m_uPages; // bits over SPRAY, FLY, SPRINT, VACCUM, MEGA_HEAL, SPLASH_JUMP
     } cases[] = {
-        {{}, 0x20},
+        // The spray's page shows exactly while the mega heal is not available.
+        {{}, 0x21},
         {{A::Spray}, 0x21},
+        {{A::Fly}, 0x23},
         {{A::Spray, A::Fly, A::Sprint, A::Vacuum}, 0x2F},
         {{A::Spray, A::MegaHeal}, 0x30},
         {{A::Fly, A::MegaHeal}, 0x32},
@@ -70,7 +72,7 @@ TEST(TkTutorial, ThePagesFollowTheAbilities)
             progression.AcquireAbility(ability, true);
         EXPECT_EQ(qCTkTutorialGs::GetShownPages(&progression), c.m_uPages) << c.m_uPages;
     }
-    EXPECT_EQ(qCTkTutorialGs::GetShownPages(nullptr), 0x20u);
+    EXPECT_EQ(qCTkTutorialGs::GetShownPages(nullptr), 0x21u);
 }
 
 // A level counts the items of its chapter's kind, three levels a kind; the cutscene levels none.
@@ -155,8 +157,8 @@ TEST_F(TkRootStateFixture, AFinishedSavesOperationDropsTheQueueOrAppliesTheSetti
     EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertCameraY);
 }
 
-// On the sample screen the tutorial shows the pages of the player's abilities alone: with no
-// ability, the splash jump's.
+// On the sample screen the tutorial shows the pages of the player's abilities: with no ability,
+// the splash jump's and the spray's (which stands where the mega heal's would).
 TEST_F(TkRootStateFixture, TheSampleTutorialScreenShowsThePagesOfTheAbilities)
 {
     m_oGame.RegisterUiLayers();
@@ -169,7 +171,7 @@ TEST_F(TkRootStateFixture, TheSampleTutorialScreenShowsThePagesOfTheAbilities)
     CLogCapture log;
     Scene().ShowTutorial(2);
     m_oGame.GetStateStack().Update(m_oTime);
-    ASSERT_TRUE(log.Contains("Tutorial: shown with pages 0x20")) << log.Text();
+    ASSERT_TRUE(log.Contains("Tutorial: shown with pages 0x21")) << log.Text();
     qCUIWindow* menus = m_oGame.GetGameUiDesktop()->GetLayer(qTkUiResources::kMenuLayer);
     ASSERT_NE(menus, nullptr);
     qCUIWindow* centre = menus->FindDescendant("CENTER_FRAME"_qs);
@@ -178,7 +180,7 @@ TEST_F(TkRootStateFixture, TheSampleTutorialScreenShowsThePagesOfTheAbilities)
     {
         qCUIWindow* window = centre->FindDescendant(qCTString<>(page));
         ASSERT_NE(window, nullptr) << page;
-        EXPECT_EQ(window->IsVisible(), std::string(page) == "SPLASH_JUMP") << page;
+        EXPECT_EQ(window->IsVisible(), std::string(page) == "SPLASH_JUMP" || std::string(page) == "SPRAY") << page;
     }
     qCUIWindow* bottom = menus->FindDescendant("BOTTOM_FRAME"_qs);
     ASSERT_NE(bottom, nullptr);

@@ -345,7 +345,8 @@ TEST_F(TkCharacterControllerTest, ThreatChangesTheWorldCounterOncePerChange)
     EXPECT_STREQ(qCTkWorldStateSceneContext::GetPlayStateName(world.GetPlayState()), "Exploration");
 }
 
-// Each frame the counts come from the attackers in the picked aggro target's slots.
+// Each frame the counts come from the attackers in the slots of the aggro target picked when the
+// links resolved.
 TEST_F(TkCharacterControllerTest, TheFrameCountsTheAggroTargetsAttackers)
 {
     qCTkEntityCpntAggroTargetSettings aggro;
@@ -353,9 +354,12 @@ TEST_F(TkCharacterControllerTest, TheFrameCountsTheAggroTargetsAttackers)
     Add(aggro);
     TkPick(m_oController.m_oAggroTargetPicker, "aggro");
     BuildActive();
+    // A picker changed after the links resolved picks nothing until they resolve again.
+    TkPick(m_oController.m_oAggroTargetPicker, "elsewhere");
     qCTkWorldStateSceneContext world;
     Ctrl()->SetWorldState(&world);
     auto* target = Get<qCTkEntityCpntAggroTarget>("aggro");
+    EXPECT_EQ(Ctrl()->GetAggroTarget(), target);
     qSTime frame;
     frame.m_fElapsed = 1.0f / 60.0f;
     Ctrl()->PostUpdate(frame);

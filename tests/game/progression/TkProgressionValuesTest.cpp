@@ -41,6 +41,19 @@ protected:
 };
 } // namespace
 
+// Level logic finds every value of the progression from the start, before anything publishes.
+TEST_F(TkProgressionValuesTest, TheValuesAreDeclaredWhenTheContextAttaches)
+{
+    const qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(&Scene());
+    ASSERT_NE(values, nullptr);
+    for (i32 id : {0x14D1848F, 0x14D1848F + 4, 0x14D184CA + 18, 0x14ED58F2, 0x150E5B18, 0x15245034, 0x14E80726 + 4,
+                   0x1534727D, 0x14FCCB2A + 3, 0x15610729 + 3, 0x15610728})
+    {
+        const qCGlobalEntityValue* value = values->FindValue(id);
+        ASSERT_NE(value, nullptr) << std::hex << id;
+    }
+}
+
 TEST_F(TkProgressionValuesTest, MaximaFollowTheAcquiredUpgrades)
 {
     Progression().PublishValues();

@@ -5,10 +5,15 @@
 
 #include "audio_video/AudioTestSupport.h"
 #include "audio_video/fmod/FModModule.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkRootSettingsGo.h"
 #include "audio_video/studio/StudioSystem.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Clock.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/entity_ui/Gauge.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +176,104 @@ TEST_F(TkLoadingScreenTest, StartDelayAndFadeOutFollowTheClockThroughSlowFrames)
     EXPECT_FALSE(window.IsVisible());
     EXPECT_TRUE(m_oLog.Contains("Loading screen (loading screen): hidden"));
     m_oScreen.Unload();
+}
+
+namespace
+{
+bool gLoadingFocused = true;
+bool LoadingFocus()
+{
+    return gLoadingFocused;
+}
+class TkLoadingScreenFocusTest : public TkRootStateFixture
+{
+};
+// A root of the front door, which follows the application's focus.
+class TkLoadingScreenFrontDoorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_pSavesRoot = std::make_unique<ScopedSavesRoot>();
+        qCTkRootGs::SetFrontDoorWithoutWindow(true);
+        m_pRoot = new qCTkRootGs();
+        m_oGame.PushState(m_oTime, m_pRoot);
+    }
+    void TearDown() override
+    {
+        qCTkRootGs::s_pFocusQuery = nullptr;
+        m_oGame.PopAllStates(m_oTime);
+        qCTkRootGs::SetFrontDoorWithoutWindow(false);
+        m_pSavesRoot.reset();
+    }
+    void Frame()
+    {
+        m_oTime.Advance(0.25f);
+        m_oGame.Update(m_oTime);
+    }
+    qCTkGame m_oGame;
+    qSTime m_oTime;
+    qCTkRootGs* m_pRoot = nullptr;
+    std::unique_ptr<ScopedSavesRoot> m_pSavesRoot;
+};
+} // namespace
+
+// Shown at once, the sample screen stands over the render module's black picture, the level's
+// name hidden.
+TEST_F(TkLoadingScreenFocusTest, AtOnceTheSampleScreenShowsBlackWithoutTheLevelsName)
+{
+    Push();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    qCTkRootSettingsGo settings;
+    qCTkRootSettingsGo* const sample = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    qCTkLoadingScreen screen;
+    screen.Setup(&Scene(), qIGameState::GetRootWindow());
+    ASSERT_NE(screen.GetBackground(), nullptr);
+    ASSERT_NE(screen.GetLevelName(), nullptr);
+    qCTkLoadingScreen::SetShowLoadingAtOnce(true);
+    screen.Show(0.0f, true);
+    qCTkLoadingScreen::SetShowLoadingAtOnce(false);
+    const qCTexturePtr& black = module->GetDefaults()->m_apColorTextures[qCRenderDefaults::Black];
+    ASSERT_NE(black.Get(), nullptr);
+    EXPECT_EQ(screen.GetBackground()->m_oTexture.Get(), black.Get());
+    EXPECT_FALSE(screen.GetLevelName()->IsVisible());
+    screen.Stop();
+    screen.Unload();
+    Scene().SetRootSettings(sample);
+}
+
+// The fade after a finish stands still while the application has lost the focus.
+TEST_F(TkLoadingScreenFrontDoorTest, TheFadeOutWaitsWhileTheApplicationHasNoFocus)
+{
+    qCTkRootGs::s_pFocusQuery = &LoadingFocus;
+    gLoadingFocused = true;
+    Frame();
+    ASSERT_FALSE(m_pRoot->IsFocusLost());
+    qCTkLoadingScreen screen;
+    screen.m_bFadeOutAfterFinish = true;
+    screen.AdoptWindow(new qCUIWindow());
+    screen.Show(0.0f, true);
+    screen.Stop();
+    qCUIWindow& window = *screen.GetWindow();
+    screen.UpdateFadeOut(0.25f);
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f) << "the frame after the finish holds";
+    gLoadingFocused = false;
+    Frame();
+    Frame();
+    EXPECT_TRUE(m_pRoot->IsFocusLost());
+    screen.UpdateFadeOut(0.25f);
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f);
+    gLoadingFocused = true;
+    Frame();
+    Frame();
+    EXPECT_FALSE(m_pRoot->IsFocusLost());
+    screen.UpdateFadeOut(0.25f);
+    EXPECT_LT(window.GetOpacity(), 1.0f);
+    screen.Unload();
 }
 
 namespace

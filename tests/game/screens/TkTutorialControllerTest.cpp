@@ -1,11 +1,12 @@
 // Tutorials: the HUD's slots queue their controllers (the first shown, the others waiting, a
 // removal showing the next), the scene's seen records (one per key, cleared when the game starts
-// or stops), and the settings' stored versions (1.0 without the slot, a slot past 1 refused).
+// or stops), and the settings' stored versions (1.0 without the slot, any slot number read back).
 #include "game/screens/TkTutorialController.h"
 
 #include "app/SettingsTestSupport.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/hud/TkHud.h"
+#include "game/player/TkPlayerTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,67 @@ TEST(TkTutorials, SettingsOfEachVersionReadBack)
     ASSERT_TRUE(LoadFromText(old, older)) << old;
     EXPECT_EQ(older.m_uTutorialSlot, 0u) << "1.0 stores no slot";
 
+    // Any stored slot loads; the HUD has no third slot to show it in.
     written.m_uTutorialSlot = 2;
     text = SaveToText(written);
-    qCTkEntityCpntTutorialControllerSettings refused;
-    CLogCapture log;
-    EXPECT_FALSE(LoadFromText(text, refused));
-    EXPECT_EQ(refused.m_uTutorialSlot, 0u);
+    qCTkEntityCpntTutorialControllerSettings third;
+    EXPECT_TRUE(LoadFromText(text, third)) << text;
+    EXPECT_EQ(third.m_uTutorialSlot, 2u);
+}
+
+// Controllers in a game scene without a HUD screen: the second slot's tutorials of one key share a
+// record, seen once one of them is put away; the first slot's never are.
+TEST_F(TkPlayerEntityTest, SecondSlotTutorialsOfOneKeyShareTheirSeenStateUntilTheGameStops)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    qCTkEntityCpntTutorialControllerSettings first, second, firstSlot;
+    TkName(first, "Tuto_Jump");
+    TkName(second, "Tuto_Jump");
+    TkName(firstSlot, "Tuto_Run");
+    first.m_uTutorialSlot = second.m_uTutorialSlot = 1;
+    Add(first);
+    Build();
+    std::vector<std::unique_ptr<qCEntity>> others;
+    for (qCTkEntityCpntTutorialControllerSettings* settings : {&second, &firstSlot})
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(settings);
+        others.push_back(std::make_unique<qCEntity>(&scene));
+        others.back()->SetSceneHost(&m_oHost);
+        others.back()->Build(list);
+        others.back()->EnterScene();
+    }
+    const auto controller = [](const qCEntity& e) {
+        return static_cast<qCTkEntityCpntTutorialController*>(
+            e.FindCpnt(qCTkEntityCpntTutorialController::s_pMetaClass));
+    };
+    qCTkEntityCpntTutorialController* a = controller(*m_pEntity);
+    qCTkEntityCpntTutorialController* b = controller(*others[0]);
+    qCTkEntityCpntTutorialController* c = controller(*others[1]);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->GetTutorialKey(), "\\Tuto_Jump\\"_qs);
+    EXPECT_EQ(a->GetSeenRecord(), b->GetSeenRecord());
+    ASSERT_NE(a->GetSeenRecord(), nullptr);
+    EXPECT_EQ(c->GetSeenRecord(), nullptr) << "the first slot keeps no record";
+    EXPECT_EQ(scene.GetTutorialRecordCount(), 1u);
+    CTkValueLog &seenB = m_aoLogs[0], &seenC = m_aoLogs[1];
+    Listen(b, qCTkEntityCpntTutorialController::kSeenValueId, seenB);
+    Listen(c, 0x15EF9BD8u, seenC);
+
+    a->Activate();
+    EXPECT_TRUE(a->IsShowing());
+    a->Deactivate();
+    EXPECT_FALSE(a->IsShowing());
+    b->UnbindPersistentData();
+    b->BindPersistentData();
+    c->Activate();
+    c->Deactivate();
+    EXPECT_EQ(seenB.Joined(), "1") << "the first one seen counts for the second";
+    EXPECT_EQ(seenC.Joined(), "0");
+
+    b->Activate();
+    b->Deactivate();
+    EXPECT_EQ(seenB.Joined(), "1 1");
+    others.clear();
 }

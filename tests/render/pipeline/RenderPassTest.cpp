@@ -6,6 +6,7 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/ShaderParam.h"
 #include "render/ShaderParamSet.h"
+#include "render/ShaderVariant.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/layers/RenderPass.h"
 
@@ -94,7 +95,6 @@ TEST(RenderPassTest, EqualBlendStatesShareOneTableEntry)
 TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
 {
     qSMaterialPassSwitches switches;
-    switches.m_uShaderQuality = 5;
     qSRenderViewData view;
     view.m_uVariantFlags = 0x5;
     qSRenderDraw draw;
@@ -104,8 +104,14 @@ TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
     draw.m_pParticleTank = reinterpret_cast<qCParticleTank*>(&particles);
     draw.m_pBindPose = bones;
     draw.m_uInstanceCount = 3;
+    // The engine's quality, as the variants made for the key carry it.
+    const u32 engineQuality = GetEngineShadowQuality();
+    SetEngineShadowQuality(1);
+    EXPECT_EQ(KeyField(BuildShaderVariantKey(draw, view, 0, switches), 4, 3), 1u);
+    SetEngineShadowQuality(3);
     const u64 key = BuildShaderVariantKey(draw, view, 0, switches);
-    EXPECT_EQ(KeyField(key, 4, 3), 5u);
+    SetEngineShadowQuality(engineQuality);
+    EXPECT_EQ(KeyField(key, 4, 3), 3u);
     EXPECT_EQ(KeyField(key, 7, 1), 1u);
     EXPECT_EQ(KeyField(key, 15, 4), 0x5u);
     EXPECT_EQ(KeyField(key, 19, 1), 1u);

@@ -14,22 +14,22 @@
 #include <cmath>
 #include <vector>
 
-TEST(ShadowMapSize, IniTextIsCheckedAndSizesStayInRange)
+TEST(ShadowMapSize, IniTextIsReadAsAnIntegerAndTheOverrideStandsAsItIs)
 {
     struct SText
     {
         const char* m_pText;
-        u32 m_uSize;
+        i32 m_iSize;
         bool m_bValid;
     } texts[] = {
-        {"4096", 4096, true},  {" 512 ", 512, true},    {"0", 2048, false},   {"-5", 2048, false},
-        {"abc", 2048, false},  {"12x", 2048, false},    {"", 2048, false},    {"99999999999", 2048, false},
-        {nullptr, 2048, false},
+        {"4096", 4096, true}, {" 512 ", 512, true}, {"12x", 12, true},    {"0", 0, true},
+        {"-5", -5, true},     {"abc", 2048, false}, {"", 2048, false},    {nullptr, 2048, false},
+        {"99999999999", 2147483647, true},
     };
     for (const SText& t : texts)
     {
         bool valid = !t.m_bValid;
-        EXPECT_EQ(ParseShadowMapSize(t.m_pText, &valid), t.m_uSize) << (t.m_pText ? t.m_pText : "null");
+        EXPECT_EQ(ParseShadowMapSize(t.m_pText, &valid), t.m_iSize) << (t.m_pText ? t.m_pText : "null");
         EXPECT_EQ(valid, t.m_bValid) << (t.m_pText ? t.m_pText : "null");
     }
     struct SSize
@@ -39,9 +39,14 @@ TEST(ShadowMapSize, IniTextIsCheckedAndSizesStayInRange)
         {2, 2048, 8192, 0, 4096},
         {4, 2048, 8192, 0, 8192},
         {4, 2048, 8192, 1024, 1024},
-        // The override is clamped too: a size the device cannot make would fail the target.
-        {1, 2048, 8192, 100000, 8192},
+        // The override is every map's side, even above what the device takes.
+        {1, 2048, 8192, 100000, 100000},
+        {1, 2048, 8192, 8, 8},
+        // No floor but for an empty map.
+        {1, 8, 8192, 0, 8},
         {0, 2048, 8192, 0, 16},
+        // A negative base compares as unsigned.
+        {1, u32(-5), 8192, 0, 8192},
         // factor x base past 32 bits.
         {0xFFFFFFFFu, 0x10000u, 8192, 0, 8192},
     };

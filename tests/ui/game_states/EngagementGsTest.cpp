@@ -118,6 +118,34 @@ TEST_F(EngagementTest, ThePromptBlinksAndConsoleFramesHide)
     EXPECT_EQ(state->GetBlinkPhase(), 0.0f);
 }
 
+// The prompt label shows its own text; the back label takes the back sentence's text only when the
+// sentence is valid (here its text is not resolved: no placeholder is written).
+TEST_F(EngagementTest, TheLabelsKeepTheirTextsUnlessTheBackSentenceIsValid)
+{
+    WriteScreen("Labels.level.ot", [](qC2dElementDesc& root) {
+        root.AddChild(Label("BACK", 0.0f, 0.0f, 1.0f, 0.2f));
+        qC2dElementDesc* pc = Desc("PC_FRAME", 0.0f, 0.5f, 1.0f, 0.5f);
+        pc->AddChild(Label("PRESS_START_LABEL", 0.0f, 0.0f, 1.0f, 1.0f));
+        root.AddChild(pc);
+    });
+    Open();
+    auto* state = new qCEngagementGs();
+    state->m_oDesc = qSEngagementDesc(&scene, desktop, LevelPath("Labels.level.ot"), {0, 0, 1000, 500});
+    state->m_oDesc.m_bShowBack = true;
+    for (qCLocalSentence* sentence : {&state->m_oDesc.m_oPrompt, &state->m_oDesc.m_oBack})
+    {
+        sentence->Set("Texts"_qs, "Menu.csv"_qs, "PLAY"_qs);
+        sentence->m_iIndex = 0;
+    }
+    stack.Push(time, state);
+    ASSERT_NE(state->GetPromptLabel(), nullptr);
+    EXPECT_TRUE(state->GetPromptLabel()->GetText().IsEmpty());
+    auto* back = static_cast<qCUILabel*>(state->GetWindow()->FindDescendant(qCTString<>("BACK")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->GetText().IsEmpty());
+    EXPECT_TRUE(back->IsVisible());
+}
+
 TEST(EngagementDesc, IsValidWithASceneAParentALevelOutsideTheDefaultArchiveAndARect)
 {
     qCGameScene scene;

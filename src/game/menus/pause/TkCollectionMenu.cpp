@@ -318,9 +318,11 @@ void qCTkCollectionMenu::ShowPreview(u32 upgrade, bool visible)
 
 void qCTkCollectionMenu::FocusUpgrade(u32 upgrade)
 {
-    if (upgrade >= kUpgradeCount || upgrade == m_uFocusedUpgrade)
+    if (upgrade >= kUpgradeCount)
         return;
-    m_bSilentFocus = false;
+    // A press keeps the button it was made on quiet while it keeps the focus.
+    if (upgrade != m_uFocusedUpgrade)
+        m_bSilentFocus = false;
     if (m_uFocusedUpgrade < kUpgradeCount)
     {
         qTkMenuUi::Show(CollectionChild(GetUpgrade(m_uFocusedUpgrade), "SELECTED"), false, false);

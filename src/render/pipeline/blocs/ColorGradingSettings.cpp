@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "resources/GlobalResourceRef.h"
 
 #include <cstring>
 
@@ -14,6 +15,12 @@ void Register(qIMetaClass* meta, const char* label)
     metaClass->SetLabel(qCTStringRef<qChar>(label));
     metaClass->SetVersion(1, 0);
 }
+
+const u32 kNeutralTableFlags = qCColorGradingSettings::kTableLoadFlags;
+// The neutral table's file; every grading object takes the table through the texture library.
+qCTGlobalResourceRef<qCTexture> g_oNeutralColorTable("shaders"_qs,
+                                                     qCTStringRef<>(qCColorGradingSettings::kNeutralTableFile),
+                                                     &kNeutralTableFlags);
 
 bool HasRgbaTexels(const qCTexture* texture)
 {
@@ -39,10 +46,7 @@ Q_META_CLASS_REGISTER(qCGammaRenderSettings, qIRenderPipelineSettings, MetaClass
 qCTexturePtr GetNeutralColorTable()
 {
     qCTexturePtr table;
-    qCResourceRef path;
-    path.Set("shaders"_qs, qCTStringRef<>(qCColorGradingSettings::kNeutralTableFile));
-    const u32 flags = qCColorGradingSettings::kTableLoadFlags;
-    GetTextureLibrary().GetResource(path, &flags, table);
+    GetTextureLibrary().GetResource(g_oNeutralColorTable, g_oNeutralColorTable.GetFlags(), table);
     return table;
 }
 

@@ -139,9 +139,9 @@ struct qSForwardLightPools
 };
 
 // Process-wide switches of variant selection.
+// The shader quality of draw keys is the engine's (GetEngineShadowQuality), as every other key's.
 struct qSMaterialPassSwitches
 {
-    u32 m_uShaderQuality = 0;
     bool m_bShadows = true;
     bool m_bFog = true;
     // Every lit draw takes light mode 7.

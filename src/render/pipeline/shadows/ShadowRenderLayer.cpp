@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 Q_META_CLASS_REGISTER(qCShadowRenderLayer, qIRenderLayer, MetaClassOption_NoCopy, nullptr)
@@ -41,52 +42,44 @@ bool AreShadowsEnabled()
     return GetMaterialPassSwitches().m_bShadows;
 }
 
-u32 ParseShadowMapSize(const char* text, bool* valid)
+i32 ParseShadowMapSize(const char* text, bool* valid)
 {
     if (valid)
         *valid = false;
     if (!text)
-        return kDefaultShadowMapSize;
-    while (*text == ' ' || *text == '\t')
-        ++text;
+        return i32(kDefaultShadowMapSize);
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(text, &end, 10);
-    if (end == text || errno == ERANGE)
-        return kDefaultShadowMapSize;
-    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
-        ++end;
-    if (*end != '\0' || value <= 0 || value > 0xFFFFFFFFll)
-        return kDefaultShadowMapSize;
+    if (end == text)
+        return i32(kDefaultShadowMapSize);
     if (valid)
         *valid = true;
-    return u32(value);
+    return i32(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 u32 ComputeShadowMapSize(u32 factor, u32 base, u32 maxTexture, u32 sizeOverride)
 {
-    const u64 upper = std::max<u64>(maxTexture, kMinShadowMapSize);
-    const u64 size = sizeOverride != 0 ? u64(sizeOverride) : u64(factor) * u64(base);
-    return u32(std::clamp<u64>(size, kMinShadowMapSize, upper));
+    if (sizeOverride != 0)
+        return sizeOverride;
+    const u32 size = u32(std::min<u64>(u64(factor) * u64(base), maxTexture));
+    return size != 0 ? size : kMinShadowMapSize;
 }
 
-u32 GetBaseShadowMapSize()
+i32 GetBaseShadowMapSize()
 {
     if (const auto* section = qGlApplicationSettings.FindSection<qCRenderApplicationSettingsSection>())
-    {
-        const i32 value = section->m_oShadowMapSize.Get();
-        return value > 0 ? u32(value) : kDefaultShadowMapSize;
-    }
+        return section->m_oShadowMapSize.Get();
     const qCIniFile* ini = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance()->GetSettingsIni() : nullptr;
     char buffer[128] = {};
     if (!ini || !ini->GetString("Render", "ShadowMapSize", buffer, sizeof(buffer)))
-        return kDefaultShadowMapSize;
+        return i32(kDefaultShadowMapSize);
     bool valid = false;
-    const u32 size = ParseShadowMapSize(buffer, &valid);
+    const i32 size = ParseShadowMapSize(buffer, &valid);
     static std::atomic<bool> s_bReported{false};
     if (!valid && !s_bReported.exchange(true))
-        qLogWarn("Engine settings, section \"Render\": ShadowMapSize \"%s\" is not a positive number; %u is used",
-                    buffer, kDefaultShadowMapSize);
+        qLogWarn("Engine settings, section \"Render\": ShadowMapSize \"%s\" is not a number; %u is used", buffer,
+                 kDefaultShadowMapSize);
     return size;
 }
 
@@ -171,7 +164,7 @@ qCShadowRenderLayer::~qCShadowRenderLayer()
 
 u32 qCShadowRenderLayer::ShadowMapSize(u32 factor) const
 {
-    return ComputeShadowMapSize(factor, GetBaseShadowMapSize(), m_uMaxTextureSize,
+    return ComputeShadowMapSize(factor, u32(GetBaseShadowMapSize()), m_uMaxTextureSize,
                                 GetShadowRenderSwitches().m_uSizeOverride);
 }
 

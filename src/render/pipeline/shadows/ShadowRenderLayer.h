@@ -47,23 +47,25 @@ struct qSShadowRenderSwitches
 {
     // Every pass renders every frame, whatever its update period.
     bool m_bRefreshEveryFrame = false;
-    // Non-zero: the size of every shadow map (still clamped to what the device takes).
+    // Non-zero: the size of every shadow map, as it stands.
     u32 m_uSizeOverride = 0;
 };
 qSShadowRenderSwitches& GetShadowRenderSwitches();
 bool AreShadowsEnabled();
 
 constexpr u32 kDefaultShadowMapSize = 2048;
+// The side a zero size becomes: an empty depth target would make no map and a texel size of 1/0.
 constexpr u32 kMinShadowMapSize = 16;
-// The "ShadowMapSize" text of the ini: a positive decimal integer. Anything else (empty, 0,
-// negative, not a number, trailing text, beyond 32 bits) answers the default with valid false.
-u32 ParseShadowMapSize(const char* text, bool* valid);
-// factor x base (in 64 bits), or the override when it is not 0, clamped to [16, maxTexture].
+// The "ShadowMapSize" text of the ini read as "%d": the leading decimal integer (sign allowed,
+// blanks skipped, clamped to 32 bits). Text without one answers the default with valid false.
+i32 ParseShadowMapSize(const char* text, bool* valid);
+// The override when it is not 0, as it stands; else factor x base (base taken as unsigned,
+// the product in 64 bits) up to maxTexture; a zero result gives kMinShadowMapSize.
 u32 ComputeShadowMapSize(u32 factor, u32 base, u32 maxTexture, u32 sizeOverride);
 // The base size: the "Render" section's value for the current profile when the settings hold
-// one, else the ini's "ShadowMapSize" of section "Render" (checked, a bad value logged once),
+// one, else the ini's "ShadowMapSize" of section "Render" (text without a number logged once),
 // else 2048.
-u32 GetBaseShadowMapSize();
+i32 GetBaseShadowMapSize();
 
 // One face or cascade of a shadow map. Draws take the layer's shadow material unless their
 // material brings a shadow mode of its own.

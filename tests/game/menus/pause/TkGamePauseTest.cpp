@@ -22,6 +22,7 @@
 #include "game/screens/TkHudSettings.h"
 #include "game_framework/InputKeyAction.h"
 #include "game/menus/TkMenuElements.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/elements/Navigation.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
@@ -531,6 +532,26 @@ TEST_F(TkPauseFixture, TheCollectionDrawsEachUpgradesStateAndPricesAgainstTheAmo
     // Back to the health upgrade: the spray preview hides, the health one shows none.
     page.FocusUpgrade(16);
     EXPECT_FALSE(Shown(root.FindDescendant("TIKLINIZERS_SPRAY"_qs)));
+    // A pressed upgrade that takes the focus again bounces again, quietly; the next one sounds.
+    qC2dElementAnim bouncy;
+    bouncy.m_sName = "Bouncy"_qs;
+    bouncy.m_fDuration = 0.35f;
+    qC2dElementAnimMgr::Get().AddAnim(&bouncy);
+    {
+        CLogCapture effects;
+        page.PressUpgrade();
+        page.GetUpgrade(16)->StopAnim();
+        page.FocusUpgrade(16);
+        EXPECT_EQ(page.GetUpgrade(16)->GetAnim(), &bouncy);
+        EXPECT_TRUE(Shown(page.GetUpgrade(16)->FindChild("SELECTED"_qs)));
+        EXPECT_TRUE(effects.Contains("UI effect 21"));
+        EXPECT_FALSE(effects.Contains("UI effect 0"));
+        page.FocusUpgrade(1);
+        EXPECT_TRUE(effects.Contains("UI effect 0"));
+    }
+    qC2dElementAnimMgr::Get().RemoveAnim(&bouncy);
+    page.GetUpgrade(16)->StopAnim();
+    page.GetUpgrade(1)->StopAnim();
     // The buttons let go of the page before their windows go.
     page.Close(m_oTime);
     root.DeleteChildren();
