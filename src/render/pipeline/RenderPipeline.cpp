@@ -1266,7 +1266,11 @@ void RenderWindowViewPipeline(qIRenderWindow* window)
     }
     if (skip == eSkip::None)
         view->m_pPipeline->RenderFrame();
-    else if (skip == eSkip::Loading && !gViewWarmUp.IsDone(*view->m_pPipeline))
+    // Also behind a loading screen over the covered view (the player's data loading at start-up):
+    // the warm-up there leaves the fade-in of a level's loading screen its own length.
+    else if ((skip == eSkip::Loading || (skip == eSkip::Covered && qIEngine::HasInstance() &&
+                                         qIEngine::GetInstance()->IsLoadingScreenShown())) &&
+             !gViewWarmUp.IsDone(*view->m_pPipeline))
         WarmUpUnseen(*view);
 }
 
