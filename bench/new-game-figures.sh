@@ -17,7 +17,8 @@
 #                  ("Loading screen (level): hidden"): the player sees the level and plays
 #   shown_to_control_s   the part of it from the loading screen's showing on
 #   load_to_control_s    the part of it from the level set applied on
-# Each log line is stamped with the clock as it reaches the script (the program flushes each line).
+# Each log line is stamped with the clock as it reaches the script (the program flushes each line);
+# with KEEP_OUT set, run N's stamped log is kept as "$KEEP_OUT.N".
 #
 # The first New game on software rendering in a 1280 x 720 window on 2 cores:
 #   bench/new-game-figures.sh build/release/qTiklinsGameDovel --cpus 13,14 --switch -perfprof=PC_Low
@@ -31,7 +32,7 @@ usage() {
 [ $# -ge 1 ] || usage
 program=$(readlink -f "$1")
 shift
-runs=3 screen=1280x720 cpus="" data="" max_control="" inner=0
+runs=3 screen=1280x720 cpus="" data="" max_control="" inner=0 run=1
 switches=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -42,6 +43,7 @@ while [ $# -gt 0 ]; do
     --max-control) max_control=$2; shift ;;
     --switch) switches+=("$2"); shift ;;
     --inner) inner=1 ;;
+    --run) run=$2; shift ;;
     *) usage ;;
     esac
     shift
@@ -62,7 +64,7 @@ if [ "$inner" -eq 1 ]; then
     # The stamps: each line as it comes.
     tail -s 0.05 -n +1 -F "$raw" 2> /dev/null | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done > "$out" &
     stamper=$!
-    trap 'kill $stamper 2> /dev/null; kill -KILL $pid 2> /dev/null; rm -f "$raw" "$out"; q_remove_user_folders' EXIT
+    trap 'kill $stamper 2> /dev/null; kill -KILL $pid 2> /dev/null; [ -n "${KEEP_OUT:-}" ] && cp "$out" "$KEEP_OUT.$run"; rm -f "$raw" "$out"; q_remove_user_folders' EXIT
     for _ in $(seq 1 1200); do
         grep -q "main window open" "$out" && break
         kill -0 "$pid" 2> /dev/null || break
@@ -99,7 +101,7 @@ figures=$(mktemp)
 trap 'rm -f "$figures"' EXIT
 for run in $(seq 1 "$runs"); do
     line=$("${launch[@]}" env -u SDL_VIDEODRIVER bash "$here/../tests/app/XvfbRun.sh" "-screen 0 ${screen}x24 -nolisten tcp" \
-        bash "$0" "$program" "${args[@]}" | tail -n 40)
+        bash "$0" "$program" "${args[@]}" --run "$run" | tail -n 40)
     last=$(echo "$line" | tail -n 1)
     if ! echo "$last" | grep -Eq '^[0-9.]+ [0-9.]+ [0-9.]+$'; then
         echo "FAIL: run $run:"

@@ -40,7 +40,7 @@
 #   taskset -c 0,1 bench/program-figures.sh build/release/qTiklinsGameDovel --mode window \
 #       --screen 1280x720 --level --seconds 20 --switch -perfprof=PC_Low
 # "-passtimes" (the program's developer switch) logs where the frames of such a run go, layer by
-# layer.
+# layer, and each program's first use with its time ("Render: program ... first used").
 set -u
 
 usage() {

@@ -1,5 +1,5 @@
-// What the frame benchmarks share: a hidden 320 x 180 OpenGL window with the GL render module and
-// the sample data's resource root, a view with its own target, a pipeline set up on it with GPU
+// What the frame benchmarks share: a hidden OpenGL window (320 x 180 unless asked) with the GL
+// render module and the sample data's resource root, a view with its own target, a pipeline set up on it with GPU
 // objects for its layers' targets, a game scene running sample levels, and one frame drawn either
 // as the pipeline's Execute runs it or layer by layer inside GPU timers. Included by bench/render
 // and bench/game.
@@ -16,6 +16,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "render/Camera.h"
 #include "render/GpuTimer.h"
@@ -52,17 +53,19 @@ struct SRig
     std::unique_ptr<qCRenderPipeline> m_pPipeline;
     std::unique_ptr<qCGameScene> m_pScene;
     std::map<std::string, f64> m_mLayerMs;
+    // The wall time of the rig's first frame, which builds the driver's programs; < 0 before it.
+    f64 m_fFirstFrameMs = -1.0;
 };
 
-// The window, the module and the resource root of the build tree's data folder; false when any is
-// missing (no display, no sample data).
-inline bool StartGl(SRig& rig, const char* caption)
+// The window, the module and the resource root of the build tree's data folder, the view's target
+// of width x height; false when any is missing (no display, no sample data).
+inline bool StartGl(SRig& rig, const char* caption, u32 width = kWidth, u32 height = kHeight)
 {
     EnsureMetaStarted();
     qSPlatformWindowParams params;
     params.m_pCaption = caption;
-    params.m_uWidth = kWidth;
-    params.m_uHeight = kHeight;
+    params.m_uWidth = width;
+    params.m_uHeight = height;
     params.m_bResizable = false;
     params.m_bHidden = true;
     qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
@@ -91,8 +94,8 @@ inline bool StartGl(SRig& rig, const char* caption)
 
     rig.m_oView.Init(CreateDynamicRenderTarget());
     qCRenderTarget& target = *rig.m_oView.m_pTarget;
-    target.m_uWidth = kWidth;
-    target.m_uHeight = kHeight;
+    target.m_uWidth = width;
+    target.m_uHeight = height;
     target.m_bUsesFramebuffer = true;
     target.CreateColorTexture(TextureFormat_RGBA8, 0);
     rig.m_pModule->CreateRenderTargetGpuObject(target);
@@ -108,6 +111,16 @@ inline void SetupPipeline(SRig& rig, std::unique_ptr<qCRenderPipeline> pipeline)
         if (layer->m_oTarget && layer->m_oTarget.Get() != rig.m_oView.m_pTarget.Get())
             rig.m_pModule->CreateRenderTargetGpuObject(*layer->m_oTarget);
     rig.m_pPipeline->CreateGlobalParams();
+}
+
+// The camera of the lit sample.
+inline void PlaceCamera(SRig& rig)
+{
+    rig.m_oCamera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
+    rig.m_oCamera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
+    rig.m_oCamera.SetFov(70.0f);
+    rig.m_oCamera.SetNear(0.1f);
+    rig.m_oCamera.SetFar(500.0f);
 }
 
 // A game scene with the entity context running the level (resource path under "Levels") for one
@@ -126,23 +139,21 @@ inline bool LoadLevel(SRig& rig, const qCTStringRef<>& level)
     rig.m_pScene->StartGame();
     rig.m_pScene->Frame(qSTime{0.02f, 0.02f}, noFlags);
     rig.m_pPipeline->SetScene(0, &rig.m_pScene->GetSceneGraph());
-
-    rig.m_oCamera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
-    rig.m_oCamera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
-    rig.m_oCamera.SetFov(70.0f);
-    rig.m_oCamera.SetNear(0.1f);
-    rig.m_oCamera.SetFar(500.0f);
+    PlaceCamera(rig);
     return true;
 }
 
 // One frame as the pipeline's Execute runs it.
 inline void Frame(SRig& rig)
 {
+    const u64 start = GetMonotonicNanoseconds();
     rig.m_pPipeline->SetupCamera(&rig.m_oCamera);
     rig.m_pPipeline->Prepare();
     rig.m_pPipeline->OnPrepared();
     rig.m_pPipeline->Execute();
     glFinish();
+    if (rig.m_fFirstFrameMs < 0.0)
+        rig.m_fFirstFrameMs = f64(GetMonotonicNanoseconds() - start) * 1e-6;
 }
 
 // count frames run layer by layer as Execute runs them (the shadow layers first), each layer

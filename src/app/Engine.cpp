@@ -595,6 +595,7 @@ void qIEngine::ResetFrameClock()
     m_iLastFrameTime = Now();
     m_iTotalTime = 0;
     m_iLastLoadingDraw = -1;
+    m_iLastLoadingDrawEnd = -1;
     m_iCurrentLoadingCallback = -1;
     m_bLoadingScreenShown = false;
     SetLoadingProgressFunction(&LoadingProgressCallback);
@@ -684,7 +685,10 @@ void qIEngine::RemoveLoadingProgressCallback(qTLoadingProgressDraw callback, voi
 void qIEngine::SetLoadingScreenShown(bool shown)
 {
     if (shown && !m_bLoadingScreenShown)
+    {
         m_iLastLoadingDraw = Now();
+        m_iLastLoadingDrawEnd = -1;
+    }
     m_bLoadingScreenShown = shown;
 }
 
@@ -692,14 +696,23 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
 {
     if (!m_bLoadingScreenShown && !GetFrameSettings().m_bShowLoadingProgress)
         return;
+    // A step inside a window's frame (a program built while the view draws) would open a frame
+    // inside that one.
+    if (m_uWindowRenderDepth > 0)
+        return;
     const i64 now = Now();
     if (m_iLastLoadingDraw < 0)
     {
         m_iLastLoadingDraw = now;
+        m_iLastLoadingDrawEnd = -1;
         return;
     }
     const i64 since = now - m_iLastLoadingDraw;
-    if (since < kLoadingProgressIntervalMicroseconds || m_vLoadingCallbacks.IsEmpty())
+    // The interval counts from the end of the last draw: on a slow renderer a draw longer than
+    // the interval would otherwise come at every step and take the load's time. The first draw
+    // builds the screen's pictures once: the next counts from its start.
+    const i64 last = m_iLastLoadingDrawEnd > m_iLastLoadingDraw ? m_iLastLoadingDrawEnd : m_iLastLoadingDraw;
+    if (now - last < kLoadingProgressIntervalMicroseconds || m_vLoadingCallbacks.IsEmpty())
         return;
     qIRenderWindow* mainWindow = GetMainWindow();
     if (!mainWindow)
@@ -719,6 +732,7 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
     m_iCurrentLoadingCallback = -1;
     mainWindow->EndFrame();
     PumpWindowMessages(m_oTime);
+    m_iLastLoadingDrawEnd = m_iLastLoadingDrawEnd < 0 ? 0 : Now();
 }
 
 i32 ForwardLoadProgress(u32 code, const qSProgressRecord* record)

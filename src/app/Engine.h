@@ -424,6 +424,8 @@ protected:
     qCTVector<qSLoadingProgressEntry> m_vLoadingCallbacks;
     i32 m_iCurrentLoadingCallback = -1;
     i64 m_iLastLoadingDraw = -1;
+    // When the last loading draw ended: the next waits its interval from there.
+    i64 m_iLastLoadingDrawEnd = -1;
     bool m_bLoadingScreenShown = false;
 
     qSEngineOverlayText m_aOverlayTexts[qSEngineOverlayText::Count];

@@ -596,6 +596,66 @@ TEST_F(EngineFrameTest, LoadingProgressIsDrawnAtMostEveryFiftyMilliseconds)
     m_Engine.DestroyWindow(main);
 }
 
+TEST_F(EngineFrameTest, LoadingProgressWaitsItsIntervalFromTheEndOfASlowDraw)
+{
+    // A software renderer's draw can take longer than the interval: counted from the draw's start,
+    // every step of the load would draw again and the draws would take the load's time.
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    m_Engine.ResetFrameClock();
+    std::vector<i64> since;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        static_cast<std::vector<i64>*>(user)->push_back(record.m_iSincePrevious);
+        qSTestClock::s_iNow += 80000;
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &since);
+    m_Engine.SetLoadingScreenShown(true);
+    qSTestClock::s_iNow += 50000;
+    CallLoadingProgress(1, qSLoadingProgress{0.1f, 1});
+    ASSERT_EQ(since, (std::vector<i64>{50000}));
+    // The first draw builds the screen's pictures: the next counts from its start.
+    qSTestClock::s_iNow += 10000;
+    CallLoadingProgress(1, qSLoadingProgress{0.15f, 1});
+    ASSERT_EQ(since, (std::vector<i64>{50000, 90000}));
+    for (i32 step = 0; step < 4; ++step)
+    {
+        qSTestClock::s_iNow += 10000;
+        CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
+    }
+    EXPECT_EQ(since.size(), 2u) << "40 ms after the second slow draw ended";
+    qSTestClock::s_iNow += 10000;
+    CallLoadingProgress(1, qSLoadingProgress{0.3f, 1});
+    EXPECT_EQ(since, (std::vector<i64>{50000, 90000, 130000})) << "50 ms after its end; the time since it began";
+    m_Engine.SetLoadingScreenShown(false);
+    m_Engine.RemoveLoadingProgressCallback(draw, &since);
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, LoadingProgressDrawsNoFrameInsideAWindowsFrame)
+{
+    // A program built while the view draws steps the load's progress: a loading frame drawn then
+    // would open a frame inside the window's own.
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    m_Engine.ResetFrameClock();
+    std::vector<i64> since;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        static_cast<std::vector<i64>*>(user)->push_back(record.m_iSincePrevious);
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &since);
+    m_Engine.SetLoadingScreenShown(true);
+    m_Engine.EnterWindowRender();
+    qSTestClock::s_iNow += 60000;
+    CallLoadingProgress(1, qSLoadingProgress{0.1f, 1});
+    EXPECT_TRUE(since.empty());
+    m_Engine.LeaveWindowRender();
+    CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
+    EXPECT_EQ(since, (std::vector<i64>{60000}));
+    m_Engine.SetLoadingScreenShown(false);
+    m_Engine.RemoveLoadingProgressCallback(draw, &since);
+    m_Engine.DestroyWindow(main);
+}
+
 TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
 {
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);

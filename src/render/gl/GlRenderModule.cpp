@@ -29,6 +29,7 @@
 #include "render/gl/GlParticleTankBuffer.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlslProgram.h"
+#include "render/pipeline/PassTimes.h"
 #include "render/pipeline/RenderLayer.h"
 #include "resources/ResourceDatabase.h"
 
@@ -1020,6 +1021,8 @@ void qCGlslRenderModule::DeleteCachedProgram(qCShaderVariant& variant)
 
 bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
 {
+    if (m_pFirstUse == &variant)
+        EndFirstUse();
     auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
     if (info)
     {
@@ -1031,11 +1034,34 @@ bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
     return true;
 }
 
+void qCGlslRenderModule::EndFirstUse()
+{
+    if (!m_pFirstUse)
+        return;
+    const u64 ns = GetMonotonicNanoseconds() - m_uFirstUseStart;
+    qCResourceRef reference;
+    if (m_pFirstUse->m_pShader)
+        m_pFirstUse->m_pShader->GetReference(reference);
+    qLogInfo("Render: program %s (variant %" PRIu64 ") first used, %.1f ms to its next bind", reference.GetName().CStr(),
+             m_pFirstUse->m_uKey, double(ns) * 1e-6);
+    m_pFirstUse = nullptr;
+}
+
 void qCGlslRenderModule::BindShaderProgram(qCShaderVariant& variant)
 {
+    EndFirstUse();
     auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
     if (info && info->m_uProgram && !info->m_bFailed)
     {
+        if (!info->m_bUsed)
+        {
+            info->m_bUsed = true;
+            if (qCPassTimes::IsEnabled())
+            {
+                m_pFirstUse = &variant;
+                m_uFirstUseStart = GetMonotonicNanoseconds();
+            }
+        }
         glUseProgram(info->m_uProgram);
         m_uCurrentProgram = info->m_uProgram;
         m_pCurrentProgramInfo = info;
@@ -1047,6 +1073,7 @@ void qCGlslRenderModule::BindShaderProgram(qCShaderVariant& variant)
 
 void qCGlslRenderModule::UnbindShaderProgram()
 {
+    EndFirstUse();
     if (!m_uCurrentProgram)
         return;
     for (u32 unit = 0; unit < m_uUsedTextureUnits; ++unit)

@@ -270,8 +270,14 @@ public:
     void ReflectIntoVariant(qCShaderVariant& variant, u32 program);
 
 private:
+    // Under "-passtimes": the time from a program's first bind to the next bind, logged with its
+    // name. A software rasteriser builds a program for each draw state at its first draw, which is
+    // what a level's first frame spends; the log names what a warm-up missed.
+    void EndFirstUse();
 
     qCGlslBinaryCache m_oBinaryCache;
+    const qCShaderVariant* m_pFirstUse = nullptr;
+    u64 m_uFirstUseStart = 0;
     u32 m_uCurrentProgram = 0;
     qCGlslShaderInfo* m_pCurrentProgramInfo = nullptr;
     u32 m_uUsedTextureUnits = 0;

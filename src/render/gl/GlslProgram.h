@@ -32,6 +32,8 @@ public:
     u32 m_uGeometryShader = 0;
     u32 m_uProgram = 0;
     bool m_bFailed = false;
+    // Bound for a draw once (the program's first use is timed under "-passtimes").
+    bool m_bUsed = false;
     i32 m_aiAttributes[kGlslAttributeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     i32 m_aiInstanceAttributes[kGlslInstanceAttributeCount] = {-1, -1, -1};
 };

@@ -12,6 +12,7 @@
 #include "app/TaskScheduler.h"
 #include "kernel/files/File.h"
 #include "kernel/files/UserFolders.h"
+#include "platform/Clock.h"
 #include "render/Camera.h"
 #include "render/Image.h"
 #include "render/Material.h"
@@ -20,6 +21,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/PostFxRenderLayer.h"
 #include "render/pipeline/PassTimes.h"
+#include "render/pipeline/PipelineWarmUp.h"
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
@@ -322,6 +324,51 @@ void qCRenderPipeline::Execute()
     SetCurrentParamSet(previous);
     if (module)
         module->EndRenderPipeline(m_pView);
+}
+
+bool qSPipelineWarmUp::Step(qCRenderPipeline& pipeline, u64 budgetNs)
+{
+    if (m_pPipeline != &pipeline)
+    {
+        m_pPipeline = &pipeline;
+        m_uNext = 0;
+        m_bDone = false;
+    }
+    qCRenderView* view = pipeline.GetView();
+    if (m_bDone || !view)
+        return m_bDone;
+    const u64 start = GetMonotonicNanoseconds();
+    pipeline.Prepare();
+    pipeline.OnPrepared();
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (module)
+        module->BeginRenderPipeline(view);
+    qCShaderParamSetEx* const previous = qCRenderPipeline::GetCurrentParamSet();
+    qCRenderPipeline::SetCurrentParamSet(&pipeline.GetParamSet());
+    if (m_uNext == 0)
+        for (qIRenderLayer* layer : pipeline.GetExtraLayers())
+        {
+            layer->Render(pipeline, *view);
+            layer->EndFrame(pipeline, *view);
+        }
+    u32 index = 0;
+    for (qIRenderLayer* layer : pipeline.GetOrderedLayers())
+    {
+        if (index++ < m_uNext)
+            continue;
+        layer->Render(pipeline, *view);
+        layer->EndFrame(pipeline, *view);
+        m_uNext = index;
+        if (GetMonotonicNanoseconds() - start >= budgetNs)
+            break;
+    }
+    for (qIShadowManager* manager : pipeline.GetShadowManagers())
+        manager->EndFrame();
+    qCRenderPipeline::SetCurrentParamSet(previous);
+    if (module)
+        module->EndRenderPipeline(view);
+    m_bDone = m_uNext >= pipeline.GetOrderedLayers().GetCount();
+    return m_bDone;
 }
 
 void qCRenderPipeline::SetScene(u64 scene, qCSceneGraph* sceneGraph)
@@ -1155,6 +1202,27 @@ namespace
 {
 qCRenderPipeline* gMainViewPipeline = nullptr;
 
+// The warm-up draws the whole frame in one: cut into slices of a few layers it went on until
+// the load began and the load waited for its last slice, while the first frame still built what
+// was left (a single layer takes up to a few tenths of a second to build on a software rasteriser).
+constexpr u64 kWarmUpWholeFrame = ~0ull;
+qSPipelineWarmUp gViewWarmUp;
+
+// Behind a loading screen fading in over black the view's frame is drawn once and cleared away
+// unseen: the level's first frame then builds only the programs of its own content (at 1280 x 720
+// on a software rasteriser the full-screen passes' take nearly a second, longer than the fade-in,
+// which the load then waits for).
+void WarmUpUnseen(qCRenderView& view)
+{
+    if (gViewWarmUp.Step(*view.m_pPipeline, kWarmUpWholeFrame))
+        qLogInfo("Render: the view's programs are built, unseen behind the loading screen");
+    if (qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr)
+    {
+        module->SetRenderTarget(view.m_pTarget.Get());
+        module->Clear(view.m_oClearColour, true, true);
+    }
+}
+
 // The engine draws each window's view through the pipeline the view names. A hidden window (a
 // headless run's) shows nothing: its picture is not made; nor is it while the game shows no scene
 // in the view, or under a UI that covers the whole view with opaque content (the scene still
@@ -1198,6 +1266,12 @@ void RenderWindowViewPipeline(qIRenderWindow* window)
     }
     if (skip == eSkip::None)
         view->m_pPipeline->RenderFrame();
+    // Also behind a loading screen over the covered view (the player's data loading at start-up):
+    // the warm-up there leaves the fade-in of a level's loading screen its own length.
+    else if ((skip == eSkip::Loading || (skip == eSkip::Covered && qIEngine::HasInstance() &&
+                                         qIEngine::GetInstance()->IsLoadingScreenShown())) &&
+             !gViewWarmUp.IsDone(*view->m_pPipeline))
+        WarmUpUnseen(*view);
 }
 
 struct SInstallViewPipelineCall

@@ -15,6 +15,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/PassTimes.h"
+#include "render/pipeline/PipelineWarmUp.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -445,6 +446,44 @@ TEST_F(RenderPipelineFrameTest, DeferredCallsRunOnceAtTheNextExecution)
     m_oPipeline.Execute();
     EXPECT_EQ(m_vEvents, (std::vector<std::string>{"later", "Layer"}));
     EXPECT_EQ(m_oPipeline.GetDeferredCallCount(), 0u);
+}
+
+// A warm-up draws the frame a slice at a time: a slice ends after the layer that passed its time
+// (1 ns: every layer), the deferred calls wait for the next execution, and once every layer has
+// run the warm-up is over; another pipeline's starts over.
+TEST_F(RenderPipelineFrameTest, AWarmUpRunsTheLayersASliceAtATimeThenNoMore)
+{
+    Add("A", true);
+    Add("B", true);
+    Add("C", true);
+    m_oPipeline.SortLayers();
+    ASSERT_EQ(Ordered(), "C B A");
+    m_oPipeline.AddDeferredCall([](void* e) { static_cast<std::vector<std::string>*>(e)->push_back("call"); },
+                                &m_vEvents);
+    qSPipelineWarmUp warmUp;
+    EXPECT_FALSE(warmUp.Step(m_oPipeline, 1));
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"C"}));
+    EXPECT_FALSE(warmUp.Step(m_oPipeline, 1));
+    EXPECT_FALSE(warmUp.IsDone(m_oPipeline));
+    EXPECT_TRUE(warmUp.Step(m_oPipeline, 1));
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_TRUE(warmUp.IsDone(m_oPipeline));
+    m_vEvents.clear();
+    EXPECT_TRUE(warmUp.Step(m_oPipeline, 1));
+    EXPECT_TRUE(m_vEvents.empty());
+    m_oPipeline.Execute();
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"call", "C", "B", "A"}));
+
+    // A whole slice of time runs every layer at once.
+    CCameraPipeline other;
+    other.Setup(&m_oView);
+    other.AddLayer(new CLoggingLayer("D", true));
+    other.SortLayers();
+    m_vEvents.clear();
+    EXPECT_FALSE(warmUp.IsDone(other));
+    EXPECT_TRUE(warmUp.Step(other, 1'000'000'000'000ull));
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"D"}));
+    other.Clear();
 }
 
 // A pending call is taken out by its function and argument, the first match only; one that ran
