@@ -286,30 +286,47 @@ namespace
 {
 // The larger of the angular and the positional share of the way still left from current to next,
 // measured against previous to next; each share is 1 when only the current gap is open, 0 when
-// neither is.
-f32 ShareLeft(const qCCamera& previous, const qCCamera& current, const qCCamera& next, const qCVec3& previousPoint,
-              const qCVec3& currentPoint, const qCVec3& nextPoint)
+// neither is. Orientations come in the order previous, current, next.
+f32 ShareLeft(const qCQuaternion (&turns)[3], f32 (*angle)(const qCQuaternion&, const qCQuaternion&),
+              const qCVec3& previousPoint, const qCVec3& currentPoint, const qCVec3& nextPoint)
 {
-    const qCQuaternion qNext = LookRotation(next);
-    const f32 a1 = AngleTo(qNext, LookRotation(previous));
-    const f32 a2 = AngleTo(qNext, LookRotation(current));
+    const f32 a1 = angle(turns[2], turns[0]);
+    const f32 a2 = angle(turns[2], turns[1]);
     const f32 angular = a1 > 0.0f ? std::clamp(a2 / a1, 0.0f, 1.0f) : (a2 > 0.0f ? 1.0f : 0.0f);
     const f32 d1 = (previousPoint - nextPoint).GetSquaredNorm();
     const f32 d2 = (currentPoint - nextPoint).GetSquaredNorm();
     const f32 positional = d1 > 0.0f ? std::clamp(std::sqrt(d2 / d1), 0.0f, 1.0f) : (d2 > 0.0f ? 1.0f : 0.0f);
     return std::max(angular, positional);
 }
+
+// The turn between two orientations along the shorter arc: q and -q are one orientation, and
+// the sign the conversion from axes picks flips across some view directions, where the plain
+// dot product would read a small turn as a full turn less it.
+f32 ShorterTurn(const qCQuaternion& a, const qCQuaternion& b)
+{
+    return 2.0f * std::acos(std::clamp(std::fabs(a.Dot(b)), 0.0f, 1.0f));
+}
+
+// The orientation of the vector from the look-at point back to the eye.
+qCQuaternion BackRotation(const qCCamera& camera)
+{
+    qCQuaternion q;
+    q.SetLookRotation(camera.m_v3Eye - camera.m_v3Target, camera.m_v3Up);
+    return q;
+}
 } // namespace
 
 f32 qCCameraSceneContext::ComputeInterruptedBlendTime(const qCCamera& old, const qCCamera& snapshot,
                                                       const qCCamera& next, f32 duration)
 {
-    return ShareLeft(old, snapshot, next, old.m_v3Eye, snapshot.m_v3Eye, next.m_v3Eye) * duration;
+    const qCQuaternion turns[3] = {LookRotation(old), LookRotation(snapshot), LookRotation(next)};
+    return ShareLeft(turns, &AngleTo, old.m_v3Eye, snapshot.m_v3Eye, next.m_v3Eye) * duration;
 }
 
 f32 GetCameraTransitionFraction(const qCCamera& previous, const qCCamera& current, const qCCamera& next, f32 scale)
 {
-    return ShareLeft(previous, current, next, previous.m_v3Target, current.m_v3Target, next.m_v3Target) * scale;
+    const qCQuaternion turns[3] = {BackRotation(previous), BackRotation(current), BackRotation(next)};
+    return ShareLeft(turns, &ShorterTurn, previous.m_v3Target, current.m_v3Target, next.m_v3Target) * scale;
 }
 
 void qCCameraSceneContext::_FinalCameraUpdate(const qSTime& time)

@@ -142,6 +142,8 @@ void qCGoCptCinematic::Play(bool loop, bool updateNow)
     qCCinematicPlayer& player = GetPlayer();
     if (player.m_bIsPlaying || (m_bPlayOnlyOnce && m_bHasEverPlayed))
         return;
+    if (GetScene() && !GetScene()->MayPlayCinematic())
+        return;
     m_bHasEverPlayed = true;
     player.Play(loop, 0.0f, updateNow);
     // A timeline that ended in its first update leaves the step at the step's next run.

@@ -23,7 +23,12 @@ class qILensRenderQuad : public qCTNodeListNode<qILensRenderQuad>
 {
 public:
     qILensRenderQuad() = default;
-    qILensRenderQuad(const qILensRenderQuad&) = delete;
+    // A copy takes the material and texture (a count each) and is in no layer: a layer and batch
+    // it is not linked into would be skipped by the next add and outlived by the copy.
+    qILensRenderQuad(const qILensRenderQuad& other)
+        : qCTNodeListNode<qILensRenderQuad>(other), m_pMaterial(other.m_pMaterial), m_pTexture(other.m_pTexture)
+    {
+    }
     qILensRenderQuad& operator=(const qILensRenderQuad&) = delete;
     // A quad that dies while registered leaves its layer (its batch goes when it was the last).
     virtual ~qILensRenderQuad();

@@ -15,7 +15,7 @@
 
 Q_META_CLASS_REGISTER(qC3dParticleEffectorPhysicCollisionSettings, qI3dParticleEffectorSetting, MetaClassOption_None,
                       &qC3dParticleEffectorPhysicCollisionSettings::_RegisterMembers)
-Q_META_CLASS_REGISTER(qC3dParticleEffectorPhysicCollision, qI3dParticleEffector, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qC3dParticleEffectorPhysicCollision, qI3dParticleEffector, MetaClassOption_None, nullptr)
 
 void qC3dParticleEffectorPhysicCollisionSettings::_RegisterMembers(qIMetaClass* meta)
 {

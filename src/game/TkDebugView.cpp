@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameScene.h"
@@ -27,7 +28,7 @@ namespace
 {
 // "-debugdraw=<name>[,<name>...]", a developer's switch: the entity components of the classes it
 // names (and of the classes derived from them) draw their debug shapes as if the view asked for
-// them, whatever their settings say; a debug-draw flag's label ("WorldOBox", "Detector") turns
+// them and their settings' debug-draw switch were on; a debug-draw flag's label ("WorldOBox", "Detector") turns
 // that flag on. Read once a run.
 const std::vector<const qIMetaClass*>& RequestedCpntClasses()
 {
@@ -66,7 +67,15 @@ void DrawRequestedCpnts(const qCEntity& entity, qCImRenderer& renderer, const st
         for (const qIMetaClass* wanted : classes)
             if (meta && meta->IsKindOf(wanted))
             {
+                // The component's own debug-draw switch, on for this call only: the settings are
+                // shared by every entity built from them.
+                qIEntityCpntSettings* settings = cpnt->GetSettings();
+                const bool was = settings && settings->m_bDebugDraw;
+                if (settings)
+                    settings->m_bDebugDraw = true;
                 cpnt->DebugDraw(&renderer, &params);
+                if (settings)
+                    settings->m_bDebugDraw = was;
                 break;
             }
     }

@@ -55,8 +55,9 @@ public:
     // Calls the context's Detach, then unlinks it; the caller owns it again. A context of another
     // scene is left alone.
     virtual void RemoveContext(qIGameSceneContext* context);
-    // Two queries the engine answers with 0x80000000 and never overrides.
-    virtual u32 GetReservedValue0() const { return 0x80000000u; }
+    // The UI layer the scene's screen blocs show in: 0x80000000, none, for every scene of the game.
+    virtual u32 GetUiLayer() const { return 0x80000000u; }
+    // A query the engine answers with 0x80000000 and never overrides.
     virtual u32 GetReservedValue1() const { return 0x80000000u; }
 
     // The first context, newest first, that the tester accepts; null when none.
@@ -218,7 +219,8 @@ public:
     // (octree), made through GetPartitionerClass with the parameter GetSceneFloat. False
     // (reported) when a class is missing; that slot stays empty.
     bool InstallScenePartitions();
-    virtual bool GetSceneBool() const { return true; }
+    // Asked before a cinematic object plays its timeline; every scene of the game allows it.
+    virtual bool MayPlayCinematic() const { return true; }
     // After saved object states were applied.
     virtual void OnStatesRestored() {}
     // Captures the scene's state (a game save) and writes it to path as an object binary file,

@@ -234,7 +234,7 @@ void qCStatisticsSample::Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, 
         return;
     qSImDrawParams params = qSImDrawParams::GetDefault();
     params.m_oColor = GetColor(mode);
-    renderer->DrawMarker(m_v3Position, markerSize, params);
+    renderer->DrawMarker(m_v3Position, markerSize, 0.0f, params);
     renderer->DrawArrow(m_v3Position, m_v3Position + m_v3Direction * markerSize, 0.3f * markerSize,
                         0.5f * markerSize, 0.25f * markerSize, params);
     if (!drawFrusta)

@@ -653,7 +653,7 @@ void qCGoCptOmniLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPara
     if (!WantsLightVolumes(GetScene(), params))
         return;
     const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
-    renderer->DrawMarker(position, kLightMarkerSize, draw);
+    renderer->DrawMarker(position, kLightMarkerSize, 0.0f, draw);
     DrawLightSphere(*renderer, position, m_oLight.m_fDistMax, draw);
     if (m_fFalloff != 0.0f)
         DrawLightSphere(*renderer, position, m_oLight.m_fDistMin, draw);
@@ -692,7 +692,7 @@ void qCGoCptDirectionnalLight::DebugDraw(qCImRenderer* renderer, const qSGoDebug
     if (!WantsLightVolumes(GetScene(), params))
         return;
     const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
-    renderer->DrawMarker(m_v3Position, kLightMarkerSize, draw);
+    renderer->DrawMarker(m_v3Position, kLightMarkerSize, 0.0f, draw);
     renderer->DrawLine(m_v3Position, m_v3Position + m_qRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f)), draw);
     if (!m_bCastShadows)
         return;

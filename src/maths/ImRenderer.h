@@ -199,8 +199,8 @@ public:
     virtual void DrawLineStrip(const qSImPointView& points, const qSImDrawParams& params);
     // A box record, wire or solid as the parameters say.
     virtual void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params);
-    // A point marker of the given size; the base draws nothing.
-    virtual void DrawMarker(const qCVec3&, f32 /*size*/, const qSImDrawParams&) {}
+    // A point marker of two sizes (the second 0 when the caller has none); the base draws nothing.
+    virtual void DrawMarker(const qCVec3&, f32 /*size*/, f32 /*secondSize*/, const qSImDrawParams&) {}
     // An arrow from one point to another with its head's length, width and base size; the base
     // draws nothing.
     virtual void DrawArrow(const qCVec3&, const qCVec3&, f32 /*headLength*/, f32 /*headWidth*/, f32 /*headBase*/,

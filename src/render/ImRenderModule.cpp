@@ -52,6 +52,27 @@ void qCImRenderModule::CallDrawCallbacks(qCImRenderer& renderer)
     }
 }
 
+void qCImRenderModule::RemoveOverlayCallback(const qSImOverlayCallback& callback)
+{
+    for (u32 i = 0; i < m_vOverlayCallbacks.GetCount(); ++i)
+        if (m_vOverlayCallbacks[i] == callback)
+        {
+            m_vOverlayCallbacks.RemoveAt(i);
+            return;
+        }
+}
+
+void qCImRenderModule::CallOverlayCallbacks(qC2dDrawer& drawer)
+{
+    // By index, as the draw callbacks.
+    for (u32 i = 0; i < m_vOverlayCallbacks.GetCount(); ++i)
+    {
+        const qSImOverlayCallback callback = m_vOverlayCallbacks[i];
+        if (callback.m_pfnCallback)
+            callback.m_pfnCallback(callback.m_pUser, drawer);
+    }
+}
+
 void qCImRenderModule::AddTimedSphere(const qCVec3& start, const qCVec3& end, f32 startRadius, f32 endRadius,
                                       f32 duration, const qCColor& colour)
 {

@@ -8,6 +8,7 @@
 #include "kernel/containers/Vector.h"
 #include "maths/ImRenderer.h"
 
+class qC2dDrawer;
 class qCFont;
 struct qSTime;
 
@@ -18,6 +19,16 @@ struct qSImDrawCallback
     void (*m_pfnInvoker)(void* payload, qCImRenderer& renderer) = nullptr;
 
     bool operator==(const qSImDrawCallback& o) const { return m_pPayload == o.m_pPayload && m_pfnInvoker == o.m_pfnInvoker; }
+};
+
+// {user data, callback}: a 2D drawing the first UI desktop makes after its tree and its own
+// overlays, called as callback(user, drawer).
+struct qSImOverlayCallback
+{
+    void* m_pUser = nullptr;
+    void (*m_pfnCallback)(void* user, qC2dDrawer& drawer) = nullptr;
+
+    bool operator==(const qSImOverlayCallback& o) const { return m_pUser == o.m_pUser && m_pfnCallback == o.m_pfnCallback; }
 };
 
 struct qSImTimedSphere
@@ -48,6 +59,13 @@ public:
     // Every callback in list order.
     void CallDrawCallbacks(qCImRenderer& renderer);
     u32 GetDrawCallbackCount() const { return m_vCallbacks.GetCount(); }
+
+    void AddOverlayCallback(const qSImOverlayCallback& callback) { m_vOverlayCallbacks.Append(callback); }
+    // Removes the first entry with that user data and callback.
+    void RemoveOverlayCallback(const qSImOverlayCallback& callback);
+    // Every overlay callback in list order.
+    void CallOverlayCallbacks(qC2dDrawer& drawer);
+    u32 GetOverlayCallbackCount() const { return m_vOverlayCallbacks.GetCount(); }
 
     void AddTimedSphere(const qCVec3& start, const qCVec3& end, f32 startRadius, f32 endRadius, f32 duration,
                         const qCColor& colour = qCColor());
@@ -86,6 +104,7 @@ public:
 
 private:
     qCTVector<qSImDrawCallback> m_vCallbacks;
+    qCTVector<qSImOverlayCallback> m_vOverlayCallbacks;
     qCTVector<qSImTimedSphere> m_vTimedSpheres;
     static inline qCFont* s_pDefaultFont = nullptr;
 };

@@ -586,9 +586,9 @@ void qIRenderImRenderer::DrawLineStrip(const qSImPointView& points, const qSImDr
     DrawPolyline(points, false, params);
 }
 
-void qIRenderImRenderer::DrawMarker(const qCVec3& position, f32 size, const qSImDrawParams& params)
+void qIRenderImRenderer::DrawMarker(const qCVec3& position, f32 size, f32 secondSize, const qSImDrawParams& params)
 {
-    DrawCross(position, size, 0.0f, nullptr, params);
+    DrawCross(position, size, secondSize, nullptr, params);
 }
 
 void qIRenderImRenderer::DrawRoundShape(const qSImRoundShape& shape, const qSImDrawParams& params)

@@ -90,7 +90,7 @@ public:
     void DrawTexturedRect2dUv(const qCVec2& a, const qCVec2& b, qCTexture* texture, const qCVec2* uv4,
                               const qSImDrawParams& params) override;
     void DrawLineStrip(const qSImPointView& points, const qSImDrawParams& params) override;
-    void DrawMarker(const qCVec3& position, f32 size, const qSImDrawParams& params) override;
+    void DrawMarker(const qCVec3& position, f32 size, f32 secondSize, const qSImDrawParams& params) override;
     void DrawRoundShape(const qSImRoundShape& shape, const qSImDrawParams& params) override;
     void DrawSolidBox(const qSImBox& box, const qSImDrawParams& params) override;
     void DrawFrustumCorners(const qCVec3* corners8, const qSImDrawParams& params) override;

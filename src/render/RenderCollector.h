@@ -61,8 +61,8 @@ public:
     virtual ~qIRenderCollector() = default;
     // The batch context of node's draws (skinning data, when given, joins the key).
     virtual qIRenderBatchContext* GetBatchContext(const qI3dGraphNode* node, const void* skinningData) = 0;
-    // One draw, not batched.
-    virtual void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) = 0;
+    // One draw, not batched; true when the view queued it.
+    virtual bool Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) = 0;
     // The shared particle tanks of the view being collected; null when it merges none.
     virtual qCParticleBatchMap* GetParticleBatches() { return nullptr; }
 

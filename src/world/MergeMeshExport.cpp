@@ -236,13 +236,8 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
         }
     }
 
-    for (u32 i = 0; i < added.GetCount(); ++i)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "MergedMesh_%u", i);
-        added[i]->SetName(qCTStringRef<qChar>(name));
-        level->AddGameObject(added[i]);
-    }
+    for (qCStaticMeshGO* replacement : added)
+        level->AddGameObject(replacement);
     for (qCStaticMeshGO* object : removed)
     {
         if (qCGameLevel* owner = object->GetLevel())

@@ -195,9 +195,10 @@ class CPoseRecordingCollector : public qIRenderCollector
 {
 public:
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    void Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
+    bool Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
     {
         m_vRecords.push_back(record);
+        return true;
     }
     std::vector<qSRenderDrawRecord> m_vRecords;
 };

@@ -300,6 +300,8 @@ TEST(CameraTransitionFraction, ShareOfTheTurnOrOfTheLookAtGapLeft)
         c.m_v3Target = target;
         return c;
     };
+    // Looking along (x, 0, z) at the origin.
+    auto Looking = [&](f32 x, f32 z) { return Camera(qCVec3(-x, 0, -z), qCVec3(0, 0, 0)); };
     const qCCamera alongZ = Camera(qCVec3(0, 0, 0), qCVec3(0, 0, 1));
     const qCCamera alongX = Camera(qCVec3(0, 0, 0), qCVec3(1, 0, 0));
     const qCCamera halfTurn = Camera(qCVec3(0, 0, 0), qCVec3(0.5f, 0, 0.5f)); // look-at half-way too
@@ -319,6 +321,11 @@ TEST(CameraTransitionFraction, ShareOfTheTurnOrOfTheLookAtGapLeft)
         // Same eye and view: only the look-at points differ, sqrt(4 / 16) of the way is left.
         {"half the look-at gap left", alongZ, midLookAt, farLookAt, 1.0f},
         {"no previous gap, a current one", alongZ, alongX, alongZ, 2.0f},
+        // A 20 degree turn about one look-at point across +z or across -z, half of it left: read
+        // along the shorter arc on both sides.
+        {"half a turn across +z left", Looking(0.173648f, 0.984808f), Looking(0, 1), Looking(-0.173648f, 0.984808f), 1.0f},
+        {"half a turn across -z left", Looking(0.173648f, -0.984808f), Looking(0, -1), Looking(-0.173648f, -0.984808f),
+         1.0f},
     };
     for (const SCase& c : cases)
         EXPECT_NEAR(GetCameraTransitionFraction(c.m_oPrevious, c.m_oCurrent, c.m_oNext, 2.0f), c.m_fExpected, 1e-3f)

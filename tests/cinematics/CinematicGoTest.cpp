@@ -47,6 +47,14 @@ public:
     }
 };
 
+// A scene that can refuse cinematics.
+class CCineScene : public qCGameScene
+{
+public:
+    bool MayPlayCinematic() const override { return m_bMayPlay; }
+    bool m_bMayPlay = true;
+};
+
 class CinematicGoTest : public ::testing::Test
 {
 protected:
@@ -85,7 +93,7 @@ protected:
     }
     qCGoCptCinematic& Component() { return m_pGo->GetComponent(); }
 
-    qCGameScene m_oScene;
+    CCineScene m_oScene;
     qCGameLevel m_oLevel;
     qSTime m_oTime;
     qCCinematicGo* m_pGo = nullptr;
@@ -130,6 +138,20 @@ TEST_F(CinematicGoTest, ScriptsPlayOnceAtATimeAndTheStepHoldsTheComponentWhilePl
     EXPECT_TRUE(Component().GetPlayer().m_bIsLooping);
     m_pGo->Sc_StopCinematic();
     EXPECT_FALSE(Component().IsInUpdateStep());
+}
+
+TEST_F(CinematicGoTest, ASceneThatRefusesCinematicsKeepsTheTimelineStill)
+{
+    Enter();
+    m_oScene.m_bMayPlay = false;
+    m_pGo->Sc_PlayCinematic();
+    EXPECT_FALSE(m_pGo->Sc_IsPlayingCinematic());
+    EXPECT_FALSE(m_pGo->Sc_HasEverPlayed());
+    EXPECT_EQ(StepMembers(), 0u);
+    m_oScene.m_bMayPlay = true;
+    m_pGo->Sc_PlayCinematic();
+    EXPECT_TRUE(m_pGo->Sc_IsPlayingCinematic());
+    m_pGo->Sc_StopCinematic();
 }
 
 TEST_F(CinematicGoTest, APlayEndedAtOnceLeavesTheStepAtItsNextRun)

@@ -80,6 +80,8 @@ TEST(TrailObject, PointsMoveUnderDragAndTheBoxTakesHalfTheWidestPoint)
     EXPECT_EQ(object.GetLocalBox().m_v3Max, qCVec3(5, 6, 1));
 }
 
+// A particle trail joins its graph's local steps when it attaches to a node of the graph; a node
+// that joins the graph afterwards brings no step.
 TEST(TrailObject, ParticleTrailsRunInTheirGraphsLocalSteps)
 {
     EnsureMetaStarted();
@@ -90,10 +92,18 @@ TEST(TrailObject, ParticleTrailsRunInTheirGraphsLocalSteps)
     AddTrail(*object, {Point(0, 0.5f), Point(1, 0.5f)});
     node->Attach3dObject(object);
     graph.GetRoot().AddChild(node);
+    EXPECT_EQ(graph.GetLocalSteps().GetStepCount(), 0u);
+    node->Detach3dObject(object);
+
+    node->Attach3dObject(object);
     EXPECT_EQ(graph.GetLocalSteps().GetStepCount(), 1u);
     graph.Execute(Step(1.0f));
     EXPECT_TRUE(object->m_oTank.m_vpTrails[0]->m_oPoints.IsEmpty());
+    node->Detach3dObject(object);
+    EXPECT_EQ(graph.GetLocalSteps().GetStepCount(), 0u);
 
+    // Leaving the graph leaves the step as well (the graph may go while the node lives on).
+    node->Attach3dObject(object);
     node->RemoveFromParent();
     EXPECT_EQ(graph.GetLocalSteps().GetStepCount(), 0u);
     delete node;

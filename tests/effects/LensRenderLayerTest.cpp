@@ -429,3 +429,30 @@ TEST_F(LensRenderLayerTest, TheLayerDrawsItsBatchesForAPerspectiveCameraOnly)
     // The deleted layer let its quad go.
     EXPECT_EQ(quad.GetLayer(), nullptr);
 }
+
+TEST_F(LensRenderLayerTest, ACopiedQuadTakesTheResourcesAndJoinsNoLayer)
+{
+    qCLensRenderLayer layer;
+    CQuad original(1);
+    original.SetResources(m_pMaterialA.Get(), m_pTexture.Get());
+    layer.AddQuad(original, false);
+    const i32 materials = m_pMaterialA->GetReferenceCount();
+    const i32 textures = m_pTexture->GetReferenceCount();
+    {
+        CQuad copy(original);
+        EXPECT_EQ(copy.m_pMaterial.Get(), m_pMaterialA.Get());
+        EXPECT_EQ(copy.m_pTexture.Get(), m_pTexture.Get());
+        EXPECT_EQ(m_pMaterialA->GetReferenceCount(), materials + 1);
+        EXPECT_EQ(m_pTexture->GetReferenceCount(), textures + 1);
+        EXPECT_EQ(copy.GetLayer(), nullptr);
+        EXPECT_EQ(copy.GetBatch(), nullptr);
+        EXPECT_FALSE(copy.IsLinked());
+        // Added, it joins the original's batch.
+        layer.AddQuad(copy, false);
+        EXPECT_EQ(copy.GetBatch(), original.GetBatch());
+        EXPECT_EQ(original.GetBatch()->m_lQuads.GetCount(), 2u);
+    }
+    EXPECT_EQ(m_pMaterialA->GetReferenceCount(), materials);
+    EXPECT_EQ(m_pTexture->GetReferenceCount(), textures);
+    EXPECT_EQ(original.GetBatch()->m_lQuads.GetCount(), 1u);
+}

@@ -483,8 +483,8 @@ TEST_F(GameScene, Reflection)
     EXPECT_EQ(meta->GetTypeId(), 0x01563F91u);
     EXPECT_EQ(meta->GetBaseClass(), qIGameScene::GetStaticMetaClass());
     EXPECT_EQ(qIGameScene::GetStaticMetaClass()->GetTypeId(), 0x0146FD51u);
-    EXPECT_EQ(m_oScene.GetReservedValue0(), 0x80000000u);
+    EXPECT_EQ(m_oScene.GetUiLayer(), 0x80000000u);
     EXPECT_FLOAT_EQ(m_oScene.GetSceneFloat(), 5.0f);
-    EXPECT_TRUE(m_oScene.GetSceneBool());
+    EXPECT_TRUE(m_oScene.MayPlayCinematic());
 }
 } // namespace

@@ -191,7 +191,7 @@ public:
         ++m_uLines;
         m_oColor = params.m_oColor;
     }
-    void DrawMarker(const qCVec3&, f32, const qSImDrawParams&) override { ++m_uMarkers; }
+    void DrawMarker(const qCVec3&, f32, f32, const qSImDrawParams&) override { ++m_uMarkers; }
     void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams&) override
     {
         m_vBoxes.push_back({min, max});

@@ -299,7 +299,7 @@ public:
         qCVec3 m_From, m_To;
         f32 m_fHead[3];
     };
-    void DrawMarker(const qCVec3& at, f32 size, const qSImDrawParams& params) override
+    void DrawMarker(const qCVec3& at, f32 size, f32, const qSImDrawParams& params) override
     {
         m_Markers.push_back(at);
         m_fMarkerSize = size;

@@ -5,6 +5,7 @@
 #include "app/SettingsTestSupport.h"
 #include "effects/PartHolder3dObject.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,8 @@ TEST(ParticleEffectorPhysicCollisionSettings, BindsRoundTripsAndReadsVersionZero
     qC3dParticleEffectorPhysicCollisionSettings settings;
     EXPECT_EQ(settings.GetRuntimeMetaClass(), qC3dParticleEffectorPhysicCollision::GetStaticMetaClass());
     EXPECT_STREQ(qC3dParticleEffectorPhysicCollisionSettings::GetStaticMetaClass()->GetLabel().CStr(), "Physic Collision");
+    // Made and copied through its meta class as every effector kind is.
+    EXPECT_TRUE(static_cast<const qCMetaClass*>(qC3dParticleEffectorPhysicCollision::GetStaticMetaClass())->CanCopy());
     settings.m_bActive = false;
     qC3dParticleEffectorPhysicCollision runtime;
     runtime.SetSettings(&settings);

@@ -21,9 +21,13 @@
 #include "game/player/states/TkUseDoorState.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
+#include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "navigation/gpn/EntityGpnTraversers.h"
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
+#include "SampleNavigation.h"
 #include "world/Curve3dGo.h"
 #include "SampleIds.h"
 
@@ -42,8 +46,8 @@ const qCVec3 kDoorA(1.8f, 0.0f, 0.2f);
 const qCVec3 kDoorB(30.0f, 0.0f, 0.0f);
 const qCVec3 kExitB(30.0f, 0.0f, 1.0f);
 
-// A door entity: its controller (switched on by its player interactible, when it offers itself to
-// the player) and the persistent data naming the partner's spawner.
+// A door entity: its controller (switched on by its player interactible, then handing itself to
+// the bodies its detector sees) and the persistent data naming the partner's spawner.
 qCEntitySettings& AddPlayerDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner)
 {
     auto* spawner = new qCEntitySpawnerGo();
@@ -76,6 +80,14 @@ void AddPlayerDoors(qCGameLevel& level)
     auto* doorA = static_cast<qCTkEntityCpntTeleportDoorControllerSettings*>(
         a.FindCpntSettings(0, qCTkEntityCpntTeleportDoorControllerSettings::GetStaticMetaClass(), false));
     Pick(doorA->m_oDepartureTarget, "Departed");
+    // While on, the door hands itself to the bodies its detector sees within 2.5 m: the player's.
+    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(a, "Eyes", true);
+    FilterBodies(eyes->m_oCommon.m_oGpnFilter, 0);
+    auto* around = new qCEntityGpnAroundPositionTraverserSettings();
+    around->m_oMaxRadius.m_oDefault.SetFloat(2.5f);
+    eyes->AddTraverser(around);
+    AddCpnt<qCEntityCpntGpnDetectorSettings>(a, "Detector", true)->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
+    Pick(doorA->m_oDetectorPicker, "Detector");
     AddPlayerDoor(level, "SampleDoorB", kDoorB, "level:SampleDoorA");
 
     // The far ground, 12 m square around door B.
@@ -99,6 +111,8 @@ void AddPlayerParts(qCGameLevel& level)
     if (!spawner)
         return;
     qCEntitySettings& player = spawner->GetSettings();
+    // Its body in the bodies' world, which the door's detector sees.
+    AddBodyNode(player, "BodyNode", 0);
     auto* interactor = AddCpnt<qCTkEntityCpntPlayerInteractorSettings>(player, "Interactor", true);
     interactor->m_oRadiusPicker.m_oDefault.SetFloat(1.0f);
     auto* main = static_cast<qCEntityCpntEnhancedStateMachineSettings*>(

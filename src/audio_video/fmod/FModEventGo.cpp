@@ -281,8 +281,9 @@ void qCFModEventGoCpt::OnExitScene()
 
 void qCFModEventGoCpt::Check(u32 pass, qCCheckReport& report)
 {
+    // Only the placed object warns of an invalid sound; the component checks its reference alone.
     qCGoComponent::Check(pass, report);
-    CheckEvent(pass, report, m_oEvent, GetName(), this);
+    CheckFModEventReference(pass, report, m_oEvent, this);
 }
 
 void qCFModEventGoCpt::OnGameStart()

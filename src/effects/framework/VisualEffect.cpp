@@ -14,6 +14,30 @@ void qCVisualEffectSettings::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("Visual effect"_qs);
 }
 
+void qCVisualEffectSettings::ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const
+{
+    const u32 count = GetCount();
+    if (count == 1)
+    {
+        if (const auto* entry = static_cast<const qIVisualEffectSetting*>(GetSettings(0)))
+            entry->ComputeBounds(transform, out);
+        return;
+    }
+    qCBox3 bounds = qCBox3::Empty;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const auto* entry = static_cast<const qIVisualEffectSetting*>(GetSettings(i));
+        if (!entry)
+            continue;
+        qCOBox3 one;
+        entry->ComputeBounds(transform, one);
+        qCBox3 box;
+        box.SetTransformed(one.m_m4Transform, one.m_b3Box.m_v3Min, one.m_b3Box.m_v3Max);
+        bounds.AddBox(box);
+    }
+    out = qCOBox3(qCMatrix4(), bounds);
+}
+
 Q_META_CLASS_REGISTER(qIVisualEffect, qIRsRuntime, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qIVisualEffectSetting, qIRsSettings, MetaClassOption_Abstract,
                       &qIVisualEffectSetting::_RegisterMembers)

@@ -95,6 +95,13 @@ class qCVisualEffectSettings : public qCTRsSettingsGroup<qIVisualEffectSetting>
 {
     Q_META_CLASS(qCVisualEffectSettings, 0x081D3E4Du)
 
+public:
+    // What the list would draw at transform: one entry's own answer; with several, the union of
+    // their boxes, each carried by its own matrix, under the identity (a union still exactly zero
+    // is replaced by the next box, so an entry without a volume does not pull in the origin);
+    // empty without entries.
+    void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const;
+
 protected:
     static void _RegisterMembers(qIMetaClass* meta);
 };

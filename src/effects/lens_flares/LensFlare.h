@@ -34,7 +34,8 @@ class qILensFlareRsRuntime : public qIRsRuntime, public qILensRenderQuad
 
 public:
     qILensFlareRsRuntime() = default;
-    qILensFlareRsRuntime(const qILensFlareRsRuntime&) = delete;
+    // The settings pointer, the quad part (as a quad copies) and the pool pointer.
+    qILensFlareRsRuntime(const qILensFlareRsRuntime&) = default;
     qILensFlareRsRuntime& operator=(const qILensFlareRsRuntime&) = delete;
 
     qCLensFlareRuntimePool* GetPool() const { return m_pPool; }

@@ -151,6 +151,13 @@ bool qI3dMeshParticleRendererSettings::UsesOverrides() const
     return std::any_of(std::begin(m_aiOverrideModes), std::end(m_aiOverrideModes), [](i32 m) { return m != 2; });
 }
 
+bool qC3dMeshParticleRendererGeomTraverser::Visit(qIRsRuntime* runtime)
+{
+    if (runtime && runtime->GetTypeId() == qI3dMeshParticleRenderer::kTypeId)
+        static_cast<qI3dMeshParticleRenderer*>(runtime)->m_pGeometry = m_pGeometry;
+    return true;
+}
+
 void qI3dMeshParticleRenderer::_ApplySettings(qIRsSettings* settings)
 {
     qI3dParticleRenderer::_ApplySettings(settings);

@@ -100,3 +100,14 @@ public:
     qCTVector<qCFloatShaderParam*> m_vLifeParams;
     qCTVector<qCFloatShaderParam*> m_vSizeParams;
 };
+
+// Walks an effect's runtimes and gives every mesh renderer among them (that class exactly) its
+// geometry, each renderer then holding it counted; the walk always goes on.
+class qC3dMeshParticleRendererGeomTraverser : public qIRsRuntimeTraverser
+{
+public:
+    explicit qC3dMeshParticleRendererGeomTraverser(const qCGeometryPtr& geometry) : m_pGeometry(geometry) {}
+    bool Visit(qIRsRuntime* runtime) override;
+
+    qCGeometryPtr m_pGeometry;
+};

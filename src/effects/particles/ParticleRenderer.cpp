@@ -92,12 +92,13 @@ bool qI3dBillboardParticleRendererSettings::Serialize(qISerializer& s)
         m_oMaterial.Resolve();
     if (minor < 2)
         return true;
-    u32 orient = m_eOrientType;
-    if (!s.SerializeUInt(orient, nullptr))
+    i32 orient = i32(m_eOrientType);
+    if (!s.SerializeInt(orient, nullptr))
         return false;
-    if (orient >= qSParticleOrientType::Count)
+    // A negative value names no type either.
+    if (orient < 0 || orient >= i32(qSParticleOrientType::Count))
     {
-        s.ReportError("qI3dBillboardParticleRendererSettings: orient type %u is not one of 0 to 4", orient);
+        s.ReportError("qI3dBillboardParticleRendererSettings: orient type %d is not one of 0 to 4", orient);
         return false;
     }
     m_eOrientType = qSParticleOrientType::EType(orient);
@@ -166,6 +167,5 @@ bool qI3dBillboardParticleRenderer::Collect(qIRenderCollector& collector, qCPart
     record.m_bFlagB = key.m_uReceiveShadow != 0;
     record.m_fMaxDrawDistance = m_fMaxDistance;
     record.m_pWorldBox = &holder.GetWorldBox();
-    collector.Submit(record, false, nullptr);
-    return true;
+    return collector.Submit(record, false, nullptr);
 }

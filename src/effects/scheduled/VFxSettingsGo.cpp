@@ -259,17 +259,5 @@ void qCVFxGo::GetDebugBox(qCOBox3& out) const
         return;
     qCMatrix4 transform;
     ComputeTransform(transform);
-    const qCVisualEffectSettings& list = settings->GetSettings().m_oSetting;
-    qCBox3 bounds = qCBox3::Empty;
-    for (u32 i = 0; i < list.GetCount(); ++i)
-        if (const auto* entry = static_cast<const qIVisualEffectSetting*>(list.GetSettings(i)))
-        {
-            qCOBox3 one;
-            entry->ComputeBounds(transform, one);
-            qCBox3 world;
-            one.GetWorldBounds(&world);
-            bounds.ExtendByBox(world);
-        }
-    if (list.GetCount() != 0)
-        out.m_b3Box = bounds;
+    settings->GetSettings().m_oSetting.ComputeBounds(transform, out);
 }

@@ -299,7 +299,7 @@ void qC3dTrailEmitterStick::Update(const qSTrailUpdateContext& context, const qS
 void qI3dTrailEmitterSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const
 {
     if (m_bActive)
-        renderer.DrawMarker(m.TransformPoint(m_v3Offset), 0.2f, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+        renderer.DrawMarker(m.TransformPoint(m_v3Offset), 0.2f, 0.0f, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
 void qI3dTrailEmitter::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* node, const qCMatrix4& m)

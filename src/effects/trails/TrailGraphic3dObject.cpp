@@ -165,26 +165,36 @@ void qCTrailGraphic3dObject::Clear()
 
 qCTrailParticleGraphic3dObject::~qCTrailParticleGraphic3dObject()
 {
-    if (m_pStepGraph)
-        m_pStepGraph->GetLocalSteps().RemoveFromArrayStep(this, {kUpdatePriority, kTypeId});
+    LeaveStep();
 }
 
-void qCTrailParticleGraphic3dObject::OnEnterSceneGraph(qCSceneGraph* graph)
+void qCTrailParticleGraphic3dObject::OnAttachedToNode(qI3dGraphNode* node)
 {
-    qCTrailGraphic3dObject::OnEnterSceneGraph(graph);
-    if (!m_pStepGraph)
+    qCTrailGraphic3dObject::OnAttachedToNode(node);
+    qCSceneGraph* graph = node ? node->GetSceneGraph() : nullptr;
+    if (graph && !m_pStepGraph)
     {
         graph->GetLocalSteps().AddToArrayStep<TrailGraphicStep>(this, GetUpdateStepKey());
         m_pStepGraph = graph;
     }
 }
 
+void qCTrailParticleGraphic3dObject::OnDetachedFromNode()
+{
+    LeaveStep();
+    qCTrailGraphic3dObject::OnDetachedFromNode();
+}
+
 void qCTrailParticleGraphic3dObject::OnLeaveSceneGraph()
 {
-    if (m_pStepGraph)
-    {
-        m_pStepGraph->GetLocalSteps().RemoveFromArrayStep(this, {kUpdatePriority, kTypeId});
-        m_pStepGraph = nullptr;
-    }
+    LeaveStep();
     qCTrailGraphic3dObject::OnLeaveSceneGraph();
+}
+
+void qCTrailParticleGraphic3dObject::LeaveStep()
+{
+    if (!m_pStepGraph)
+        return;
+    m_pStepGraph->GetLocalSteps().RemoveFromArrayStep(this, {kUpdatePriority, kTypeId});
+    m_pStepGraph = nullptr;
 }

@@ -85,9 +85,16 @@ public:
     qCTrailParticleGraphic3dObject() = default;
     ~qCTrailParticleGraphic3dObject() override;
 
-    void OnEnterSceneGraph(qCSceneGraph* graph) override;
+    // Joins the update step of the node's scene graph, when the node is in one; a node that
+    // joins a graph later brings no step.
+    void OnAttachedToNode(qI3dGraphNode* node) override;
+    // Leaves the step first.
+    void OnDetachedFromNode() override;
+    // Leaves the step too: the graph may go while the node lives on.
     void OnLeaveSceneGraph() override;
 
 private:
+    void LeaveStep();
+
     qCSceneGraph* m_pStepGraph = nullptr;
 };

@@ -82,7 +82,7 @@ void qC3dTrailEffectorGravityPoint::DebugDraw(qCImRenderer& renderer, u32, const
     const auto* s = static_cast<const qC3dTrailEffectorGravityPointSettings*>(GetSettings());
     if (!s || !node)
         return;
-    renderer.DrawMarker(EditorDrawMatrix(node, m).TransformPoint(s->m_v3GravityCenter), 0.2f,
+    renderer.DrawMarker(EditorDrawMatrix(node, m).TransformPoint(s->m_v3GravityCenter), 0.2f, 0.1f,
                         qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 

@@ -48,8 +48,9 @@ public:
     void Update(const qSParticleUpdateContext& context, const qSTime& time) override;
     // With clear every trail is released (and fades); otherwise nothing.
     void Reset(bool clear) override;
-    // The trails are drawn by the trail object as an object of the scene graph.
-    bool Collect(qIRenderCollector&, qCPartHolder3dObject&) override { return false; }
+    // Queues nothing (the trail object is drawn as an object of the scene graph) yet answers as
+    // a renderer that took part, so the holder's listeners hear of it.
+    bool Collect(qIRenderCollector&, qCPartHolder3dObject&) override { return true; }
     bool DrawsParticles() const override { return false; }
     // A sphere at every particle's trail head, then the strips, placed by the node.
     void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent) override;

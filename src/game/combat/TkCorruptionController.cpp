@@ -682,7 +682,7 @@ void qCTkEntityCpntCorruptionController::DebugDraw(qCImRenderer* renderer, const
     const qCVec3 at = m_pEntity->GetPosition();
     qSImDrawParams draw;
     draw.m_oColor = m_bCleared ? qCColor(0.0f, 0.5f, 0.0f, 1.0f) : qCColor(0.5f, 0.0f, 0.0f, 1.0f);
-    renderer->DrawMarker(at, 0.5f, draw);
+    renderer->DrawMarker(at, 0.5f, 0.0f, draw);
     const qCTkEntityCpntCorruptionControllerSettings* settings = GetControllerSettings();
     if (!settings || !((params && params->IsRequested()) || settings->m_bDebugDraw))
         return;

@@ -13,12 +13,6 @@ void FillActivatePhysicRaycastSettings(qIMetaClass* meta)
     metaClass->SetLabel("Activate Physic Raycast"_qs);
     metaClass->SetVersion(1, qCTkEntityCpntActivatePhysicRaycastSettings::kVersionMinor);
 }
-
-f32 AtLeastMin(f32 distance)
-{
-    return distance > qCTkEntityCpntActivatePhysicRaycast::kMinDistance ? distance
-                                                                         : qCTkEntityCpntActivatePhysicRaycast::kMinDistance;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntActivatePhysicRaycastSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -84,20 +78,14 @@ void qCTkEntityCpntActivatePhysicRaycast::UnresolveLinks()
 
 void qCTkEntityCpntActivatePhysicRaycast::OnActivate()
 {
-    if (!m_pTarget)
-        return;
-    m_pTarget->m_bRaycastMode = true;
-    m_pTarget->m_fRaycastDistance = AtLeastMin(m_oFirstDistance.GetFloat());
-    m_pTarget->m_bRaycastExtended = m_oExtendedProbe.GetValue().GetBool();
-    m_pTarget->m_fRaycastSecondDistance = AtLeastMin(m_oSecondDistance.GetFloat());
+    // The physic keeps distances above its own minimum.
+    if (m_pTarget)
+        m_pTarget->SetWallKeepDistance(m_oFirstDistance.GetFloat(), m_oExtendedProbe.GetValue().GetBool(),
+                                       m_oSecondDistance.GetFloat());
 }
 
 void qCTkEntityCpntActivatePhysicRaycast::OnDeactivate()
 {
-    if (!m_pTarget)
-        return;
-    m_pTarget->m_bRaycastMode = false;
-    m_pTarget->m_fRaycastDistance = kMinDistance;
-    m_pTarget->m_bRaycastExtended = false;
-    m_pTarget->m_fRaycastSecondDistance = kMinDistance;
+    if (m_pTarget)
+        m_pTarget->ClearWallKeepDistance();
 }

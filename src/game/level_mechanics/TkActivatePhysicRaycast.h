@@ -1,6 +1,6 @@
-// While active, switches a character physic of its entity to its ray probe mode with two
-// distances (never below 0.05) and the extended-probe flag, read at activation; deactivation puts
-// the physic back to its reset values.
+// While active, switches on the wall keep-distance ray probe of a character physic of its entity
+// with two distances (never below 0.05) and the second-pass flag, read at activation;
+// deactivation puts the physic back to its reset values.
 #pragma once
 
 #include "entity/EntityCpnt.h"
@@ -33,8 +33,6 @@ class qCTkEntityCpntActivatePhysicRaycast : public qIEntityCpnt
     Q_META_CLASS(qCTkEntityCpntActivatePhysicRaycast, 0x7F14010Du)
 
 public:
-    static constexpr f32 kMinDistance = 0.05f;
-
     qCTkEntityCpntActivatePhysicRaycast() = default;
     qCTkEntityCpntActivatePhysicRaycast(const qCTkEntityCpntActivatePhysicRaycast& other) : qIEntityCpnt(other) {}
 

@@ -265,10 +265,10 @@ void qCTkEntityCpntPlayerInteractible::SetTargeted(bool targeted)
         qIEntityCpnt::SetActivated(nullptr, m_pTargeted, targeted);
 }
 
-void qCTkEntityCpntInteractible::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+void qCTkEntityCpntInteractible::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
 {
     const qCTkEntityCpntInteractibleSettings* settings = GetInteractibleSettings();
-    if (!renderer || !settings || !(settings->m_bDebugDraw || (params && params->IsRequested())))
+    if (!renderer || !settings || !settings->m_bDebugDraw)
         return;
     const f32 radius = settings->m_fRadius;
     const qCColor colour = IsActive() ? qCColor(0.5f, 1.0f, 0.5f, 1.0f) : qCColor(0.5f, 0.5f, 0.5f, 1.0f);

@@ -394,9 +394,19 @@ void qCTkEntityCpntIvyController::UpdateLinks()
         if (!entity)
             continue;
         const f32 ratio = std::clamp((m_fLength - link->GetAppearLength()) / m_fSegmentLength, 0.0f, 1.0f);
-        // Hidden rather than despawned: a despawned link would leave its plant and never come back.
-        if (entity->IsNodeEnabled() != (ratio > 0.0f))
-            entity->SetNodeEnabled(ratio > 0.0f);
+        // A link despawned here stays built in its spawner's pool and registered with the plant:
+        // its own spawner brings it back once the plant reaches it again.
+        if (ratio == 0.0f && !link->IsDespawnQueued() && entity->IsSpawned())
+        {
+            link->SetDespawnQueued(true);
+            entity->QueueDeferredNotify();
+        }
+        else if (ratio > 0.0f && link->IsDespawnQueued())
+        {
+            link->SetDespawnQueued(false);
+            if (qCEntitySpawnerGo* spawner = link->GetOwnSpawner())
+                spawner->Spawn();
+        }
         entity->SetScale(qCVec3(1.0f, 1.0f, 1.0f) * ratio);
     }
 }

@@ -193,6 +193,9 @@ public:
     qCTkEntityCpntIvyController* GetController() const { return m_pController; }
     void SetController(qCTkEntityCpntIvyController* controller) { m_pController = controller; }
     qCEntitySpawnerGo* GetOwnSpawner() const { return m_pOwnSpawner; }
+    // Set by the plant from queueing the entity's despawn until it grows back over the link.
+    bool IsDespawnQueued() const { return m_bDespawnQueued; }
+    void SetDespawnQueued(bool queued) { m_bDespawnQueued = queued; }
 
     void _OnPlantSpawned(qCEntitySpawnerGo* spawner);
 
@@ -205,4 +208,5 @@ private:
     qCTkEntityCpntIvyController* m_pController = nullptr;
     qCEntitySpawnerGo* m_pOwnSpawner = nullptr;
     qCEntitySpawnerGo* m_pPlantSpawner = nullptr;
+    bool m_bDespawnQueued = false;
 };

@@ -151,6 +151,10 @@ public:
     const qCVec3& GetImpulseVelocity() const { return m_v3ImpulseVelocity; }
     void SetWallKeepDistance(f32 distance, bool secondPass, f32 secondDistance);
     void ClearWallKeepDistance();
+    bool IsWallKeepDistanceOn() const { return m_bKeepDistance; }
+    f32 GetWallKeepDistance() const { return m_fKeepDistance; }
+    bool IsWallKeepSecondPassOn() const { return m_bKeepSecondPass; }
+    f32 GetWallKeepSecondDistance() const { return m_fKeepSecondDistance; }
     void SetLastPosition(const qCVec3& position) { m_v3LastPosition = position; }
     const qCVec3& GetLastPosition() const { return m_v3LastPosition; }
     bool IsGroundInRange() const;
@@ -220,12 +224,6 @@ public:
     f32 m_fGroundDistance = 0.0f;
     qCTVector<qCVec3> m_vVelocitySamples;
     u32 m_uSweepCount = 0;
-    // The ray probe mode that level logic switches on over stretches of a level, with its two
-    // distances and the extended probe (the step does not use them yet).
-    bool m_bRaycastMode = false;
-    f32 m_fRaycastDistance = 0.05f;
-    bool m_bRaycastExtended = false;
-    f32 m_fRaycastSecondDistance = 0.05f;
     qCVec3 m_v3LastSweepFrom{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3LastSweepTo{0.0f, 0.0f, 0.0f};
     qCPhysicFilter m_oLastSweepFilter;

@@ -243,8 +243,7 @@ private:
     void PublishMetaStates();
     void Publish(i32 id, bool value);
 
-    // No level yet (22) until the game scene enters one.
-    u32 m_uLevel = 22;
+    u32 m_uLevel = 0;
     u32 m_uWorldStateValue = 0;
     u32 m_auCounters[kCounterCount] = {};
     u32 m_uPlayState = PlayState_Exploration;

@@ -269,11 +269,10 @@ qCVec3 qCTkEntityCpntQuestHint::GetPosition() const
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
-void qCTkEntityCpntQuestHint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+void qCTkEntityCpntQuestHint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
 {
     const qCTkEntityCpntQuestHintSettings* settings = GetHintSettings();
-    const bool asked = settings && (settings->m_bDebugDraw || (params && params->IsRequested()));
-    if (!renderer || !asked || !settings->m_bOcclusionTest || !m_pEntity)
+    if (!renderer || !settings || !settings->m_bDebugDraw || !settings->m_bOcclusionTest || !m_pEntity)
         return;
     qCVec3 at = m_pEntity->GetPosition();
     at.m_fY += settings->m_fHeightOffset;

@@ -13,6 +13,7 @@
 #include "maths/Vector.h"
 #include "platform/Types.h"
 
+class dtNavMeshQuery;
 class qCDetourRequest;
 class qCImRenderer;
 struct qSImDrawParams;
@@ -60,6 +61,8 @@ public:
     // The closest point on the nearest polygon within (1, 1, 1) under a default filter.
     virtual bool ProjectPoint(const qCVec3& point, qCVec3& closest) const = 0;
     virtual void DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref, bool withBounds) const = 0;
+    // The navigation library's query object the queries run on; none for a mesh without one.
+    virtual dtNavMeshQuery* GetQuery() { return nullptr; }
 };
 
 class qCDetourRequest : public qIPathFindingRequest, public qCTNodeListNode<qCDetourRequest>
@@ -104,6 +107,8 @@ public:
     bool IsNavMeshChanged() const { return m_bNavMeshChanged; }
     const qCTVector<u32>& GetPolys() const { return m_aPolys; }
     qIDetourRequestMesh* GetNavMesh() const { return m_pNavMesh; }
+    // The query object of the attached mesh; null when not attached.
+    dtNavMeshQuery* GetQuery() const { return m_pNavMesh ? m_pNavMesh->GetQuery() : nullptr; }
     f32 GetSegmentLength(u32 i) const;
     // 0 for a single point.
     f32 GetPathLength() const;

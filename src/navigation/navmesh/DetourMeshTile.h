@@ -76,6 +76,8 @@ public:
     // When dirty: every detail triangle of every ground polygon of the tile, positions only.
     void UpdateDebugMesh(const dtNavMesh& detour);
     const qSTriangleMesh& GetDebugMesh() const { return m_oDebugMesh; }
+    // Kept beside the debug mesh; nothing fills it yet.
+    const qSTriangleMesh& GetSecondMesh() const { return m_oSecondMesh; }
 
     u32 m_uTileRef = 0;
     bool m_bInDetourMirror = false;
@@ -102,6 +104,7 @@ public:
 private:
     qCTVector<u8> m_vData;
     qSTriangleMesh m_oDebugMesh;
+    qSTriangleMesh m_oSecondMesh;
     bool m_bRefusalReported = false;
 };
 

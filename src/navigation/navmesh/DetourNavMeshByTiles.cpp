@@ -303,19 +303,11 @@ void qCDetourNavMeshByTiles::ResizeGrid(u32 count)
 void qCDetourNavMeshByTiles::SetWorld(qCDetourWorld* world)
 {
     m_pWorld = world;
-    if (world && !m_pTriangleBuilder && world->GetOwnTileTriangleBuilder())
-    {
-        m_pTriangleBuilder = world->GetOwnTileTriangleBuilder();
-        m_bBuilderFromWorld = true;
-    }
 }
 
 void qCDetourNavMeshByTiles::DetachFromWorld()
 {
     DetachRequests();
-    if (m_bBuilderFromWorld)
-        m_pTriangleBuilder = nullptr;
-    m_bBuilderFromWorld = false;
     m_pWorld = nullptr;
 }
 

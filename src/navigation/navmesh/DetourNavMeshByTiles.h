@@ -78,8 +78,8 @@ public:
         max = m_oLocalBounds.m_v3Max + m_v3Position;
     }
     i32 GetTileIndex(i32 x, i32 z) const { return x + z * m_iTilesX; }
-    // The world this mesh is in; a mesh without a tile triangle builder of its own builds through
-    // the world's. Detaching first detaches every request.
+    // The world this mesh is in; its tiles build through the world's tile triangle builder.
+    // Detaching first detaches every request.
     void SetWorld(qCDetourWorld* world);
     void DetachFromWorld();
     qCDetourWorld* GetWorld() const { return m_pWorld; }
@@ -116,6 +116,8 @@ public:
     // line.
     void DebugDraw(qCImRenderer& renderer);
     const qSTriangleMesh& GetPolyDebugMesh() const { return m_oPolyDebugMesh; }
+    // Kept beside the polygon debug mesh; nothing fills it yet.
+    const qSTriangleMesh& GetSecondDebugMesh() const { return m_oSecondDebugMesh; }
 
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
@@ -150,6 +152,7 @@ public:
     // The polygon's outline raised by twice the debug lift and each vertex's box as Detour's
     // bounding-volume tree quantises it; with bounds, the box round those in yellow.
     void DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref, bool withBounds) const override;
+    dtNavMeshQuery* GetQuery() override { return &m_oQuery; }
 
     dtNavMesh* m_pDetourMesh = nullptr;
     dtNavMeshQuery m_oQuery;
@@ -186,17 +189,17 @@ public:
     bool m_bActiveAtStart = true;
     void (*m_pfnGridChanged)(void* user) = nullptr;
     void* m_pGridChangedUser = nullptr;
-    // Fills the inputs of tiles built without one (the world's builder); not owned.
+    // Fills the inputs of tiles built without one while the mesh is in no world; not owned.
     qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
     // The object and level holding the mesh, for messages; empty for a bare mesh.
     qCTString<qChar> m_sOwnerName;
 
 private:
     qCDetourWorld* m_pWorld = nullptr;
-    bool m_bBuilderFromWorld = false;
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
     qCTVector<qCDetourRequest*> m_vpRequests; // not owned
     qSTriangleMesh m_oPolyDebugMesh;
+    qSTriangleMesh m_oSecondDebugMesh;
     // The library's form of the last filter the queries were given: a path's queries share one.
     qSDetourQueryFilter m_oLastFilter;
     dtQueryFilter m_oLastDetourFilter;

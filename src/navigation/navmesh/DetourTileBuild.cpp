@@ -4,6 +4,7 @@
 #include "navigation/navmesh/DetourContext.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourWorld.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <DetourAlloc.h>
@@ -42,6 +43,14 @@ void qCDetourTileBuildInput::AddMesh(qSTriangleMesh* mesh, const qCMatrix4* tran
     source.m_bOwnsTransform = copyTransform && transform;
     source.m_pTransform = source.m_bOwnsTransform ? new qCMatrix4(*transform) : transform;
     m_vSources.Append(source);
+}
+
+void qCDetourTileBuildInput::AddCountedSource(const qIDetourCountedTriangleSource* source, u8 area)
+{
+    qSDetourTriangleSource counted;
+    counted.m_pCountedSource = source;
+    counted.m_u8Area = area;
+    m_vSources.Append(counted);
 }
 
 void qCDetourTileBuildInput::AddAreaMark(const qCBox3& box, u8 value, u8 mask)
@@ -128,6 +137,8 @@ u32 qCDetourTileBuildInput::GetTriangleCount() const
     for (const qSDetourTriangleSource& source : m_vSources)
         if (source.m_pMesh)
             count += source.m_pMesh->GetNbTriangles();
+        else if (source.m_pCountedSource)
+            count += source.m_pCountedSource->GetTriangleCount();
     return count;
 }
 
@@ -591,8 +602,12 @@ void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh,
     request.m_pTile = &tile;
     request.m_oMeshVolume = config.Ui_GetBounding();
     request.m_oTileBox = tile.m_oTileBox;
-    qIDetourMeshTileTriangleBuilder* builder = mesh.m_pTriangleBuilder;
-    (builder ? *builder : qCNullDetourMeshTileTriangleBuilder::GetShared()).BuildTriangles(request, input);
+    // A mesh in a world asks the world's builder as it stands; one outside any world its own.
+    qIDetourMeshTileTriangleBuilder* own = mesh.m_pTriangleBuilder;
+    qIDetourMeshTileTriangleBuilder& builder = mesh.GetWorld() ? mesh.GetWorld()->GetTileTriangleBuilder()
+                                               : own ? *own
+                                                     : qCNullDetourMeshTileTriangleBuilder::GetShared();
+    builder.BuildTriangles(request, input);
     if (tile.m_bCheckerTest && tile.m_uCheckerFlagBit < 8)
     {
         const u8 m = u8(1u << tile.m_uCheckerFlagBit);

@@ -19,10 +19,20 @@ struct qSTriangleMesh;
 struct qSDetourTileBuildRequest;
 struct rcConfig;
 
+// Triangles known to the input by their count alone: counted, never rasterised.
+class qIDetourCountedTriangleSource
+{
+public:
+    virtual ~qIDetourCountedTriangleSource() = default;
+    virtual u32 GetTriangleCount() const = 0;
+};
+
 struct qSDetourTriangleSource
 {
     const qCMatrix4* m_pTransform = nullptr; // null: world coordinates
     qSTriangleMesh* m_pMesh = nullptr;
+    // Counted when there is no mesh; not owned.
+    const qIDetourCountedTriangleSource* m_pCountedSource = nullptr;
     u8 m_u8Area = 0x3F; // given to the source's walkable triangles
     bool m_bOwnsTransform = false;
     bool m_bOwnsMesh = false;
@@ -39,6 +49,8 @@ public:
 
     void AddMesh(qSTriangleMesh* mesh, u8 area);
     void AddMesh(qSTriangleMesh* mesh, const qCMatrix4* transform, u8 area, bool ownsMesh, bool copyTransform);
+    // A source without a mesh whose triangles count; its area gives nothing to the other sources'.
+    void AddCountedSource(const qIDetourCountedTriangleSource* source, u8 area);
     void AddAreaMark(const qCBox3& box, u8 value, u8 mask);
     void AddAreaMark(const qSDetourAreaMark& mark);
     // Squares of sizeX x sizeZ from the box minimum over its x-z extent, one grown mark each;
@@ -50,6 +62,7 @@ public:
     // False when the object was already gathered.
     bool MarkGathered(const void* object);
     void SetAllAreas(u8 area);
+    // The meshes' triangles, or the counted source's for a source without a mesh.
     u32 GetTriangleCount() const;
     bool HasTriangles() const { return !m_vSources.IsEmpty(); }
     bool IsEmpty() const { return m_vSources.IsEmpty(); }
@@ -123,8 +136,9 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
 
 // The mesh's off-mesh links, in list order, as the connections of a tile build (at most 256).
 void FillDetourConnections(const qCDetourNavMeshByTiles& mesh, qSDetourTileBuildParams& params);
-// Sets the tile's box and fills the input through the mesh's triangle builder (the shared null
-// builder when it has none), with the tile's checker marks. Main thread.
+// Sets the tile's box and fills the input through the triangle builder of the mesh's world (the
+// shared null builder when the world has none; a mesh in no world uses its own), with the tile's
+// checker marks. Main thread.
 void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput& input);
 
 // A whole single mesh: the sources over the configuration's own grid (its width, height and
@@ -136,6 +150,5 @@ qSDetourTileBuildResult BuildSingleMeshData(const rcConfig& config, const qCDeto
 
 // Builds a tile of the mesh on the calling thread: nothing unless the grid is ready and the tile
 // unbuilt; a tile outside the grid stays unbuilt, one without sources is marked built-empty.
-// Without an input the mesh's triangle builder fills one (the shared null builder when it has
-// none), with the tile's checker marks.
+// Without an input the builder of the mesh's world fills one, with the tile's checker marks.
 void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput* input);

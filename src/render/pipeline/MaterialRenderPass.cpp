@@ -161,7 +161,7 @@ bool LightReaches(u32 pool, const qSForwardLightData& light, const f32* box)
     case qSForwardLightPools::Pool_Spot:
         return SpotReaches(light, box);
     case qSForwardLightPools::Pool_Directional:
-        return !light.m_bBoxed || BoxesOverlap(light.m_afBox, box);
+        return !light.m_bCastsShadow || BoxesOverlap(light.m_afBox, box);
     default:
         return true;
     }

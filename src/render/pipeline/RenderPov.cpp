@@ -191,7 +191,7 @@ qIRenderBatchContext* qCRenderPov::GetBatchContext(const qI3dGraphNode*, const v
     return skinningData ? nullptr : &m_oBatchContext;
 }
 
-void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride* override)
+bool qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride* override)
 {
     qSRenderDraw draw;
     draw.m_pMeshBuffer = record.m_pRenderData;
@@ -221,5 +221,5 @@ void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMateria
         draw.m_bUnlit = record.m_bSelfIllumination;
         draw.m_bWantsShadows = record.m_bFlagB;
     }
-    DrawPrimitive(draw);
+    return DrawPrimitive(draw) != 0;
 }

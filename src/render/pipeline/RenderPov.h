@@ -86,7 +86,7 @@ public:
     qSRenderInstanceBatch& FindOrAddBatch(const qCMeshBuffer* meshBuffer, qCMaterial* material);
     const std::vector<qSRenderInstanceBatch*>& GetUsedBatches() const { return m_vpUsedBatches; }
     u32 GetFreeBatchCount() const { return u32(m_vpFreeBatches.size()); }
-    void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override;
+    bool Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override;
     // Emptied before the objects seen are collected; afterwards its empty entries go and each
     // other shared tank becomes one draw.
     qCParticleBatchMap* GetParticleBatches() override;

@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/GameState.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -9,6 +10,7 @@
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
 #include "meta/Units.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILabel.h"
@@ -89,6 +91,12 @@ qCUIWindow* FindCineUiParent(const qICineBloc& bloc, i32 layer)
     return parent;
 }
 
+i32 GetCineSceneUiLayer(const qICineBloc& bloc)
+{
+    const qIGameScene* scene = bloc.GetScene();
+    return scene ? i32(scene->GetUiLayer()) : kNoLayer;
+}
+
 qCUIPicture* CreateCinePicture(qCUIWindow* parent, const qCTexturePtr& texture)
 {
     if (!parent)
@@ -156,14 +164,15 @@ void qCCineBlocBlackBars::OnStart(const qSTime& time)
 {
     qICineBloc::OnStart(time);
     DeleteBars();
-    qCUIWindow* parent = FindCineUiParent(*this, kNoLayer);
-    const qIRenderModule* render = qIRenderModule::GetInstance();
-    const qCTexturePtr texture = render ? render->GetWhiteTexture() : qCTexturePtr();
+    qCUIWindow* parent = FindCineUiParent(*this, GetCineSceneUiLayer(*this));
+    // The render module's black picture (none before it has made its pictures).
+    qCTexturePtr texture;
+    if (qIRenderModule::HasInstance())
+        if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
+            texture = defaults->m_apColorTextures[qCRenderDefaults::Black];
     for (qCUIWindow** bar : {&m_pTopBar, &m_pBottomBar})
         if (qCUIPicture* picture = CreateCinePicture(parent, texture))
         {
-            // The render module's white texture drawn black.
-            picture->m_cColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
             picture->SetOpacity(0.0f);
             *bar = picture;
         }
@@ -272,7 +281,7 @@ void qIPictureDurationCineBloc::Activate()
         m_rrTexture.Resolve(&m_uLoadFlags);
     if (!m_rrTexture.Get() || m_pWindow)
         return;
-    const i32 layer = m_bUseLayer ? m_iLayer : kNoLayer;
+    const i32 layer = m_bUseLayer ? m_iLayer : GetCineSceneUiLayer(*this);
     m_pWindow = CreateCinePicture(FindCineUiParent(*this, layer), m_rrTexture.GetPointer());
     if (!m_pWindow)
         return;

@@ -15,6 +15,8 @@ class qCUIPicture;
 // layer (none: 0x80000000), else the UI desktop's root window. Null, logged once at Debug, when
 // there is neither.
 qCUIWindow* FindCineUiParent(const qICineBloc& bloc, i32 layer);
+// The UI layer the bloc's scene names (none without a scene).
+i32 GetCineSceneUiLayer(const qICineBloc& bloc);
 // A picture child of parent showing texture; null without a parent.
 qCUIPicture* CreateCinePicture(qCUIWindow* parent, const qCTexturePtr& texture);
 

@@ -247,10 +247,7 @@ void qCUIManager::DispatchMouse(qCUIDesktop* desktop, qSUIPoint position, const 
     {
         const qCUIWindow* parent = m_pTooltipOwner->GetParent();
         if (!m_pTooltipOwner->IsVisible() || (parent && !parent->IsVisibleInTree()))
-        {
-            m_pTooltipOwner = nullptr;
             HideSharedTooltipNow();
-        }
     }
     if (m_pCapture)
     {

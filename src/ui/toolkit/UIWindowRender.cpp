@@ -2,6 +2,7 @@
 // under the parent's client origin and, for clipping parents, the parent's clip rectangle.
 #include "app/MainWindow.h"
 #include "kernel/color/ColorConvert.h"
+#include "render/ImRenderModule.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -265,7 +266,11 @@ void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target
     drawer.ResetClipRect();
     drawer.m_rClip = {0, 0, m_iWidth, m_iHeight};
     if (manager->GetDesktop(0) == this)
+    {
         static_cast<qCUIDesktop*>(this)->m_vOverlays.Invoke(drawer);
+        if (qCImRenderModule* immediate = qCImRenderModule::GetInstance())
+            immediate->CallOverlayCallbacks(drawer);
+    }
     if (renderWindow && renderWindow->HasFocus() && !manager->m_oDrag.IsEmpty())
     {
         drawer.ResetClipRect();

@@ -163,7 +163,7 @@ TEST_F(FModEventGoFixture, TheSelectedObjectsSpheresTakeTheEventsDistanceOverrid
     EXPECT_EQ(drawn.m_vRadii, (std::vector<f32>{3.0f, 9.0f}));
 }
 
-TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
+TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndOnlyTheObjectWarnsOfAnInvalidSound)
 {
     qCPosRotGo owner;
     owner.SetPosition(qCVec3(0, 0, 5));
@@ -179,7 +179,7 @@ TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
     component.OnGameStop();
     EXPECT_EQ(component.GetInstanceCount(), 0u);
 
-    // Nothing plays without a resolved event; the data pass names the holder.
+    // Nothing plays without a resolved event; the data pass warns of the placed object only.
     qCFModEventGoCpt silent;
     silent.SetName("Hum"_qs);
     silent.SetOwner(&owner);
@@ -187,13 +187,16 @@ TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
     silent.OnGameStart();
     EXPECT_EQ(silent.GetInstanceCount(), 0u);
     qCCheckReport report;
-    silent.Check(1, report);
-    EXPECT_EQ(report.GetEntryCount(), 0u);
     silent.Check(0, report);
+    EXPECT_EQ(report.GetEntryCount(), 0u);
+    qCBasicFModEventGo go;
+    go.SetName("Hum"_qs);
+    go.Check(1, report);
+    EXPECT_EQ(report.GetEntryCount(), 0u);
+    go.Check(0, report);
     ASSERT_EQ(report.GetEntryCount(), 1u);
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "FMod Event Hum has an invalid sound");
-    EXPECT_EQ(report.GetEntry(0)->m_pSubject, &silent);
-    qCBasicFModEventGo go;
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, &go);
     go.Play();
     EXPECT_EQ(go.GetInstanceCount(), 0u);
     qCTString<qChar> label;

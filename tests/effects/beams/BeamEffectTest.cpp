@@ -109,7 +109,7 @@ class CNullCollector : public qIRenderCollector
 {
 public:
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    void Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override {}
+    bool Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override { return true; }
 };
 
 // Refuses the first runtime it meets, counting every visit.
@@ -397,7 +397,7 @@ TEST(VisualEffectTrail, DrawsAndBoundsThroughItsEmbeddedTrail)
     qSGoDebugDrawParams forced;
     forced.m_abRequests[1] = true;
     setting.DebugDraw(At(qCVec3(10, 0, 0)), drawn, forced);
-    EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"marker", qCVec3(11, 0, 0), {}}}));
+    EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"marker", qCVec3(11, 0, 0), qCVec3(0.2f, 0, 0)}}));
 
     // One emitter: its answer, the matrix with an empty extent at its origin.
     const qCMatrix4 caller = At(qCVec3(1, 2, 3));

@@ -56,6 +56,17 @@ public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CEndWalkEffect::GetStaticMetaClass(); }
 };
 
+// Answers its box under the caller's matrix.
+class CBoxSetting : public CRecSetting
+{
+    Q_META_CLASS(CBoxSetting, 0x7E5C5205u)
+
+public:
+    explicit CBoxSetting(const qCBox3& box = qCBox3()) : m_oBox(box) {}
+    void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override { out = qCOBox3(transform, m_oBox); }
+    qCBox3 m_oBox;
+};
+
 class CVisitCount : public qIRsRuntimeTraverser
 {
 public:
@@ -72,6 +83,7 @@ Q_META_CLASS_REGISTER(CRecEffect, qIVisualEffect, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(CEndWalkEffect, qIVisualEffect, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(CRecSetting, qIVisualEffectSetting, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(CEndWalkSetting, CRecSetting, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(CBoxSetting, CRecSetting, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -148,6 +160,36 @@ TEST_F(VisualEffectTest, PoolAttachesAndGivesTheSceneToEffectsAsTheyJoinAndLeave
     group.RemoveSettings(group.GetSettings(0));
     group.SyncRuntimePool(pool);
     EXPECT_EQ(gCalls, std::vector<std::string>{"detach"});
+}
+
+// One entry answers for the list; several are united as boxes each under its own matrix, a union
+// still all zero (an entry without a volume) giving way to the next box; none is empty.
+TEST_F(VisualEffectTest, TheListsBoundsAreItsOneEntrysOrTheUnionOfItsEntries)
+{
+    qCMatrix4 at;
+    at.SetTranslation(qCVec3(10.0f, 0.0f, 0.0f));
+    qCOBox3 out;
+
+    qCVisualEffectSettings none;
+    none.ComputeBounds(at, out);
+    EXPECT_EQ(out.m_b3Box.m_v3Min, qCVec3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f));
+    EXPECT_EQ(out.m_b3Box.m_v3Max, qCVec3(-3.4028235e38f, -3.4028235e38f, -3.4028235e38f));
+
+    qCVisualEffectSettings one;
+    one.AddSettings(new CBoxSetting(qCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f)));
+    one.ComputeBounds(at, out);
+    EXPECT_EQ(out.m_m4Transform.GetTranslation(), qCVec3(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(out.m_b3Box.m_v3Min, qCVec3(-1.0f, -1.0f, -1.0f));
+    EXPECT_EQ(out.m_b3Box.m_v3Max, qCVec3(1.0f, 1.0f, 1.0f));
+
+    qCVisualEffectSettings several;
+    several.AddSettings(new CRecSetting); // leaves the zero box at the identity
+    several.AddSettings(new CBoxSetting(qCBox3(1.0f, 1.0f, 1.0f, 2.0f, 2.0f, 2.0f)));
+    several.AddSettings(new CBoxSetting(qCBox3(-3.0f, 0.0f, 0.0f, -2.0f, 1.0f, 1.0f)));
+    several.ComputeBounds(at, out);
+    EXPECT_EQ(out.m_m4Transform.GetTranslation(), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(out.m_b3Box.m_v3Min, qCVec3(7.0f, 0.0f, 0.0f));
+    EXPECT_EQ(out.m_b3Box.m_v3Max, qCVec3(12.0f, 2.0f, 2.0f));
 }
 
 TEST_F(VisualEffectTest, WalksEndAtKindsThatEndThemAndAlivenessIsAnyEffects)

@@ -225,6 +225,15 @@ TEST_F(LensFlareTest, QuadsFollowTheSettingsResourcesInTheirLayer)
     ASSERT_EQ(runtime->GetLayer(), &layer);
     EXPECT_EQ(runtime->GetBatch()->m_pMaterial.Get(), m_pMaterial.Get());
     EXPECT_FALSE(runtime->GetBatch()->m_bOcclusion);
+    {
+        // A copy keeps the settings, the pool and the quad's material, and joins no layer.
+        const qCHaloLensFlareRuntime copy(*static_cast<qCHaloLensFlareRuntime*>(runtime));
+        EXPECT_EQ(copy.GetSettings(), halo);
+        EXPECT_EQ(copy.GetPool(), &m_oPool);
+        EXPECT_EQ(copy.m_pMaterial.Get(), runtime->m_pMaterial.Get());
+        EXPECT_EQ(copy.GetLayer(), nullptr);
+    }
+    EXPECT_EQ(layer.GetBatches().GetCount(), 1u);
 
     // Other settings with another material re-file the quad; the emptied batch goes.
     auto* other = MakeFlareEntry<qCHaloLensFlareSettings>();

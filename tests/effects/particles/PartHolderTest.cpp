@@ -13,7 +13,7 @@ class CNullCollector : public qIRenderCollector
 {
 public:
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    void Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override {}
+    bool Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override { return true; }
 };
 
 // Counts its collections and answers as told.

@@ -39,7 +39,7 @@ public:
         const bool white = params.m_oColor == qCColor(1.0f, 1.0f, 1.0f, 1.0f);
         Add("icon", at, path == "Editor\\Icon\\particle-16.png"_qs && white ? 1.0f : 0.0f);
     }
-    void DrawMarker(const qCVec3& at, f32 size, const qSImDrawParams&) override { Add("marker", at, size); }
+    void DrawMarker(const qCVec3& at, f32 size, f32, const qSImDrawParams&) override { Add("marker", at, size); }
     void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
     {
         // Spheres: the second size of the record in the x of the last slot.

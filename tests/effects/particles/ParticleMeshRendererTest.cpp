@@ -113,9 +113,10 @@ class CMeshCollector : public qIRenderCollector
 {
 public:
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    void Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
+    bool Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
     {
         m_vRecords.push_back(record);
+        return true;
     }
     std::vector<qSRenderDrawRecord> m_vRecords;
 };
@@ -347,4 +348,27 @@ TEST(ParticleMeshRenderer, PerParticleOverridesCarryFlagsAndParameters)
     ASSERT_TRUE(scene.Collect());
     EXPECT_TRUE(r.m_vOverrides.IsEmpty() && r.m_vLifeParams.IsEmpty());
     EXPECT_EQ(scene.m_oCollector.m_vRecords[0].m_pOverride, nullptr);
+}
+
+// The geometry walker hands its geometry to mesh renderers only, each one counting it, and never
+// stops a walk.
+TEST(ParticleMeshRenderer, TheGeometryWalkerGivesMeshRenderersItsGeometry)
+{
+    EnsureMetaStarted();
+    const u32 flags = 5;
+    qCGeometryPtr geometry;
+    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, geometry);
+    ASSERT_TRUE(geometry);
+    const i32 held = geometry->GetReferenceCount();
+    qI3dMeshParticleRenderer first, second;
+    qI3dBillboardParticleRenderer billboard;
+    {
+        qC3dMeshParticleRendererGeomTraverser walker(geometry);
+        for (qIRsRuntime* runtime : {static_cast<qIRsRuntime*>(&first), static_cast<qIRsRuntime*>(&billboard),
+                                     static_cast<qIRsRuntime*>(&second)})
+            EXPECT_TRUE(walker.Visit(runtime));
+    }
+    EXPECT_EQ(first.m_pGeometry.Get(), geometry.Get());
+    EXPECT_EQ(second.m_pGeometry.Get(), geometry.Get());
+    EXPECT_EQ(geometry->GetReferenceCount(), held + 2);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,9 +19,15 @@ class CCollector : public qIRenderCollector
 {
 public:
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    void Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override { m_vRecords.push_back(record); }
+    bool Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
+    {
+        m_vRecords.push_back(record);
+        return m_bQueues;
+    }
     qCParticleBatchMap* GetParticleBatches() override { return &m_oBatches; }
 
+    // The view's answer: whether it queued the draw.
+    bool m_bQueues = true;
     std::vector<qSRenderDrawRecord> m_vRecords;
     qCParticleBatchMap m_oBatches;
 };
@@ -86,6 +93,15 @@ TEST(BillboardParticleRenderer, SmallBatchableCloudsMergeOthersDrawAlone)
         EXPECT_EQ(r.m_iOrientType, i32(qSParticleOrientType::Fix));
         EXPECT_EQ(r.m_fMaxDrawDistance, FLT_MAX);
         EXPECT_EQ(r.m_pWorldBox, &cloud.m_oHolder.GetWorldBox());
+    }
+
+    // A draw of its own that the view does not queue is not told to the holder.
+    {
+        CCollector refusing;
+        refusing.m_bQueues = false;
+        CCloud cloud(settings, 50);
+        EXPECT_FALSE(cloud.Collect(refusing));
+        EXPECT_EQ(refusing.m_vRecords.size(), 1u);
     }
 
     // Nothing without a material or without particles.
@@ -211,20 +227,20 @@ TEST(BillboardParticleRendererSettings, StoredFormAtEveryVersion)
         EXPECT_EQ(back.m_eOrientType, qSParticleOrientType::LookAtCamera);
         EXPECT_TRUE(back.m_oMaterial.IsEmpty());
     }
-    // An orient type above 4 fails the read, naming the class.
-    CRecords bad = records;
-    for (auto r = bad.rbegin(); r != bad.rend(); ++r)
-        if (r->m_cKind == 'U' && r->m_uValue == qSParticleOrientType::LookAtCamera)
-        {
-            r->m_uValue = 5;
-            break;
-        }
+    // The orient type is the last record, a signed 32-bit integer; one outside 0 to 4 fails the
+    // read, naming the class.
+    ASSERT_EQ(records.back().m_cKind, 'I');
+    EXPECT_EQ(records.back().m_iValue, 4);
+    for (i64 value : {5, -1})
     {
+        SCOPED_TRACE(value);
+        CRecords bad = records;
+        bad.back().m_iValue = value;
         qI3dBillboardParticleRendererSettings refused;
         CLogCapture log;
         CRecordingLoader loader(bad);
         EXPECT_FALSE(loader.SerializeObject(refused, nullptr));
-        EXPECT_TRUE(log.Contains({"qI3dBillboardParticleRendererSettings", "orient type 5"}));
+        EXPECT_TRUE(log.Contains({"qI3dBillboardParticleRendererSettings", "orient type " + std::to_string(value)}));
     }
 
     // Minor 0 of both: the active flag, then a texture reference that is dropped; minor 1 of the

@@ -176,9 +176,11 @@ TEST_F(VFxGoTest, TheInstancePlaysAtItsPlace)
     instance->OnGameStart();
     EXPECT_EQ(instance->GetNode().GetTranslation(), qCVec3(4.0f, 0.0f, 0.0f));
 
+    // The one entry's own box, at the instance's place.
     qCOBox3 box;
     instance->GetDebugBox(box);
-    EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(5.0f, 1.0f, 1.0f));
+    EXPECT_EQ(box.m_m4Transform.GetTranslation(), qCVec3(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.0f, 1.0f, 1.0f));
 
     m_pLevel->m_oLevel.RemoveGameObject(instance);
     EXPECT_FALSE(effect.IsAttached());

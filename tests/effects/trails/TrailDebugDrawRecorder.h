@@ -20,7 +20,11 @@ struct SDebugDrawn
 class CDebugDrawRecorder : public qCImRenderer
 {
 public:
-    void DrawMarker(const qCVec3& at, f32, const qSImDrawParams&) override { m_vDrawn.push_back({"marker", at, {}}); }
+    // A marker's two sizes in the x and y of the second slot.
+    void DrawMarker(const qCVec3& at, f32 size, f32 secondSize, const qSImDrawParams&) override
+    {
+        m_vDrawn.push_back({"marker", at, qCVec3(size, secondSize, 0)});
+    }
     void DrawLine(const qCVec3& from, const qCVec3& to, const qSImDrawParams&) override
     {
         m_vDrawn.push_back({"line", from, to});

@@ -347,7 +347,7 @@ TEST(TrailEffect, DebugDrawingShowsActiveEmittersEffectorsAndRenderersWhenWanted
     // The render layer's flag registry is the current one.
     ASSERT_NE(qIDebugDrawFlags::GetInstance(), nullptr);
     const qCVec3 node(4, 0, 0);
-    const std::vector<SDebugDrawn> settingsOnly = {{"marker", qCVec3(11, 0, 0), {}}};
+    const std::vector<SDebugDrawn> settingsOnly = {{"marker", qCVec3(11, 0, 0), qCVec3(0.2f, 0, 0)}};
     for (const qS3dTrailEffectSimulationSpace space : {TrailSpace_World, TrailSpace_Local})
     {
         SCOPED_TRACE(space);
@@ -375,8 +375,8 @@ TEST(TrailEffect, DebugDrawingShowsActiveEmittersEffectorsAndRenderersWhenWanted
         scene.MoveTo(2.0f, 0.1f);
         scene.MoveTo(node.m_fX, 0.1f);
         // The renderer holds its buffer from construction: its strips draw before any draw.
-        const std::vector<SDebugDrawn> withStrips = {{"marker", qCVec3(5, 0, 0), {}},
-                                                     {"marker", qCVec3(4, 2, 0), {}},
+        const std::vector<SDebugDrawn> withStrips = {{"marker", qCVec3(5, 0, 0), qCVec3(0.2f, 0, 0)},
+                                                     {"marker", qCVec3(4, 2, 0), qCVec3(0.2f, 0.1f, 0)},
                                                      {"line", qCVec3(4, 0, 1), qCVec3(4, 1, 1)},
                                                      {"mesh", space == TrailSpace_World ? qCVec3(0, 0, 0) : node, {}}};
         scene.m_oEffect.DebugDraw(drawn, kTrailDebugDrawForced);

@@ -10,6 +10,7 @@
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/Camera.h"
+#include "render/RenderCollector.h"
 #include "render/RenderTestSupport.h"
 #include "render/particles/ParticleTank.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -20,6 +21,14 @@
 
 namespace
 {
+class CNoCollector : public qIRenderCollector
+{
+public:
+    qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
+    void Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override { ++m_iSubmitted; }
+    int m_iSubmitted = 0;
+};
+
 struct CParticleTrails
 {
     CParticleTrails()
@@ -70,6 +79,10 @@ TEST(TrailParticleRenderer, EveryLiveParticleFeedsItsOwnTrail)
     trails.m_oRenderer.SetSettings(&trails.m_oSettings);
     ASSERT_EQ(trails.m_oRenderer.m_oTrailRenderers.GetCount(), 1u);
     EXPECT_FALSE(trails.m_oRenderer.DrawsParticles());
+    // The holder's collection: answered yes, nothing queued.
+    CNoCollector collector;
+    EXPECT_TRUE(trails.m_oRenderer.Collect(collector, *trails.m_pHolder));
+    EXPECT_EQ(collector.m_iSubmitted, 0);
 
     // Without a material no trail is fed.
     const u32 a = trails.Add(0.0f);

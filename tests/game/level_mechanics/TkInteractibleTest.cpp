@@ -133,7 +133,7 @@ TEST_F(TkInteractibleTest, AStaticSphereRegistersNoPostUpdate)
 }
 
 // The debug view: the interaction sphere, light green while active and grey after; nothing
-// unless the settings or the view ask for it.
+// unless the settings' debug-draw switch is on (the view's request alone draws nothing).
 TEST_F(TkInteractibleTest, TheDebugSphereShowsTheRadiusAndTheActiveState)
 {
     struct CSphereRecorder : qCImRenderer
@@ -151,16 +151,16 @@ TEST_F(TkInteractibleTest, TheDebugSphereShowsTheRadiusAndTheActiveState)
     qSEntityDebugDrawParams unasked;
     Interactible()->DebugDraw(&recorder, &unasked);
     EXPECT_TRUE(recorder.m_vRadii.empty()) << "debug drawing is off";
-    // The view may ask for it whatever the settings say.
     qSEntityDebugDrawParams asked;
-    asked.m_abViewFlags[1] = true;
+    asked.m_abViewFlags[0] = asked.m_abViewFlags[1] = true;
     Interactible()->DebugDraw(&recorder, &asked);
+    EXPECT_TRUE(recorder.m_vRadii.empty()) << "the view's request is not the switch";
     m_oSettings.m_bDebugDraw = true;
     Interactible()->DebugDraw(&recorder, nullptr);
     Interactible()->Deactivate();
     Interactible()->DebugDraw(&recorder, nullptr);
-    EXPECT_EQ(recorder.m_vRadii, (std::vector<f32>{1.5f, 1.5f, 1.5f}));
-    EXPECT_EQ(recorder.m_vGreens, (std::vector<f32>{1.0f, 1.0f, 0.5f}));
+    EXPECT_EQ(recorder.m_vRadii, (std::vector<f32>{1.5f, 1.5f}));
+    EXPECT_EQ(recorder.m_vGreens, (std::vector<f32>{1.0f, 0.5f}));
 }
 
 // The player interactible keeps its targeted component on while targeted, and switches it off at

@@ -133,25 +133,31 @@ TEST_F(TkIvyTest, SegmentsFollowTheLengthAndTheTipRidesTheCurve)
     EXPECT_EQ(Segments()->m_vpSpawnedEntities.GetCount(), 2u) << "the third despawned";
 }
 
-// The leaf grows in over the segment after its appear length and hides below it; it leaves the
-// plant when it goes.
+// The leaf grows in over the segment after its appear length; below it, it is despawned after the
+// frame, and its own spawner brings it back when the plant reaches it again. It leaves the plant
+// when its links are unresolved.
 TEST_F(TkIvyTest, ALinkRegistersAndGrowsInPastItsLength)
 {
     Place();
     ASSERT_EQ(Plant()->GetLinks().size(), 1u) << "the plant was there first: linked at once";
     qCEntity* leaf = m_pLeaf->GetEntity();
+    const u32 notifies = leaf->GetDeferredNotifyCount();
     struct Case
     {
         f32 length;
         f32 scale;
-        bool shown;
+        bool spawned;
     } cases[] = {{1.0f, 0.0f, false}, {3.0f, 0.0f, false}, {3.5f, 0.5f, true}, {6.0f, 1.0f, true}, {2.0f, 0.0f, false}};
     for (const Case& c : cases)
     {
         Plant()->SetLength(c.length);
+        Plant()->SetLength(c.length);
+        Frame();
         EXPECT_FLOAT_EQ(leaf->GetScale().m_fX, c.scale) << c.length;
-        EXPECT_EQ(leaf->IsNodeEnabled(), c.shown) << c.length;
+        EXPECT_EQ(m_pLeaf->GetEntity() == leaf && leaf->IsInScene(), c.spawned) << c.length;
+        EXPECT_EQ(Plant()->GetLinks().size(), 1u) << c.length;
     }
+    EXPECT_EQ(leaf->GetDeferredNotifyCount(), notifies + 2) << "one despawn asked for each shrink";
     // Away and back, the leaf is still the plant's.
     m_pLeaf->Despawn();
     Plant()->SetLength(5.0f);

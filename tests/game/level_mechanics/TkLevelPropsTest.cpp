@@ -167,15 +167,15 @@ TEST_F(TkLevelPropsTest, ThePhysicRaycastModeFollowsTheComponent)
         qCTkEntityCpntCharacterPhysic* physic = probe->GetTarget();
         ASSERT_NE(physic, nullptr);
         probe->Activate();
-        EXPECT_TRUE(physic->m_bRaycastMode);
-        EXPECT_FLOAT_EQ(physic->m_fRaycastDistance, c.m_fWantFirst) << i;
-        EXPECT_FLOAT_EQ(physic->m_fRaycastSecondDistance, c.m_fWantSecond) << i;
-        EXPECT_EQ(physic->m_bRaycastExtended, c.m_bExtended);
+        EXPECT_TRUE(physic->IsWallKeepDistanceOn());
+        EXPECT_FLOAT_EQ(physic->GetWallKeepDistance(), c.m_fWantFirst) << i;
+        EXPECT_FLOAT_EQ(physic->GetWallKeepSecondDistance(), c.m_fWantSecond) << i;
+        EXPECT_EQ(physic->IsWallKeepSecondPassOn(), c.m_bExtended);
         probe->Deactivate();
-        EXPECT_FALSE(physic->m_bRaycastMode);
-        EXPECT_EQ(physic->m_fRaycastDistance, 0.05f);
-        EXPECT_EQ(physic->m_fRaycastSecondDistance, 0.05f);
-        EXPECT_FALSE(physic->m_bRaycastExtended);
+        EXPECT_FALSE(physic->IsWallKeepDistanceOn());
+        EXPECT_EQ(physic->GetWallKeepDistance(), 0.05f);
+        EXPECT_EQ(physic->GetWallKeepSecondDistance(), 0.05f);
+        EXPECT_FALSE(physic->IsWallKeepSecondPassOn());
     }
     auto* alone = static_cast<qCTkEntityCpntActivatePhysicRaycast*>(Prop("Alone"));
     EXPECT_EQ(alone->GetTarget(), nullptr);

@@ -7,6 +7,8 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/SpawnerSceneTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -112,6 +114,32 @@ TEST_F(TkTeleportDoorTest, DetectionsOfferTheDoorAndAPartnerlessDoorSwitchesOff)
     EXPECT_FALSE(door->GetDetector()->m_oOnDetectedList.Contains(
         qCTDelegate<void(const qCTVector<qCGpn*>&, const qSTime&)>::FromMember<&Door::_OnDetected>(door)))
         << "no longer listening";
+}
+
+// Without a detector the door has nothing to listen to: it switches off again at once and hands
+// itself to nobody, not even the scene's player standing by with a use-door state.
+TEST_F(TkTeleportDoorTest, WithoutADetectorTheDoorSwitchesOffAndOffersItselfToNobody)
+{
+    qCEntitySpawnerGo* a = AddDoor("DoorA", "level:DoorB", false);
+    AddDoor("DoorB", "level:DoorA", false);
+    auto* hero = new qCEntitySpawnerGo;
+    hero->SetName("Hero"_qs);
+    auto* state = new qCTkEntityCpntEnhancedStateUseDoorSettings;
+    TkName(*state, "use door");
+    hero->GetSettings().AddCpntSettings(state);
+    Add(hero);
+    Start();
+    qCTkEntityCpntCharacterController player;
+    player.Init(hero->GetEntity());
+    qSTkSceneSlots::SetPlayer(&m_oScene, &player);
+    Door* door = DoorOf(a);
+    ASSERT_NE(door->GetPartner(), nullptr);
+    door->Activate();
+    EXPECT_FALSE(door->IsActive());
+    auto* useDoor = static_cast<qCTkEntityCpntEnhancedStateUseDoor*>(
+        hero->GetEntity()->FindCpnt(qCTkEntityCpntEnhancedStateUseDoor::s_pMetaClass));
+    EXPECT_EQ(useDoor->GetDoor(), nullptr);
+    qSTkSceneSlots::ClearPlayer(&m_oScene, &player);
 }
 
 // A door turned a quarter about Y: its world door point is the turned local point plus its place.

@@ -52,6 +52,11 @@ public:
 
 TEST_F(TkWorldStateTest, ThePlayStateFollowsTheHighestPriorityRequest)
 {
+    {
+        const World fresh;
+        EXPECT_EQ(fresh.GetPlayState(), 4u);
+        EXPECT_EQ(fresh.GetLevel(), 0u);
+    }
     W().GetPlayStateListeners().ConnectMember<&TkWorldStateTest::OnChange>(this);
     EXPECT_EQ(W().GetPlayState(), u32(World::PlayState_Exploration));
     W().OnSceneStart();

@@ -128,8 +128,7 @@ TEST_F(TkQuestHintTest, TheHudKeepsAMarkerPerShownHintEnabledWhileVisible)
 }
 
 // The debug view shows where the occlusion ray starts: a green sphere of radius 0.2 raised by the
-// height offset, only with both the debug drawing (asked by the settings or the view) and the
-// occlusion test on.
+// height offset, only with both the settings' debug-draw switch and the occlusion test on.
 TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
 {
     struct CSphereRecorder : qCImRenderer
@@ -151,10 +150,9 @@ TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
         settings->m_bOcclusionTest = occlusion;
         hint->DebugDraw(&recorder, nullptr);
     }
-    // The view's request stands for the settings' flag, never for the occlusion test.
-    settings->m_bDebugDraw = false;
+    // The view's request stands for neither.
     hint->DebugDraw(&recorder, &asked);
-    settings->m_bOcclusionTest = false;
+    settings->m_bDebugDraw = false;
     hint->DebugDraw(&recorder, &asked);
     EXPECT_EQ(recorder.m_vSpheres, (std::vector<std::vector<f32>>{{1.25f, 0.2f, 1.0f}, {1.25f, 0.2f, 1.0f}}));
     hint->Deactivate();

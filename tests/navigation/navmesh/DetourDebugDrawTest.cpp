@@ -119,6 +119,9 @@ TEST(DetourDebugDraw, TiledMeshDrawsItsPolygonsInTheirFlagColour)
     ASSERT_EQ(debug.GetNbTriangles(), 4u);
     EXPECT_EQ(debug.m_vVertices[0].m_cColor, qCColor(0.0f, 0.0f, 0.5f, 1.0f));
     EXPECT_EQ(debug.m_vVertices[3].m_cColor, qCColor(0.02f, 0.02f, 0.52f, 1.0f));
+    // The second debug mesh beside it stays empty.
+    EXPECT_EQ(mesh.GetSecondDebugMesh().GetNbTriangles(), 0u);
+    EXPECT_EQ(mesh.GetSecondDebugMesh().GetNbVertices(), 0u);
     tile.RemoveFromNavMesh(mesh);
     CColourRecorder emptied;
     mesh.DebugDraw(emptied);

@@ -309,6 +309,9 @@ TEST(DetourNavMeshGrid, TilesDrawTheirBoxInTheirStateColour)
     tile.UpdateDebugMesh(*mesh.m_pDetourMesh);
     EXPECT_EQ(tile.GetDebugMesh().GetNbTriangles(), 4u);
     EXPECT_FALSE(tile.m_bDebugMeshDirty);
+    // The second mesh beside it stays empty.
+    EXPECT_EQ(tile.GetSecondMesh().GetNbTriangles(), 0u);
+    EXPECT_EQ(tile.GetSecondMesh().GetNbVertices(), 0u);
 
     const qCColor green(0.0f, 1.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f), cyan(0.0f, 1.0f, 1.0f, 1.0f),
         orange(1.0f, 0.6f, 0.0f, 1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f), magenta(1.0f, 0.0f, 1.0f, 1.0f);

@@ -67,8 +67,11 @@ TEST(DetourNavMeshRequest, PathsGoRoundTheWallAndStatusesTellTheOutcome)
 {
     SFloor floor(false);
     qCDetourRequest request;
+    EXPECT_EQ(request.GetQuery(), nullptr);
     EXPECT_TRUE(request.Attach(floor.mesh.get()));
     EXPECT_EQ(request.GetStatus(), qSDetourRequestStatus::Available);
+    // The mesh's one query object.
+    EXPECT_EQ(request.GetQuery(), &floor.mesh->m_oQuery);
     const qCDetourRequestProfile profile;
     const qCVec3 from(4.0f, 0.0f, 4.0f), to(12.0f, 0.0f, 4.0f);
     ASSERT_EQ(request.ComputePath(from, to, profile, false), qSDetourRequestStatus::PathFound);

@@ -7,6 +7,7 @@
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileCheck.h"
+#include "navigation/navmesh/DetourWorld.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <DetourAlloc.h>
@@ -155,6 +156,28 @@ TEST(DetourTileBuild, CheckerMarksAndGathering)
     EXPECT_EQ(input.GetTriangleCount(), 2u);
 }
 
+// A source known by its count alone is counted but never rasterised: the mesh after it keeps its
+// own area on every polygon.
+TEST(DetourTileBuild, CountedSourcesCountAndDrawNothing)
+{
+    struct CCounted : qIDetourCountedTriangleSource
+    {
+        u32 GetTriangleCount() const override { return 7; }
+    } counted;
+    SMesh m;
+    qCDetourTileBuildInput input;
+    input.AddCountedSource(&counted, 0x09);
+    EXPECT_FALSE(input.IsEmpty());
+    EXPECT_EQ(input.GetTriangleCount(), 7u);
+    input.AddMesh(Quad(-2.0f, -2.0f, 10.0f, 10.0f, 0.0f), 0x05);
+    EXPECT_EQ(input.GetTriangleCount(), 9u);
+    EXPECT_EQ(input.GetSources()[0].m_pCountedSource, &counted);
+    EXPECT_EQ(input.GetSources()[0].m_pMesh, nullptr);
+    const std::multiset<int> areas = BuildAreas(m.mesh.m_oConfig, input);
+    ASSERT_FALSE(areas.empty());
+    EXPECT_EQ(areas.count(0x05), areas.size());
+}
+
 TEST(DetourTileBuild, BuildTileStatesAndGridLimits)
 {
     SMesh m;
@@ -266,6 +289,31 @@ struct SFloorGrid
     }
     ~SFloorGrid() { m.mesh.m_pTriangleBuilder = nullptr; }
 };
+
+// A mesh in a world fills its tiles through the world's builder as it stands, not its own.
+TEST(DetourTileBuild, AMeshInAWorldBuildsThroughTheWorldsBuilderAsItStands)
+{
+    SMesh m;
+    CFloorBuilder own, worlds;
+    m.mesh.m_pTriangleBuilder = &own;
+    qCDetourWorld world;
+    world.AddNavMesh(m.mesh);
+    // A world without a builder gives the shared one that adds nothing.
+    qCDetourMeshTile first;
+    BuildTile(first, m.mesh, nullptr);
+    EXPECT_TRUE(first.m_bBuiltEmpty);
+    EXPECT_FALSE(first.m_bBuilt);
+    EXPECT_EQ(own.m_iRequests, 0);
+    // A builder the world takes afterwards fills the next tile.
+    world.SetTileTriangleBuilder(&worlds);
+    qCDetourMeshTile second;
+    BuildTile(second, m.mesh, nullptr);
+    EXPECT_TRUE(second.m_bBuilt);
+    EXPECT_EQ(worlds.m_iRequests, 1);
+    EXPECT_EQ(own.m_iRequests, 0);
+    world.RemoveNavMesh(m.mesh);
+    m.mesh.m_pTriangleBuilder = nullptr;
+}
 
 TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
 {

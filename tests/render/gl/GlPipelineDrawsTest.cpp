@@ -324,6 +324,7 @@ TEST_F(GlPipelineDraws, OmniLightLightsTheFaceTurnedTowardsIt)
         qSForwardLightData* omni = m_pPools->Take(qSForwardLightPools::Pool_Omni);
         ASSERT_NE(omni, nullptr);
         omni->m_uKindCode = ForwardLightCode_Omni;
+        omni->m_fDiffuseIntensity = 1.0f;
         omni->m_vPosition = qCVec3(0.0f, 0.0f, c.z);
         omni->m_fMinDistance = 0.0f;
         omni->m_fMaxDistance = 10.0f;

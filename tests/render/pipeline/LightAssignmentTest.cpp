@@ -80,6 +80,17 @@ constexpr f32 kAssignedBox[6] = {-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
 
 TEST(LightAssignmentTest, EachLightKindFillsItsOwnRecordFields)
 {
+    // A record before any fill.
+    const qSForwardLightData blank;
+    EXPECT_EQ(blank.m_fDiffuseIntensity, 0.0f);
+    EXPECT_FALSE(blank.m_bInUse);
+    EXPECT_EQ(blank.m_fMinDistance, 4.0f);
+    EXPECT_EQ(blank.m_fMaxDistance, 6.0f);
+    EXPECT_EQ(blank.m_vDirection, qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(blank.m_vUp, qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(blank.m_fBoxNear, 0.0f);
+    EXPECT_EQ(blank.m_fBoxDepth, 0.0f);
+
     qSForwardLightPools pools;
     qC3dOmniLight omni;
     omni.m_fDistMin = 2.0f;
@@ -92,52 +103,71 @@ TEST(LightAssignmentTest, EachLightKindFillsItsOwnRecordFields)
     EXPECT_EQ(o.m_fMaxDistance, 9.0f);
     EXPECT_EQ(o.m_vPosition, qCVec3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(o.m_cColor.m_fR, 1.0f);
+    EXPECT_EQ(o.m_fDiffuseIntensity, 1.0f);
     EXPECT_EQ(o.m_afFactors[1], 0.25f);
     EXPECT_EQ(o.m_pLightNode, &omni);
     EXPECT_TRUE(o.m_bInUse);
     EXPECT_FALSE(o.m_bHasShadow);
+    EXPECT_EQ(o.m_vDirection, qCVec3(0.0f, 0.0f, 0.0f)) << "an omni light has no direction";
+    EXPECT_EQ(o.m_vUp, qCVec3(0.0f, 0.0f, 0.0f));
 
-    // Spot type codes by projection variant.
+    // Spot type codes by projection variant; the direction is the world Z row as it stands.
     const struct
     {
         u32 m_uVariant;
         u32 m_uCode;
     } spots[] = {{0, 1}, {1, 4}, {2, 5}, {7, 5}};
+    qCMatrix4 stretched;
+    stretched.m_af[2][2] = 2.0f;
     for (const auto& c : spots)
     {
         qC3dSpotLight spot;
         spot.m_uSpotProjectionMode = c.m_uVariant;
         spot.m_fAngle = 0.5f;
-        const qSForwardLightData& s = *pools.AddSpot(spot, LightDataOf(spot, qCMatrix4()));
+        const qSForwardLightData& s = *pools.AddSpot(spot, LightDataOf(spot, stretched));
         EXPECT_EQ(s.m_uKindCode, c.m_uCode) << "variant " << c.m_uVariant;
         EXPECT_EQ(s.m_fHalfAngle, 0.5f);
-        EXPECT_EQ(s.m_vDirection, qCVec3(0.0f, 0.0f, 1.0f)) << "the world Z axis";
+        EXPECT_EQ(s.m_vDirection, qCVec3(0.0f, 0.0f, 2.0f)) << "not normalised";
+        EXPECT_EQ(s.m_vUp, qCVec3(0.0f, 0.0f, 0.0f));
     }
     qC3dAmbientLight ambient;
-    EXPECT_EQ(pools.AddAmbient(ambient, LightDataOf(ambient, qCMatrix4()))->m_uKindCode, 6u);
+    const qSForwardLightData& sky = *pools.AddAmbient(ambient, LightDataOf(ambient, qCMatrix4()));
+    EXPECT_EQ(sky.m_uKindCode, 6u);
+    EXPECT_EQ(sky.m_fMinDistance, 4.0f);
+    EXPECT_EQ(sky.m_fMaxDistance, 6.0f);
 
-    // A directional light lit in its extent: its shadow box turned by its own rotation (a quarter
-    // turn about y: light-space z becomes world x) and placed at its world position.
+    // A directional light casting shadows: its shadow box (far from the range here) turned by its
+    // own rotation (a quarter turn about y: light-space z becomes world x) and placed at its world
+    // position; its far field is its own far distance.
     qC3dDirectionalLight sun;
-    sun.m_bFlagG = true;
+    sun.m_bCastShadows = true;
+    sun.m_uMode = 1;
     sun.m_fWidth = 4.0f;
     sun.m_fHeight = 2.0f;
     sun.m_fNear = 1.0f;
     sun.m_fFar = 5.0f;
+    sun.m_bUseRangeAsFar = true;
+    sun.m_fRange = 7.0f;
     const f32 half = std::sqrt(0.5f);
     sun.SetRotation(qCQuaternion(0.0f, half, 0.0f, half));
     const qSForwardLightData& d = *pools.AddDirectional(sun, LightDataOf(sun, PlacedAt(10.0f, 0.0f, 0.0f)));
     EXPECT_EQ(d.m_uKindCode, 2u);
-    EXPECT_TRUE(d.m_bBoxed);
+    EXPECT_TRUE(d.m_bCastsShadow);
+    EXPECT_EQ(d.m_uDirectionalMode, 1u);
     EXPECT_EQ(d.m_fBoxSize, 4.0f);
     EXPECT_EQ(d.m_fBoxNear, 1.0f);
-    const f32 expected[6] = {11.0f, -1.0f, -2.0f, 15.0f, 1.0f, 2.0f};
+    EXPECT_EQ(d.m_fBoxDepth, 5.0f);
+    EXPECT_EQ(d.m_vDirection, qCVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(d.m_vUp, qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(d.m_fMinDistance, 4.0f);
+    const f32 expected[6] = {11.0f, -1.0f, -2.0f, 17.0f, 1.0f, 2.0f};
     for (u32 i = 0; i < 6; ++i)
         EXPECT_NEAR(d.m_afBox[i], expected[i], 1e-5f) << "box value " << i;
-    // Lit everywhere: no box.
-    sun.m_bFlagG = false;
+    // Without shadow: no box, whatever its extent flag.
+    sun.m_bCastShadows = false;
+    sun.m_bFlagG = true;
     const qSForwardLightData& open = *pools.AddDirectional(sun, LightDataOf(sun, PlacedAt(10.0f, 0.0f, 0.0f)));
-    EXPECT_FALSE(open.m_bBoxed);
+    EXPECT_FALSE(open.m_bCastsShadow);
     EXPECT_EQ(open.m_afBox[3], 0.0f);
     EXPECT_EQ(pools.GetTotalCount(), 8u);
 }
@@ -278,14 +308,14 @@ TEST(LightAssignmentTest, SpotAndDirectionalReach)
 
     pools->Reset();
     qSForwardLightData& sun = *pools->Take(qSForwardLightPools::Pool_Directional);
-    sun.m_bBoxed = true;
+    sun.m_bCastsShadow = true;
     const f32 shadowBox[6] = {0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 2.0f};
     std::copy(shadowBox, shadowBox + 6, sun.m_afBox);
     const f32 touching[6] = {2.0f, 2.0f, 2.0f, 3.0f, 3.0f, 3.0f};
     const f32 apart[6] = {2.5f, 0.0f, 0.0f, 3.0f, 1.0f, 1.0f};
     EXPECT_EQ(AssignLightsTo(*pools, touching, switches).m_oLights.GetCount(), 1u);
     EXPECT_EQ(AssignLightsTo(*pools, apart, switches).m_oLights.GetCount(), 0u);
-    sun.m_bBoxed = false;
+    sun.m_bCastsShadow = false;
     EXPECT_EQ(AssignLightsTo(*pools, apart, switches).m_oLights.GetCount(), 1u);
 }
 
@@ -357,12 +387,24 @@ TEST(LightAssignmentTest, CullingTestsAskTheCullerWithTheLightsShapes)
     EXPECT_EQ(culler.m_vAxis, qCVec3(0.0f, 0.0f, 1.0f));
     EXPECT_EQ(culler.m_fLength, 8.0f);
     EXPECT_EQ(culler.m_fAngle, 0.3f);
-    culler.m_sAsked.clear();
-    EXPECT_FALSE(harvester.IsDirectionalShadowCulled(*sun)) << "lit everywhere: never culled";
-    EXPECT_TRUE(culler.m_sAsked.empty());
-    sun->m_bFlagG = true;
-    EXPECT_TRUE(harvester.IsDirectionalShadowCulled(*sun));
-    EXPECT_EQ(culler.m_sAsked, "box");
+    // A directional light is held to its box only in mode 0 and when lit only in its extent; its
+    // shadows do not decide.
+    const struct
+    {
+        bool m_bFlagG;
+        u32 m_uMode;
+        bool m_bShadows;
+        bool m_bAsked;
+    } suns[] = {{false, 0, true, false}, {true, 1, false, false}, {true, 1, true, false}, {true, 0, false, true}};
+    for (const auto& c : suns)
+    {
+        sun->m_bFlagG = c.m_bFlagG;
+        sun->m_uMode = c.m_uMode;
+        sun->m_bCastShadows = c.m_bShadows;
+        culler.m_sAsked.clear();
+        EXPECT_EQ(harvester.IsDirectionalShadowCulled(*sun), c.m_bAsked) << "extent " << c.m_bFlagG << ", mode " << c.m_uMode;
+        EXPECT_EQ(culler.m_sAsked, c.m_bAsked ? "box" : "");
+    }
 }
 
 TEST(LightAssignmentTest, DescriptionSorts)

@@ -120,9 +120,10 @@ public:
         m_pSkinning = skinning;
         return this;
     }
-    void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override
+    bool Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override
     {
         m_vDraws.push_back({record, false, flagB, override});
+        return true;
     }
     void SubmitBatched(const qSRenderDrawRecord& record) override { m_vDraws.push_back({record, true, false, nullptr}); }
 

@@ -6,6 +6,9 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/GameState.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +121,23 @@ protected:
 
 TEST_F(ScreenOverlayPlayTest, BarsAreMadeAtTheStartSizedBehindTheRestAndGoneAtTheStop)
 {
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
     auto* bars = new qCCineBlocBlackBars;
     m_oCinematic.AddBloc(bars);
     const u32 before = m_pDesktop->GetChildCount();
     bars->OnStart(OverlayAt(0.0f));
     ASSERT_NE(bars->m_pTopBar, nullptr);
     ASSERT_NE(bars->m_pBottomBar, nullptr);
+    // Pictures of the render module's black texture, in their own colour.
+    const qCTexturePtr& black = module->GetDefaults()->m_apColorTextures[qCRenderDefaults::Black];
+    for (qCUIWindow* bar : {bars->m_pTopBar, bars->m_pBottomBar})
+    {
+        auto* picture = dynamic_cast<qCUIPicture*>(bar);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->m_oTexture.Get(), black.Get());
+        EXPECT_EQ(picture->m_cColor, (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+    }
     EXPECT_EQ(m_pDesktop->GetChildCount(), before + 2);
     EXPECT_EQ(bars->m_pTopBar->GetOpacity(), 0.0f);
     bars->OnUpdate(OverlayAt(2.0f));
@@ -144,6 +158,31 @@ TEST_F(ScreenOverlayPlayTest, BarsAreMadeAtTheStartSizedBehindTheRestAndGoneAtTh
     bars->OnUpdate(OverlayAt(1.0f));
     EXPECT_EQ(bars->m_pTopBar, nullptr);
     bars->OnStop(OverlayAt(5.0f));
+}
+
+// A scene that names a UI layer gets the bars under the game UI desktop's window of that layer.
+TEST_F(ScreenOverlayPlayTest, BarsGoUnderTheLayerTheirSceneNames)
+{
+    class CLayerScene : public qCGameScene
+    {
+    public:
+        u32 GetUiLayer() const override { return 7; }
+    };
+    EXPECT_EQ(m_oScene.GetUiLayer(), 0x80000000u);
+    qCGameUiDesktop* game = qCGameUiDesktop::Create(m_pDesktop);
+    ASSERT_NE(game, nullptr);
+    qCUIWindow* layer = game->AddLayer(7, "Cine");
+    CLayerScene scene;
+    m_oCinematic.m_pScene = &scene;
+    auto* bars = new qCCineBlocBlackBars;
+    m_oCinematic.AddBloc(bars);
+    bars->OnStart(OverlayAt(0.0f));
+    ASSERT_NE(bars->m_pTopBar, nullptr);
+    EXPECT_EQ(bars->m_pTopBar->GetParent(), layer);
+    EXPECT_EQ(bars->m_pBottomBar->GetParent(), layer);
+    bars->OnStop(OverlayAt(5.0f));
+    m_oCinematic.m_pScene = &m_oScene;
+    delete game;
 }
 
 TEST_F(ScreenOverlayPlayTest, APictureWithoutATextureShowsNothing)

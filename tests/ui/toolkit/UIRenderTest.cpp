@@ -5,6 +5,7 @@
 #include "ui/toolkit/UiDrawTestSupport.h"
 #include "app/MainWindow.h"
 #include "meta/MetaTestSupport.h"
+#include "render/ImRenderModule.h"
 #include "render/TextureCooker.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 #include "ui/toolkit/UILabel.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -53,6 +55,40 @@ TEST_F(RenderFixture, ChildrenDrawBackToFrontInClientCoordinatesUnderTheClip)
     DrawRecorder open;
     desktop->RenderRootWith(open, nullptr);
     EXPECT_EQ(open.fills[1].clip, (qSUIRect{0, 0, 800, 600}));
+}
+
+namespace
+{
+using Log = std::vector<std::string>;
+struct Notes
+{
+    static void Desktop(Log* log, qCUiDrawer&) { log->push_back("desktop"); }
+    static void Immediate(void* log, qC2dDrawer&) { static_cast<Log*>(log)->push_back("immediate"); }
+    static void Second(void* log, qC2dDrawer&) { static_cast<Log*>(log)->push_back("second"); }
+};
+} // namespace
+
+// After its tree the first desktop calls its own overlay callbacks, then those of the immediate
+// renderer, each list in order; another desktop calls none.
+TEST_F(RenderFixture, TheFirstDesktopCallsItsOverlaysThenTheImmediateRenderersOverlays)
+{
+    Log log;
+    qCImRenderModule* immediate = qCImRenderModule::GetInstance();
+    ASSERT_NE(immediate, nullptr);
+    const qSImOverlayCallback first{&log, &Notes::Immediate}, second{&log, &Notes::Second};
+    immediate->AddOverlayCallback(first);
+    immediate->AddOverlayCallback(second);
+    desktop->m_vOverlays.ConnectFunction<&Notes::Desktop>(&log);
+    qCUIDesktop* other = manager.CreateDesktop(nullptr, "Other");
+    other->SetSize(100, 100);
+    DrawRecorder drawer;
+    other->RenderRootWith(drawer, nullptr);
+    EXPECT_TRUE(log.empty());
+    desktop->RenderRootWith(drawer, nullptr);
+    immediate->RemoveOverlayCallback(first);
+    immediate->RemoveOverlayCallback(second);
+    EXPECT_EQ(log, (Log{"desktop", "immediate", "second"}));
+    EXPECT_EQ(immediate->GetOverlayCallbackCount(), 0u);
 }
 
 TEST_F(RenderFixture, HiddenAndTransparentWindowsAreSkipped)

@@ -394,6 +394,23 @@ TEST_F(UiFixture, TooltipFollowsItsOwnerAndHidesWithIt)
     EXPECT_FALSE(tooltip->IsVisible());
 }
 
+// An owner whose parent is hidden: the next mouse dispatch hides the tooltip at once and the owner
+// stays the owner.
+TEST_F(UiFixture, TheDispatchHidesTheTooltipOfAnOwnerWhoseParentIsHiddenAndKeepsTheOwner)
+{
+    qCUIWindow* tooltip = manager.GetTooltipWindow();
+    qCUIWindow* panel = Add(desktop, 100, 100, 200, 200, "panel");
+    qCUIWindow* owner = Add(panel, 10, 10, 50, 50, "owner");
+    owner->SetTooltip("Help");
+    Mouse(130, 130);
+    ASSERT_EQ(manager.GetTooltipOwner(), owner);
+    panel->Show(false, true);
+    Mouse(130, 130);
+    EXPECT_FALSE(tooltip->IsVisible());
+    EXPECT_FLOAT_EQ(tooltip->GetAlpha(), 0.0f);
+    EXPECT_EQ(manager.GetTooltipOwner(), owner);
+}
+
 TEST_F(UiFixture, TooltipDelegatePopupIsShownAndQueuedWhenHidden)
 {
     struct Maker

@@ -51,47 +51,56 @@ qCVec3 HarvestNormalised(qCVec3 v)
 
 void FillForwardLightData(const qC3dLightBase& light, const qSLightRenderData& data, qSForwardLightData& out)
 {
+    // What every kind copies; the shadow data stays for the shadow pass to set.
     out.m_pLightNode = &light;
-    out.m_pShadowData = nullptr;
-    out.m_cColor = data.m_cColor;
+    out.m_cColor = light.m_cColor;
     out.m_fDiffuseIntensity = light.m_fDiffuseIntensity;
     out.m_fAmbientIntensity = light.m_fAmbientIntensity;
     out.m_afFactors[0] = light.m_fSpecularPower;
     out.m_afFactors[1] = light.m_fSpecularIntensity;
     out.m_afBias[0] = light.m_fShadowParamA;
     out.m_afBias[1] = light.m_fShadowParamB;
-    out.m_vPosition = HarvestRow(data.m_mWorld, 3);
     out.m_bInUse = true;
     out.m_bHasShadow = false;
     out.m_uShadowQuality =
         light.m_uShadowParamC <= 1 ? u8(light.m_uShadowParamC) : GetShadowRenderSwitches().m_uDefaultShadowQuality;
     out.m_uShadowSizeFactor = std::max<u32>(light.m_uShadowParamD, 1u);
-    out.m_vDirection = HarvestNormalised(HarvestRow(data.m_mWorld, 2));
-    out.m_vUp = HarvestRow(data.m_mWorld, 1);
-    out.m_fMinDistance = data.m_fDistMin;
-    out.m_fMaxDistance = data.m_fDistMax;
-    out.m_fHalfAngle = data.m_fSpotAngle;
+    out.m_vPosition = HarvestRow(data.m_mWorld, 3);
     out.m_bAltProjection = light.m_oShadowMask.m_bActive;
-    out.m_vAltDirection = light.m_oShadowMask.m_v3Direction;
-    out.m_vAltPosition = light.m_oShadowMask.m_v3Origin;
-    out.m_fAltHalfAngle = light.m_oShadowMask.m_fExtent;
+    if (out.m_bAltProjection)
+    {
+        out.m_fAltHalfAngle = light.m_oShadowMask.m_fExtent;
+        out.m_vAltDirection = light.m_oShadowMask.m_v3Direction;
+        out.m_vAltPosition = light.m_oShadowMask.m_v3Origin;
+    }
+    // Then each kind's own fields only.
     switch (light.GetLightKind())
     {
     case LightKind_Omni:
         out.m_uKindCode = ForwardLightCode_Omni;
+        out.m_fMinDistance = data.m_fDistMin;
+        out.m_fMaxDistance = data.m_fDistMax;
         break;
     case LightKind_Spot:
         out.m_uKindCode = light.m_uSpotProjectionMode == 0 ? 1u : light.m_uSpotProjectionMode == 1 ? 4u : 5u;
+        out.m_fMinDistance = data.m_fDistMin;
+        out.m_fMaxDistance = data.m_fDistMax;
+        out.m_vDirection = HarvestRow(data.m_mWorld, 2);
+        out.m_fHalfAngle = data.m_fSpotAngle;
         break;
     case LightKind_Directional:
     {
         out.m_uKindCode = ForwardLightCode_Directional;
-        out.m_bBoxed = data.m_bFlagG;
+        out.m_bCastsShadow = light.m_bCastShadows;
         out.m_fBoxSize = std::max(data.m_afDirectionalBox[0], data.m_afDirectionalBox[1]);
         out.m_fBoxNear = data.m_afDirectionalBox[2];
-        out.m_fBoxDepth = data.m_bUseRangeAsFar ? data.m_fRange : data.m_afDirectionalBox[3];
+        out.m_fBoxDepth = data.m_afDirectionalBox[3];
+        out.m_vDirection = HarvestRow(data.m_mWorld, 2);
+        out.m_vUp = HarvestRow(data.m_mWorld, 1);
         const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light);
-        if (directional && out.m_bBoxed)
+        if (directional)
+            out.m_uDirectionalMode = directional->m_uMode;
+        if (directional && out.m_bCastsShadow)
         {
             // The light-space box turned by the light's own rotation, placed at its world position.
             qCMatrix4 placement;
@@ -208,7 +217,10 @@ bool qCLightHarvester::IsSpotCulled(const qC3dSpotLight& light) const
 
 bool qCLightHarvester::IsDirectionalShadowCulled(const qC3dDirectionalLight& light) const
 {
-    if (!m_pCuller || !light.m_bFlagG)
+    // Only a light lit in its extent is held to its box, and not in its other mode. The box is
+    // placed by the parent's matrix: a light that carries its own placement (the light game
+    // objects' suns) would be culled by a box unrelated to where it shines.
+    if (!m_pCuller || !light.m_bFlagG || light.m_uMode != 0)
         return false;
     qCBox3 box;
     light.GetWorldBox(box);

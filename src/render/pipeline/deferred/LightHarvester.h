@@ -29,7 +29,8 @@ struct qSLightDescription
 
 // The defaults a light's record starts from.
 qSLightRenderData MakeDefaultLightRenderData();
-// The forward record of light (its world matrix: row 2 the axis, row 3 the position).
+// The forward record of light (its world matrix: row 2 the axis, row 3 the position): the fields
+// every kind shares, then the light's kind's own; the others keep what the record held.
 void FillForwardLightData(const qC3dLightBase& light, const qSLightRenderData& data, qSForwardLightData& out);
 
 class qCLightHarvester
@@ -57,7 +58,8 @@ public:
 
     // True when the culler rejects the light: the sphere of its world position and range; the cone
     // of its world position, normalised world Z axis, range and half angle; the world shadow box
-    // of a directional light lit only in its extent (false for any other directional light).
+    // of a directional light of mode 0 lit only in its extent (false for any other directional
+    // light).
     bool IsOmniCulled(const qC3dOmniLight& light) const;
     bool IsSpotCulled(const qC3dSpotLight& light) const;
     bool IsDirectionalShadowCulled(const qC3dDirectionalLight& light) const;

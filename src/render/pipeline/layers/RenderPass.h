@@ -62,37 +62,39 @@ struct qSForwardLightData
     // Written by a shadow manager: the shadow of this frame, null without one.
     const qSShadowInfo* m_pShadowData = nullptr;
     qCColor m_cColor{1.0f, 1.0f, 1.0f, 1.0f};
-    f32 m_fDiffuseIntensity = 1.0f;
+    f32 m_fDiffuseIntensity = 0.0f;
     f32 m_fAmbientIntensity = 0.0f;
-    // Factors copied from the light; the second weights the light in the selection.
+    // The light's specular power and intensity; the second weights the light in the selection.
     f32 m_afFactors[2] = {1.0f, 1.0f};
     // Depth-bias coefficients of the light's shadow: constant, slope.
     f32 m_afBias[2] = {0.0f, 0.0f};
     qCVec3 m_vPosition{0.0f, 0.0f, 0.0f};
-    bool m_bInUse = true;
+    bool m_bInUse = false;
     bool m_bHasShadow = false;
     // 1 draws back faces into the map without depth bias; 0 front faces with it.
     u8 m_uShadowQuality = 0;
-    // Non-zero: samples outside the shadow map count as lit.
+    // Directional: the light's mode; non-zero makes samples outside the shadow map count as lit.
     u32 m_uDirectionalMode = 0;
     u32 m_uKindCode = ForwardLightCode_Omni;
-    f32 m_fMinDistance = 0.0f;
-    f32 m_fMaxDistance = 0.0f;
-    qCVec3 m_vDirection{0.0f, 0.0f, -1.0f};
+    // Omni and spot: inner and outer range.
+    f32 m_fMinDistance = 4.0f;
+    f32 m_fMaxDistance = 6.0f;
+    // Spot and directional: the light's world Z axis as it stands.
+    qCVec3 m_vDirection{0.0f, 0.0f, 0.0f};
     // Directional: the up vector of the shadow frame.
-    qCVec3 m_vUp{0.0f, 1.0f, 0.0f};
+    qCVec3 m_vUp{0.0f, 0.0f, 0.0f};
     f32 m_fHalfAngle = 0.0f;
     // The shadow projected from elsewhere when m_bAltProjection is set.
     f32 m_fAltHalfAngle = 0.0f;
-    qCVec3 m_vAltDirection{0.0f, 0.0f, 1.0f};
+    qCVec3 m_vAltDirection{0.0f, 0.0f, 0.0f};
     qCVec3 m_vAltPosition{0.0f, 0.0f, 0.0f};
     bool m_bAltProjection = false;
-    // Directional lights: a boxed light only reaches draws inside its box.
-    bool m_bBoxed = false;
-    // Directional: the larger of the box's width and height, its near offset and depth.
+    // Directional: a light that casts shadows only reaches draws that touch its shadow box.
+    bool m_bCastsShadow = false;
+    // Directional: the larger of the shadow width and height, its near and far distances.
     f32 m_fBoxSize = 0.0f;
-    f32 m_fBoxNear = 1.0f;
-    f32 m_fBoxDepth = 100.0f;
+    f32 m_fBoxNear = 0.0f;
+    f32 m_fBoxDepth = 0.0f;
     f32 m_afBox[6] = {};
     // The shadow map is this many times the base size.
     u32 m_uShadowSizeFactor = 1;
