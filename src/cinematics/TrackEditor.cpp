@@ -55,6 +55,30 @@ qCTrackEditor::~qCTrackEditor()
         s_pfnCloseWindow(window);
     }
     DeleteTracks();
+    if (m_pOwnerWindow && s_oWindowCalls.m_pfnClose)
+        s_oWindowCalls.m_pfnClose(m_pOwnerWindow);
+    m_pOwnerWindow = nullptr;
+    if (m_pUpdateList)
+        m_pUpdateList->Remove(m_dUpdate);
+}
+
+void qCTrackEditor::AttachToWindow()
+{
+    if (m_pUpdateList)
+        m_pUpdateList->Remove(m_dUpdate);
+    m_pUpdateList = m_pWindow && s_oWindowCalls.m_pfnUpdateList ? s_oWindowCalls.m_pfnUpdateList(m_pWindow) : nullptr;
+    if (m_pUpdateList)
+        m_pUpdateList->Connect(m_dUpdate);
+    if (m_pWindow && s_oWindowCalls.m_pfnRefreshCurves)
+        s_oWindowCalls.m_pfnRefreshCurves(m_pWindow);
+}
+
+void qCTrackEditor::Detach()
+{
+    if (m_pUpdateList)
+        m_pUpdateList->Remove(m_dUpdate);
+    m_pUpdateList = nullptr;
+    m_pWindow = nullptr;
 }
 
 void qCTrackEditor::ForgetChanged(const qCSequencerTrack* track)
@@ -268,8 +292,7 @@ bool qCTrackEditor::DeleteTrack(qCSequencerTrack* track)
         return false;
     ForgetChanged(track);
     delete track;
-    if (m_pfnTracksChanged)
-        m_pfnTracksChanged(m_pTracksChangedData);
+    m_dTracksChanged();
     return true;
 }
 

@@ -3,12 +3,14 @@
 // editor windows edit it. The document owns its top-level tracks.
 #pragma once
 
+#include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
 class qIMetaClass;
+class qCUIWindow;
 class qCSequencerTrack;
 class qCTrackEditorWnd;
 
@@ -73,8 +75,14 @@ public:
     qCSequencerTrack* AddVec3Track();
     qCSequencerTrack* AddActivateCpntTrack();
     // Removes a deletable track from the tree and deletes it, then calls the tracks-changed
-    // function. False (nothing done) for a track that may not be deleted or is not in the tree.
+    // delegate. False (nothing done) for a track that may not be deleted or is not in the tree.
     bool DeleteTrack(qCSequencerTrack* track);
+
+    // The per-frame delegate leaves its list for the update list of the shown window's desktop,
+    // and the window's curve view takes its place and size again.
+    void AttachToWindow();
+    // The per-frame delegate leaves its list; neither the list nor the window is kept.
+    void Detach();
 
     // Every track, depth first, whose class is of the given kind.
     qCTVector<qCSequencerTrack*> GetTracksOfClass(const qIMetaClass* kind) const;
@@ -106,17 +114,28 @@ public:
     f32 m_fTime = 0.0f;
     qCTString<qChar> m_sText;
     qCTVector<qCSequencerTrack*> m_vTracks; // owned
-    void (*m_pfnTracksChanged)(void* data) = nullptr;
-    void* m_pTracksChangedData = nullptr;
+    qCTDelegate<void()> m_dTracksChanged; // called after a track was deleted
     qCTVector<qCSequencerTrack*> m_vpChangedTracks;
     bool m_bPlaying = false;
     qCTVector<STimeListener> m_vTimeListeners;
     qISerializable* m_pCpntSettingsOwner = nullptr; // not owned
     qISerializable* m_pGoPtrOwner = nullptr;        // not owned: the embedding settings
     qCTrackEditorWnd* m_pWindow = nullptr;          // not owned: the window showing the document
+    qCUIWindow* m_pOwnerWindow = nullptr;           // not owned: closed when the document goes
+    qCDelegateList<void(f32)>* m_pUpdateList = nullptr; // the list m_dUpdate is in
+    qCTDelegate<void(f32)> m_dUpdate;               // the document's per-frame call
     // How a document closes its window: set by the editor tools when a window takes a document
     // (this layer cannot see the window class).
     static inline void (*s_pfnCloseWindow)(qCTrackEditorWnd* window) = nullptr;
+    // What the editor tools lend the document for its window: the update list of the window's
+    // desktop, the curve view's refresh of its place and size, and a window's close.
+    struct qSWindowCalls
+    {
+        qCDelegateList<void(f32)>* (*m_pfnUpdateList)(qCTrackEditorWnd* window);
+        void (*m_pfnRefreshCurves)(qCTrackEditorWnd* window);
+        void (*m_pfnClose)(qCUIWindow* window);
+    };
+    static inline qSWindowCalls s_oWindowCalls{nullptr, nullptr, nullptr};
 
 private:
     template <class T>

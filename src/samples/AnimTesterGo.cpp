@@ -6,6 +6,7 @@
 #include "animation/SkeletonTools.h"
 #include "game_objects/GameAtomStep.h"
 #include "game_objects/GameObjectClasses.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/GoBone.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
@@ -206,7 +207,8 @@ void qCAnimTesterGO::Refresh()
     }
     else
         m_oAnimNode.SetSpeed(m_fPlaySpeed);
-    m_oAnimNode.Update(qSTime());
+    // One step with the scene's own frame time, so a refresh during play keeps the clock.
+    m_oAnimNode.Update(GetScene() ? GetScene()->GetSceneTime() : qSTime());
 }
 
 void qCAnimTesterGO::Execute(const qSTime& time)

@@ -125,7 +125,8 @@ void qCSphericalTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPar
 // ---------------------------------------------------------------------------------------------
 // Frustum
 
-bool qSQuadFrustum::Build(const qCVec3& eye, const qCVec3 c[4], const qCVec3& quadNormal, const qCVec3& quadCentre)
+bool qSQuadFrustum::Build(const qCVec3& eye, const qCVec3 c[4], const qCVec3& quadNormal, const qCVec3& quadCentre,
+                          bool mirrored)
 {
     // Edges in the order -x (C3, C4), +x (C2, C1), +y (C1, C3), -y (C4, C2).
     const u32 edges[4][2] = {{2, 3}, {1, 0}, {0, 2}, {3, 1}};
@@ -145,7 +146,21 @@ bool qSQuadFrustum::Build(const qCVec3& eye, const qCVec3 c[4], const qCVec3& qu
     }
     m_av3Normals[4] = quadNormal;
     m_afW[4] = quadW;
+    // The eye's side of the quad is outside, whichever way the quad faces; the side planes turn
+    // with it unless mirrored corners turned them already.
+    const bool behind = quadW > quadNormal.Dot(eye);
+    if (behind)
+        Negate(4);
+    if (behind != mirrored)
+        for (u32 i = 0; i < 4; ++i)
+            Negate(i);
     return true;
+}
+
+void qSQuadFrustum::Negate(u32 plane)
+{
+    m_av3Normals[plane] = m_av3Normals[plane] * -1.0f;
+    m_afW[plane] = -m_afW[plane];
 }
 
 bool qSQuadFrustum::IsOutside(const qCVec3& p) const
@@ -204,7 +219,7 @@ bool qCFrustumTestGo::BuildFrustum(qSQuadFrustum& out) const
 {
     qCVec3 corners[4], a, b, normal;
     GetQuad(corners, a, b, normal);
-    return out.Build(m_v3EyePos, corners, normal, m_v3QuadPos);
+    return out.Build(m_v3EyePos, corners, normal, m_v3QuadPos, (m_v2QuadSize.m_fX < 0.0f) != (m_v2QuadSize.m_fY < 0.0f));
 }
 
 void qCFrustumTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& context)

@@ -51,12 +51,15 @@ struct qSQuadFrustum
     qCVec3 m_av3Normals[5];
     f32 m_afW[5] = {};
 
-    // False when the eye lies on the quad's plane or the quad has no area.
-    bool Build(const qCVec3& eye, const qCVec3 corners[4], const qCVec3& quadNormal, const qCVec3& quadCentre);
+    // False when the eye lies on the quad's plane or the quad has no area. Mirrored: one of the
+    // quad's two half sizes is negative (its corners wind the other way).
+    bool Build(const qCVec3& eye, const qCVec3 corners[4], const qCVec3& quadNormal, const qCVec3& quadCentre,
+               bool mirrored);
     bool IsOutside(const qCVec3& p) const;
     // Every plane's farthest box corner strictly inside.
     bool ContainsBox(const qCBox3& box) const;
     qCVec3 Project(u32 plane, const qCVec3& p) const;
+    void Negate(u32 plane);
 };
 
 class qCFrustumTestGo : public qIImmaterialGo

@@ -261,6 +261,16 @@ void qCToolDockSampleGo::OnDesktopUpdate(qCToolDockSampleGo* self, f32)
     self->LogTooltip();
     if (self->m_bLayoutPending)
         self->ApplySavedLayout();
+    u32 floating = 0;
+    if (const qCUiDockManager* docks = GetUiDockManager())
+        for (const qCUIDockTabWindow* dock : docks->GetDocks())
+            floating += dock->GetFrame() ? 1 : 0;
+    if (floating != self->m_uFloating)
+    {
+        self->m_uFloating = floating;
+        self->m_bLogged = false;
+        self->m_uFrames = 0;
+    }
     // Once the first frames have drawn (docks settle their visible tab while drawing).
     if (!self->m_bLogged && ++self->m_uFrames > 3)
     {

@@ -61,6 +61,8 @@ private:
     i32 m_iPlacedHeight = -1;
     u32 m_uFrames = 0;
     bool m_bLogged = false;
+    // Floating docks seen at the last log: one more or less logs the places again.
+    u32 m_uFloating = 0;
     bool m_bLayoutPending = false;
     // The window whose tooltip shows, logged as it changes.
     const qCUIWindow* m_pTooltipOwner = nullptr;

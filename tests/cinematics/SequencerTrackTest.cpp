@@ -19,6 +19,11 @@
 
 namespace
 {
+void CountCall(int* count)
+{
+    ++*count;
+}
+
 class SequencerTrackTest : public ::testing::Test
 {
 protected:
@@ -96,12 +101,17 @@ TEST_F(SequencerTrackTest, DocumentFramerateTimeConversionsAndAddedTracks)
         EXPECT_FALSE(floats[i]->IsDeletable());
     }
     EXPECT_EQ(std::string(floats[1]->m_sName.CStr()), "Y");
-    // Sub-tracks are not deletable; the vector track is, with them.
+    // Sub-tracks are not deletable; the vector track is, with them. The tracks-changed delegate
+    // hears only of a deletion done.
+    int changes = 0;
+    document.m_dTracksChanged = qCTDelegate<void()>::FromFunction<&CountCall>(&changes);
     EXPECT_FALSE(document.DeleteTrack(floats[0]));
+    EXPECT_EQ(changes, 0);
     qCSequencerTrack* single = document.AddDefaultTrack();
     EXPECT_EQ(std::string(single->m_sName.CStr()), "Default Track");
     EXPECT_EQ(std::string(single->m_sTypeLabel.CStr()), "Default");
     EXPECT_TRUE(document.DeleteTrack(vector));
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(document.GetTracksOfClass(qCSequencerTrack::s_pMetaClass).GetCount(), 1u);
 
     // The frame rate is reflected as a property, the window command as a tool action.

@@ -202,6 +202,19 @@ TEST_F(AnimTester, FreezesAtZeroForNoFixedTime)
     EXPECT_EQ(tester->GetAnimNode().m_fCurrentTime, 0.0f);
 }
 
+TEST_F(AnimTester, ARefreshStepsTheNodeByTheScenesFrameTime)
+{
+    qCAnimTesterGO* tester = AddTester(false, 0.0f);
+    if (!tester->GetAnimatedObject())
+        GTEST_SKIP() << "no sample skinned mesh";
+    const f32 before = tester->GetAnimNode().m_fCurrentTime;
+    qSTime frame;
+    frame.Advance(0.01f);
+    m_oScene.Update(frame);
+    tester->Refresh();
+    EXPECT_NEAR(tester->GetAnimNode().m_fCurrentTime, before + 0.01f, 1e-5f);
+}
+
 TEST(AnimTesterDumps, AnimationTextMatchesTheKnownBytes)
 {
     qCAnimation animation;

@@ -149,6 +149,40 @@ TEST(FrustumTestObject, DefaultPlanesPointAndBoxTests)
     ExpectByteIdenticalRoundTrips<qCFrustumTestGo>([](qCFrustumTestGo& g) { g.m_v3EyePos = qCVec3(4.0f, 5.0f, 6.0f); });
 }
 
+TEST(FrustumTestObject, TheEyesSideIsOutsideWhicheverWayTheQuadFacesOrWinds)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        qCVec3 eye;
+        qCVec2 size;
+        qCVec3 inside;
+        qCVec3 normal0;
+        f32 w4;
+        qCVec3 normal4;
+    } cases[] = {
+        // The eye behind the quad: the quad's plane and the side planes turn round.
+        {{1.0f, 1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {-0.4472136f, 0.0f, -0.8944272f}, 0.0f, {0.0f, 0.0f, -1.0f}},
+        // One negative half size: the corners wind the other way; the -x edge's plane is x = 1.
+        {{1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f, -1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 0.0f, 1.0f}},
+        // Both negative and the eye behind.
+        {{1.0f, 1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 0.0f, -1.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        qCFrustumTestGo go;
+        go.m_v3EyePos = c.eye;
+        go.m_v2QuadSize = c.size;
+        qSQuadFrustum f;
+        ASSERT_TRUE(go.BuildFrustum(f));
+        ExpectNear(f.m_av3Normals[0], c.normal0);
+        ExpectNear(f.m_av3Normals[4], c.normal4);
+        EXPECT_FLOAT_EQ(f.m_afW[4], c.w4);
+        EXPECT_FALSE(f.IsOutside(c.inside)) << "the point through the quad seen from the eye";
+        EXPECT_TRUE(f.IsOutside(c.eye + (c.eye - c.inside) * 0.1f)) << "behind the eye";
+    }
+}
+
 TEST(GeometryIntersectionsTestObject, ColoursBoundingShapesAndOldData)
 {
     EnsureMetaStarted();

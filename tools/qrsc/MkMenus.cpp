@@ -48,7 +48,7 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x, f32 y)
 {
     // The label wide enough for "Select" on one line at its height.
     qC2dElementDesc* prompt = SampleElement(name, x, y, 0.22f, 0.08f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
+    prompt->AddChild(SampleElement<qCUIGameInputDisplayDesc>("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     prompt->AddChild(MenuLabel("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;

@@ -68,7 +68,7 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
     // screen each box on the system message's own prompt's (SamplePrompt): under the dimmed
     // backdrop of a message shown over this screen, the two are drawn as one.
     qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.44f, 1.0f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
+    prompt->AddChild(SampleElement<qCUIGameInputDisplayDesc>("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     prompt->AddChild(MenuLabel("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;

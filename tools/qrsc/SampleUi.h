@@ -7,6 +7,7 @@
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/localisation/InputDisplay.h"
 
 // A resource of the "Ui" archive.
 inline qCResourceRef UiRef(const char* file)
@@ -75,7 +76,7 @@ inline qC2dElementDesc* SamplePrompt(const char* name, const char* archive, cons
 {
     // The label wide enough for "Select" on one line at its height.
     qC2dElementDesc* prompt = SampleElement(name, x, y, 0.22f, 0.08f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
+    prompt->AddChild(SampleElement<qCUIGameInputDisplayDesc>("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     prompt->AddChild(SampleLabel("LABEL", archive, file, id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;

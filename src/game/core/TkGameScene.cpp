@@ -2237,7 +2237,8 @@ void qCTkGameScene::ShowTutorial(u32 index)
     auto* tutorial = new qCTkTutorialGs();
     tutorial->m_bNotifyOnConfirm = true;
     tutorial->m_bShowMainBackground = false;
-    play->PushChild(tutorial);
+    // Pushed by the play state's next walk, not inside the event that asked for it.
+    play->SetPendingChild(tutorial);
     m_abTutorialShown[index] = true;
 }
 

@@ -281,6 +281,8 @@ void qCTkHud::Stop()
             m_pScene->GetMasterLevelChangedListeners().RemoveMember<&qCTkHud::OnLevelChanged>(this);
         m_oScreenFade.SetWindow(nullptr);
         m_oTextPostDrawer.SetDisplays(nullptr, nullptr);
+        // Their windows go with the screen.
+        ClearDelayedWindowAnims();
         m_oWindowDesc.Unload();
         for (qCUIWindow*& window : m_apWindows)
             window = nullptr;

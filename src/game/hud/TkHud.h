@@ -193,6 +193,17 @@ public:
     void SetTutorialPending(u32 slot, bool pending);
     const qSTkHudTutorialSlot& GetTutorialSlot(u32 slot) const { return m_aTutorialSlots[slot ? 1 : 0]; }
 
+    // Window animations played later: each waits until its window is still, plays once with the
+    // show/hide fade lasting the entry's time, and is cleared when that time has run out. Entries
+    // only with a window.
+    void AddDelayedWindowAnim(qCUIWindow* window, const qCTString<>& name, f32 time);
+    void UpdateDelayedWindowAnims(f32 dt);
+    void ClearDelayedWindowAnims();
+    u32 GetDelayedWindowAnimCount() const { return u32(m_vpDelayedAnimWindows.size()); }
+    qCUIWindow* GetDelayedAnimWindow(u32 index) const { return m_vpDelayedAnimWindows.at(index); }
+    const qCTString<>& GetDelayedAnimName(u32 index) const { return m_vDelayedAnimNames.at(index); }
+    f32 GetDelayedAnimTime(u32 index) const { return m_vDelayedAnimTimes.at(index); }
+
     // Cutscene and dialogue lines, by their identifier (the speaker's key is its sixth "_" field)
     // and their sentence: kinds 1 and 4 monologue (1 with its name panel), 2 talkie-walkie.
     void ShowDialogueLine(const qCTString<>& identifier, const qCTString<>& sentence, i32 kind);
@@ -608,6 +619,9 @@ private:
     i32 m_iPerfectJumpX = 0;
     i32 m_iPerfectJumpY = 0;
     qSTkHudTutorialSlot m_aTutorialSlots[kTutorialSlotCount];
+    std::vector<qCUIWindow*> m_vpDelayedAnimWindows;
+    std::vector<qCTString<>> m_vDelayedAnimNames;
+    std::vector<f32> m_vDelayedAnimTimes;
     // Quest-hint markers, in the order added.
     std::vector<qSTkHudQuestHint> m_vQuestHints;
     // Quest panel.

@@ -230,6 +230,45 @@ void qCTkHud::SetTutorialPending(u32 slot, bool pending)
     m_aTutorialSlots[slot].m_bShowPending = pending;
 }
 
+void qCTkHud::AddDelayedWindowAnim(qCUIWindow* window, const qCTString<>& name, f32 time)
+{
+    if (!window)
+        return;
+    m_vpDelayedAnimWindows.push_back(window);
+    m_vDelayedAnimNames.push_back(name);
+    m_vDelayedAnimTimes.push_back(time);
+}
+
+void qCTkHud::UpdateDelayedWindowAnims(f32 dt)
+{
+    for (size_t i = 0; i < m_vpDelayedAnimWindows.size(); ++i)
+    {
+        qCUIWindow*& window = m_vpDelayedAnimWindows[i];
+        f32& time = m_vDelayedAnimTimes[i];
+        if (time <= 0.0f || !window)
+            continue;
+        if (!window->IsFading() && !window->GetAnim())
+        {
+            window->SetFadeTime(time);
+            window->PlayAnimByName(m_vDelayedAnimNames[i], false);
+        }
+        time -= dt;
+        if (time <= 0.0f)
+        {
+            window = nullptr;
+            m_vDelayedAnimNames[i].Clear();
+            time = 0.0f;
+        }
+    }
+}
+
+void qCTkHud::ClearDelayedWindowAnims()
+{
+    std::vector<qCUIWindow*>().swap(m_vpDelayedAnimWindows);
+    std::vector<qCTString<>>().swap(m_vDelayedAnimNames);
+    std::vector<f32>().swap(m_vDelayedAnimTimes);
+}
+
 void qCTkHud::UpdateTutorials()
 {
     qCUIWindow* first = FindWindow("TUTORIAL_FRAME");

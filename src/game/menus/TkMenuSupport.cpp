@@ -14,6 +14,7 @@
 #include "render/Texture.h"
 #include "resources/LocalSentence.h"
 #include "ui/entity_ui/VfxWindow.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
@@ -33,15 +34,18 @@ void qSTkBackSelectPrompts::Init(qCUIWindow* root)
         return;
     m_pBack = qTkMenus::FindNamed(root, "BACK_INPUT");
     m_pSelect = qTkMenus::FindNamed(root, "SELECT_INPUT");
-    const auto find = [](qCUIWindow* prompt, qCUIWindow*& input, qCUIGameButton*& button, qCUILabel*& label) {
+    const auto find = [](qCUIWindow* prompt, qCUIGameInputDisplay*& input, qCUIGameButton*& button, qCUILabel*& label) {
         if (!prompt)
             return;
-        input = prompt->FindDescendant("INPUT"_qs);
+        input = prompt->FindDescendantOf<qCUIGameInputDisplay>("INPUT"_qs);
         button = prompt->FindDescendantOf<qCUIGameButton>("BUTTON"_qs);
         label = prompt->FindDescendantOf<qCUILabel>("LABEL"_qs);
     };
     find(m_pBack, m_pBackInput, m_pBackButton, m_pBackLabel);
     find(m_pSelect, m_pSelectInput, m_pSelectButton, m_pSelectLabel);
+    // The select label's size follows its text.
+    if (m_pSelectLabel && m_pSelectInput)
+        m_pSelectLabel->UpdateContent();
 }
 
 void qSTkBackSelectPrompts::ConnectSelect(const Validate& validate)

@@ -19,6 +19,7 @@ class qCTkInputSceneContext;
 class qCTkSettingsProfile;
 class qCUIVfxWindow;
 class qCUIGameButton;
+class qCUIGameInputDisplay;
 class qCUILabel;
 class qCUINavigable;
 class qCUIScrollPanel;
@@ -39,8 +40,8 @@ struct qSTkBackSelectPrompts
 
     qCUIWindow* m_pBack = nullptr;
     qCUIWindow* m_pSelect = nullptr;
-    qCUIWindow* m_pBackInput = nullptr;
-    qCUIWindow* m_pSelectInput = nullptr;
+    qCUIGameInputDisplay* m_pBackInput = nullptr;
+    qCUIGameInputDisplay* m_pSelectInput = nullptr;
     qCUIGameButton* m_pBackButton = nullptr;
     qCUIGameButton* m_pSelectButton = nullptr;
     qCUILabel* m_pBackLabel = nullptr;

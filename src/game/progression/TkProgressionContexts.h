@@ -336,6 +336,9 @@ public:
     // The player's choice: stored (0 to 4; others ignored) and the colour values published again.
     void SetSprayColour(i32 colour);
     u32 GetCurrentColour() const { return m_uCurrentColour; }
+    // The hit points that upgrade 16, 17 or 18 gives; 0 for another upgrade or without root
+    // settings.
+    u32 GetHealthValue(u32 upgrade) const;
     // The creature whose eye the player holds (null when none); not owned, not stored.
     void SetCurrentEyeManager(qIEntityCpnt* manager);
     qIEntityCpnt* GetCurrentEyeManager() const { return m_pCurrentEyeManager; }

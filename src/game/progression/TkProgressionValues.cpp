@@ -303,6 +303,15 @@ f32 qCTkProgressionSceneContext::GetCurrentLevelForestCare() const
     return level < kCareLevels ? GetLevelForestCare(level) : 1.0f;
 }
 
+u32 qCTkProgressionSceneContext::GetHealthValue(u32 upgrade) const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    if (!root || upgrade < 16 || upgrade > 18)
+        return 0;
+    return root->m_aMaxHpUpgrades[upgrade - 16];
+}
+
 void qCTkProgressionSceneContext::SetSprayColour(i32 colour)
 {
     if (colour < 0 || u32(colour) >= kSprayColourCount)

@@ -88,9 +88,8 @@ void qCTkEntityCpntGameUi::LastUpdate(const qSTime& time)
         return;
     qCMatrix4 world;
     GetLocator().ComputeMatrix(world, true);
-    const bool visible = IsOnScreen(world.GetTranslation());
-    if (visible != root->IsVisible())
-        root->Show(visible, false);
+    // Through the holder so that its show hook follows every test.
+    GetHolder().ShowWindow(IsOnScreen(world.GetTranslation()));
 }
 
 void qCTkEntityCpntGameUi::OnActivate()

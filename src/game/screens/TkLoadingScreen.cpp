@@ -432,10 +432,10 @@ namespace qTkMenuMusic
 {
 void StartLoadingMusic(qCGameScene* scene)
 {
-    qCBasicFModEventGo* loading = FindSound(scene, "LOADING");
+    qCBasicFModEventGo* loading = FindLoadingMusic(scene);
     if (loading)
         loading->Play();
-    if (qCBasicFModEventGo* menu = FindSound(scene, "MAINMENU"))
+    if (qCBasicFModEventGo* menu = FindMainMenuMusic(scene))
         menu->SetParameterByName("loading_menu", 0.0f);
     qLogInfo("Music: sound object \"LOADING\" started%s", loading ? "" : " (not in the scene)");
     PauseBus("Voices");
@@ -444,7 +444,7 @@ void StartLoadingMusic(qCGameScene* scene)
 
 void StopLoadingMusic(qCGameScene* scene)
 {
-    qCBasicFModEventGo* loading = FindSound(scene, "LOADING");
+    qCBasicFModEventGo* loading = FindLoadingMusic(scene);
     if (loading)
         loading->Stop(true);
     qLogInfo("Music: sound object \"LOADING\" stopped%s", loading ? "" : " (not in the scene)");
@@ -471,7 +471,7 @@ void ResumeBus(const char* name) { SetBusPaused(name, false); }
 
 void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value)
 {
-    qCBasicFModEventGo* menu = FindSound(scene, "MAINMENU");
+    qCBasicFModEventGo* menu = FindMainMenuMusic(scene);
     if (menu)
         menu->SetParameterByName(name, value);
     qLogInfo("Music: \"MAINMENU\" %s = %g%s", name, double(value), menu ? "" : " (not in the scene)");
@@ -484,7 +484,7 @@ void SetMusicSequence(qCGameScene* scene, f32 value)
 
 void RestartMainMenuMusic(qCGameScene* scene)
 {
-    qCBasicFModEventGo* menu = FindSound(scene, "MAINMENU");
+    qCBasicFModEventGo* menu = FindMainMenuMusic(scene);
     if (menu)
     {
         menu->Stop(true);
@@ -499,7 +499,7 @@ void RestartMainMenuMusic(qCGameScene* scene)
 
 void StartPauseMusic(qCGameScene* scene)
 {
-    qCBasicFModEventGo* pause = FindSound(scene, "PAUSE");
+    qCBasicFModEventGo* pause = FindPauseMusic(scene);
     if (pause)
         pause->Play();
     qLogInfo("Music: sound object \"PAUSE\" started%s", pause ? "" : " (not in the scene)");
@@ -508,9 +508,29 @@ void StartPauseMusic(qCGameScene* scene)
 
 void StopCreditsMusic(qCGameScene* scene)
 {
-    qCBasicFModEventGo* credits = FindSound(scene, "CREDITS");
+    qCBasicFModEventGo* credits = FindCreditsMusic(scene);
     if (credits)
         credits->Stop(false);
     qLogInfo("Music: sound object \"CREDITS\" stopped%s", credits ? "" : " (not in the scene)");
+}
+
+qCBasicFModEventGo* FindMainMenuMusic(qCGameScene* scene)
+{
+    return FindSound(scene, "MAINMENU");
+}
+
+qCBasicFModEventGo* FindLoadingMusic(qCGameScene* scene)
+{
+    return FindSound(scene, "LOADING");
+}
+
+qCBasicFModEventGo* FindPauseMusic(qCGameScene* scene)
+{
+    return FindSound(scene, "PAUSE");
+}
+
+qCBasicFModEventGo* FindCreditsMusic(qCGameScene* scene)
+{
+    return FindSound(scene, "CREDITS");
 }
 } // namespace qTkMenuMusic

@@ -9,6 +9,7 @@
 #include "app/Engine.h"
 #include "ui/game_states/LoadingScreen.h"
 
+class qCBasicFModEventGo;
 class qCTkGameScene;
 class qCTkRootSettingsGo;
 class qCUIGauge;
@@ -152,4 +153,9 @@ void RestartMainMenuMusic(qCGameScene* scene);
 void StartPauseMusic(qCGameScene* scene);
 // "CREDITS" stops, fading out.
 void StopCreditsMusic(qCGameScene* scene);
+// The sound objects themselves; null without a scene or without that object.
+qCBasicFModEventGo* FindMainMenuMusic(qCGameScene* scene);
+qCBasicFModEventGo* FindLoadingMusic(qCGameScene* scene);
+qCBasicFModEventGo* FindPauseMusic(qCGameScene* scene);
+qCBasicFModEventGo* FindCreditsMusic(qCGameScene* scene);
 } // namespace qTkMenuMusic

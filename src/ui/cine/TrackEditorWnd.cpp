@@ -417,6 +417,23 @@ void CloseForDocument(qCTrackEditorWnd* window)
     window->DetachDocument();
     window->Close();
 }
+
+qCDelegateList<void(f32)>* DesktopUpdatesOf(qCTrackEditorWnd* window)
+{
+    qCUIDesktop* root = window->GetRoot();
+    return root ? &root->m_vUpdates : nullptr;
+}
+
+void RefreshCurvesOf(qCTrackEditorWnd* window)
+{
+    if (window->m_pCurveView)
+        window->m_pCurveView->UpdateGraph();
+}
+
+void CloseOwner(qCUIWindow* window)
+{
+    window->Close();
+}
 } // namespace
 
 void qCTrackEditorWnd::Build(qCTrackEditor* document)
@@ -427,6 +444,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pDocument = document;
     document->m_pWindow = this;
     qCTrackEditor::s_pfnCloseWindow = &CloseForDocument;
+    qCTrackEditor::s_oWindowCalls = {&DesktopUpdatesOf, &RefreshCurvesOf, &CloseOwner};
 
     m_pSplitter = new qCUISplitterWindow();
     AddChild(m_pSplitter);
@@ -482,6 +500,8 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pInnerSplitter->m_pFirst->m_vResizeListeners.ConnectMember<&qCTrackEditorWnd::OnViewPaneResized>(this);
 
     m_pKeyView->Connect(this, document);
+    m_pKeyView->m_dSelectionChanged = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromMember<&qCUIWindow::OnChange>(
+        static_cast<qCUIWindow*>(this));
     m_pKeyView->BuildRuler();
     m_pCurveView->Connect(this, document);
     m_pCurveView->Init();

@@ -395,6 +395,10 @@ public:
     // The menu of a right click on the selection; null when the selection offers none.
     qCUIMenu* OpenContextMenu();
 
+    // The colour of a row's line: white for the hovered track, white for a selected one (whose
+    // tree item then takes the dark grey of a selected row), black otherwise.
+    qCColor MarkRow(qCSequencerTrack* track, const qCTVector<qCSequencerTrack*>& selected) const;
+
     void OnMouseEvent(qSUIMouseEvent& event) override;
     void OnKey(qSUIKeyEvent& event) override;
     void OnResize(const qSUIRect& old) override;
@@ -403,6 +407,8 @@ public:
     qSTrackView m_oView;
     qCUISlider* m_pRuler = nullptr;
     qSTrackViewPictures m_oPictures;
+    // Told after every left press, with this view and final 0 (the window binds its OnChange).
+    qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)> m_dSelectionChanged;
     bool m_bDraggingKeys = false;
     bool m_bCtrlHeld = false; // read from the input keys by the program, set directly by tests
 
@@ -442,10 +448,10 @@ public:
     void UpdateGraph();
 
     // Graph conversions in client pixels: x by frames (the time axis), y by the graph's own
-    // vertical mapping (its pixel-to-value reading 15 pixels above: given back here).
+    // vertical mapping, read 20 pixels below the pointer (presses and bands use this reading).
     f32 XToValue(i32 x) const { return f32(m_oView.PixelToFrame(x)); }
     i32 ValueToX(f32 frame) const { return m_oView.FrameToPixel(i32(frame)); }
-    f32 YToValue(i32 y) const { return m_oGraph.PixelYToValue(y + 15); }
+    f32 YToValue(i32 y) const { return m_oGraph.PixelYToValue(y + 20); }
     i32 ValueToY(f32 value) const { return m_oGraph.ValueYToPixel(value); }
 
     // The tracks searched and drawn: the selected ones, else the document's root tracks.

@@ -14,6 +14,7 @@
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIMenu.h"
 #include "ui/toolkit/UISlider.h"
+#include "ui/toolkit/UITreeView.h"
 
 #include <algorithm>
 
@@ -439,19 +440,12 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
                 m_pOwner->ToggleSelected(key);
             SetCapture();
         }
-        else
+        else if (m_pOwner->m_pHoveredTrack)
         {
-            // The row whose line lies just below the pointer.
-            qCTVector<qSTrackRow> rows;
-            m_pOwner->CollectRows(rows);
-            const i32 lineHeight = m_pOwner->GetLineHeight();
-            for (u32 i = 0; i < rows.GetCount(); ++i)
-            {
-                const i32 line = qSTrackViewLayout::RowLineY(i + 1, lineHeight);
-                if (y > line - lineHeight && y <= line)
-                    m_pOwner->ToggleSelected(rows[i].m_pTrack);
-            }
+            // The window saw the press first: its hovered row is the one under the pointer.
+            m_pOwner->ToggleSelected(m_pOwner->m_pHoveredTrack);
         }
+        m_dSelectionChanged(qSUIChangeEvent{this, false});
     }
 
     DragTrackCursor(m_oView, *m_pDocument, *this, x, left.m_uReleased);
@@ -497,6 +491,17 @@ void qCKeyframeEditionWnd::OnKey(qSUIKeyEvent& event)
         DeleteSelectedKeys();
 }
 
+qCColor qCKeyframeEditionWnd::MarkRow(qCSequencerTrack* track, const qCTVector<qCSequencerTrack*>& selected) const
+{
+    if (track == m_pOwner->m_pHoveredTrack)
+        return qCColor::White;
+    if (!selected.Contains(track))
+        return qCColor::Black;
+    if (auto* item = static_cast<qCUITreeViewItem*>(track->m_pTreeItem))
+        item->m_cBackground = qCColor(0.25f, 0.25f, 0.25f, 1.0f);
+    return qCColor::White;
+}
+
 void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
 {
     qCUIWindow::DrawContent(drawer);
@@ -517,9 +522,8 @@ void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
     for (u32 i = 0; i < rows.GetCount(); ++i)
     {
         qCSequencerTrack* track = rows[i].m_pTrack;
-        const bool lit = track == m_pOwner->m_pHoveredTrack || selected.Contains(track);
         HorizontalLine(drawer, o.m_iX, o.m_iY + qSTrackViewLayout::RowLineY(i + 1, lineHeight), width,
-                       lit ? qCColor::White : qCColor::Black);
+                       MarkRow(track, selected));
     }
     const i32 w = m_oPictures.KeyWidth();
     const i32 h = m_oPictures.KeyHeight();

@@ -154,8 +154,6 @@ qCUIDockTabWindow::qCUIDockTabWindow()
 
 qCUIDockTabWindow::~qCUIDockTabWindow()
 {
-    if (m_pWatching)
-        m_pWatching->m_vUpdates.RemoveMember<&qCUIDockTabWindow::WatchDrag>(this);
     if (qCUiDockManager* manager = GetUiDockManager())
         manager->RemoveDock(this);
     if (m_pFrame)
@@ -428,80 +426,35 @@ void qCUIDockTabWindow::OnDragDrop(qSUIDragEvent& event)
         event.m_bAccepted = true;
         event.m_sFeedback = qCTString<>();
         data->m_sLabel = tab->m_sText;
-        data->m_vItems.Append(tab);
+        data->m_vItems.Append(qSUIDragItem{tab, qCUIWindow::GetStaticMetaClass()});
         const qSUiDockTabKind* kind = manager ? manager->GetTabKind(tab) : nullptr;
         if (kind && kind->m_oIcon)
             data->m_oIcon = kind->m_oIcon;
         else
             GetTextureLibrary().GetResourceByPath(data->m_oIcon, qCTString<>("Editor\\Icon\\Document-icon.png"), nullptr);
-        m_pDragged = tab;
-        if (!m_pWatching && GetRoot())
-        {
-            m_pWatching = GetRoot();
-            m_pWatching->m_vUpdates.ConnectMember<&qCUIDockTabWindow::WatchDrag>(this);
-        }
         return;
     }
-    if (data->m_vItems.GetCount() != 1 || !manager)
+    // One window, from anywhere but this dock's own tabs.
+    if (data->m_vItems.GetCount() != 1)
         return;
-    // Only a tab of a dock can be dropped: the entry is checked against the docks' tabs.
-    auto* window = static_cast<qCUIWindow*>(data->m_vItems[0]);
-    qCUIDockTabWindow* from = manager->FindDockOf(window);
-    if (!from || from == this)
+    const qSUIDragItem& item = data->m_vItems[0];
+    if (!item.m_pObject || !item.m_pClass || !item.m_pClass->IsKindOf(qCUIWindow::GetStaticMetaClass()))
         return;
+    auto* window = static_cast<qCUIWindow*>(item.m_pObject);
+    if (window->GetParent() == this)
+        return;
+    // A window holding this dock cannot become its tab: the tree would loop.
+    for (const qCUIWindow* up = this; up; up = up->GetParent())
+        if (up == window)
+            return;
     event.m_bAccepted = true;
     event.m_sFeedback = qCTString<>();
     if (event.m_bReleased)
     {
-        window->GetParent()->RemoveChild(window);
+        if (qCUIWindow* parent = window->GetParent())
+            parent->RemoveChild(window);
         AddTab(window);
-        if (from->m_pDragged == window)
-            from->m_pDragged = nullptr;
     }
-}
-
-void qCUIDockTabWindow::WatchDrag(f32)
-{
-    const qCUIManager* manager = GetUIManager();
-    if (!manager || !manager->m_oDrag.IsEmpty())
-        return;
-    qCUIDesktop* root = m_pWatching;
-    root->m_vUpdates.RemoveMember<&qCUIDockTabWindow::WatchDrag>(this);
-    m_pWatching = nullptr;
-    qCUIWindow* tab = m_pDragged;
-    m_pDragged = nullptr;
-    if (!tab || tab->GetParent() != this || manager->m_bDropAccepted || IsPinned(tab))
-        return;
-    const qSUIPoint pointer = {i32(root->m_fMouseX), i32(root->m_fMouseY)};
-    const qSUIPoint at = GetPositionInRoot();
-    if (pointer.m_iX >= at.m_iX && pointer.m_iX < at.m_iX + m_iWidth && pointer.m_iY >= at.m_iY &&
-        pointer.m_iY < at.m_iY + m_iHeight)
-        return;
-    // Let go where no dock took it: the tab floats there, at the size it had.
-    qCUiDockManager* docks = GetUiDockManager();
-    if (!docks)
-        return;
-    // The size it had, but never more than half the desktop: the frame must leave room beside it.
-    const qSUIPoint size = {std::min(m_iWidth, std::max(root->m_iWidth / 2, 1)),
-                            std::min(m_iHeight, std::max(root->m_iHeight / 2, 1))};
-    RemoveChild(tab);
-    qCUIDockTabWindow* dock = docks->MoveToFloatingDock(tab, size);
-    if (!dock || !dock->m_pFrame)
-        return;
-    qCUIDockFrame* frame = dock->m_pFrame;
-    const qCUIWindow* desktop = frame->GetParent();
-    i32 x = pointer.m_iX - kHeaderWidth / 2;
-    i32 y = pointer.m_iY - kStripHeight / 2;
-    if (desktop)
-    {
-        // Strictly inside: a saved rectangle must fit the monitor again, far corner included.
-        x = std::min(x, desktop->m_iWidth - frame->m_iWidth - 1);
-        y = std::min(y, desktop->m_iHeight - frame->m_iHeight - 1);
-    }
-    frame->SetPosition(std::max(x, 0), std::max(y, 0));
-    const qSUIPoint placed = frame->GetPosition();
-    qLogInfo("Dock: %s floats at %d,%d %dx%d", tab->m_sName.CStr(), placed.m_iX, placed.m_iY, frame->m_iWidth,
-             frame->m_iHeight);
 }
 
 Q_META_CLASS_REGISTER(qCUIDockTabWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)

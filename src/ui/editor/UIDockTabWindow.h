@@ -81,10 +81,6 @@ public:
 
 private:
     friend class qCUIDockFrame;
-    // A drag that no dock took: the tab floats where it was let go.
-    void WatchDrag(f32);
-    qCUIWindow* m_pDragged = nullptr;
-    qCUIDesktop* m_pWatching = nullptr;
 };
 
 class qCUiDockManager

@@ -137,6 +137,7 @@ public:
         return static_cast<const qCEntityCpntGameUiSettings*>(m_pSettings);
     }
     const qC2dWindowDescHolder& GetHolder() const { return m_oHolder; }
+    qC2dWindowDescHolder& GetHolder() { return m_oHolder; }
     bool IsBuilt() const { return m_oHolder.GetWindow() != nullptr; }
     qCUIWindow* GetRootWindow() const { return m_oHolder.GetWindow(); }
     qCUIWindow* GetDefaultParent() const { return m_pDefaultParent; }

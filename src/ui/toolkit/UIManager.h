@@ -8,10 +8,19 @@
 #include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
 
+class qIMetaClass;
+
+// One dragged object and its class (null when the source names none).
+struct qSUIDragItem
+{
+    void* m_pObject = nullptr;
+    const qIMetaClass* m_pClass = nullptr;
+};
+
 // The drag record: a drag runs while the item count is not 0.
 struct qSUIDragData
 {
-    qCTVector<void*> m_vItems;
+    qCTVector<qSUIDragItem> m_vItems;
     qCTString<> m_sLabel;
     qCTString<> m_sDetail;
     qCTexturePtr m_oIcon;

@@ -193,6 +193,14 @@ void DuplicateSubject(void*, const qSPopupMenuGroupedItem& item)
     {
         qCSubject copy;
         access->Duplicate(*subject, copy);
+        if (!copy.HasValue())
+            return;
+        // The new object's watchers learn of it as of any change: the copy stands as a root.
+        qCRecSubject made;
+        made.GetValue() = std::move(copy.GetValue());
+        made.SetAspect(copy.GetAspect());
+        made.SetIndex(copy.GetIndex());
+        NotifyMemberChange(made, kPopupMenuDuplicatedKind);
     }
 }
 

@@ -37,6 +37,8 @@ void OnPopupMenuEntryClicked(qTPopupMenuGroups* groups, qSUIMenuEvent& event);
 // The identifiers of the two entries every object's own context menu may get.
 constexpr i32 kPopupMenuDuplicateId = 0x132D0558;
 constexpr i32 kPopupMenuDeleteId = 0x132D0557;
+// The member-change kind the new object's watchers are told with after "Duplicate".
+constexpr u32 kPopupMenuDuplicatedKind = 0;
 // The "Duplicate" (kPopupMenuDuplicateId) or "Delete" (any other id) item with its icon, for
 // several objects at once.
 qSPopupMenuItem MakePopupMenuItem(i32 id, const qCTDelegate<void(const qSPopupMenuGroupedItem&)>& action, bool enabled);

@@ -25,7 +25,11 @@ class CNoCollector : public qIRenderCollector
 {
 public:
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    void Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override { ++m_iSubmitted; }
+    bool Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override
+    {
+        ++m_iSubmitted;
+        return true;
+    }
     int m_iSubmitted = 0;
 };
 

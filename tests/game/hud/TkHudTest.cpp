@@ -760,3 +760,42 @@ TEST_F(TkHudSceneTest, TheObjectiveCounterFollowsItsControllerAndTheArenaFrameTh
     world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Arena);
     world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Arena);
 }
+
+// A delayed window animation waits for its window to be still, plays once with the show/hide fade
+// lasting the entry's time, and is cleared when that time has run out; no entry without a window.
+TEST_F(TkHudSceneTest, ADelayedWindowAnimationPlaysOnceItsWindowIsStillAndClearsAtItsEnd)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    qCUIWindow* frame = hud.FindWindow("TUTORIAL_FRAME");
+    ASSERT_NE(frame, nullptr);
+    qC2dElementAnim slide;
+    slide.m_fDuration = 2.0f;
+    slide.m_sName = "Slide";
+    qC2dElementAnimMgr::Get().AddAnim(&slide);
+    hud.AddDelayedWindowAnim(nullptr, "Slide"_qs, 1.0f);
+    hud.AddDelayedWindowAnim(frame, "Slide"_qs, 0.5f);
+    ASSERT_EQ(hud.GetDelayedWindowAnimCount(), 1u);
+    qC2dElementAnim other;
+    other.m_fDuration = 2.0f;
+    frame->SetFadeTime(1.0f);
+    frame->PlayAnim(&other, true);
+    hud.UpdateDelayedWindowAnims(0.125f);
+    EXPECT_EQ(frame->GetAnim(), &other) << "an animating window is not still";
+    EXPECT_FLOAT_EQ(frame->GetFadeTime(), 1.0f);
+    EXPECT_FLOAT_EQ(hud.GetDelayedAnimTime(0), 0.375f);
+    frame->StopAnim();
+    hud.UpdateDelayedWindowAnims(0.125f);
+    EXPECT_EQ(frame->GetAnim(), &slide);
+    EXPECT_FLOAT_EQ(frame->GetFadeTime(), 0.375f);
+    EXPECT_FLOAT_EQ(hud.GetDelayedAnimTime(0), 0.25f);
+    hud.UpdateDelayedWindowAnims(0.25f);
+    EXPECT_EQ(hud.GetDelayedAnimWindow(0), nullptr);
+    EXPECT_TRUE(hud.GetDelayedAnimName(0).IsEmpty());
+    EXPECT_EQ(hud.GetDelayedAnimTime(0), 0.0f);
+    hud.ClearDelayedWindowAnims();
+    EXPECT_EQ(hud.GetDelayedWindowAnimCount(), 0u);
+    frame->StopAnim();
+    qC2dElementAnimMgr::Get().RemoveAnim(&slide);
+    hud.Stop();
+}

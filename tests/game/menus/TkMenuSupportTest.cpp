@@ -11,6 +11,8 @@
 #include "resources/LocalSentence.h"
 #include "ui/toolkit/UILabel.h"
 
+#include "ui/localisation/InputDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,10 +171,15 @@ TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
     auto* label = new qCUILabel();
     label->SetName("LABEL"_qs);
     back->AddChild(label);
+    // The prompt's "INPUT" counts only as an input display.
+    auto* plain = new qCUIWindow();
+    plain->SetName("INPUT"_qs);
+    back->AddChild(plain);
 
     qSTkBackSelectPrompts prompts;
     prompts.Init(&m_oParent);
     EXPECT_EQ(prompts.m_pBack, back);
+    EXPECT_EQ(prompts.m_pBackInput, nullptr);
     EXPECT_EQ(prompts.m_pBackButton, button);
     EXPECT_EQ(prompts.m_pBackLabel, label);
     EXPECT_EQ(prompts.m_pSelect, nullptr);
@@ -193,8 +200,12 @@ TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
     auto* selectButton = new qCUIGameButton();
     selectButton->SetName("BUTTON"_qs);
     select->AddChild(selectButton);
+    auto* display = new qCUIGameInputDisplay();
+    display->SetName("INPUT"_qs);
+    select->AddChild(display);
     prompts.Init(&m_oParent);
     ASSERT_EQ(prompts.m_pSelectButton, selectButton);
+    EXPECT_EQ(prompts.m_pSelectInput, display);
     prompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
     selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
     EXPECT_EQ(counter.m_iHits, 1);

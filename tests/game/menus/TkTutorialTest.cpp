@@ -15,6 +15,8 @@
 #include "game_framework/SavesSceneContext.h"
 #include "kernel/system/LogTestSupport.h"
 
+#include "game/progression/TkPlayerProfile.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -149,9 +151,15 @@ TEST_F(TkRootStateFixture, AFinishedSavesOperationDropsTheQueueOrAppliesTheSetti
     auto& game = static_cast<qCTkGame&>(*Scene().GetGame());
     qCTkSettingsProfile& profile = saves->GetSettingsProfile();
     profile.m_bInvertCameraY = !game.m_bInvertRotationY;
+    // The profile read keeps the slot it names: the title menu continues from there.
+    qCTkPlayerProfile* player = saves->GetPlayerProfile();
+    ASSERT_NE(player, nullptr);
+    player->m_uLastSlot = 2;
+    saves->SetCurrentSlot(0);
     qSSaveRequest read{SaveTarget_Profile, SaveOperation_Load, -1, true, SaveResult_Ok};
     Scene().OnSavesOperationDone(&read);
     EXPECT_NE(game.m_bInvertRotationY, profile.m_bInvertCameraY) << "the player profile is not the settings";
+    EXPECT_EQ(player->m_uLastSlot, 2u);
     read.m_eTarget = SaveTarget_Settings;
     Scene().OnSavesOperationDone(&read);
     EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertCameraY);
@@ -170,6 +178,8 @@ TEST_F(TkRootStateFixture, TheSampleTutorialScreenShowsThePagesOfTheAbilities)
     m_oGame.GetStateStack().Update(m_oTime);
     CLogCapture log;
     Scene().ShowTutorial(2);
+    EXPECT_NE(dynamic_cast<qCTkTutorialGs*>(play->GetPendingChild()), nullptr) << "pushed on the next frame";
+    EXPECT_EQ(play->GetChild(), nullptr);
     m_oGame.GetStateStack().Update(m_oTime);
     ASSERT_TRUE(log.Contains("Tutorial: shown with pages 0x21")) << log.Text();
     qCUIWindow* menus = m_oGame.GetGameUiDesktop()->GetLayer(qTkUiResources::kMenuLayer);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -88,6 +89,20 @@ TEST_F(TkProgressionValuesTest, MaximaFollowTheAcquiredUpgrades)
     // Upgrade 9 gives Sprint.
     Progression().SetUpgrade(9, true);
     EXPECT_TRUE(Progression().IsAbilityAcquired(2));
+    Scene().SetRootSettings(nullptr);
+}
+
+// The hit points of each health upgrade, whether acquired or not.
+TEST_F(TkProgressionValuesTest, EachHealthUpgradeGivesItsOwnHitPoints)
+{
+    EXPECT_EQ(Progression().GetHealthValue(16), 0u) << "no root settings";
+    qCTkRootSettingsGo settings;
+    settings.m_aMaxHpUpgrades[1] = 9;
+    settings.m_aMaxHpUpgrades[2] = 12;
+    Scene().SetRootSettings(&settings);
+    const std::pair<u32, u32> cases[] = {{15, 0}, {16, 8}, {17, 9}, {18, 12}, {19, 0}};
+    for (const auto& [upgrade, hp] : cases)
+        EXPECT_EQ(Progression().GetHealthValue(upgrade), hp) << upgrade;
     Scene().SetRootSettings(nullptr);
 }
 

@@ -4,9 +4,11 @@
 #include "game/screens/TkLoadingScreen.h"
 
 #include "audio_video/AudioTestSupport.h"
+#include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game_framework/GameScene.h"
 #include "audio_video/studio/StudioSystem.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -323,4 +325,28 @@ TEST_F(TkLoadingScreenBusTest, VoicesAndMusicArePausedWhileItShowsAndResumedAtIt
     screen.Stop();
     EXPECT_FALSE(Paused("bus:/Voices"));
     EXPECT_FALSE(Paused("bus:/Music_Master"));
+}
+
+// Each menu music is the sound object of its own name; another name or no scene finds nothing.
+TEST(TkMenuMusicTest, EachMusicIsTheSoundObjectOfItsName)
+{
+    EnsureMetaStarted();
+    qCBasicFModEventGo sounds[5];
+    const char* names[5] = {"MAINMENU", "LOADING", "PAUSE", "CREDITS", "MENU"};
+    qCGameScene scene;
+    for (int i = 0; i < 5; ++i)
+    {
+        sounds[i].SetName(qCTStringRef<>(names[i]));
+        scene.AddGameObject(&sounds[i]);
+    }
+    EXPECT_EQ(qTkMenuMusic::FindMainMenuMusic(&scene), &sounds[0]);
+    EXPECT_EQ(qTkMenuMusic::FindLoadingMusic(&scene), &sounds[1]);
+    EXPECT_EQ(qTkMenuMusic::FindPauseMusic(&scene), &sounds[2]);
+    EXPECT_EQ(qTkMenuMusic::FindCreditsMusic(&scene), &sounds[3]);
+    scene.RemoveGameObject(&sounds[3]);
+    EXPECT_EQ(qTkMenuMusic::FindCreditsMusic(&scene), nullptr);
+    EXPECT_EQ(qTkMenuMusic::FindMainMenuMusic(nullptr), nullptr);
+    for (int i = 0; i < 3; ++i)
+        scene.RemoveGameObject(&sounds[i]);
+    scene.RemoveGameObject(&sounds[4]);
 }

@@ -262,6 +262,26 @@ TEST_F(TrackViewsTest, KeysOnOnePixelFormOneMarkerAndCollapsedRowsShowNone)
     EXPECT_LT(m_pKeys->GetMarkers().size(), expanded);
 }
 
+TEST_F(TrackViewsTest, CurvePressReadsTheValueTwentyPixelsBelowThePointer)
+{
+    m_pWindow->ShowCurveView();
+    const qCControlPoint& point = m_pTrack->m_oCurve.GetControlPoint(1);
+    const i32 x = m_pCurves->ValueToX(point.m_v2Position.m_fX);
+    const i32 y = m_pCurves->ValueToY(point.m_v2Position.m_fY);
+    // The tolerance is 8 pixels around the value read at the pointer y + 20.
+    const struct
+    {
+        i32 dy;
+        u32 part;
+    } cases[] = {{0, 1}, {-11, 1}, {5, 0}, {-15, 0}};
+    for (const auto& c : cases)
+    {
+        qCSequencerTrack* track = nullptr;
+        qCControlPoint* hit = nullptr;
+        EXPECT_EQ(m_pCurves->HitPart(x, y + c.dy, track, hit), c.part) << "pointer " << c.dy << " pixels off";
+    }
+}
+
 TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
 {
     m_pWindow->ShowCurveView();
@@ -398,6 +418,51 @@ TEST(TrackEditorPlaybackTest, ADocumentThatGoesClosesItsWindow)
     EXPECT_TRUE(window->HasState(qCUIWindow::State_Closed));
     EXPECT_EQ(window->GetParent(), nullptr);
     desktop->RunUpdates(0.5f);
+    delete window;
+}
+
+void CountSeconds(f32* total, f32 dt)
+{
+    *total += dt;
+}
+
+TEST(TrackEditorPlaybackTest, TheDocumentsUpdateMovesToTheWindowsDesktopAndItsOwnerWindowClosesWithIt)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Track");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    auto* document = new qCTrackEditor;
+    auto* window = new qCTrackEditorWnd();
+    desktop->AddChild(window);
+    window->Build(document);
+    f32 seconds = 0.0f;
+    document->m_dUpdate = qCTDelegate<void(f32)>::FromFunction<&CountSeconds>(&seconds);
+    qCDelegateList<void(f32)> elsewhere;
+    document->m_pUpdateList = &elsewhere;
+    elsewhere.Connect(document->m_dUpdate);
+    document->AttachToWindow();
+    EXPECT_EQ(document->m_pUpdateList, &desktop->m_vUpdates);
+    EXPECT_FALSE(elsewhere.Contains(document->m_dUpdate));
+    desktop->RunUpdates(0.25f);
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+    document->Detach();
+    EXPECT_EQ(document->m_pUpdateList, nullptr);
+    EXPECT_EQ(document->m_pWindow, nullptr);
+    desktop->RunUpdates(0.25f);
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+
+    // Attached again, the document's going takes its update off the desktop and closes its owner.
+    document->m_pWindow = window;
+    document->AttachToWindow();
+    auto* owner = desktop->AddWindow();
+    document->m_pOwnerWindow = owner;
+    delete document;
+    EXPECT_TRUE(owner->HasState(qCUIWindow::State_Closed));
+    desktop->RunUpdates(0.25f);
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+    delete owner;
     delete window;
 }
 
@@ -648,6 +713,62 @@ TEST_F(TrackViewsTest, TreeSelectionHoverKeyButtonsAndCollapsedRoot)
     tree.SetExpanded(m_pWindow->m_pRootItem, true, false);
     m_pWindow->SyncValueEdits();
     EXPECT_NE(m_pWindow->GetValueEdit(m_pTrack), nullptr);
+}
+
+qCUIWindow* RecordChange(std::vector<qSUIChangeEvent>* told, const qSUIChangeEvent& event)
+{
+    told->push_back(event);
+    return nullptr;
+}
+
+TEST_F(TrackViewsTest, KeyViewRowLinesMarkTheSelectedItemAndPressesReportTheSelection)
+{
+    qCUITreeViewItem* item = static_cast<qCUITreeViewItem*>(m_pTrack->m_pTreeItem);
+    ASSERT_NE(item, nullptr);
+    item->m_cBackground = qCColor(1.0f, 1.0f, 1.0f, 0.0f);
+    qCTVector<qCSequencerTrack*> selected;
+    EXPECT_FLOAT_EQ(m_pKeys->MarkRow(m_pTrack, selected).m_fR, 0.0f);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fA, 0.0f);
+    // Hovered: a white line, the item left as the window's hover made it.
+    selected.Append(m_pTrack);
+    m_pWindow->m_pHoveredTrack = m_pTrack;
+    EXPECT_FLOAT_EQ(m_pKeys->MarkRow(m_pTrack, selected).m_fR, 1.0f);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fA, 0.0f);
+    // Selected, not hovered: a white line and the item dark grey.
+    m_pWindow->m_pHoveredTrack = nullptr;
+    EXPECT_FLOAT_EQ(m_pKeys->MarkRow(m_pTrack, selected).m_fR, 1.0f);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fR, 0.25f);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fG, 0.25f);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fB, 0.25f);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fA, 1.0f);
+
+    // The window listens to the view's selection changes; a press on a marker or on empty space
+    // tells them with the view and final 0.
+    EXPECT_TRUE(m_pKeys->m_dSelectionChanged.IsBound());
+    std::vector<qSUIChangeEvent> told;
+    m_pKeys->m_dSelectionChanged =
+        qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&RecordChange>(&told);
+    m_pKeys->RebuildMarkers();
+    const qCKeyframeEditionWnd::qSMarker middle = m_pKeys->GetMarkers()[1];
+    Send(m_pKeys, Event(middle.m_iX, middle.m_iY, true, true));
+    Send(m_pKeys, Event(5, 300, true, true));
+    Send(m_pKeys, Event(5, 300));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
+    // A press off the markers toggles the track the window hovers, wherever the pointer is.
+    m_pWindow->m_pHoveredTrack = m_pTrack;
+    Send(m_pKeys, Event(5, 300, true, true));
+    ASSERT_EQ(m_pWindow->GetSelectedTracks().GetCount(), 1u);
+    EXPECT_EQ(m_pWindow->GetSelectedTracks()[0], m_pTrack);
+    m_pKeys->m_bCtrlHeld = true;
+    Send(m_pKeys, Event(5, 300, true, true));
+    m_pKeys->m_bCtrlHeld = false;
+    EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
+    for (const qSUIChangeEvent& event : told)
+    {
+        EXPECT_EQ(event.m_pSender, m_pKeys);
+        EXPECT_FALSE(event.m_bFinal);
+    }
 }
 
 TEST_F(TrackViewsTest, DeletingTracksWithTheirChildrenAndKeysSelected)

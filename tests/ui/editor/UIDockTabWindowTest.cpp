@@ -1,4 +1,5 @@
 #include "ui/editor/UIDockTabWindow.h"
+#include "ui/editor/UiDockLayout.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UISplitterWindow.h"
 
@@ -217,6 +218,35 @@ TEST_F(DockFixture, DragsMoveTabsBetweenDocksButNotOntoTheirOwn)
     EXPECT_FALSE(pinned.m_bAccepted);
 }
 
+TEST_F(DockFixture, AnyDraggedWindowButItsOwnTabsOrHoldersDropsOnADock)
+{
+    qCUIDockTabWindow* dock = Dock("D");
+    Tab(dock, "A");
+    auto* loose = desktop->AddWindow();
+    qCUIDockTabWindow* inner = Dock("Inner", Tab(dock, "B"));
+    const auto dropOn = [](qCUIDockTabWindow* target, void* object, const qIMetaClass* meta) {
+        qSUIDragData data;
+        data.m_vItems.Append(qSUIDragItem{object, meta});
+        qSUIDragEvent drop;
+        drop.m_pData = &data;
+        drop.m_bReleased = true;
+        target->OnDragDrop(drop);
+        return drop.m_bAccepted;
+    };
+    // An entry of another class, or without one, is not a window.
+    EXPECT_FALSE(dropOn(dock, loose, qCUiDockLayoutTab::GetStaticMetaClass()));
+    EXPECT_FALSE(dropOn(dock, loose, nullptr));
+    EXPECT_EQ(loose->GetParent(), desktop);
+    // The tab holding the inner dock cannot go into it.
+    EXPECT_FALSE(dropOn(inner, dock->GetTab(1), qCUIWindow::GetStaticMetaClass()));
+    // A window that is no dock's tab becomes the dock's active tab.
+    EXPECT_TRUE(dropOn(dock, loose, qCUIWindow::GetStaticMetaClass()));
+    EXPECT_EQ(loose->GetParent(), dock);
+    EXPECT_EQ(dock->GetTabCount(), 3u);
+    dock->UpdateDockState();
+    EXPECT_EQ(dock->GetActiveTab(), loose);
+}
+
 TEST_F(DockFixture, FindTabByPathCountsNamesWhateverTheirClass)
 {
     qCUIDockTabWindow* dock = Dock("D");
@@ -230,7 +260,7 @@ TEST_F(DockFixture, FindTabByPathCountsNamesWhateverTheirClass)
     EXPECT_EQ(docks.FindTabByPath(qCUIDockTabWindow::GetStaticMetaClass(), qCTString<>("D/X/0")), nullptr);
 }
 
-TEST_F(DockFixture, TabLetGoOverTheDesktopFloatsThere)
+TEST_F(DockFixture, TabLetGoOverTheBareDesktopStaysInItsDock)
 {
     auto* tool = desktop->AddWindow();
     tool->SetMargins(0, 0, 0, 0);
@@ -249,16 +279,10 @@ TEST_F(DockFixture, TabLetGoOverTheDesktopFloatsThere)
     frame(900, 800, 1); // over the bare desktop
     frame(900, 800, 0);
     desktop->RunUpdates(0.016f);
-    qCUIDockTabWindow* floating = docks.FindDockOf(b);
-    ASSERT_NE(floating, nullptr);
-    EXPECT_NE(floating, dock);
-    ASSERT_NE(floating->GetFrame(), nullptr);
-    // Its dock's size, capped at half the desktop, placed at the pointer and kept on the desktop.
-    EXPECT_EQ(floating->GetFrame()->m_iWidth, 480);
-    EXPECT_EQ(floating->GetFrame()->m_iHeight, 320);
-    EXPECT_EQ(floating->GetFrame()->m_iX, 820);
-    EXPECT_EQ(floating->GetFrame()->m_iY, 679);
-    EXPECT_EQ(dock->GetTabCount(), 1u);
+    // Only a dock takes a dragged tab; undocking is the right button's.
+    EXPECT_EQ(docks.FindDockOf(b), dock);
+    EXPECT_EQ(dock->GetTabCount(), 2u);
+    EXPECT_EQ(docks.GetDocks().GetCount(), 1u);
 }
 
 // Headers: the text box starts at the header's left edge and is 159 wide; the active tab's text is

@@ -159,11 +159,26 @@ public:
     const qCSubject& Duplicate(const qCSubject& subject, qCSubject& out) override
     {
         ++s_iCopies;
-        out = subject;
+        out.SetValue(&s_iMade, subject.GetValueType());
         return out;
     }
     static inline int s_iCopies = 0;
+    static inline int s_iMade = 0;
 };
+
+// What the watchers of the thing's class were told: the subject, the changed one and the kind.
+struct STold
+{
+    void* m_pSubject;
+    void* m_pChanged;
+    u32 m_uKind;
+};
+std::vector<STold> g_vTold;
+u32 RecordTold(const qCSubject& subject, const qCSubject& changed, u32 kind)
+{
+    g_vTold.push_back({subject.GetValueObject(), changed.GetValueObject(), kind});
+    return 1;
+}
 
 class CTestPopup : public qIPopupMenuAccess
 {
@@ -187,6 +202,8 @@ TEST_F(PopupFixture, SubjectsOfferTheirOwnEntriesThenDuplicateAndDeleteAsTheirAc
     AttachAdapter<qIDeleteAccess, CTestDelete>(meta);
     AttachAdapter<qIDuplicateAccess, CTestDuplicate>(meta);
     AttachAdapter<qIPopupMenuAccess, CTestPopup>(meta);
+    AttachAdapter<qIMemberNotificationAccess, qCFuncMemberNotificationAccess>(meta, nullptr, 0, {}, &RecordTold);
+    g_vTold.clear();
     int thing = 0, other = 0;
     qCSubject subject, owner;
     subject.SetValue(&thing, meta);
@@ -215,6 +232,11 @@ TEST_F(PopupFixture, SubjectsOfferTheirOwnEntriesThenDuplicateAndDeleteAsTheirAc
             menu->SetCurrentItem(1);
             manager.DispatchKey(74, true);
             EXPECT_EQ(CTestDuplicate::s_iCopies, 1);
+            // The copy's watchers are told once, of the copy itself, never of the original.
+            ASSERT_EQ(g_vTold.size(), 1u);
+            EXPECT_EQ(g_vTold[0].m_pSubject, &CTestDuplicate::s_iMade);
+            EXPECT_EQ(g_vTold[0].m_pChanged, &CTestDuplicate::s_iMade);
+            EXPECT_EQ(g_vTold[0].m_uKind, 0u);
         }
     }
     manager.Update(0.1f);

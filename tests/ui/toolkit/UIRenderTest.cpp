@@ -159,7 +159,7 @@ TEST(UiDragFeedback, TheBoxSitsAboveThePointerAndShowsWhetherTheDropIsAccepted)
 {
     // Without a font the texts measure nothing: the box is the 20-pixel border alone.
     qSUIDragData drag;
-    drag.m_vItems.Append(&drag);
+    drag.m_vItems.Append(qSUIDragItem{&drag, nullptr});
     drag.m_sLabel = "Move";
     for (const bool accepted : {false, true})
     {
@@ -184,7 +184,7 @@ TEST(UiDragFeedback, TheBoxSitsAboveThePointerAndShowsWhetherTheDropIsAccepted)
 
 TEST_F(RenderFixture, NoDragBoxWithoutARenderWindow)
 {
-    manager.m_oDrag.m_vItems.Append(&manager);
+    manager.m_oDrag.m_vItems.Append(qSUIDragItem{&manager, nullptr});
     DrawRecorder drawer;
     desktop->RenderRootWith(drawer, nullptr);
     EXPECT_TRUE(drawer.outlines.empty());

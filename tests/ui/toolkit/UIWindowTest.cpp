@@ -58,7 +58,7 @@ struct Recorder : qCUIWindow
         if (event.m_bBegin)
         {
             ++dragBegins;
-            event.m_pData->m_vItems.Append(this);
+            event.m_pData->m_vItems.Append(qSUIDragItem{this, nullptr});
         }
     }
 };

@@ -103,6 +103,8 @@ void qCTkMapMenu::Build(qCUIWindow* root)
                     frame->PlayAnimByName("Bouncy"_qs, false);
         }
         m_apContainers[i] = container;
+        container->SetMargins(0, 0, 0, 0);
+        container->SetUserValue(i);
         if (l.m_pButton)
         {
             HookButton<&qCTkMapMenu::OnLevelPressed, &qCTkMapMenu::OnLevelHovered>(l.m_pButton, i, this);

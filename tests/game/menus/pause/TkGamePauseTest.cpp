@@ -252,6 +252,7 @@ void BuildMap(qCUIWindow& root)
     for (u32 i = 0; i < 6; ++i)
     {
         auto* level = AddWindow<qCUINavigable>(navigation, "LEVEL_" + std::to_string(i) + "_BUTTON");
+        level->SetMargins(4, 4, 4, 4);
         AddWindow<qCUIGameButton>(level, "BUTTON");
         AddWindow<qCUILabel>(level, "TITLE");
         AddWindow<qCUIPicture>(level, "BG");
@@ -295,6 +296,10 @@ TEST_F(TkPauseFixture, TheMapTravelsOnlyToAReachedLevelWhileTravelIsFree)
         ASSERT_NE(map.GetLevel(i).m_pContainer, nullptr) << i;
         EXPECT_EQ(map.GetLevel(i).m_pContainer->IsEnabled(), i <= 4) << i;
         EXPECT_EQ(Shown(map.GetLevel(i).m_apIcons[0]), i <= 4) << i;
+        // Each container knows its level and lays its content out from its own corner.
+        const qCUINavigable& container = *map.GetLevel(i).m_pContainer;
+        EXPECT_EQ(container.GetUserValue(), u64(i));
+        EXPECT_EQ(container.m_iMarginLeft + container.m_iMarginTop + container.m_iMarginRight + container.m_iMarginBottom, 0) << i;
     }
     qCUIWindow* page = root.FindChild("SUBMENU_MAP"_qs);
     for (u32 c = 0; c < 5; ++c)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The docking sample: a command bar over a dock of three coloured tabs on the upper two thirds of a
-# 640 x 360 screen. The green tab's header is dragged out over the empty band below and let go there: it
-# floats in a frame of its own. The program is stopped (it saves "DockLayout.ot" in its folder under
+# 640 x 360 screen. A right click on the green tab's header undocks it: it floats in an 800 x 600
+# frame of its own. The program is stopped (it saves "DockLayout.ot" in its folder under
 # $XDG_CONFIG_HOME, a temporary folder of this test) and started again: the layout is applied, the
 # floating dock comes back at the rectangle it was saved with, and the screenshot shows its green
 # page there.
@@ -29,22 +29,18 @@ window=$(xdotool search --class LumethWndClass | head -1)
 xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $((hx + hw / 2)) $((hy + hh / 2)) ||
     fail "the window takes no focus"
 wait_game_time 0.5
-# Pressed on the header, moved in steps over the empty half while held, let go there.
-xdotool mousedown 1
-wait_game_time 0.5
-for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$window" $((hx + hw / 2 + step * 20)) $((hy + hh / 2 + step * 45))
-    wait_game_time 0.2
-done
-wait_game_time 0.5
-xdotool mouseup 1
-tool_wait_logged "Dock: GreenTab floats at" 30 || fail "the tab let go over the desktop did not float"
-saved=$(rect_of "Dock: GreenTab floats")
+xdotool click 3
+tool_wait_logged "Tool sample: floating dock GreenTab at" 30 || fail "the right click did not undock the green tab"
+saved=$(rect_of "Tool sample: floating dock GreenTab")
+[ "${saved#*,*,}" = "800,600" ] || fail "the undocked tab floats at $saved, not in an 800 x 600 frame"
+IFS=, read -r fx fy fw fh <<< "$saved"
 
 # The pointer rests on a command button (its tooltip shows): the stop that follows must stay clean.
+# The frame covers the bar from its top edge down: the pointer rests above that edge.
 IFS=, read -r bx by bw bh <<< "$(rect_of "Tool sample: command button Gather")"
 [ -n "$bx" ] || fail "the command buttons were not logged"
-xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
+[ "$by" -lt $((fy - 2)) ] || fail "the Gather button at $bx,$by is under the floating frame at $fx,$fy"
+xdotool mousemove --window "$window" $((bx + bw / 2)) $(((by + fy) / 2))
 tool_wait_logged "Tool sample: tooltip of CmdBtn shown" 30 || fail "no tooltip over the command button"
 wait_game_time 0.3
 
@@ -74,8 +70,10 @@ hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logge
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
 [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
 IFS=, read -r fx fy fw fh <<< "$back"
-# The page below the frame's tab strip.
-page="$((fx + 4)),$((fy + 24)),$((fw - 8)),$((fh - 28))"
+# The page below the frame's tab strip, as far as the 640 x 360 screen shows it.
+pw=$((fw - 8)); [ $((fx + 4 + pw)) -le 636 ] || pw=$((636 - fx - 4))
+ph=$((fh - 28)); [ $((fy + 24 + ph)) -le 356 ] || ph=$((356 - fy - 24))
+page="$((fx + 4)),$((fy + 24)),$pw,$ph"
 if ! "$check" "$shot" "$page=$green@12"; then
     echo "the picture is kept: $shot"
     fail "the screenshot does not show the floating green page at $back"
