@@ -4,6 +4,7 @@
 #include "app/EngineSettings.h"
 #include "app/MainWindow.h"
 #include "kernel/system/StartHook.h"
+#include "render/ImRenderModule.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 
@@ -114,17 +115,6 @@ void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font)
 
 namespace
 {
-// A drawer into a window of a known size.
-class qCWindowOverlayDrawer : public qC2dDrawer
-{
-public:
-    explicit qCWindowOverlayDrawer(const qCUInt2& size) : m_vSize(size) {}
-    qCUInt2 GetTargetSize() const override { return m_vSize; }
-
-private:
-    qCUInt2 m_vSize;
-};
-
 qC2dWatermark gEngineWatermarks[qSEngineOverlayText::Count];
 
 // The engine's texts become its watermarks' content, layout and visibility.
@@ -158,42 +148,31 @@ bool SyncEngineWatermarks(qIEngine& engine)
     return anyVisible;
 }
 
-void DrawEngineOverlay(qIRenderWindow* window)
+// The toolkit's text overlay: the first desktop draws it over its tree, so the engine's texts
+// and every watermark stand over the main window's picture and its tool windows.
+void DrawEngineOverlay(void*, qC2dDrawer& drawer)
 {
     qIEngine* engine = qIEngine::GetInstance();
-    if (!engine || !window || window != engine->GetMainWindow() || !qIRenderModule::HasInstance())
+    if (!engine)
         return;
-    qIRenderModule* module = qIRenderModule::GetInstance();
     const bool anyVisible = SyncEngineWatermarks(*engine);
     SetWatermarksEnabled(engine->AreWatermarksDrawn());
-    if (!module->IsStarted() || !AreWatermarksEnabled() || !anyVisible)
-        return;
-    const qCUInt2 size(window->m_uClientWidth, window->m_uClientHeight);
-    module->Begin2d(size, nullptr);
-    qCWindowOverlayDrawer drawer(size);
-    DrawWatermarks(drawer, GetRenderSystemFont());
-    drawer.Flush();
-    module->End2d();
+    if (anyVisible)
+        DrawWatermarks(drawer, GetRenderSystemFont());
 }
 
-// After the debug view's pass, over everything the main window's view draws.
-constexpr i32 kEngineOverlayDrawOrder = 0;
-
-void DrawEngineOverlayStep(void*, qCRenderView& view)
-{
-    qIEngine* engine = qIEngine::GetInstance();
-    qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
-    if (window && window->GetRenderView() == &view)
-        DrawEngineOverlay(window);
-}
+constexpr qSImOverlayCallback kEngineOverlay{nullptr, &DrawEngineOverlay};
 
 } // namespace
 
 void EngineOverlayHook(bool start)
 {
-    qIRenderModule::RemoveStandingViewDrawStep(&DrawEngineOverlayStep, nullptr);
-    if (start)
-        qIRenderModule::AddStandingViewDrawStep(kEngineOverlayDrawOrder, &DrawEngineOverlayStep, nullptr);
+    if (qCImRenderModule* immediate = qCImRenderModule::GetInstance())
+    {
+        immediate->RemoveOverlayCallback(kEngineOverlay);
+        if (start)
+            immediate->AddOverlayCallback(kEngineOverlay);
+    }
     qSEngineServiceCalls calls = GetEngineServiceCalls();
     if (start)
         calls.m_pShowAllWatermarks = &ShowAllWatermarks;

@@ -85,7 +85,7 @@ inline qC2dWatermark::GlobalList* GetWatermarkList()
 void ShowAllWatermarks(bool shown);
 // Every visible watermark, newest first, when the global switch is on.
 void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font);
-// The start hook's callback: at start every render module's window views take the drawing of the
-// watermarks over the main window, and the engine is given ShowAllWatermarks; at stop both go
-// again.
+// The start hook's callback: at start the immediate renderer's overlay list takes the drawing of
+// the engine's texts and the watermarks (the first desktop calls it after its tree), and the engine
+// is given ShowAllWatermarks; at stop both go again.
 void EngineOverlayHook(bool start);

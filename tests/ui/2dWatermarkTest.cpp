@@ -3,6 +3,8 @@
 #include "meta/MetaTestSupport.h"
 #include "ui/2dWatermark.h"
 
+#include "render/ImRenderModule.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -200,6 +202,22 @@ TEST(Watermark, TheOverlayHookHandsTheEngineTheShowingOfEveryWatermark)
     }
     EngineOverlayHook(false);
     EXPECT_EQ(GetEngineServiceCalls().m_pShowAllWatermarks, nullptr);
+    SetEngineServiceCalls(&saved);
+    if (saved.m_pShowAllWatermarks)
+        EngineOverlayHook(true);
+}
+
+TEST(Watermark, TheOverlayHookKeepsOneEntryInTheImmediateRenderersOverlayList)
+{
+    qCImRenderModule& immediate = *qCImRenderModule::GetInstance();
+    const qSEngineServiceCalls saved = GetEngineServiceCalls();
+    EngineOverlayHook(false);
+    const u32 before = immediate.GetOverlayCallbackCount();
+    EngineOverlayHook(true);
+    EngineOverlayHook(true);
+    EXPECT_EQ(immediate.GetOverlayCallbackCount(), before + 1);
+    EngineOverlayHook(false);
+    EXPECT_EQ(immediate.GetOverlayCallbackCount(), before);
     SetEngineServiceCalls(&saved);
     if (saved.m_pShowAllWatermarks)
         EngineOverlayHook(true);

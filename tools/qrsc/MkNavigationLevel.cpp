@@ -165,6 +165,8 @@ qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name
         goTo->m_bInitiallyActive = false;
         AddDelay(walker, "SetOff", setsOff, "GoTo", true);
     }
+    // The walk ends with the go-to: a moving character left without steering walks on.
+    Pick(goTo->m_aoLinkedCpnts[2], "Walk");
     auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
     walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
     walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);

@@ -3,6 +3,8 @@
 #include "audio_video/fmod/Event.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/files/File.h"
+#include "kernel/files/Path.h"
+#include "kernel/system/ExecutablePath.h"
 #include "platform/FileSystem.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -91,7 +93,7 @@ std::string qCFModEventProject::CurrentLanguageCode()
 }
 
 std::string qCFModEventProject::ResolveBankPath(const std::string& bankSetPath, const std::string& value,
-                                                const std::string& code)
+                                                const std::string& code, const std::string& workingFolder)
 {
     std::string path = bankSetPath.substr(0, bankSetPath.find_last_of('\\') + 1) + value;
     for (char& c : path)
@@ -122,7 +124,9 @@ std::string qCFModEventProject::ResolveBankPath(const std::string& bankSetPath, 
     std::string out = rooted ? "\\" : "";
     for (size_t i = 0; i < segments.size(); ++i)
         out += (i ? "\\" : "") + segments[i];
-    return ReplaceAll(out, "[LOC]", code);
+    out = ReplaceAll(out, "[LOC]", code);
+    const qCTString<qChar> relative = MakeRelativePath(qCTStringRef<qChar>(workingFolder.c_str()), qCTStringRef<qChar>(out.c_str()));
+    return std::string(relative.GetData(), relative.GetLength());
 }
 
 qCFModEvent2dInstance* qCFModEventProject::AllocPooled2dInstance()
@@ -209,6 +213,9 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
     }
     m_sPath = file;
     const std::string code = CurrentLanguageCode();
+    qCTString<qChar> working;
+    GetWorkingFolder(working);
+    const std::string workingFolder(working.GetData(), working.GetLength());
     u32 listed = 0;
     while (ReadLine(handle, line))
     {
@@ -221,7 +228,7 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
         }
         else if (line.rfind("B=", 0) == 0)
         {
-            const std::string bankPath = ResolveBankPath(file, line.substr(2), code);
+            const std::string bankPath = ResolveBankPath(file, line.substr(2), code, workingFolder);
             ++listed;
             qStudio::BankHandle bank;
             // A bank that fails is skipped: its events are then not found.

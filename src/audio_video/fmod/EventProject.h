@@ -62,8 +62,10 @@ public:
     // A name ending in ".fev" ends in ".bankset" instead.
     static void GetBankSetName(qCTString<qChar>& path);
     // The path of a "B=" value: beside the bank set, backslashes only, dot segments resolved,
-    // "[LOC]" replaced by code.
-    static std::string ResolveBankPath(const std::string& bankSetPath, const std::string& value, const std::string& code);
+    // "[LOC]" replaced by code; then relative to workingFolder (ending in a backslash) when both
+    // share a root (an empty folder leaves it as it is).
+    static std::string ResolveBankPath(const std::string& bankSetPath, const std::string& value, const std::string& code,
+                                       const std::string& workingFolder = {});
     // One line of a bank set: at most 1023 characters, cut at its carriage return or line feed.
     static bool ReadLine(FILE* file, std::string& out);
 

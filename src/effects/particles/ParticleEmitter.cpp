@@ -21,12 +21,6 @@ namespace
 {
 u32 gEmitterRandomState = 1;
 
-void FillEmitterSettingBase(qIMetaClass* meta)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(qI3dParticleEmitterSetting::kVersionMajor,
-                                                qI3dParticleEmitterSetting::kVersionMinor);
-}
-
 void FillEmitterSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -151,7 +145,14 @@ void SampleSphere(qI3dParticleEmitter& e, f32 radius, bool onSurface, bool hemis
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qI3dParticleEmitterSetting, qIRsSettings, MetaClassOption_Abstract, &FillEmitterSettingBase)
+Q_META_CLASS_REGISTER(qI3dParticleEmitterSetting, qIRsSettings, MetaClassOption_Abstract,
+                      &qI3dParticleEmitterSetting::_RegisterMembers)
+
+void qI3dParticleEmitterSetting::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    SetPendingMemberGroup("Emitter settings"_qs);
+}
 Q_META_CLASS_REGISTER(qI3dParticleEmitter, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qC3dParticleEmitterSettings, qI3dParticleEmitterSetting, MetaClassOption_NoCopy,
                       &FillEmitterSettings)

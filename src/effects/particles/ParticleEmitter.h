@@ -45,6 +45,8 @@ public:
 
     // Life, burst, bias and rate start from the engine's emitter defaults.
     qI3dParticleEmitterSetting();
+    // The version; "Emitter settings" becomes the group of the properties registered after it.
+    static void _RegisterMembers(qIMetaClass* meta);
 
     bool Serialize(qISerializer& s) override;
     // The largest size, times sqrt 2 when particles may turn.

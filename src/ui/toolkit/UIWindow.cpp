@@ -342,12 +342,45 @@ qCUILabel* qCUIWindow::AddLabel(const qCTString<>& text, bool frame)
     return label;
 }
 
-qCUIPicture* qCUIWindow::AddPicture(const qCTString<>& path)
+namespace
+{
+// A loaded texture gives the window its size and minimum client size.
+void SizeToTexture(qCUIWindow& window, const qCTexture* texture)
+{
+    // A texture still loading has no size yet.
+    if (!texture || !texture->IsLoaded() || texture->IsMissing() || !texture->HasSize() || texture->GetWidth() == 0 ||
+        texture->GetHeight() == 0)
+        return;
+    const i32 width = i32(texture->GetWidth()), height = i32(texture->GetHeight());
+    window.m_iMinWidth = width;
+    window.m_iMinHeight = height;
+    window.SetSize(width + window.m_iMarginLeft + window.m_iMarginRight,
+                   height + window.m_iMarginTop + window.m_iMarginBottom);
+    window.ApplyContentSize();
+}
+} // namespace
+
+qCUIPicture* qCUIWindow::AddPicture()
 {
     auto* picture = new qCUIPicture();
     AddChild(picture);
-    picture->SetTexturePath(path);
     return picture;
+}
+
+qCUIPicture* qCUIWindow::AddPicture(const qCTResourcePtr<qCTexture>& texture)
+{
+    qCUIPicture* picture = AddPicture();
+    picture->SetTexture(texture);
+    SizeToTexture(*picture, texture.Get());
+    return picture;
+}
+
+qCUIPicture* qCUIWindow::AddPicture(const qCTString<>& path)
+{
+    qCTexturePtr texture;
+    if (!path.IsEmpty())
+        GetTextureLibrary().GetResourceByPath(texture, path, nullptr);
+    return AddPicture(texture);
 }
 
 qCUIButton* qCUIWindow::AddButton(const qCTString<>& text)
@@ -442,15 +475,7 @@ qCUIPictureButton* qCUIWindow::AddPictureButton(const qCTResourcePtr<qCTexture>&
     auto* button = new qCUIPictureButton();
     AddChild(button);
     button->m_oPicture = texture;
-    if (texture && !texture->IsMissing() && texture->GetWidth() > 0 && texture->GetHeight() > 0)
-    {
-        const i32 width = i32(texture->GetWidth()), height = i32(texture->GetHeight());
-        button->m_iMinWidth = width;
-        button->m_iMinHeight = height;
-        button->SetSize(width + button->m_iMarginLeft + button->m_iMarginRight,
-                        height + button->m_iMarginTop + button->m_iMarginBottom);
-        button->ApplyContentSize();
-    }
+    SizeToTexture(*button, texture.Get());
     return button;
 }
 

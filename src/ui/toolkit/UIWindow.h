@@ -282,6 +282,10 @@ public:
     // resource path ("Ui\\Pic.png"; an empty path shows none).
     // With frame, the label draws its frame style behind the text.
     qCUILabel* AddLabel(const qCTString<>& text, bool frame = false);
+    // A picture child: without a texture, with a texture (once loaded, the picture and its
+    // minimum client size are the texture's size), or with the texture at a resource path.
+    qCUIPicture* AddPicture();
+    qCUIPicture* AddPicture(const qCTResourcePtr<qCTexture>& texture);
     qCUIPicture* AddPicture(const qCTString<>& path);
     qCUIButton* AddButton(const qCTString<>& text);
     qCUICheckBox* AddCheckBox(const qCTString<>& text);

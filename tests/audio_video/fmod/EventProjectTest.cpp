@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace EventProjectTest
@@ -83,11 +84,37 @@ TEST_F(EventProjectFixture, TheHeaderMustMatchExactlyAndBanksLoadOnceBesideTheSe
     EXPECT_TRUE(log.Contains({"Tiklins.bankset", "Missing.bank", "File not found"}, qSLogLevel::Error)) << log.Text();
     EXPECT_TRUE(log.Contains({"Tiklins.bankset", "Master.bank", "loaded already"}, qSLogLevel::Warn)) << log.Text();
 
-    EXPECT_EQ(qCFModEventProject::ResolveBankPath("Data\\Audio\\Bank\\Set.bankset", "..\\Other/./Sub//x_[LOC].bank", "FR"),
-              "Data\\Audio\\Other\\Sub\\x_FR.bank");
+    const struct
+    {
+        const char* m_pSet;
+        const char* m_pWorking;
+        const char* m_pExpected;
+    } paths[] = {
+        {"Data\\Audio\\Bank\\Set.bankset", "", "Data\\Audio\\Other\\Sub\\x_FR.bank"},
+        // Loaded relative to the working folder when both share the root.
+        {"\\home\\u\\Data\\Audio\\Bank\\Set.bankset", "\\home\\u\\", "Data\\Audio\\Other\\Sub\\x_FR.bank"},
+        {"\\home\\u\\Data\\Audio\\Bank\\Set.bankset", "\\home\\v\\run\\", "..\\..\\u\\Data\\Audio\\Other\\Sub\\x_FR.bank"},
+        {"Data\\Audio\\Bank\\Set.bankset", "\\home\\u\\", "Data\\Audio\\Other\\Sub\\x_FR.bank"},
+    };
+    for (const auto& c : paths)
+        EXPECT_EQ(qCFModEventProject::ResolveBankPath(c.m_pSet, "..\\Other/./Sub//x_[LOC].bank", "FR", c.m_pWorking),
+                  c.m_pExpected)
+            << c.m_pSet << " from " << c.m_pWorking;
     qCTString<qChar> name("Audio\\Old.fev"_qs);
     qCFModEventProject::GetBankSetName(name);
     EXPECT_STREQ(name.GetData(), "Audio\\Old.bankset");
+}
+
+TEST_F(EventProjectFixture, BanksAreLoadedByTheirPathFromTheWorkingFolder)
+{
+    const std::string path = Make("Audio/Bank/Tiklins.bankset", "[BANKSET]\nB=Missing.bank\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_sFolder + "/Audio");
+    CLogCapture log;
+    qCFModEventProject project;
+    EXPECT_TRUE(project.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(log.Contains("bank \"Bank\\Missing.bank\" is not loaded", qSLogLevel::Error)) << log.Text();
 }
 
 TEST_F(EventProjectFixture, FailingBanksAndBankSetsAreNamedWithWhy)

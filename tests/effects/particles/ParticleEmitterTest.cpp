@@ -213,6 +213,15 @@ TEST(ParticleEmitterSettings, MaxParticleSizeGrowsWhenParticlesTurn)
     EXPECT_EQ(s.GetMaxParticleSize(), 3.0f * 1.4142135f);
 }
 
+TEST(ParticleEmitterSettings, TheBaseFillNamesTheGroupOfThePropertiesRegisteredAfterIt)
+{
+    EnsureMetaStarted();
+    MetaMemberGroup().Clear();
+    qI3dParticleEmitterSetting::_RegisterMembers(qI3dParticleEmitterSetting::GetStaticMetaClass());
+    EXPECT_EQ(Str(MetaMemberGroup()), "Emitter settings");
+    MetaMemberGroup().Clear();
+}
+
 TEST(ParticleEmitterSettings, StoredFormRoundTripsRefusesBadShapesAndUpgradesOldData)
 {
     EnsureMetaStarted();

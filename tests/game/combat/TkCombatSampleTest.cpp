@@ -5,17 +5,21 @@
 
 #include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "game/combat/TkBeast.h"
+#include "game/combat/TkEnemyWaves.h"
 #include "game/combat/TkPatrolPath.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "kernel/system/LogTestSupport.h"
+#include "render/scenegraph/Graphic3dObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace TkCombatSampleTest
 {
@@ -109,5 +113,55 @@ TEST_F(TkCombatSample, VillagersWalkThePatrolToItsFourthPointFromTheirStartTime)
         Scene().StopGame();
         Scene().RemoveLevel(&level);
     }
+}
+// Two enemies, then one: the pool of two hands the second wave a body the first wave left; it is
+// drawn again.
+TEST_F(TkCombatSample, TheSecondWavesReusedEnemyShowsItsBody)
+{
+    const std::string file = SampleDataFile("Levels\\Game\\Sample_Combat.level.ot");
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
+    auto* arena = level.FindGo<qCEntitySpawnerGo>("SampleCombatArena"_qs);
+    ASSERT_NE(arena, nullptr);
+    Scene().AddLevel(&level, true);
+    Scene().StartGame();
+    qSTime time;
+    std::vector<qCEntity*> firstWave;
+    qCTkEntityCpntEnemyWave* waves = nullptr;
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+        if (!waves && arena->GetEntity())
+            waves = static_cast<qCTkEntityCpntEnemyWave*>(arena->GetEntity()->FindCpnt(qCTkEntityCpntEnemyWave::s_pMetaClass));
+        if (!waves)
+            continue;
+        for (qCEntity* enemy : waves->GetWave(0).m_vpAlive)
+            if (std::find(firstWave.begin(), firstWave.end(), enemy) == firstWave.end())
+                firstWave.push_back(enemy);
+        if (!waves->GetWave(1).m_vpAlive.IsEmpty())
+            break;
+    }
+    EXPECT_EQ(firstWave.size(), 2u);
+    qCEntity* reused = waves && waves->GetWave(1).m_vpAlive.GetCount() == 1 ? waves->GetWave(1).m_vpAlive[0] : nullptr;
+    EXPECT_NE(reused, nullptr) << "the second wave's enemy";
+    if (reused)
+    {
+        EXPECT_NE(std::find(firstWave.begin(), firstWave.end(), reused), firstWave.end()) << "taken from the pool";
+        auto* body = static_cast<qCEntityCpnt3dGraphicObject*>(reused->FindCpnt(qCEntityCpnt3dGraphicObject::s_pMetaClass));
+        EXPECT_NE(body, nullptr);
+        if (body)
+        {
+            EXPECT_TRUE(body->IsActive());
+            EXPECT_TRUE(reused->GetNode().IsActive());
+            EXPECT_TRUE(body->GetNode().IsEnabled());
+            EXPECT_TRUE(body->GetScaleNode().IsActive());
+            if (body->GetDrawable())
+                EXPECT_TRUE(body->GetDrawable()->m_bVisible);
+        }
+    }
+    Scene().StopGame();
+    Scene().RemoveLevel(&level);
 }
 } // namespace TkCombatSampleTest

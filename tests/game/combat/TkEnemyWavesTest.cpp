@@ -4,6 +4,7 @@
 #include "entity/SpawnerSceneTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/gameplay/HitPoint.h"
@@ -27,7 +28,7 @@ class TkEnemyWavesTest : public SpawnerScene
 protected:
     // An arena spawner whose entity holds the wave component and the follow-up journals, two
     // spawn points and an enemy kind with hit points (or without).
-    qCTkEntityCpntEnemyWaveSettings* AddArena(bool enemyHitPoints = true)
+    qCTkEntityCpntEnemyWaveSettings* AddArena(bool enemyHitPoints = true, bool enemyBody = false)
     {
         m_pArena = new qCEntitySpawnerGo;
         m_pArena->SetName("Arena"_qs);
@@ -56,6 +57,13 @@ protected:
         }
         else
             enemy->GetSettings().AddCpntSettings(new CJournalCpntSettings("plain"));
+        if (enemyBody)
+        {
+            auto* body = new qCEntityCpnt3dNodeSettings;
+            body->m_oName.SetNameString("Body"_qs);
+            body->m_bInitiallyActive = true;
+            enemy->GetSettings().AddCpntSettings(body);
+        }
         Add(enemy);
         return m_pWaves;
     }
@@ -155,6 +163,32 @@ TEST_F(TkEnemyWavesTest, DeathsAndDeparturesEndTheWavesThenTheFollowUp)
     Kill(Wave(1).m_vpAlive[0]);
     EXPECT_EQ(CJournalCpnt::s_sJournal, "w0+ w1+ all+ ");
     EXPECT_FALSE(m_pWave->IsActive()) << "the component ends after the last wave";
+}
+
+TEST_F(TkEnemyWavesTest, ReusedEnemiesShowTheirBodiesAgain)
+{
+    AddArena(true, true);
+    // A pool of two: each later wave takes the two bodies of the one before.
+    for (const char* done : {"w0", "w1", "w0"})
+        AddWave(2, "level:Enemy", done);
+    StartArena();
+    for (u32 wave = 0; wave < 3; ++wave)
+    {
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        ASSERT_EQ(Wave(wave).m_vpAlive.GetCount(), 2u) << "wave " << wave;
+        const std::vector<qCEntity*> alive(Wave(wave).m_vpAlive.begin(), Wave(wave).m_vpAlive.end());
+        for (qCEntity* enemy : alive)
+        {
+            auto* node = static_cast<qCEntityCpnt3dNode*>(enemy->FindCpnt(qCEntityCpnt3dNode::GetStaticMetaClass()));
+            ASSERT_NE(node, nullptr) << "wave " << wave;
+            EXPECT_TRUE(enemy->GetNode().IsActive()) << "wave " << wave;
+            EXPECT_TRUE(node->GetNode().IsEnabled()) << "wave " << wave << ": the body is hidden";
+        }
+        for (qCEntity* enemy : alive)
+            enemy->RequestDespawn(true);
+        Frame();
+    }
 }
 
 TEST_F(TkEnemyWavesTest, KindsWithoutHitPointsOrSettingsStillEnd)

@@ -65,6 +65,12 @@ TEST_F(TkSampleNavigation, TheWalkerGoesRoundTheWallsEndAndArrives)
     ASSERT_NE(walker->GetEntity(), nullptr);
     EXPECT_TRUE(log.Contains(arrived)) << log.Text();
     EXPECT_GT(farthest, 12.0f) << "past the wall's end";
+    // Two seconds on it still stands there: the walk ends with the arrival.
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+    }
     const qCVec3 end = walker->GetEntity()->GetPosition() - corner;
     EXPECT_NEAR(end[0], 12.0f, 0.3f);
     EXPECT_NEAR(end[2], 4.0f, 0.3f);

@@ -204,6 +204,46 @@ TEST_F(UiConvenienceFixture, EdgesAspectCornersAndFactories)
     EXPECT_FALSE(plain->m_oPicture);
 }
 
+TEST_F(UiConvenienceFixture, PicturesAndPictureButtonsTakeTheSizeOfALoadedTexture)
+{
+    qCUIWindow* parent = desktop->AddWindow();
+    const struct
+    {
+        u32 m_uLoaded, m_uWidth, m_uHeight;
+        i32 m_iMinWidth, m_iMinHeight; // 0: the picture keeps its own size
+    } cases[] = {
+        {1, 48, 24, 48, 24},
+        {0, 48, 24, 0, 0},
+        {0, qCTexture::kNoSize, qCTexture::kNoSize, 0, 0},
+        {1, 0, 24, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        qCTexture texture;
+        texture.m_uLoaded = c.m_uLoaded;
+        texture.m_uWidth = c.m_uWidth;
+        texture.m_uHeight = c.m_uHeight;
+        qCUIPicture* picture = parent->AddPicture(qCTexturePtr(&texture));
+        qCUIPictureButton* button = parent->AddPictureButton(qCTexturePtr(&texture));
+        EXPECT_EQ(picture->GetParent(), parent);
+        EXPECT_EQ(picture->m_oTexture.Get(), &texture);
+        EXPECT_EQ(picture->m_iMinWidth, c.m_iMinWidth) << c.m_uWidth << " loaded " << c.m_uLoaded;
+        EXPECT_EQ(picture->m_iMinHeight, c.m_iMinHeight);
+        if (c.m_iMinWidth)
+        {
+            EXPECT_EQ(picture->m_iWidth, 48);
+            EXPECT_EQ(picture->m_iHeight, 24);
+            EXPECT_EQ(button->m_iMinWidth, 48);
+            EXPECT_EQ(button->m_iMinHeight, 24);
+        }
+        else
+            EXPECT_EQ(button->m_iMinWidth, 0) << "no size from a texture without one";
+        picture->m_oTexture.Release();
+        button->m_oPicture.Release();
+    }
+    EXPECT_FALSE(parent->AddPicture()->m_oTexture);
+}
+
 TEST_F(UiConvenienceFixture, AddUpdateCallsTheMemberEveryFrameUntilRemoved)
 {
     qCUIWindow* window = desktop->AddWindow();
