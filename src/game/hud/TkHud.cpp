@@ -157,11 +157,7 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     m_pScene = scene;
     m_bStarted = true;
     m_bHasRootState = qCTkRootGs::GetInstance() != nullptr;
-    // Quest reports queue their messages even while the screen is missing: they show once it is.
-    SubscribeQuests(scene ? GetQuestSceneContextOf(scene) : nullptr);
     m_pTrackedController = nullptr;
-    auto* tkScene = dynamic_cast<qCTkGameScene*>(scene);
-    SubscribeWorldState(tkScene ? tkScene->GetWorldStateSceneContext() : nullptr);
     auto* tkGame = dynamic_cast<qCTkGame*>(game);
     qCGameUiDesktop* desktop = tkGame ? tkGame->GetGameUiDesktop() : nullptr;
     // Without a UI desktop there is nowhere to show the screen.
@@ -210,6 +206,9 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     // The life template stands hidden in the screen; hearts are built from its description.
     ShowAtOnce(Find(m_oWindowDesc.GetWindow(), "LIFE_TEMPLATE"), false);
     InstallTextModifiers();
+    // Heard only while the screen is loaded.
+    auto* tkScene = dynamic_cast<qCTkGameScene*>(scene);
+    SubscribeWorldState(tkScene ? tkScene->GetWorldStateSceneContext() : nullptr);
     ShowAtOnce(m_apWindows[W_HudRoot], true);
     if (m_apWindows[W_Top])
         for (EWindow frame : {W_Top, W_Left, W_Bottom, W_Right})
@@ -229,6 +228,7 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     ShowHudFrames(false, true);
     ShowIfChanged(m_apWindows[W_FullScreen], false, true);
     DeathScreenUpdate(0.0f, false, false);
+    SubscribeQuests(GetQuestSceneContextOf(scene));
     ResetCutsceneFrames();
 }
 

@@ -140,7 +140,7 @@ void qCTkCharacterSelectMenuGs::Enter(const qSTime& time)
     }
     Select(m_uSelectedView, true);
     m_oPrompts.Init(window);
-    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::Choose>(this));
+    m_oPrompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::Choose>(this));
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkCharacterSelectMenuGs::OnBackPressed>(this);
     if (auto* title = FindOf<qCUILabel>(qTkMenus::FindNamed(window, "TITLE_FRAME"), "LABEL"))

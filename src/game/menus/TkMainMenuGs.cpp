@@ -130,7 +130,7 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
         if (auto* version = window->FindDescendantOf<qCUILabel>(m_sVersionLabelName))
             version->Show(m_bCheat, true);
         m_oPrompts.Init(window);
-        m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkMainMenuGs::ActivateSelected>(this));
+        m_oPrompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&qCTkMainMenuGs::ActivateSelected>(this));
     }
     ReadSaves();
     Refresh(true);

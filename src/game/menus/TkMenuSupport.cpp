@@ -13,6 +13,7 @@
 #include "game/menus/TkItemDescs.h"
 #include "render/Texture.h"
 #include "resources/LocalSentence.h"
+#include "ui/elements/Navigation.h"
 #include "ui/entity_ui/VfxWindow.h"
 #include "ui/localisation/InputDisplay.h"
 #include "ui/game_states/WindowDesc.h"
@@ -48,12 +49,23 @@ void qSTkBackSelectPrompts::Init(qCUIWindow* root)
         m_pSelectLabel->UpdateContent();
 }
 
-void qSTkBackSelectPrompts::ConnectSelect(const Validate& validate)
+void qSTkBackSelectPrompts::ConnectSelect(qCUINavigableZone* owner)
+{
+    Connect(owner, Validate());
+}
+
+void qSTkBackSelectPrompts::ConnectSelectAction(const Validate& action)
+{
+    Connect(nullptr, action);
+}
+
+void qSTkBackSelectPrompts::Connect(qCUINavigableZone* owner, const Validate& action)
 {
     if (!m_pSelect || !m_pSelectButton)
         return;
     Disconnect();
-    m_oOwner = validate;
+    m_pOwner = owner;
+    m_oAction = action;
     m_pSelectButton->m_dActivated.ConnectMember<&qSTkBackSelectPrompts::OnSelect>(this);
     m_bConnected = true;
 }
@@ -67,7 +79,13 @@ void qSTkBackSelectPrompts::Disconnect()
 
 void qSTkBackSelectPrompts::OnSelect(const qCUIGameButton::SEvent&)
 {
-    m_oOwner();
+    if (m_pOwner)
+    {
+        if (qCUINavigable* current = m_pOwner->GetFocus())
+            current->Validate();
+        return;
+    }
+    m_oAction();
 }
 
 namespace qTkMenus

@@ -22,6 +22,7 @@ class qCUIGameButton;
 class qCUIGameInputDisplay;
 class qCUILabel;
 class qCUINavigable;
+class qCUINavigableZone;
 class qCUIScrollPanel;
 class qCUIWindow;
 
@@ -34,8 +35,12 @@ struct qSTkBackSelectPrompts
     ~qSTkBackSelectPrompts() { Disconnect(); }
 
     void Init(qCUIWindow* root);
-    // A click on the select button runs validate (the menu's current item); nothing without it.
-    void ConnectSelect(const Validate& validate);
+    // A click on the select button validates owner's focused item, as the validate key does;
+    // nothing without the prompt, its button or a focus.
+    void ConnectSelect(qCUINavigableZone* owner);
+    // For the menus whose select prompt does something of their own (turns a page, clicks a
+    // row's button): a click runs action instead.
+    void ConnectSelectAction(const Validate& action);
     void Disconnect();
 
     qCUIWindow* m_pBack = nullptr;
@@ -46,9 +51,11 @@ struct qSTkBackSelectPrompts
     qCUIGameButton* m_pSelectButton = nullptr;
     qCUILabel* m_pBackLabel = nullptr;
     qCUILabel* m_pSelectLabel = nullptr;
-    Validate m_oOwner;
+    qCUINavigableZone* m_pOwner = nullptr;
+    Validate m_oAction;
 
 private:
+    void Connect(qCUINavigableZone* owner, const Validate& action);
     void OnSelect(const qCUIGameButton::SEvent&);
     bool m_bConnected = false;
 };

@@ -38,7 +38,7 @@ void qCTkModalSystemMessageGs::Enter(const qSTime& time)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkModalSystemMessageGs::OnBackPressed>(this);
         m_bBackConnected = true;
     }
-    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkModalSystemMessageGs::ValidateFocus>(this));
+    m_oPrompts.ConnectSelect(GetZone());
     if (m_oPrompts.m_pBack)
         m_oPrompts.m_pBack->Show(m_bBackPrompt, false);
     // The played level's menu picture behind the box, else the menus' default.
@@ -59,13 +59,6 @@ void qCTkModalSystemMessageGs::Enter(const qSTime& time)
     if (s_uBlockingMessages++ == 0)
         qLogInfo("Message: gameplay and cutscene-skip actions off");
     qCInputKeyAction::EnableCategories(kBlockedGroups, false);
-}
-
-void qCTkModalSystemMessageGs::ValidateFocus()
-{
-    if (qCUINavigableZone* zone = GetZone())
-        if (qCUINavigable* focus = zone->GetFocus())
-            focus->Validate();
 }
 
 void qCTkModalSystemMessageGs::Leave(const qSTime& time)

@@ -30,7 +30,6 @@ public:
 
 private:
     void OnBackPressed(const qCUIGameButton::SEvent&) { Cancel(); }
-    void ValidateFocus();
 
     qSTkBackSelectPrompts m_oPrompts;
     bool m_bAnswered = false;

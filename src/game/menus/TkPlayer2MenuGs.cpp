@@ -199,7 +199,7 @@ void qCTkPlayer2MenuGs::BindWindows()
 void qCTkPlayer2MenuGs::BindPromptBar()
 {
     m_oPrompts.Init(m_oHolder.GetWindow());
-    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkPlayer2MenuGs::OnSelect>(this));
+    m_oPrompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&qCTkPlayer2MenuGs::OnSelect>(this));
 }
 
 void qCTkPlayer2MenuGs::Restart()

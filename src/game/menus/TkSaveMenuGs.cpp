@@ -139,7 +139,7 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
     Highlight(0, true);
     Select(0);
     m_oPrompts.Init(window);
-    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSaveMenuGs::Validate>(this));
+    m_oPrompts.ConnectSelect(m_pZone);
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkSaveMenuGs::OnBackPressed>(this);
     if (m_bShowMainBackground)

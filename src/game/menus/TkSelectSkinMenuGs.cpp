@@ -106,7 +106,7 @@ void qCTkSelectSkinMenuGs::Enter(const qSTime& time)
         Show(slot.m_pRoot, true, false);
     BindSlotButtons();
     m_oPrompts.Init(window);
-    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSelectSkinMenuGs::ValidateFocus>(this));
+    m_oPrompts.ConnectSelect(m_pZone);
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkSelectSkinMenuGs::OnBackPressed>(this);
     if (m_bShowMainBackground)
@@ -152,12 +152,6 @@ void qCTkSelectSkinMenuGs::Disconnect()
     m_oArrows = qSTkArrowPair();
     for (SSlot& slot : m_aSlots)
         slot = SSlot();
-}
-
-void qCTkSelectSkinMenuGs::ValidateFocus()
-{
-    if (qCUINavigable* focus = m_pZone ? m_pZone->GetFocus() : nullptr)
-        focus->Validate();
 }
 
 void qCTkSelectSkinMenuGs::BuildSkinList()

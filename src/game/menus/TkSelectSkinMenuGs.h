@@ -95,8 +95,6 @@ private:
     void OnSlotHovered(const qCUIGameButton::SEvent& event);
     void OnSlotActivated(const qCUIGameButton::SEvent& event);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
-    // The select prompt presses the zone's focused slot.
-    void ValidateFocus();
     void OnArrowLeft(const qCUIGameButton::SEvent&) { ScrollLeft(); }
     void OnArrowRight(const qCUIGameButton::SEvent&) { ScrollRight(); }
     void Disconnect();

@@ -214,7 +214,7 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
         m_oPrompts.Init(window);
         if (m_oPrompts.m_pBackButton)
             m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnBackPressed>(this);
-        m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSettingsMenuGs::OnSelectPressed>(this));
+        m_oPrompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSettingsMenuGs::OnSelectPressed>(this));
         m_pReset = qTkMenus::FindNamed(window, "OTHER_INPUT");
         m_pResetLabel = m_pReset ? m_pReset->FindDescendantOf<qCUILabel>("LABEL"_qs) : nullptr;
         m_pResetButton = m_pReset ? m_pReset->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;

@@ -159,7 +159,7 @@ void qCTkShopMenuGs::Enter(const qSTime& time)
         m_oArrows.m_pRightButton->m_dActivated.ConnectMember<&qCTkShopMenuGs::OnArrowRight>(this);
     BindSlotButtons();
     m_oPrompts.Init(window);
-    m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkShopMenuGs::ValidateFocus>(this));
+    m_oPrompts.ConnectSelect(m_pTopPanel);
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkShopMenuGs::OnBackPressed>(this);
     RefreshCurrencyLabels();
@@ -251,12 +251,6 @@ void qCTkShopMenuGs::DetachTextModifiers()
     m_pItemName = m_pDescription = nullptr;
     m_oTextPostDrawer.SetDisplays(nullptr, nullptr);
     m_oTextModifier.ClearIcons();
-}
-
-void qCTkShopMenuGs::ValidateFocus()
-{
-    if (qCUINavigable* focus = m_pTopPanel ? m_pTopPanel->GetFocus() : nullptr)
-        focus->Validate();
 }
 
 // ------------------------------------------------------------------------------ list and slots

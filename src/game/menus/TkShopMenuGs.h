@@ -95,8 +95,6 @@ private:
     void OnSlotHovered(const qCUIGameButton::SEvent& event);
     void OnSlotActivated(const qCUIGameButton::SEvent& event);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
-    // The select prompt presses the top panel's focused slot.
-    void ValidateFocus();
     void AttachTextModifiers();
     void DetachTextModifiers();
     void OnArrowLeft(const qCUIGameButton::SEvent&) { ScrollLeft(); }

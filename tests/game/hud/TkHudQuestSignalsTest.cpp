@@ -1,6 +1,8 @@
-// The HUD hears the scene's quest signals: quests and objectives running through their course
-// queue the messages the quest panel shows, by the objectives' display flags and the quest's
-// completion notice; a stopped HUD hears nothing more. The message box is reflected.
+// The HUD on its sample screen hears the scene's quest signals: quests and objectives running
+// through their course queue the messages the quest panel shows, by the objectives' display flags
+// and the quest's completion notice; a HUD without its screen, or stopped, hears nothing. The
+// message box is reflected.
+#include "game/core/TkGameSceneTestSupport.h"
 #include "game/hud/TkHud.h"
 #include "game/hud/TkHudMessageBox.h"
 #include "game/quests/TkQuestTestSupport.h"
@@ -35,7 +37,20 @@ std::string HudQueue(const qCTkHud& hud)
 TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
 {
     qCTkHud& hud = m_oScene.GetHud();
+    // Without its screen the HUD hears no quest.
     hud.Start(nullptr, &m_oScene);
+    CTkQuest early("Early");
+    early.Objective("x", 1);
+    early.Build(m_oScene, m_oHost);
+    early.Cpnt()->Activate();
+    EXPECT_EQ(hud.GetQueuedMessageCount(), 0u) << "no screen loaded";
+    hud.Stop();
+
+    qCTkGame game;
+    game.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(m_oScene, "InGame\\HUD.level.ot"));
+    hud.Start(&game, &m_oScene);
+    ASSERT_TRUE(hud.IsUiLoaded());
     CTkQuest quest("Main");
     quest.Objective("collect", 3);
     // The second objective keeps to its quest's texts.
@@ -78,13 +93,13 @@ TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
     EXPECT_EQ(HudMessageText(hud.GetQueuedMessage(hud.GetQueuedMessageCount() - 1)), "objective 3/3 completed");
     EXPECT_EQ(hud.GetQueuedMessageCount(), before + 4);
 
-    const u32 stopped = hud.GetQueuedMessageCount();
+    // Stopping empties the queue with the screen.
     hud.Stop();
     CTkQuest late("Late");
     late.Objective("x", 2);
     late.Build(m_oScene, m_oHost);
     late.Cpnt()->Activate();
-    EXPECT_EQ(hud.GetQueuedMessageCount(), stopped) << "a stopped HUD hears no quest";
+    EXPECT_EQ(hud.GetQueuedMessageCount(), 0u) << "a stopped HUD hears no quest";
 }
 
 TEST(TkHudMessageBox, IsReflectedUnderItsOwnTypeId)

@@ -9,6 +9,7 @@
 #include "game/progression/TkSettingsProfile.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/LocalSentence.h"
+#include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
 
 #include "ui/localisation/InputDisplay.h"
@@ -162,6 +163,16 @@ TEST_F(TkMenuWindowsTest, NoVisibleHeightChangesNothing)
     EXPECT_EQ(flat->GetRect().m_iY, 77);
 }
 
+namespace
+{
+// The names of the rows validated, in order.
+struct SValidatedRows
+{
+    void OnValidated(qCUINavigable* row) { m_vNames.push_back(row->GetName().GetData()); }
+    std::vector<std::string> m_vNames;
+};
+} // namespace
+
 TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
 {
     qCUIWindow* back = Child("BACK_INPUT", 10);
@@ -190,7 +201,7 @@ TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
         void Hit() { ++m_iHits; }
         int m_iHits = 0;
     } counter;
-    prompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
+    prompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
 
     // Nested below another window, the select prompt is still found; its click validates once.
     qCUIWindow* bar = Child("Bar", 10);
@@ -206,12 +217,32 @@ TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
     prompts.Init(&m_oParent);
     ASSERT_EQ(prompts.m_pSelectButton, selectButton);
     EXPECT_EQ(prompts.m_pSelectInput, display);
-    prompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
+    prompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
     selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
     EXPECT_EQ(counter.m_iHits, 1);
     prompts.Disconnect();
     selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
     EXPECT_EQ(counter.m_iHits, 1);
+
+    // Owned by a zone, the click validates the zone's focused item, as the validate key does.
+    auto* zone = new qCUINavigableZone();
+    m_oParent.AddChild(zone);
+    SValidatedRows validated;
+    for (const char* name : {"ROW_0", "ROW_1"})
+    {
+        auto* row = new qCUINavigable();
+        row->SetName(qCTString<>(name));
+        zone->AddChild(row);
+        zone->AddNavigable(row);
+        row->m_dValidated.ConnectMember<&SValidatedRows::OnValidated>(&validated);
+    }
+    prompts.ConnectSelect(zone);
+    selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
+    EXPECT_TRUE(validated.m_vNames.empty()) << "nothing focused";
+    zone->SetFocus(zone->GetNavigables()[1], true);
+    selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
+    EXPECT_EQ(validated.m_vNames, std::vector<std::string>{"ROW_1"});
+    EXPECT_EQ(counter.m_iHits, 1) << "the action went with the zone's owning";
 }
 
 namespace
