@@ -183,10 +183,7 @@ const qIMetaClass* qCTkEntityCpntCutsceneDialogCoreSettings::GetCpntMetaClass() 
 // ---------------------------------------------------------------------------------------------
 // Core
 
-qCTkEntityCpntCutsceneDialogCore::qCTkEntityCpntCutsceneDialogCore()
-{
-    m_oVoice.m_vListeners.Append({this, &qCTkEntityCpntCutsceneDialogCore::OnVoiceStopped});
-}
+qCTkEntityCpntCutsceneDialogCore::qCTkEntityCpntCutsceneDialogCore() = default;
 
 qCTkEntityCpntCutsceneDialogCore::~qCTkEntityCpntCutsceneDialogCore()
 {
@@ -335,6 +332,7 @@ void qCTkEntityCpntCutsceneDialogCore::BuildPresentKeys()
 
 void qCTkEntityCpntCutsceneDialogCore::OnActivate()
 {
+    m_oVoice.m_vListeners.Append({this, &qCTkEntityCpntCutsceneDialogCore::OnVoiceStopped});
     RegisterStepUpdate(kStepPriority);
     m_bStepRegistered = true;
     const qCTkEntityCpntCutsceneDialogCoreSettings* settings = GetCoreSettings();
@@ -518,6 +516,21 @@ void qCTkEntityCpntCutsceneDialogCore::OnVoiceStopped(void* object, qCFModEventI
     core->SetTimer(reason == 2 ? (settings ? settings->m_fNoVoiceLineDuration : 3.0f) : 0.0f);
 }
 
+bool qCTkEntityCpntCutsceneDialogCore::HasVoiceListener() const
+{
+    for (const qCFModEventInstance::Delegate& listener : m_oVoice.m_vListeners)
+        if (listener.m_pObject == this)
+            return true;
+    return false;
+}
+
+void qCTkEntityCpntCutsceneDialogCore::RemoveVoiceListener()
+{
+    for (u32 i = m_oVoice.m_vListeners.GetCount(); i-- > 0;)
+        if (m_oVoice.m_vListeners[i].m_pObject == this)
+            m_oVoice.m_vListeners.RemoveAt(i);
+}
+
 void qCTkEntityCpntCutsceneDialogCore::EndSkipHold()
 {
     if (!m_bSkipHeld)
@@ -587,6 +600,7 @@ void qCTkEntityCpntCutsceneDialogCore::StepUpdate(const qSTime& time)
 
 void qCTkEntityCpntCutsceneDialogCore::OnDeactivate()
 {
+    RemoveVoiceListener();
     if (m_bStepRegistered)
     {
         UnregisterStepUpdate(kStepPriority);

@@ -148,6 +148,8 @@ public:
     f32 GetSkipHoldTime() const;
     bool IsFinished() const { return m_bFinished; }
     bool IsVoicePlaying() const { return m_bVoicePlaying; }
+    // Whether the voice's stops reach the core: only while it is active.
+    bool HasVoiceListener() const;
     bool IsSkipHeld() const { return m_bSkipHeld; }
     f32 GetElementTime() const { return m_fElementTime; }
     const qCTVector<qCTString<>>& GetPresentKeys() const { return m_vsPresentKeys; }
@@ -179,6 +181,7 @@ private:
     void FitCinematics();
     void BuildPresentKeys();
     void EndSkipHold();
+    void RemoveVoiceListener();
     bool IsOtherWalkieTalkie(const qCDialogLine& line) const;
 
     qCTkEntityCpntCutsceneDialogData* m_pDialogData = nullptr;

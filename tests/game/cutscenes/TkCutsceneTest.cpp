@@ -262,7 +262,9 @@ TEST_F(TkCutsceneTest, AQuestDialogWalksItsLinesAndActivatesTheEndOnTheClosingIn
     std::string log;
     core->m_oOnElementStarted.ConnectFunction<&NoteElement>(&log);
 
+    EXPECT_FALSE(core->HasVoiceListener()) << "the voice's stops reach the core only while it is active";
     core->Activate();
+    EXPECT_TRUE(core->HasVoiceListener());
     ASSERT_EQ(core->GetPlayList().GetCount(), 4u) << "opening interlude, two lines, closing interlude";
     EXPECT_EQ(core->GetPlayList()[0]->GetDuration(), 0.15f);
     EXPECT_EQ(log, "pause ");
@@ -292,6 +294,7 @@ TEST_F(TkCutsceneTest, AQuestDialogWalksItsLinesAndActivatesTheEndOnTheClosingIn
     EXPECT_EQ(log, "pause line line pause ");
 
     core->Deactivate();
+    EXPECT_FALSE(core->HasVoiceListener());
     EXPECT_FALSE(cutscene.IsActive("A"));
     EXPECT_FALSE(cutscene.IsActive("B"));
     EXPECT_EQ(core->GetCurrentIndex(), -1);
