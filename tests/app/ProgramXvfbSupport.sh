@@ -17,6 +17,7 @@ command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"
 # level is loaded): every tenth of a second, the most a frame advances the game, for ten minutes.
 # game_time and wait_game_time read them.
 time_mark_step=0.1
+time_mark_step_us=100000
 time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_step" 600)"
 
 # The root level loads at once, without the game's front door (splash videos, engagement, main
@@ -42,6 +43,7 @@ profile_switch="-perfprof=${Q_TEST_PROFILE:-PC_Low}"
 # windowed on the virtual screen ("-windowed").
 start_program() {
     out=$(mktemp)
+    marks_out=""
     "$@" $start_switches -windowed $pace_switch $profile_switch "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
@@ -87,7 +89,8 @@ hold_key_until() {
 # down between two reads are never seen. Returns at once when the program has ended, and after ten
 # seconds of the clock when the game's time stands.
 key_up_seen() {
-    frame_began_since "$(game_time)" 10 || true
+    read_marks
+    frame_began_since "$marks_time" 10 || true
 }
 
 # click_at <x> <y>: a left click at that point of the program's window as a player makes it: the
@@ -151,7 +154,8 @@ run_stepped_until() {
 # stepped_to_mark: with the program stopped, runs it in slices until a new time mark comes: it then
 # stands a frame past that mark at most, where the game times that run_stepped_game counts start.
 stepped_to_mark() {
-    run_stepped_until game_time_passed "$(game_time)" || fail "no frame ran in two minutes"
+    read_marks
+    run_stepped_until game_time_passed "$marks_time" || fail "no frame ran in two minutes"
 }
 
 # run_stepped_game <seconds>: with the program stopped at a mark (stepped_to_mark, or the end of an
@@ -159,13 +163,16 @@ stepped_to_mark() {
 # time from that mark; it stands again a frame past the mark it reached at most.
 run_stepped_game() {
     local target
-    target=$(awk -v t="$(game_time)" -v s="$1" 'BEGIN { print t + s }')
+    marks_after "$1"
+    target=$seconds
     run_stepped_until game_time_reached "$target" || fail "the game did not run $1 s of game time in two minutes"
 }
 
 # game_time_passed <time>: true once a mark later than that time came.
 game_time_passed() {
-    awk -F'time mark at ' -v after="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 > after + 0.0005) }' "$out"
+    read_marks
+    seconds_us "$1"
+    [ "$marks_us" -gt $((us + 500)) ]
 }
 
 # hold_key_stepped <xdotool key name> <check command...>: holds the key down, the program running in
@@ -219,7 +226,9 @@ hold_key_game() {
 # event that a frame must see. False when the program ended or the time ran out.
 frame_began_since() {
     local target start=$SECONDS
-    target=$(awk -v t="$1" -v step="$time_mark_step" 'BEGIN { print t + 2 * step }')
+    seconds_us "$1"
+    us_seconds $((us + 2 * time_mark_step_us))
+    target=$seconds
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || return 1
         [ $((SECONDS - start)) -lt "$2" ] || return 1
@@ -264,9 +273,96 @@ wait_for() {
     fail "'$1' was not logged"
 }
 
+# The time marks are read on from where the last read stopped, in the shell itself: a poll, up to
+# fifty a second, reads only what the program logged since, never the whole output again in a new
+# process, whose cost grows with a long run's log. marks_time is the last mark's game time as
+# logged ("0" before the first), marks_us the same in microseconds; a line the program is still
+# writing waits in marks_rest for its end. A subshell ($(...)) shares the file's read offset with
+# the shell that sourced this, so it reads the whole output itself instead. start_program reads
+# its new output from the start.
+marks_shell=$BASHPID
+marks_out=""
+marks_fd=""
+marks_time=0
+marks_us=0
+marks_rest=""
+
+# seconds_us <seconds>: sets us to the decimal time in whole microseconds, for the shell's integer
+# comparisons (awk's wording of a number, such as 1e-05, through awk). A poll asks for the same
+# time again and again: the last answer is kept.
+seconds_us_of=""
+seconds_us() {
+    [ "$1" = "$seconds_us_of" ] && { us=$seconds_us_was; return 0; }
+    local text=${1#-} whole fraction=""
+    whole=${text%%.*}
+    [ "$whole" = "$text" ] || fraction=${text#*.}
+    if [ -n "$whole$fraction" ] && [[ $whole$fraction != *[!0-9]* ]]; then
+        fraction=${fraction}000000
+        us=$((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+        [ "$text" = "$1" ] || us=$((-us))
+    else
+        us=$(awk -v s="$1" 'BEGIN { printf "%.0f", s * 1000000 }')
+    fi
+    seconds_us_of=$1
+    seconds_us_was=$us
+}
+
+# us_seconds <microseconds>: sets seconds to the time in seconds, as awk and the tests' own checks
+# read it.
+us_seconds() {
+    local sign="" value=$1
+    [ "$value" -lt 0 ] && { sign=-; value=$((-value)); }
+    printf -v seconds '%s%d.%06d' "$sign" $((value / 1000000)) $((value % 1000000))
+}
+
+# marks_after <seconds>: sets seconds to the game time that many seconds from the last mark.
+marks_after() {
+    read_marks
+    seconds_us "$1"
+    us_seconds $((marks_us + us))
+}
+
+# read_marks: reads what the program logged since the last read; sets marks_time and marks_us to
+# the last mark's game time.
+read_marks() {
+    local line time=""
+    if [ "$BASHPID" != "$marks_shell" ]; then
+        marks_time=$(awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out")
+        seconds_us "$marks_time"
+        marks_us=$us
+        return 0
+    fi
+    if [ "$marks_out" != "$out" ]; then
+        [ -n "$marks_fd" ] && exec {marks_fd}<&-
+        marks_fd=""
+        marks_out=$out
+        marks_time=0
+        marks_us=0
+        marks_rest=""
+        [ -f "$out" ] || { marks_out=""; return 0; }
+        exec {marks_fd}< "$out"
+    fi
+    while IFS= read -r -u "$marks_fd" line; do
+        line=$marks_rest$line
+        marks_rest=""
+        if [[ $line == *"time mark at "* ]]; then
+            line=${line#*time mark at }
+            time=${line%% *}
+        fi
+    done
+    marks_rest+=$line
+    if [ -n "$time" ]; then
+        seconds_us "$time"
+        marks_time=$time
+        marks_us=$us
+    fi
+    return 0
+}
+
 # game_time: the last game time the program marked, 0 before the first mark.
 game_time() {
-    awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out"
+    read_marks
+    echo "$marks_time"
 }
 
 # mark_before_line <line> / mark_after_line <line>: the game time of the last mark logged before
@@ -283,13 +379,23 @@ mark_after_line() {
 # game_time_after <seconds>: a game time that many seconds of game time from now, at least: the
 # last mark may be up to a step old.
 game_time_after() {
-    awk -v t="$(game_time)" -v s="$1" -v step="$time_mark_step" 'BEGIN { print t + step + s }'
+    set_game_time_after "$1"
+    echo "$seconds"
 }
 
-# game_time_reached <time>: true once the program marked that game time. One process: cheap to
+# set_game_time_after <seconds>: game_time_after without a subshell, in seconds.
+set_game_time_after() {
+    marks_after "$1"
+    seconds_us "$seconds"
+    us_seconds $((us + time_mark_step_us))
+}
+
+# game_time_reached <time>: true once the program marked that game time. No process: cheap to
 # poll on a loaded machine.
 game_time_reached() {
-    awk -F'time mark at ' -v until="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 >= until - 0.0005) }' "$out"
+    read_marks
+    seconds_us "$1"
+    [ "$marks_us" -ge $((us - 500)) ]
 }
 
 # wait_game_time <seconds>: waits until the game has run at least that many seconds of game time
@@ -297,7 +403,8 @@ game_time_reached() {
 # frames; fails after two minutes of wall time.
 wait_game_time() {
     local target start=$SECONDS
-    target=$(game_time_after "$1")
+    set_game_time_after "$1"
+    target=$seconds
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for $target s of game time"
         [ $((SECONDS - start)) -lt 120 ] || fail "the game did not reach $target s of game time in two minutes"
@@ -382,7 +489,11 @@ wait_for_after() {
 
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
-    [ "$(grep -c -- "$2" "$out")" -ge "$1" ]
+    if [ "$1" = 1 ]; then
+        grep -q -- "$2" "$out"
+    else
+        [ "$(grep -c -- "$2" "$out")" -ge "$1" ]
+    fi
 }
 
 # logged_pictures: the screenshots the program logged, one a line, with forward slashes.
@@ -519,7 +630,8 @@ press_until() {
     local key=$1 reacted i
     shift
     for _ in $(seq 1 20); do
-        reacted=$(game_time_after 0.5)
+        set_game_time_after 0.5
+        reacted=$seconds
         hold_key_for "$key" 0.1
         for i in $(seq 1 100); do
             "$@" && return 0
