@@ -47,7 +47,7 @@ start_program() {
     "$@" $start_switches -windowed $pace_switch $profile_switch "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
-        grep -q "main window open" "$out" && break
+        logged 1 "main window open" && break
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -266,7 +266,7 @@ step_key_until() {
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
 wait_for() {
     for _ in $(seq 1 600); do
-        grep -q -- "$1" "$out" && return 0
+        logged 1 "$1" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -339,12 +339,16 @@ read_marks() {
         marks_time=0
         marks_us=0
         marks_rest=""
+        output_lines=()
+        pattern_upto=()
+        pattern_count=()
         [ -f "$out" ] || { marks_out=""; return 0; }
         exec {marks_fd}< "$out"
     fi
     while IFS= read -r -u "$marks_fd" line; do
         line=$marks_rest$line
         marks_rest=""
+        output_lines+=("$line")
         if [[ $line == *"time mark at "* ]]; then
             line=${line#*time mark at }
             time=${line%% *}
@@ -357,6 +361,142 @@ read_marks() {
         marks_us=$us
     fi
     return 0
+}
+
+# The output's lines as read_marks read them, and for each pattern a check asked for, up to which
+# line it was matched and how many matched: a poll matches only the lines that came since, in the
+# shell, where grep would read the whole output again in a new process.
+output_lines=()
+declare -A pattern_ere pattern_text pattern_upto pattern_count
+
+# ere_of <pattern>: sets ere to grep's basic regular expression as the shell's =~ reads it (an
+# extended one: the operators escaped in the one are bare in the other, and the other way round),
+# or to nothing when it cannot be read so (grep then matches it); sets text to the longest run of
+# plain characters every match holds (nothing when the pattern has alternatives), which a line
+# must hold before the slower =~ is asked. Kept per pattern.
+ere_of() {
+    if [ -n "${pattern_ere[$1]+set}" ]; then
+        ere=${pattern_ere[$1]}
+        text=${pattern_text[$1]}
+        [ -n "$ere" ]
+        return
+    fi
+    local bre=$1 c i=0 j n=${#1} first=1 depth=0 run="" alternatives=""
+    ere=""
+    text=""
+    while [ "$i" -lt "$n" ]; do
+        c=${bre:i:1}
+        case $c in
+        \\)
+            i=$((i + 1))
+            c=${bre:i:1}
+            case $c in
+            ['()}|+?']) ere+=$c ;;
+            '{')
+                # An interval, copied up to its end: its bounds are no text of a match.
+                j=$((i + 1))
+                while [ "$j" -lt "$n" ] && [ "${bre:j:2}" != '\}' ]; do
+                    j=$((j + 1))
+                done
+                [ "$j" -lt "$n" ] || { ere=""; break; }
+                ere+={${bre:i+1:j-i-1}}
+                i=$((j + 1)) ;;
+            *) ere+=\\$c ;;
+            esac
+            case $c in
+            '(') depth=$((depth + 1)) ;;
+            ')') depth=$((depth - 1)) ;;
+            '|') alternatives=1 ;;
+            ['{?']) run=${run%?} ;;
+            esac
+            [ "${#run}" -gt "${#text}" ] && text=$run
+            run=""
+            first=0
+            [[ $c == ['(|'] ]] && first=1 ;;
+        '[')
+            # A bracket expression as it stands: a ] first in it is one of its members.
+            j=$((i + 1))
+            [ "${bre:j:1}" = '^' ] && j=$((j + 1))
+            [ "${bre:j:1}" = ']' ] && j=$((j + 1))
+            while [ "$j" -lt "$n" ] && [ "${bre:j:1}" != ']' ]; do
+                [[ ${bre:j:2} == '[:' ]] && { ere=""; break 2; }
+                j=$((j + 1))
+            done
+            [ "$j" -lt "$n" ] || { ere=""; break; }
+            ere+=${bre:i:j-i+1}
+            i=$j
+            [ "${#run}" -gt "${#text}" ] && text=$run
+            run=""
+            first=0 ;;
+        ['(){}|+?'])
+            ere+=\\$c
+            [ "$depth" = 0 ] && run+=$c
+            first=0 ;;
+        '*')
+            if [ "$first" = 1 ]; then
+                ere+='\*'
+                [ "$depth" = 0 ] && run+=$c
+            else
+                ere+='*'
+                run=${run%?}
+                [ "${#run}" -gt "${#text}" ] && text=$run
+                run=""
+            fi
+            first=0 ;;
+        '^')
+            if [ "$first" = 1 ]; then
+                ere+='^'
+            else
+                ere+='\^'
+                [ "$depth" = 0 ] && run+=$c
+                first=0
+            fi ;;
+        '$')
+            if [ $((i + 1)) = "$n" ] || [[ ${bre:i+1:2} == ['\\']['|)'] ]]; then
+                ere+='$'
+            else
+                ere+='\$'
+                [ "$depth" = 0 ] && run+=$c
+            fi
+            first=0 ;;
+        '.')
+            ere+=$c
+            [ "${#run}" -gt "${#text}" ] && text=$run
+            run=""
+            first=0 ;;
+        *)
+            ere+=$c
+            [ "$depth" = 0 ] && run+=$c
+            first=0 ;;
+        esac
+        i=$((i + 1))
+    done
+    [ "${#run}" -gt "${#text}" ] && text=$run
+    [ -n "$alternatives" ] && text=""
+    if [ -n "$ere" ]; then
+        [[ "" =~ $ere ]]
+        [ $? = 2 ] && ere=""
+    fi
+    pattern_ere[$1]=$ere
+    pattern_text[$1]=$text
+    [ -n "$ere" ]
+}
+
+# count_logged <pattern>: sets count to the output lines that match grep's basic regular expression.
+count_logged() {
+    read_marks
+    if [ "$BASHPID" != "$marks_shell" ] || [ -z "$1" ] || [ -z "$marks_out" ] || ! ere_of "$1"; then
+        count=$(grep -c -- "$1" "$out")
+        count=${count:-0}
+        return 0
+    fi
+    local i=${pattern_upto[$1]:-0} found=${pattern_count[$1]:-0} n=${#output_lines[@]}
+    for ((; i < n; i++)); do
+        [[ ${output_lines[i]} == *"$text"* && ${output_lines[i]} =~ $ere ]] && found=$((found + 1))
+    done
+    pattern_upto[$1]=$n
+    pattern_count[$1]=$found
+    count=$found
 }
 
 # game_time: the last game time the program marked, 0 before the first mark.
@@ -473,14 +613,30 @@ beat() {
 # first_after <line> <text>: the first log line after the given line number holding the text, nothing
 # when there is none yet.
 first_after() {
-    awk -v after="$1" -v text="$2" 'NR > after && index($0, text) { print; exit }' "$out"
+    if line_after "$1" "$2"; then
+        echo "$after_line"
+    elif [ "$BASHPID" != "$marks_shell" ]; then
+        awk -v after="$1" -v text="$2" 'NR > after && index($0, text) { print; exit }' "$out"
+    fi
+}
+
+# line_after <line> <text>: first_after in the shell that reads the output, setting after_line;
+# false when no such line was logged yet, or in a subshell.
+line_after() {
+    local i
+    [ "$BASHPID" = "$marks_shell" ] || return 1
+    read_marks
+    for ((i = $1; i < ${#output_lines[@]}; i++)); do
+        [[ ${output_lines[i]} == *"$2"* ]] && { after_line=${output_lines[i]}; return 0; }
+    done
+    return 1
 }
 
 # wait_for_after <line> <text>: waits for the text logged after the given line number (a line that
 # comes once per event, where an earlier one does not count).
 wait_for_after() {
     for _ in $(seq 1 600); do
-        [ -n "$(first_after "$1" "$2")" ] && return 0
+        line_after "$1" "$2" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -489,11 +645,8 @@ wait_for_after() {
 
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
-    if [ "$1" = 1 ]; then
-        grep -q -- "$2" "$out"
-    else
-        [ "$(grep -c -- "$2" "$out")" -ge "$1" ]
-    fi
+    count_logged "$2"
+    [ "$count" -ge "$1" ]
 }
 
 # logged_pictures: the screenshots the program logged, one a line, with forward slashes.
@@ -541,7 +694,7 @@ stop_program() {
 # last blend has ended. Waits for it at most two minutes.
 wait_for_settled_cameras() {
     for _ in $(seq 1 1200); do
-        grep -q "camera: blend ended on SampleCameraB" "$out" && return 0
+        logged 1 "camera: blend ended on SampleCameraB" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -590,7 +743,7 @@ timed_picture_switches() {
 take_timed_shot() {
     shot=""
     for _ in $(seq 1 1200); do
-        shot=$(logged_pictures | sed -n "$1p")
+        logged "$1" 'Screenshot: .*\.png ([0-9]*x[0-9]*)' && shot=$(logged_pictures | sed -n "$1p")
         [ -n "$shot" ] && break
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
@@ -649,7 +802,8 @@ press_until() {
 pause_down_to() {
     local moves i
     for _ in $(seq 1 20); do
-        moves=$(grep -c "Pause: .* focused" "$out")
+        count_logged "Pause: .* focused"
+        moves=$count
         hold_key_for Down 0.1
         for i in $(seq 1 100); do
             logged "${2:-1}" "Pause: $1 focused" && return 0
