@@ -164,7 +164,7 @@ stepped_to_mark() {
 run_stepped_game() {
     local target
     marks_after "$1"
-    target=$seconds
+    target=$poll_seconds
     run_stepped_until game_time_reached "$target" || fail "the game did not run $1 s of game time in two minutes"
 }
 
@@ -172,7 +172,7 @@ run_stepped_game() {
 game_time_passed() {
     read_marks
     seconds_us "$1"
-    [ "$marks_us" -gt $((us + 500)) ]
+    [ "$marks_us" -gt $((poll_us + 500)) ]
 }
 
 # hold_key_stepped <xdotool key name> <check command...>: holds the key down, the program running in
@@ -227,8 +227,8 @@ hold_key_game() {
 frame_began_since() {
     local target start=$SECONDS
     seconds_us "$1"
-    us_seconds $((us + 2 * time_mark_step_us))
-    target=$seconds
+    us_seconds $((poll_us + 2 * time_mark_step_us))
+    target=$poll_seconds
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || return 1
         [ $((SECONDS - start)) -lt "$2" ] || return 1
@@ -287,39 +287,39 @@ marks_time=0
 marks_us=0
 marks_rest=""
 
-# seconds_us <seconds>: sets us to the decimal time in whole microseconds, for the shell's integer
+# seconds_us <seconds>: sets poll_us to the decimal time in whole microseconds, for the shell's integer
 # comparisons (awk's wording of a number, such as 1e-05, through awk). A poll asks for the same
 # time again and again: the last answer is kept.
 seconds_us_of=""
 seconds_us() {
-    [ "$1" = "$seconds_us_of" ] && { us=$seconds_us_was; return 0; }
-    local text=${1#-} whole fraction=""
-    whole=${text%%.*}
-    [ "$whole" = "$text" ] || fraction=${text#*.}
+    [ "$1" = "$seconds_us_of" ] && { poll_us=$seconds_us_was; return 0; }
+    local number=${1#-} whole fraction=""
+    whole=${number%%.*}
+    [ "$whole" = "$number" ] || fraction=${number#*.}
     if [ -n "$whole$fraction" ] && [[ $whole$fraction != *[!0-9]* ]]; then
         fraction=${fraction}000000
-        us=$((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
-        [ "$text" = "$1" ] || us=$((-us))
+        poll_us=$((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+        [ "$number" = "$1" ] || poll_us=$((-poll_us))
     else
-        us=$(awk -v s="$1" 'BEGIN { printf "%.0f", s * 1000000 }')
+        poll_us=$(awk -v s="$1" 'BEGIN { printf "%.0f", s * 1000000 }')
     fi
     seconds_us_of=$1
-    seconds_us_was=$us
+    seconds_us_was=$poll_us
 }
 
-# us_seconds <microseconds>: sets seconds to the time in seconds, as awk and the tests' own checks
+# us_seconds <microseconds>: sets poll_seconds to the time in seconds, as awk and the tests' own checks
 # read it.
 us_seconds() {
     local sign="" value=$1
     [ "$value" -lt 0 ] && { sign=-; value=$((-value)); }
-    printf -v seconds '%s%d.%06d' "$sign" $((value / 1000000)) $((value % 1000000))
+    printf -v poll_seconds '%s%d.%06d' "$sign" $((value / 1000000)) $((value % 1000000))
 }
 
-# marks_after <seconds>: sets seconds to the game time that many seconds from the last mark.
+# marks_after <seconds>: sets poll_seconds to the game time that many seconds from the last mark.
 marks_after() {
     read_marks
     seconds_us "$1"
-    us_seconds $((marks_us + us))
+    us_seconds $((marks_us + poll_us))
 }
 
 # read_marks: reads what the program logged since the last read; sets marks_time and marks_us to
@@ -329,7 +329,7 @@ read_marks() {
     if [ "$BASHPID" != "$marks_shell" ]; then
         marks_time=$(awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out")
         seconds_us "$marks_time"
-        marks_us=$us
+        marks_us=$poll_us
         return 0
     fi
     if [ "$marks_out" != "$out" ]; then
@@ -358,7 +358,7 @@ read_marks() {
     if [ -n "$time" ]; then
         seconds_us "$time"
         marks_time=$time
-        marks_us=$us
+        marks_us=$poll_us
     fi
     return 0
 }
@@ -369,21 +369,21 @@ read_marks() {
 output_lines=()
 declare -A pattern_ere pattern_text pattern_upto pattern_count
 
-# ere_of <pattern>: sets ere to grep's basic regular expression as the shell's =~ reads it (an
+# ere_of <pattern>: sets poll_ere to grep's basic regular expression as the shell's =~ reads it (an
 # extended one: the operators escaped in the one are bare in the other, and the other way round),
-# or to nothing when it cannot be read so (grep then matches it); sets text to the longest run of
+# or to nothing when it cannot be read so (grep then matches it); sets poll_text to the longest run of
 # plain characters every match holds (nothing when the pattern has alternatives), which a line
 # must hold before the slower =~ is asked. Kept per pattern.
 ere_of() {
     if [ -n "${pattern_ere[$1]+set}" ]; then
-        ere=${pattern_ere[$1]}
-        text=${pattern_text[$1]}
-        [ -n "$ere" ]
+        poll_ere=${pattern_ere[$1]}
+        poll_text=${pattern_text[$1]}
+        [ -n "$poll_ere" ]
         return
     fi
     local bre=$1 c i=0 j n=${#1} first=1 depth=0 run="" alternatives=""
-    ere=""
-    text=""
+    poll_ere=""
+    poll_text=""
     while [ "$i" -lt "$n" ]; do
         c=${bre:i:1}
         case $c in
@@ -391,17 +391,17 @@ ere_of() {
             i=$((i + 1))
             c=${bre:i:1}
             case $c in
-            ['()}|+?']) ere+=$c ;;
+            ['()}|+?']) poll_ere+=$c ;;
             '{')
                 # An interval, copied up to its end: its bounds are no text of a match.
                 j=$((i + 1))
                 while [ "$j" -lt "$n" ] && [ "${bre:j:2}" != '\}' ]; do
                     j=$((j + 1))
                 done
-                [ "$j" -lt "$n" ] || { ere=""; break; }
-                ere+={${bre:i+1:j-i-1}}
+                [ "$j" -lt "$n" ] || { poll_ere=""; break; }
+                poll_ere+={${bre:i+1:j-i-1}}
                 i=$((j + 1)) ;;
-            *) ere+=\\$c ;;
+            *) poll_ere+=\\$c ;;
             esac
             case $c in
             '(') depth=$((depth + 1)) ;;
@@ -409,7 +409,7 @@ ere_of() {
             '|') alternatives=1 ;;
             ['{?']) run=${run%?} ;;
             esac
-            [ "${#run}" -gt "${#text}" ] && text=$run
+            [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
             run=""
             first=0
             [[ $c == ['(|'] ]] && first=1 ;;
@@ -419,84 +419,84 @@ ere_of() {
             [ "${bre:j:1}" = '^' ] && j=$((j + 1))
             [ "${bre:j:1}" = ']' ] && j=$((j + 1))
             while [ "$j" -lt "$n" ] && [ "${bre:j:1}" != ']' ]; do
-                [[ ${bre:j:2} == '[:' ]] && { ere=""; break 2; }
+                [[ ${bre:j:2} == '[:' ]] && { poll_ere=""; break 2; }
                 j=$((j + 1))
             done
-            [ "$j" -lt "$n" ] || { ere=""; break; }
-            ere+=${bre:i:j-i+1}
+            [ "$j" -lt "$n" ] || { poll_ere=""; break; }
+            poll_ere+=${bre:i:j-i+1}
             i=$j
-            [ "${#run}" -gt "${#text}" ] && text=$run
+            [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
             run=""
             first=0 ;;
         ['(){}|+?'])
-            ere+=\\$c
+            poll_ere+=\\$c
             [ "$depth" = 0 ] && run+=$c
             first=0 ;;
         '*')
             if [ "$first" = 1 ]; then
-                ere+='\*'
+                poll_ere+='\*'
                 [ "$depth" = 0 ] && run+=$c
             else
-                ere+='*'
+                poll_ere+='*'
                 run=${run%?}
-                [ "${#run}" -gt "${#text}" ] && text=$run
+                [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
                 run=""
             fi
             first=0 ;;
         '^')
             if [ "$first" = 1 ]; then
-                ere+='^'
+                poll_ere+='^'
             else
-                ere+='\^'
+                poll_ere+='\^'
                 [ "$depth" = 0 ] && run+=$c
                 first=0
             fi ;;
         '$')
             if [ $((i + 1)) = "$n" ] || [[ ${bre:i+1:2} == ['\\']['|)'] ]]; then
-                ere+='$'
+                poll_ere+='$'
             else
-                ere+='\$'
+                poll_ere+='\$'
                 [ "$depth" = 0 ] && run+=$c
             fi
             first=0 ;;
         '.')
-            ere+=$c
-            [ "${#run}" -gt "${#text}" ] && text=$run
+            poll_ere+=$c
+            [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
             run=""
             first=0 ;;
         *)
-            ere+=$c
+            poll_ere+=$c
             [ "$depth" = 0 ] && run+=$c
             first=0 ;;
         esac
         i=$((i + 1))
     done
-    [ "${#run}" -gt "${#text}" ] && text=$run
-    [ -n "$alternatives" ] && text=""
-    if [ -n "$ere" ]; then
-        [[ "" =~ $ere ]]
-        [ $? = 2 ] && ere=""
+    [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
+    [ -n "$alternatives" ] && poll_text=""
+    if [ -n "$poll_ere" ]; then
+        [[ "" =~ $poll_ere ]]
+        [ $? = 2 ] && poll_ere=""
     fi
-    pattern_ere[$1]=$ere
-    pattern_text[$1]=$text
-    [ -n "$ere" ]
+    pattern_ere[$1]=$poll_ere
+    pattern_text[$1]=$poll_text
+    [ -n "$poll_ere" ]
 }
 
-# count_logged <pattern>: sets count to the output lines that match grep's basic regular expression.
+# count_logged <pattern>: sets poll_count to the output lines that match grep's basic regular expression.
 count_logged() {
     read_marks
     if [ "$BASHPID" != "$marks_shell" ] || [ -z "$1" ] || [ -z "$marks_out" ] || ! ere_of "$1"; then
-        count=$(grep -c -- "$1" "$out")
-        count=${count:-0}
+        poll_count=$(grep -c -- "$1" "$out")
+        poll_count=${poll_count:-0}
         return 0
     fi
     local i=${pattern_upto[$1]:-0} found=${pattern_count[$1]:-0} n=${#output_lines[@]}
     for ((; i < n; i++)); do
-        [[ ${output_lines[i]} == *"$text"* && ${output_lines[i]} =~ $ere ]] && found=$((found + 1))
+        [[ ${output_lines[i]} == *"$poll_text"* && ${output_lines[i]} =~ $poll_ere ]] && found=$((found + 1))
     done
     pattern_upto[$1]=$n
     pattern_count[$1]=$found
-    count=$found
+    poll_count=$found
 }
 
 # game_time: the last game time the program marked, 0 before the first mark.
@@ -520,14 +520,14 @@ mark_after_line() {
 # last mark may be up to a step old.
 game_time_after() {
     set_game_time_after "$1"
-    echo "$seconds"
+    echo "$poll_seconds"
 }
 
 # set_game_time_after <seconds>: game_time_after without a subshell, in seconds.
 set_game_time_after() {
     marks_after "$1"
-    seconds_us "$seconds"
-    us_seconds $((us + time_mark_step_us))
+    seconds_us "$poll_seconds"
+    us_seconds $((poll_us + time_mark_step_us))
 }
 
 # game_time_reached <time>: true once the program marked that game time. No process: cheap to
@@ -535,7 +535,7 @@ set_game_time_after() {
 game_time_reached() {
     read_marks
     seconds_us "$1"
-    [ "$marks_us" -ge $((us - 500)) ]
+    [ "$marks_us" -ge $((poll_us - 500)) ]
 }
 
 # wait_game_time <seconds>: waits until the game has run at least that many seconds of game time
@@ -544,7 +544,7 @@ game_time_reached() {
 wait_game_time() {
     local target start=$SECONDS
     set_game_time_after "$1"
-    target=$seconds
+    target=$poll_seconds
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for $target s of game time"
         [ $((SECONDS - start)) -lt 120 ] || fail "the game did not reach $target s of game time in two minutes"
@@ -613,21 +613,21 @@ beat() {
 # first_after <line> <text>: the first log line after the given line number holding the text, nothing
 # when there is none yet.
 first_after() {
-    if line_after "$1" "$2"; then
-        echo "$after_line"
+    if logged_after "$1" "$2"; then
+        echo "$poll_line"
     elif [ "$BASHPID" != "$marks_shell" ]; then
         awk -v after="$1" -v text="$2" 'NR > after && index($0, text) { print; exit }' "$out"
     fi
 }
 
-# line_after <line> <text>: first_after in the shell that reads the output, setting after_line;
+# logged_after <line> <text>: first_after in the shell that reads the output, setting poll_line;
 # false when no such line was logged yet, or in a subshell.
-line_after() {
+logged_after() {
     local i
     [ "$BASHPID" = "$marks_shell" ] || return 1
     read_marks
     for ((i = $1; i < ${#output_lines[@]}; i++)); do
-        [[ ${output_lines[i]} == *"$2"* ]] && { after_line=${output_lines[i]}; return 0; }
+        [[ ${output_lines[i]} == *"$2"* ]] && { poll_line=${output_lines[i]}; return 0; }
     done
     return 1
 }
@@ -636,7 +636,7 @@ line_after() {
 # comes once per event, where an earlier one does not count).
 wait_for_after() {
     for _ in $(seq 1 600); do
-        line_after "$1" "$2" && return 0
+        logged_after "$1" "$2" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -646,7 +646,7 @@ wait_for_after() {
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
     count_logged "$2"
-    [ "$count" -ge "$1" ]
+    [ "$poll_count" -ge "$1" ]
 }
 
 # logged_pictures: the screenshots the program logged, one a line, with forward slashes.
@@ -784,7 +784,7 @@ press_until() {
     shift
     for _ in $(seq 1 20); do
         set_game_time_after 0.5
-        reacted=$seconds
+        reacted=$poll_seconds
         hold_key_for "$key" 0.1
         for i in $(seq 1 100); do
             "$@" && return 0
@@ -803,7 +803,7 @@ pause_down_to() {
     local moves i
     for _ in $(seq 1 20); do
         count_logged "Pause: .* focused"
-        moves=$count
+        moves=$poll_count
         hold_key_for Down 0.1
         for i in $(seq 1 100); do
             logged "${2:-1}" "Pause: $1 focused" && return 0
