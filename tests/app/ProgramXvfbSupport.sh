@@ -367,7 +367,7 @@ read_marks() {
 # line it was matched and how many matched: a poll matches only the lines that came since, in the
 # shell, where grep would read the whole output again in a new process.
 output_lines=()
-declare -A pattern_ere pattern_text pattern_upto pattern_count
+declare -gA pattern_ere pattern_text pattern_upto pattern_count
 
 # ere_of <pattern>: sets poll_ere to grep's basic regular expression as the shell's =~ reads it (an
 # extended one: the operators escaped in the one are bare in the other, and the other way round),
