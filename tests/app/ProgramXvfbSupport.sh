@@ -484,7 +484,7 @@ ere_of() {
 
 # count_logged <pattern>: sets poll_count to the output lines that match grep's basic regular expression.
 count_logged() {
-    read_marks
+    [ "$BASHPID" = "$marks_shell" ] && read_marks
     if [ "$BASHPID" != "$marks_shell" ] || [ -z "$1" ] || [ -z "$marks_out" ] || ! ere_of "$1"; then
         poll_count=$(grep -c -- "$1" "$out")
         poll_count=${poll_count:-0}
