@@ -17,6 +17,7 @@ command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"
 # level is loaded): every tenth of a second, the most a frame advances the game, for ten minutes.
 # game_time and wait_game_time read them.
 time_mark_step=0.1
+time_mark_step_us=100000
 time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_step" 600)"
 
 # The root level loads at once, without the game's front door (splash videos, engagement, main
@@ -42,10 +43,11 @@ profile_switch="-perfprof=${Q_TEST_PROFILE:-PC_Low}"
 # windowed on the virtual screen ("-windowed").
 start_program() {
     out=$(mktemp)
+    marks_out=""
     "$@" $start_switches -windowed $pace_switch $profile_switch "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
-        grep -q "main window open" "$out" && break
+        logged 1 "main window open" && break
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -87,7 +89,8 @@ hold_key_until() {
 # down between two reads are never seen. Returns at once when the program has ended, and after ten
 # seconds of the clock when the game's time stands.
 key_up_seen() {
-    frame_began_since "$(game_time)" 10 || true
+    read_marks
+    frame_began_since "$marks_time" 10 || true
 }
 
 # click_at <x> <y>: a left click at that point of the program's window as a player makes it: the
@@ -151,7 +154,8 @@ run_stepped_until() {
 # stepped_to_mark: with the program stopped, runs it in slices until a new time mark comes: it then
 # stands a frame past that mark at most, where the game times that run_stepped_game counts start.
 stepped_to_mark() {
-    run_stepped_until game_time_passed "$(game_time)" || fail "no frame ran in two minutes"
+    read_marks
+    run_stepped_until game_time_passed "$marks_time" || fail "no frame ran in two minutes"
 }
 
 # run_stepped_game <seconds>: with the program stopped at a mark (stepped_to_mark, or the end of an
@@ -159,13 +163,16 @@ stepped_to_mark() {
 # time from that mark; it stands again a frame past the mark it reached at most.
 run_stepped_game() {
     local target
-    target=$(awk -v t="$(game_time)" -v s="$1" 'BEGIN { print t + s }')
+    marks_after "$1"
+    target=$poll_seconds
     run_stepped_until game_time_reached "$target" || fail "the game did not run $1 s of game time in two minutes"
 }
 
 # game_time_passed <time>: true once a mark later than that time came.
 game_time_passed() {
-    awk -F'time mark at ' -v after="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 > after + 0.0005) }' "$out"
+    read_marks
+    seconds_us "$1"
+    [ "$marks_us" -gt $((poll_us + 500)) ]
 }
 
 # hold_key_stepped <xdotool key name> <check command...>: holds the key down, the program running in
@@ -219,7 +226,9 @@ hold_key_game() {
 # event that a frame must see. False when the program ended or the time ran out.
 frame_began_since() {
     local target start=$SECONDS
-    target=$(awk -v t="$1" -v step="$time_mark_step" 'BEGIN { print t + 2 * step }')
+    seconds_us "$1"
+    us_seconds $((poll_us + 2 * time_mark_step_us))
+    target=$poll_seconds
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || return 1
         [ $((SECONDS - start)) -lt "$2" ] || return 1
@@ -257,16 +266,243 @@ step_key_until() {
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
 wait_for() {
     for _ in $(seq 1 600); do
-        grep -q -- "$1" "$out" && return 0
+        logged 1 "$1" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
     fail "'$1' was not logged"
 }
 
+# The time marks are read on from where the last read stopped, in the shell itself: a poll, up to
+# fifty a second, reads only what the program logged since, never the whole output again in a new
+# process, whose cost grows with a long run's log. marks_time is the last mark's game time as
+# logged ("0" before the first), marks_us the same in microseconds; a line the program is still
+# writing waits in marks_rest for its end. A subshell ($(...)) shares the file's read offset with
+# the shell that sourced this, so it reads the whole output itself instead. start_program reads
+# its new output from the start.
+marks_shell=$BASHPID
+marks_out=""
+marks_fd=""
+marks_time=0
+marks_us=0
+marks_rest=""
+
+# seconds_us <seconds>: sets poll_us to the decimal time in whole microseconds, for the shell's integer
+# comparisons (awk's wording of a number, such as 1e-05, through awk). A poll asks for the same
+# time again and again: the last answer is kept.
+seconds_us_of=""
+seconds_us() {
+    [ "$1" = "$seconds_us_of" ] && { poll_us=$seconds_us_was; return 0; }
+    local number=${1#-} whole fraction=""
+    whole=${number%%.*}
+    [ "$whole" = "$number" ] || fraction=${number#*.}
+    if [ -n "$whole$fraction" ] && [[ $whole$fraction != *[!0-9]* ]]; then
+        fraction=${fraction}000000
+        poll_us=$((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+        [ "$number" = "$1" ] || poll_us=$((-poll_us))
+    else
+        poll_us=$(awk -v s="$1" 'BEGIN { printf "%.0f", s * 1000000 }')
+    fi
+    seconds_us_of=$1
+    seconds_us_was=$poll_us
+}
+
+# us_seconds <microseconds>: sets poll_seconds to the time in seconds, as awk and the tests' own checks
+# read it.
+us_seconds() {
+    local sign="" value=$1
+    [ "$value" -lt 0 ] && { sign=-; value=$((-value)); }
+    printf -v poll_seconds '%s%d.%06d' "$sign" $((value / 1000000)) $((value % 1000000))
+}
+
+# marks_after <seconds>: sets poll_seconds to the game time that many seconds from the last mark.
+marks_after() {
+    read_marks
+    seconds_us "$1"
+    us_seconds $((marks_us + poll_us))
+}
+
+# read_marks: reads what the program logged since the last read; sets marks_time and marks_us to
+# the last mark's game time.
+read_marks() {
+    local line time=""
+    if [ "$BASHPID" != "$marks_shell" ]; then
+        marks_time=$(awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out")
+        seconds_us "$marks_time"
+        marks_us=$poll_us
+        return 0
+    fi
+    if [ "$marks_out" != "$out" ]; then
+        [ -n "$marks_fd" ] && exec {marks_fd}<&-
+        marks_fd=""
+        marks_out=$out
+        marks_time=0
+        marks_us=0
+        marks_rest=""
+        output_lines=()
+        pattern_upto=()
+        pattern_count=()
+        [ -f "$out" ] || { marks_out=""; return 0; }
+        exec {marks_fd}< "$out"
+    fi
+    while IFS= read -r -u "$marks_fd" line; do
+        line=$marks_rest$line
+        marks_rest=""
+        output_lines+=("$line")
+        if [[ $line == *"time mark at "* ]]; then
+            line=${line#*time mark at }
+            time=${line%% *}
+        fi
+    done
+    marks_rest+=$line
+    if [ -n "$time" ]; then
+        seconds_us "$time"
+        marks_time=$time
+        marks_us=$poll_us
+    fi
+    return 0
+}
+
+# The output's lines as read_marks read them, and for each pattern a check asked for, up to which
+# line it was matched and how many matched: a poll matches only the lines that came since, in the
+# shell, where grep would read the whole output again in a new process.
+output_lines=()
+declare -gA pattern_ere pattern_text pattern_upto pattern_count
+
+# ere_of <pattern>: sets poll_ere to grep's basic regular expression as the shell's =~ reads it (an
+# extended one: the operators escaped in the one are bare in the other, and the other way round),
+# or to nothing when it cannot be read so (grep then matches it); sets poll_text to the longest run of
+# plain characters every match holds (nothing when the pattern has alternatives), which a line
+# must hold before the slower =~ is asked. Kept per pattern.
+ere_of() {
+    if [ -n "${pattern_ere[$1]+set}" ]; then
+        poll_ere=${pattern_ere[$1]}
+        poll_text=${pattern_text[$1]}
+        [ -n "$poll_ere" ]
+        return
+    fi
+    local bre=$1 c i=0 j n=${#1} first=1 depth=0 run="" alternatives=""
+    poll_ere=""
+    poll_text=""
+    while [ "$i" -lt "$n" ]; do
+        c=${bre:i:1}
+        case $c in
+        \\)
+            i=$((i + 1))
+            c=${bre:i:1}
+            case $c in
+            ['()}|+?']) poll_ere+=$c ;;
+            '{')
+                # An interval, copied up to its end: its bounds are no text of a match.
+                j=$((i + 1))
+                while [ "$j" -lt "$n" ] && [ "${bre:j:2}" != '\}' ]; do
+                    j=$((j + 1))
+                done
+                [ "$j" -lt "$n" ] || { poll_ere=""; break; }
+                poll_ere+={${bre:i+1:j-i-1}}
+                i=$((j + 1)) ;;
+            *) poll_ere+=\\$c ;;
+            esac
+            case $c in
+            '(') depth=$((depth + 1)) ;;
+            ')') depth=$((depth - 1)) ;;
+            '|') alternatives=1 ;;
+            ['{?']) run=${run%?} ;;
+            esac
+            [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
+            run=""
+            first=0
+            [[ $c == ['(|'] ]] && first=1 ;;
+        '[')
+            # A bracket expression as it stands: a ] first in it is one of its members.
+            j=$((i + 1))
+            [ "${bre:j:1}" = '^' ] && j=$((j + 1))
+            [ "${bre:j:1}" = ']' ] && j=$((j + 1))
+            while [ "$j" -lt "$n" ] && [ "${bre:j:1}" != ']' ]; do
+                [[ ${bre:j:2} == '[:' ]] && { poll_ere=""; break 2; }
+                j=$((j + 1))
+            done
+            [ "$j" -lt "$n" ] || { poll_ere=""; break; }
+            poll_ere+=${bre:i:j-i+1}
+            i=$j
+            [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
+            run=""
+            first=0 ;;
+        ['(){}|+?'])
+            poll_ere+=\\$c
+            [ "$depth" = 0 ] && run+=$c
+            first=0 ;;
+        '*')
+            if [ "$first" = 1 ]; then
+                poll_ere+='\*'
+                [ "$depth" = 0 ] && run+=$c
+            else
+                poll_ere+='*'
+                run=${run%?}
+                [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
+                run=""
+            fi
+            first=0 ;;
+        '^')
+            if [ "$first" = 1 ]; then
+                poll_ere+='^'
+            else
+                poll_ere+='\^'
+                [ "$depth" = 0 ] && run+=$c
+                first=0
+            fi ;;
+        '$')
+            if [ $((i + 1)) = "$n" ] || [[ ${bre:i+1:2} == ['\\']['|)'] ]]; then
+                poll_ere+='$'
+            else
+                poll_ere+='\$'
+                [ "$depth" = 0 ] && run+=$c
+            fi
+            first=0 ;;
+        '.')
+            poll_ere+=$c
+            [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
+            run=""
+            first=0 ;;
+        *)
+            poll_ere+=$c
+            [ "$depth" = 0 ] && run+=$c
+            first=0 ;;
+        esac
+        i=$((i + 1))
+    done
+    [ "${#run}" -gt "${#poll_text}" ] && poll_text=$run
+    [ -n "$alternatives" ] && poll_text=""
+    if [ -n "$poll_ere" ]; then
+        [[ "" =~ $poll_ere ]]
+        [ $? = 2 ] && poll_ere=""
+    fi
+    pattern_ere[$1]=$poll_ere
+    pattern_text[$1]=$poll_text
+    [ -n "$poll_ere" ]
+}
+
+# count_logged <pattern>: sets poll_count to the output lines that match grep's basic regular expression.
+count_logged() {
+    [ "$BASHPID" = "$marks_shell" ] && read_marks
+    if [ "$BASHPID" != "$marks_shell" ] || [ -z "$1" ] || [ -z "$marks_out" ] || ! ere_of "$1"; then
+        poll_count=$(grep -c -- "$1" "$out")
+        poll_count=${poll_count:-0}
+        return 0
+    fi
+    local i=${pattern_upto[$1]:-0} found=${pattern_count[$1]:-0} n=${#output_lines[@]}
+    for ((; i < n; i++)); do
+        [[ ${output_lines[i]} == *"$poll_text"* && ${output_lines[i]} =~ $poll_ere ]] && found=$((found + 1))
+    done
+    pattern_upto[$1]=$n
+    pattern_count[$1]=$found
+    poll_count=$found
+}
+
 # game_time: the last game time the program marked, 0 before the first mark.
 game_time() {
-    awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out"
+    read_marks
+    echo "$marks_time"
 }
 
 # mark_before_line <line> / mark_after_line <line>: the game time of the last mark logged before
@@ -283,13 +519,23 @@ mark_after_line() {
 # game_time_after <seconds>: a game time that many seconds of game time from now, at least: the
 # last mark may be up to a step old.
 game_time_after() {
-    awk -v t="$(game_time)" -v s="$1" -v step="$time_mark_step" 'BEGIN { print t + step + s }'
+    set_game_time_after "$1"
+    echo "$poll_seconds"
 }
 
-# game_time_reached <time>: true once the program marked that game time. One process: cheap to
+# set_game_time_after <seconds>: game_time_after without a subshell, in seconds.
+set_game_time_after() {
+    marks_after "$1"
+    seconds_us "$poll_seconds"
+    us_seconds $((poll_us + time_mark_step_us))
+}
+
+# game_time_reached <time>: true once the program marked that game time. No process: cheap to
 # poll on a loaded machine.
 game_time_reached() {
-    awk -F'time mark at ' -v until="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 >= until - 0.0005) }' "$out"
+    read_marks
+    seconds_us "$1"
+    [ "$marks_us" -ge $((poll_us - 500)) ]
 }
 
 # wait_game_time <seconds>: waits until the game has run at least that many seconds of game time
@@ -297,7 +543,8 @@ game_time_reached() {
 # frames; fails after two minutes of wall time.
 wait_game_time() {
     local target start=$SECONDS
-    target=$(game_time_after "$1")
+    set_game_time_after "$1"
+    target=$poll_seconds
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for $target s of game time"
         [ $((SECONDS - start)) -lt 120 ] || fail "the game did not reach $target s of game time in two minutes"
@@ -366,14 +613,30 @@ beat() {
 # first_after <line> <text>: the first log line after the given line number holding the text, nothing
 # when there is none yet.
 first_after() {
-    awk -v after="$1" -v text="$2" 'NR > after && index($0, text) { print; exit }' "$out"
+    if logged_after "$1" "$2"; then
+        echo "$poll_line"
+    elif [ "$BASHPID" != "$marks_shell" ]; then
+        awk -v after="$1" -v text="$2" 'NR > after && index($0, text) { print; exit }' "$out"
+    fi
+}
+
+# logged_after <line> <text>: first_after in the shell that reads the output, setting poll_line;
+# false when no such line was logged yet, or in a subshell.
+logged_after() {
+    local i
+    [ "$BASHPID" = "$marks_shell" ] || return 1
+    read_marks
+    for ((i = $1; i < ${#output_lines[@]}; i++)); do
+        [[ ${output_lines[i]} == *"$2"* ]] && { poll_line=${output_lines[i]}; return 0; }
+    done
+    return 1
 }
 
 # wait_for_after <line> <text>: waits for the text logged after the given line number (a line that
 # comes once per event, where an earlier one does not count).
 wait_for_after() {
     for _ in $(seq 1 600); do
-        [ -n "$(first_after "$1" "$2")" ] && return 0
+        logged_after "$1" "$2" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -382,7 +645,8 @@ wait_for_after() {
 
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
-    [ "$(grep -c -- "$2" "$out")" -ge "$1" ]
+    count_logged "$2"
+    [ "$poll_count" -ge "$1" ]
 }
 
 # logged_pictures: the screenshots the program logged, one a line, with forward slashes.
@@ -430,7 +694,7 @@ stop_program() {
 # last blend has ended. Waits for it at most two minutes.
 wait_for_settled_cameras() {
     for _ in $(seq 1 1200); do
-        grep -q "camera: blend ended on SampleCameraB" "$out" && return 0
+        logged 1 "camera: blend ended on SampleCameraB" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
     done
@@ -479,7 +743,7 @@ timed_picture_switches() {
 take_timed_shot() {
     shot=""
     for _ in $(seq 1 1200); do
-        shot=$(logged_pictures | sed -n "$1p")
+        logged "$1" 'Screenshot: .*\.png ([0-9]*x[0-9]*)' && shot=$(logged_pictures | sed -n "$1p")
         [ -n "$shot" ] && break
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
@@ -519,7 +783,8 @@ press_until() {
     local key=$1 reacted i
     shift
     for _ in $(seq 1 20); do
-        reacted=$(game_time_after 0.5)
+        set_game_time_after 0.5
+        reacted=$poll_seconds
         hold_key_for "$key" 0.1
         for i in $(seq 1 100); do
             "$@" && return 0
@@ -537,7 +802,8 @@ press_until() {
 pause_down_to() {
     local moves i
     for _ in $(seq 1 20); do
-        moves=$(grep -c "Pause: .* focused" "$out")
+        count_logged "Pause: .* focused"
+        moves=$poll_count
         hold_key_for Down 0.1
         for i in $(seq 1 100); do
             logged "${2:-1}" "Pause: $1 focused" && return 0

@@ -158,10 +158,11 @@ after() {
 # that much game time (the HUD's messages stand seconds of game time each, many frames at 2 fps).
 after_in_game() {
     local until start=$SECONDS
-    until=$(game_time_after "$3")
-    until [ -n "$(first_after "$1" "$2")" ]; do
+    set_game_time_after "$3"
+    until=$poll_seconds
+    until logged_after "$1" "$2"; do
         kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for '$2'"
-        game_time_reached "$until" && { [ -n "$(first_after "$1" "$2")" ] && break; fail "'$2' was not logged after line $1 in $3 s of game time"; }
+        game_time_reached "$until" && { logged_after "$1" "$2" && break; fail "'$2' was not logged after line $1 in $3 s of game time"; }
         [ $((SECONDS - start)) -lt 900 ] || fail "'$2' was not logged after line $1 in 900 s"
         nap 0.1
     done

@@ -19,7 +19,9 @@ fail() {
     exit 1
 }
 
-"$program" -cmdline -skipmenus "-withlevel=Levels\\Game\\Sample_World.level.ot" -logtimeat=6 > "$out" 2>&1 &
+# Paced to twenty frames a second (see ProgramXvfbSupport.sh): unpaced, the program would draw as many
+# frames as the processors give on its way to 6 s of scene time, which is all the test waits for.
+"$program" -cmdline -skipmenus -lowfps=20 "-withlevel=Levels\\Game\\Sample_World.level.ot" -logtimeat=6 > "$out" 2>&1 &
 pid=$!
 start=$SECONDS
 while kill -0 "$pid" 2> /dev/null && [ $((SECONDS - start)) -lt 150 ]; do
