@@ -49,10 +49,10 @@ void qCTrackEditor::_RegisterMembers(qIMetaClass* meta)
 qCTrackEditor::~qCTrackEditor()
 {
     // The window lets go of the tracks and of the document before they go.
-    if (qCTrackEditorWnd* window = m_pWindow; window && s_pfnCloseWindow)
+    if (qCTrackEditorWnd* window = m_pWindow; window && s_oWindowCalls.m_pfnCloseEditor)
     {
         m_pWindow = nullptr;
-        s_pfnCloseWindow(window);
+        s_oWindowCalls.m_pfnCloseEditor(window);
     }
     DeleteTracks();
     if (m_pOwnerWindow && s_oWindowCalls.m_pfnClose)

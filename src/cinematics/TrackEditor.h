@@ -124,18 +124,17 @@ public:
     qCUIWindow* m_pOwnerWindow = nullptr;           // not owned: closed when the document goes
     qCDelegateList<void(f32)>* m_pUpdateList = nullptr; // the list m_dUpdate is in
     qCTDelegate<void(f32)> m_dUpdate;               // the document's per-frame call
-    // How a document closes its window: set by the editor tools when a window takes a document
-    // (this layer cannot see the window class).
-    static inline void (*s_pfnCloseWindow)(qCTrackEditorWnd* window) = nullptr;
-    // What the editor tools lend the document for its window: the update list of the window's
-    // desktop, the curve view's refresh of its place and size, and a window's close.
+    // What the editor tools lend the document for its window, set when a window takes a document
+    // (this layer cannot see the window class): the track window's close, the update list of its
+    // desktop, the curve view's refresh of its place and size, and the owner window's close.
     struct qSWindowCalls
     {
+        void (*m_pfnCloseEditor)(qCTrackEditorWnd* window);
         qCDelegateList<void(f32)>* (*m_pfnUpdateList)(qCTrackEditorWnd* window);
         void (*m_pfnRefreshCurves)(qCTrackEditorWnd* window);
         void (*m_pfnClose)(qCUIWindow* window);
     };
-    static inline qSWindowCalls s_oWindowCalls{nullptr, nullptr, nullptr};
+    static inline qSWindowCalls s_oWindowCalls{nullptr, nullptr, nullptr, nullptr};
 
 private:
     template <class T>

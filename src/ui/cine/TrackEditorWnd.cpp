@@ -443,8 +443,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
         return;
     m_pDocument = document;
     document->m_pWindow = this;
-    qCTrackEditor::s_pfnCloseWindow = &CloseForDocument;
-    qCTrackEditor::s_oWindowCalls = {&DesktopUpdatesOf, &RefreshCurvesOf, &CloseOwner};
+    qCTrackEditor::s_oWindowCalls = {&CloseForDocument, &DesktopUpdatesOf, &RefreshCurvesOf, &CloseOwner};
 
     m_pSplitter = new qCUISplitterWindow();
     AddChild(m_pSplitter);
