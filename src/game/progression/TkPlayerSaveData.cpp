@@ -10,6 +10,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 
@@ -29,6 +30,9 @@ void FillSaveData(qIMetaClass* meta)
     auto* cls = static_cast<qCMetaClass*>(meta);
     cls->SetLabel("V3 Game Save"_qs);
     cls->SetVersion(1, 0);
+    // Tools read both through the class; the game save refuses assignment (it owns scene state).
+    Q_META_ATTRIBUTE(meta, qCTkPlayerSaveData, m_oPlayerProgression, NextMemberId());
+    Q_META_ATTRIBUTE(meta, qCTkPlayerSaveData, m_oSceneSaveData, NextMemberId());
 }
 
 template <class T, u32 N>

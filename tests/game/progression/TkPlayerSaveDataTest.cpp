@@ -13,6 +13,7 @@
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 
@@ -67,6 +68,39 @@ protected:
     qCTkSavesSceneContext* m_pSaves = nullptr;
 };
 } // namespace
+
+// Tools reach both members through the class; the progression record takes a new value, the game
+// save (which owns captured scene state) refuses one and keeps what it holds.
+TEST(TkPlayerSaveData, BothMembersAreReflectedAndOnlyTheRecordIsAssignable)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCTkPlayerSaveData::GetStaticMetaClass();
+    ASSERT_EQ(meta->GetAttributes().GetCount(), 2u);
+    const qIMetaAttribute* record = meta->GetAttributes()[0];
+    const qIMetaAttribute* save = meta->GetAttributes()[1];
+    EXPECT_STREQ(record->GetName().GetData(), "m_oPlayerProgression");
+    EXPECT_EQ(record->GetValueType(), qCTkPlayerProgressionData::GetStaticMetaClass());
+    EXPECT_STREQ(save->GetName().GetData(), "m_oSceneSaveData");
+    EXPECT_EQ(save->GetValueType(), qCGameSave::GetStaticMetaClass());
+
+    qCTkPlayerSaveData data;
+    qCVariant read;
+    ASSERT_TRUE(save->GetValue(&data, read));
+    EXPECT_EQ(read.GetValue(), &data.m_oSceneSaveData);
+
+    qCTkPlayerProgressionData level9;
+    level9.m_eCurrentLevel = 9;
+    qCVariant value;
+    ASSERT_TRUE(value.SetReferenceTo(level9));
+    EXPECT_TRUE(record->SetValue(&data, value));
+    EXPECT_EQ(data.m_oPlayerProgression.m_eCurrentLevel, 9u);
+
+    data.m_oSceneSaveData.GetLevelPaths().Append(qSResourcePath());
+    qCGameSave other;
+    ASSERT_TRUE(value.SetReferenceTo(other));
+    EXPECT_FALSE(save->SetValue(&data, value));
+    EXPECT_EQ(data.m_oSceneSaveData.GetLevelPaths().GetCount(), 1u);
+}
 
 TEST(TkPlayerSaveData, TheRecordKeepsItsFieldsAndRefusesValuesOutOfRange)
 {
