@@ -70,7 +70,7 @@ void qCTkEntitySectorGo::OnGameStart()
 {
     qCEntitySectorGo::OnGameStart();
     FindHeightMap();
-    SetInside(false);
+    SetEnabled(false, true);
 }
 
 void qCTkEntitySectorGo::SetPosition(const qCVec3& position)
@@ -152,16 +152,16 @@ void qCTkEntitySectorGo::SectorStep(const qSTime& time)
         return;
     const bool inside = TestInside(p);
     if (inside != IsEnabled())
-        SetInside(inside);
+        SetEnabled(inside, true);
     else if (IsEnabled() != m_bTilesShown && m_bDriveHeightMap)
         DriveTiles(IsEnabled());
 }
 
-void qCTkEntitySectorGo::SetInside(bool inside)
+void qCTkEntitySectorGo::SetEnabled(bool enabled, bool progressive)
 {
-    if (inside != m_bTilesShown)
-        DriveTiles(inside);
-    SetEnabled(inside, true);
+    if (enabled != m_bTilesShown)
+        DriveTiles(enabled);
+    qCEntitySectorGo::SetEnabled(enabled, progressive);
 }
 
 void qCTkEntitySectorGo::DriveTiles(bool show)
@@ -196,10 +196,5 @@ void qCTkEntitySectorGo::FindHeightMap()
     const qCLevelRecord* record = levels.FindRecord(path);
     if (!record)
         return;
-    for (qCGameObject* object : record->m_oLevel.GetGameObjects())
-        if (auto* heightMap = dynamic_cast<qCBasicHeightMapGo*>(object))
-        {
-            m_pHeightMap = heightMap;
-            return;
-        }
+    m_pHeightMap = static_cast<qCBasicHeightMapGo*>(record->m_oLevel.FindGoOfClass(qCBasicHeightMapGo::kTypeId));
 }

@@ -32,8 +32,9 @@ public:
     void GetDebugBox(qCOBox3& out) const override;
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
-    // The player's side: the tiles follow first, then the engine sector.
-    void SetInside(bool inside);
+    // Every change of the engine sector (the player's side, scripts, the game stop): the tiles
+    // follow first, then the engine sector.
+    void SetEnabled(bool enabled, bool progressive) override;
     // Whether the player's position tests differently from the sector's state now.
     bool HasPendingChange() const;
     // The test of a position against the outline, from the current side.

@@ -1,6 +1,6 @@
 // The game's entity sector in a running game scene: entering across the outline, leaving beyond
 // the margin, heights ignored, the height map of the "_HM" level shown and hidden with the
-// sector, the outline moving with the object, and the stored layouts.
+// sector (whoever switches it), the outline moving with the object, and the stored layouts.
 #include "entity/SpawnerSceneTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
@@ -36,6 +36,13 @@ public:
     int m_iHidden = 0;
 };
 
+// A height map of a class of its own: not the class the sector looks for.
+class CTkOtherHeightMap : public CTkCountingHeightMap
+{
+public:
+    u32 GetTypeId() const override { return 0x7E57A5ECu; }
+};
+
 class TkEntitySectorTest : public SpawnerSceneOf<qCTkGameScene>
 {
 protected:
@@ -48,7 +55,8 @@ protected:
     }
     // A sector over the square (0, 0)-(10, 10), margin 2, holding the spawner "house"; the
     // player entity stands at the origin of nothing until moved.
-    void Build(bool heightMap = false)
+    // With otherClassFirst, the "_HM" level holds a height map of another class before it.
+    void Build(bool heightMap = false, bool otherClassFirst = false)
     {
         m_pSector = new qCTkEntitySectorGo;
         m_pSector->SetName("Zone"_qs);
@@ -66,6 +74,8 @@ protected:
             m_pLevel->m_oPath.Set("Levels\\Test\\"_qs, "Zone_Base_Base.level.ot"_qs);
             m_pHmLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
             m_pHmLevel->m_oPath.Set("Levels\\Test\\"_qs, "Zone_HM_HM.level.ot"_qs);
+            if (otherClassFirst)
+                m_pHmLevel->m_oLevel.AddGameObject(m_pOtherHeightMap = new CTkOtherHeightMap);
             m_pHeightMap = new CTkCountingHeightMap;
             m_pHmLevel->m_oLevel.AddGameObject(m_pHeightMap);
         }
@@ -94,6 +104,7 @@ protected:
     qCTkEntitySectorGo* m_pSector = nullptr;
     qCLevelRecord* m_pHmLevel = nullptr;
     CTkCountingHeightMap* m_pHeightMap = nullptr;
+    CTkOtherHeightMap* m_pOtherHeightMap = nullptr;
     qCTkEntityCpntCharacterControllerSettings m_oPlayerController;
     CTkPlayerHost m_oHost;
     std::unique_ptr<qCEntity> m_pPlayer;
@@ -229,6 +240,35 @@ TEST_F(TkEntitySectorTest, TheHeightMapOfTheHmLevelFollowsTheSector)
     At(50.0f, 0.0f, 5.0f);
     EXPECT_EQ(m_pHeightMap->m_iHidden, 2);
     EXPECT_EQ(qCTkEntitySectorGo::HeightMapLevelName("A_Base_B_Base"_qs), "A_HM_B_HM"_qs);
+}
+
+// The tiles follow the engine sector whoever switches it: a script waking the sector shows them,
+// putting it back to sleep hides them, and so does the game stop.
+TEST_F(TkEntitySectorTest, TheTilesFollowScriptsAndTheGameStop)
+{
+    Build(true);
+    ASSERT_EQ(m_pHeightMap->m_iHidden, 1);
+    m_pSector->Sc_SetEnabled();
+    EXPECT_TRUE(m_pSector->IsEnabled());
+    EXPECT_EQ(m_pHeightMap->m_iShown, 1);
+    EXPECT_TRUE(m_pSector->AreTilesShown());
+    m_pSector->Sc_SetDisabled();
+    EXPECT_EQ(m_pHeightMap->m_iHidden, 2);
+    EXPECT_FALSE(m_pSector->AreTilesShown());
+
+    At(5.0f, 0.0f, 5.0f);
+    ASSERT_TRUE(m_pSector->AreTilesShown());
+    m_oScene.StopGame();
+    EXPECT_FALSE(m_pSector->IsEnabled());
+    EXPECT_EQ(m_pHeightMap->m_iHidden, 3) << "the game stop puts the sector to sleep";
+    EXPECT_FALSE(m_pSector->AreTilesShown());
+}
+
+TEST_F(TkEntitySectorTest, TheHeightMapIsTheFirstObjectOfItsExactClass)
+{
+    Build(true, true);
+    EXPECT_EQ(m_pSector->GetHeightMap(), m_pHeightMap) << "an object of a derived class is passed over";
+    EXPECT_EQ(m_pOtherHeightMap->m_iHidden, 0);
 }
 
 TEST_F(TkEntitySectorTest, MovingTheSectorCarriesItsOutline)
