@@ -31,6 +31,7 @@ Q_META_CLASS_REGISTER(qCTkEntitySectorGo, qCEntitySectorGo, MetaClassOption_NoCo
 qCTkEntitySectorGo::qCTkEntitySectorGo()
 {
     m_oActivationOutline.m_bClosed = true;
+    m_oSectorStep.BindMember<&qCTkEntitySectorGo::SectorStep>(this);
 }
 
 bool qCTkEntitySectorGo::Serialize(qISerializer& s)
@@ -57,12 +58,15 @@ void qCTkEntitySectorGo::OnEnterScene()
 {
     qCEntitySectorGo::OnEnterScene();
     RecomputeBounds();
-    m_oSectorStep.Join<SectorStepType>(this);
+    if (!m_pSectorSteps && (m_pSectorSteps = GetSceneScaledSteps(this)) != nullptr)
+        m_pSectorSteps->AddStep(&m_oSectorStep);
 }
 
 void qCTkEntitySectorGo::OnExitScene()
 {
-    m_oSectorStep.Leave<SectorStepType>(this);
+    if (m_pSectorSteps)
+        m_pSectorSteps->UnlinkStep(&m_oSectorStep);
+    m_pSectorSteps = nullptr;
     qCEntitySectorGo::OnExitScene();
 }
 

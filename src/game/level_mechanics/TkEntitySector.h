@@ -53,8 +53,6 @@ public:
     bool m_bDriveHeightMap = true;
 
 private:
-    using SectorStepType = qCTGameAtomArrayScheduleStep<qCTkEntitySectorGo, &qCTkEntitySectorGo::SectorStep,
-                                                         kSectorStepPriority, kTypeId>;
     // Shows or hides the height map's tiles; the result is kept.
     void DriveTiles(bool show);
     void FindHeightMap();
@@ -64,5 +62,7 @@ private:
     qCBasicHeightMapGo* m_pHeightMap = nullptr;
     bool m_bTilesShown = true;
     bool m_bLastRequest = false;
-    qCGameAtomStepMembership m_oSectorStep;
+    // The sector's own step in its scene's scaled list, and the list it joined.
+    qCCallScheduleStep m_oSectorStep{kSectorStepPriority};
+    qCScheduler* m_pSectorSteps = nullptr;
 };

@@ -271,6 +271,21 @@ TEST_F(TkEntitySectorTest, TheHeightMapIsTheFirstObjectOfItsExactClass)
     EXPECT_EQ(m_pOtherHeightMap->m_iHidden, 0);
 }
 
+// Each sector carries its own step in the scene's scaled list, at priority 5001.
+TEST_F(TkEntitySectorTest, EachSectorHasItsOwnSceneStep)
+{
+    auto* other = new qCTkEntitySectorGo;
+    other->SetName("Other"_qs);
+    Add(other);
+    Build();
+    u32 steps = 0;
+    for (const qIScheduleStep* step : m_oScene.GetScaledSteps().GetSteps())
+        steps += step->GetPriority() == 5001 ? 1 : 0;
+    EXPECT_EQ(steps, 2u);
+    EXPECT_TRUE(At(5.0f, 0.0f, 5.0f));
+    EXPECT_FALSE(other->IsEnabled()) << "an empty outline holds no one";
+}
+
 TEST_F(TkEntitySectorTest, MovingTheSectorCarriesItsOutline)
 {
     Build();
