@@ -1,6 +1,7 @@
 // The platform controller: back and forth with its waits, no overshoot and snapped lift paths,
-// teleporting back, activation-driven and frozen platforms, quarter turns, curve following with a
-// start ratio, the difficulty's speed factor, refused activations, and every stored layout.
+// teleporting back, activation-driven and frozen platforms, quarter turns (about the platform's own
+// axis), curve following with a start ratio, the difficulty's speed factor, refused activations,
+// and every stored layout.
 #include "game/level_mechanics/TkPlatformController.h"
 
 #include "../quests/TkQuestTestSupport.h"
@@ -186,6 +187,26 @@ TEST_F(TkPlatformTest, RotatingPlatformsTurnStepByStep)
         platform.m_pEntity->GetRotation().GetAxes(x, y, z);
         EXPECT_NEAR(y.m_fY, 1.0f, 1e-4f);
     }
+}
+
+// The turn is applied on the right of the rotation the platform started with: a platform tipped a
+// quarter turn about X keeps its own Y axis (now world Z) while it turns about it, after its wait.
+TEST_F(TkPlatformTest, ATippedPlatformTurnsAboutItsOwnAxis)
+{
+    CTkPlatform platform;
+    platform.m_oSettings.m_eMovementMode = qCTkEntityCpntPlatformControllerSettings::Mode_Rotating;
+    platform.Start(m_oScene, m_oHost);
+    qCTkEntityCpntPlatformController* cpnt = platform.Cpnt();
+    cpnt->UnbindPersistentData();
+    platform.m_pEntity->SetRotation(qCQuaternion(0.70710677f, 0.0f, 0.0f, 0.70710677f));
+    cpnt->BindPersistentData();
+    cpnt->Activate();
+    Run(2.0f + 1.0f);
+    ASSERT_NEAR(std::fabs(cpnt->GetCurrentAngle()), 0.7853982f, 1e-4f);
+    qCVec3 x, y, z;
+    platform.m_pEntity->GetRotation().GetAxes(x, y, z);
+    EXPECT_TRUE(Near(y, qCVec3(0.0f, 0.0f, 1.0f), 1e-4f));
+    EXPECT_NEAR(std::fabs(x.m_fY), 0.70710677f, 1e-4f) << "the X axis swings out of the ground plane";
 }
 
 // Following a curve from a start ratio, arriving at its end; a curve-follow platform without a
