@@ -48,8 +48,8 @@ const qCVec3 kDoorB(30.0f, 0.0f, 0.0f);
 const qCVec3 kExitB(30.0f, 0.0f, 1.0f);
 const char* const kDoorShutEvent = "SampleDoorShut";
 
-// A door entity: its controller (switched on by its player interactible, then handing itself to
-// the bodies its detector sees) and the persistent data naming the partner's spawner.
+// A door entity: its controller, off until something switches it on, and the persistent data
+// naming the partner's spawner.
 qCEntitySettings& AddPlayerDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner)
 {
     auto* spawner = new qCEntitySpawnerGo();
