@@ -213,13 +213,7 @@ void AddAdventureEnemy(qCGameLevel& level)
     Pick(wake->m_oFollowTarget, "Chase");
     AddLogCpnt(enemy, "WakeLog", "Sample adventure: the enemy comes for the player");
     // Where the player stands: its "Hero" node of the bodies' world.
-    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(enemy, "Eyes", true);
-    FilterBodies(eyes->m_oCommon.m_oGpnFilter, 0);
-    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
-    ring->m_oMaxRadius.m_oDefault.SetFloat(10.0f);
-    eyes->AddTraverser(ring);
-    auto* seek = AddCpnt<qCEntityCpntGpnDetectorSettings>(enemy, "Seek", true);
-    Pick(seek->m_oTraverserCpnt, "Eyes");
+    FilterBodies(AddEyes(enemy, "Seek", 10.0f).m_pEyes->m_oCommon.m_oGpnFilter, 0);
     // The way there on the yard's mesh, for the enemy's girth; the direction to its next corner.
     auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(enemy, "Profile", true);
     profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);

@@ -301,14 +301,9 @@ void AddCombatPatrolSample(qCGameLevel& level)
         path->m_oSpawners.Append(qCTString<qChar>((std::string("level:") + name).c_str()));
 
     qCEntitySettings& watch = AddEntity(level, "SampleCombatPatrolWatch", base + offsets[3]);
-    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watch, "Eyes", true);
-    FilterBodies(eyes->m_oCommon.m_oGpnFilter, kVillagerFlag);
-    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
-    ring->m_oMaxRadius.m_oDefault.SetFloat(1.5f);
-    eyes->AddTraverser(ring);
-    auto* detector = AddCpnt<qCEntityCpntGpnDetectorSettings>(watch, "Detector", true);
-    Pick(detector->m_oTraverserCpnt, "Eyes");
-    Pick(detector->m_oDetectStartCpnt, "Reached");
+    const SSampleEyes eyes = AddEyes(watch, "Detector", 1.5f);
+    FilterBodies(eyes.m_pEyes->m_oCommon.m_oGpnFilter, kVillagerFlag);
+    Pick(eyes.m_pDetector->m_oDetectStartCpnt, "Reached");
     AddLastLogCpnt(watch, "Reached", "Sample combat: the patrol reached its fourth point");
 
     qCEntitySettings& beast = AddEntity(level, "SampleCombatBeast", base + qCVec3(-6.0f, 0.0f, 0.0f));

@@ -11,6 +11,7 @@
 // sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red, over a
 // grey ground.
 #include "SampleEntities.h"
+#include "SampleNavigation.h"
 #include "SampleView.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -27,9 +28,6 @@
 #include "game/player/TkLadybugController.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "navigation/gpn/EntityCpntGpn.h"
-#include "navigation/gpn/EntityCpntGpnDetector.h"
-#include "navigation/gpn/EntityCpntGpnTraverser.h"
-#include "navigation/gpn/EntityGpnTraversers.h"
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 #include "world/Curve3dGo.h"
@@ -163,12 +161,7 @@ void AddDoors(qCGameLevel& level)
     qCEntitySettings& entity = AddDoor(level, "SampleMechanicsDoorA", doorA, "level:SampleMechanicsDoorB", &a);
     AddDoor(level, "SampleMechanicsDoorB", Spot(3) + qCVec3(0.0f, 0.0f, 10.0f), "level:SampleMechanicsDoorA");
     // The door sees point-network bodies within 2 m.
-    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(entity, "Eyes", true);
-    eyes->m_oCommon.m_oGpnFilter.m_iValue = i32(kWalkerWorld);
-    auto* around = new qCEntityGpnAroundPositionTraverserSettings();
-    around->m_oMaxRadius.m_oDefault.SetFloat(2.0f);
-    eyes->AddTraverser(around);
-    AddCpnt<qCEntityCpntGpnDetectorSettings>(entity, "Detector", true)->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
+    AddEyes(entity, "Detector", 2.0f).m_pEyes->m_oCommon.m_oGpnFilter.m_iValue = i32(kWalkerWorld);
     Pick(a->m_oDetectorPicker, "Detector");
     Pick(a->m_oDepartureTarget, "Departed");
     AddOnceLog(entity, "Departed", "Sample mechanics: teleported");

@@ -1,15 +1,19 @@
 // The player sample's doors and arena: beside the course a teleport door the player interacts
-// with (E, "Player Interact"), its partner door 27 m away on a ground of its own, and around that
-// ground an arena: a staging zone that makes the arena camera current while the player's dummy is
-// inside, a two-point rail over the walk the camera's eye rides, and two camera lines fencing its
-// look-at point. The player gains its interactor and the use-door state (entered from the ground
-// state, interrupted by nothing).
+// with (E, "Player Interact": the door switches on, hands itself to the player its detector sees
+// and switches off again as the use starts), its partner door 27 m away on a ground of its own,
+// and around that ground an arena: a staging zone that makes the arena camera current while the
+// player's dummy is inside, a two-point rail over the walk the camera's eye rides, and two camera
+// lines fencing its look-at point. The player gains its interactor and the use-door state (entered
+// from the ground state, interrupted by nothing).
 // Lines: "Sample player: the door is in front" while the door is targeted, "Sample player: door
 // used, teleported" from the first door's departure, and "Sample camera: arena camera active" once
 // the player walks 0.6 m on from the far door's exit along x (the arena camera is current there,
 // just off straight above the player, its eye a little along +x, so W walks along x).
 #include "cameras/CameraInterface.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntNamedEventListener.h"
+#include "entity/EntityCpntNamedEventSender.h"
+#include "entity/EntityEventTarget.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game/cameras/TkCameraArena.h"
@@ -24,6 +28,7 @@
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
+#include "SampleNavigation.h"
 #include "world/Curve3dGo.h"
 #include "SampleIds.h"
 
@@ -41,9 +46,10 @@ namespace
 const qCVec3 kDoorA(1.8f, 0.0f, 0.2f);
 const qCVec3 kDoorB(30.0f, 0.0f, 0.0f);
 const qCVec3 kExitB(30.0f, 0.0f, 1.0f);
+const char* const kDoorShutEvent = "SampleDoorShut";
 
-// A door entity: its controller (switched on by its player interactible, when it offers itself to
-// the player) and the persistent data naming the partner's spawner.
+// A door entity: its controller, off until something switches it on, and the persistent data
+// naming the partner's spawner.
 qCEntitySettings& AddPlayerDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner)
 {
     auto* spawner = new qCEntitySpawnerGo();
@@ -76,6 +82,18 @@ void AddPlayerDoors(qCGameLevel& level)
     auto* doorA = static_cast<qCTkEntityCpntTeleportDoorControllerSettings*>(
         a.FindCpntSettings(0, qCTkEntityCpntTeleportDoorControllerSettings::GetStaticMetaClass(), false));
     Pick(doorA->m_oDepartureTarget, "Departed");
+    // While on, the door hands itself to the bodies its detector sees within 2.5 m: the player's.
+    FilterBodies(AddEyes(a, "Detector", 2.5f).m_pEyes->m_oCommon.m_oGpnFilter, 0);
+    Pick(doorA->m_oDetectorPicker, "Detector");
+    // Once a use starts the door stops listening, so that walking past it later takes no one
+    // through: E has to switch it on again.
+    Pick(doorA->m_oUseStartTarget, "Shut");
+    auto* shut = AddCpnt<qCEntityCpntNamedEventSenderSettings>(a, "Shut", false);
+    shut->m_sEventName = qCTString<qChar>(kDoorShutEvent);
+    shut->AddTarget(new qCEntityEventTargetEntitySettings());
+    auto* shutter = AddCpnt<qCEntityCpntNamedEventListenerSettings>(a, "OnShut", true);
+    shutter->m_sEventName = qCTString<qChar>(kDoorShutEvent);
+    Pick(shutter->m_oCpntToDeactivate, "Door");
     AddPlayerDoor(level, "SampleDoorB", kDoorB, "level:SampleDoorA");
 
     // The far ground, 12 m square around door B.

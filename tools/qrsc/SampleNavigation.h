@@ -1,5 +1,6 @@
 // The samples' navigation: a tiled mesh whose tiles the engine's own tile build makes at write
-// time, the boxes its triangles come from, and the nodes and filters of the bodies' world.
+// time, the boxes its triangles come from, the nodes and filters of the bodies' world, and the
+// eyes that detect nodes around an entity.
 #pragma once
 
 #include "SampleEntities.h"
@@ -8,6 +9,9 @@
 #include "entity/GpnIdPicker.h"
 #include "maths/Vector.h"
 #include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
+#include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "navigation/gpn/EntityGpnTraversers.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
 
@@ -74,4 +78,22 @@ inline void FilterBodies(qCGpnFilter& filter, u32 flag)
         filter.m_viFirstIds.Append(2);
         filter.m_viSecondIds.Append(i == flag ? 1 : 2);
     }
+}
+
+// An entity's eyes: a traverser ("Eyes") of the nodes within radius of the entity, which the
+// caller's filter then narrows, and a detector (named detector) that reports them.
+struct SSampleEyes
+{
+    qCEntityCpntGpnTraverserSettings* m_pEyes;
+    qCEntityCpntGpnDetectorSettings* m_pDetector;
+};
+inline SSampleEyes AddEyes(qCEntitySettings& entity, const char* detector, f32 radius)
+{
+    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(entity, "Eyes", true);
+    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
+    ring->m_oMaxRadius.m_oDefault.SetFloat(radius);
+    eyes->AddTraverser(ring);
+    auto* seer = AddCpnt<qCEntityCpntGpnDetectorSettings>(entity, detector, true);
+    Pick(seer->m_oTraverserCpnt, "Eyes");
+    return {eyes, seer};
 }

@@ -3,8 +3,6 @@
 #include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/StoredLayout.h"
-#include "game/player/TkCharacterController.h"
-#include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
@@ -278,11 +276,7 @@ void qCTkEntityCpntTeleportDoorController::OnActivate()
         m_bDetectorConnected = true;
         return;
     }
-    const qCTkEntityCpntCharacterController* player =
-        m_pEntity ? qSTkSceneSlots::GetPlayer(m_pEntity->GetScene()) : nullptr;
-    if (player)
-        OfferTo(player->GetEntity());
-    // No detector keeps the door listening: it deactivates again once this activation is done.
+    // Nothing to listen to: it deactivates again once this activation is done.
     Deactivate();
 }
 

@@ -3,9 +3,8 @@
 // doors back at fixed moments. The partner is named per door in its persistent data (the spawner of
 // the partner's entity): found at binding, or when that spawner spawns it, and lost when it
 // despawns (then awaited from the spawner again). While active, the door hands itself to the
-// use-door state of every character its point-network detector reports. Without a detector the
-// door offers itself, each time it is activated, to the scene's player (a component of the door's
-// entity, say its player interactible, activates it), and then deactivates.
+// use-door state of every character its point-network detector reports. Without a detector it has
+// nobody to hand itself to: it deactivates again after each activation.
 #pragma once
 
 #include "entity/EntityCpnt.h"

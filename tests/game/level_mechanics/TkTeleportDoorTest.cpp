@@ -1,12 +1,15 @@
 // The teleport door in a level: its partner found through the partner's spawner at binding or when
 // that spawner spawns it, lost when it despawns and found again when it comes back; detections
 // handing the door to the detected characters' use-door states, a door without partner switching
-// off at its first detection; world points of a turned door; the oldest stored layout.
+// off at its first detection, a door without detector switching off at once and handing itself to
+// nobody; world points of a turned door; the oldest stored layout.
 #include "game/level_mechanics/TkTeleportDoor.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/SpawnerSceneTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -45,6 +48,23 @@ protected:
         Add(spawner);
         return spawner;
     }
+    // A character with a use-door state, and a point-network node when asked.
+    qCEntitySpawnerGo* AddHero(bool node)
+    {
+        auto* hero = new qCEntitySpawnerGo;
+        hero->SetName("Hero"_qs);
+        if (node)
+        {
+            auto* gpn = new qCEntityCpntGpnSettings;
+            TkName(*gpn, "gpn");
+            hero->GetSettings().AddCpntSettings(gpn);
+        }
+        auto* state = new qCTkEntityCpntEnhancedStateUseDoorSettings;
+        TkName(*state, "use door");
+        hero->GetSettings().AddCpntSettings(state);
+        Add(hero);
+        return hero;
+    }
     static Door* DoorOf(const qCEntitySpawnerGo* spawner)
     {
         return spawner->GetEntity() ? static_cast<Door*>(spawner->GetEntity()->FindCpnt(Door::s_pMetaClass)) : nullptr;
@@ -78,15 +98,7 @@ TEST_F(TkTeleportDoorTest, DetectionsOfferTheDoorAndAPartnerlessDoorSwitchesOff)
 {
     qCEntitySpawnerGo* a = AddDoor("DoorA", "level:DoorB", true);
     qCEntitySpawnerGo* b = AddDoor("DoorB", "level:DoorA", false);
-    auto* hero = new qCEntitySpawnerGo;
-    hero->SetName("Hero"_qs);
-    auto* gpn = new qCEntityCpntGpnSettings;
-    TkName(*gpn, "gpn");
-    auto* state = new qCTkEntityCpntEnhancedStateUseDoorSettings;
-    TkName(*state, "use door");
-    hero->GetSettings().AddCpntSettings(gpn);
-    hero->GetSettings().AddCpntSettings(state);
-    Add(hero);
+    qCEntitySpawnerGo* hero = AddHero(true);
     Start();
     Door* door = DoorOf(a);
     ASSERT_NE(door->GetDetector(), nullptr);
@@ -112,6 +124,27 @@ TEST_F(TkTeleportDoorTest, DetectionsOfferTheDoorAndAPartnerlessDoorSwitchesOff)
     EXPECT_FALSE(door->GetDetector()->m_oOnDetectedList.Contains(
         qCTDelegate<void(const qCTVector<qCGpn*>&, const qSTime&)>::FromMember<&Door::_OnDetected>(door)))
         << "no longer listening";
+}
+
+// Without a detector the door has nothing to listen to: it switches off again at once and hands
+// itself to nobody, not even the scene's player standing by with a use-door state.
+TEST_F(TkTeleportDoorTest, WithoutADetectorTheDoorSwitchesOffAndOffersItselfToNobody)
+{
+    qCEntitySpawnerGo* a = AddDoor("DoorA", "level:DoorB", false);
+    AddDoor("DoorB", "level:DoorA", false);
+    qCEntitySpawnerGo* hero = AddHero(false);
+    Start();
+    Door* door = DoorOf(a);
+    ASSERT_NE(door->GetPartner(), nullptr);
+    qCTkEntityCpntCharacterController player;
+    player.Init(hero->GetEntity());
+    qSTkSceneSlots::SetPlayer(&m_oScene, &player);
+    door->Activate();
+    EXPECT_FALSE(door->IsActive());
+    auto* useDoor = static_cast<qCTkEntityCpntEnhancedStateUseDoor*>(
+        hero->GetEntity()->FindCpnt(qCTkEntityCpntEnhancedStateUseDoor::s_pMetaClass));
+    EXPECT_EQ(useDoor->GetDoor(), nullptr);
+    qSTkSceneSlots::ClearPlayer(&m_oScene, &player);
 }
 
 // A door turned a quarter about Y: its world door point is the turned local point plus its place.
