@@ -140,7 +140,8 @@ void qCTkCharacterSelectMenuGs::Enter(const qSTime& time)
     }
     Select(m_uSelectedView, true);
     m_oPrompts.Init(window);
-    m_oPrompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::Choose>(this));
+    m_oPrompts.ConnectSelectAction(
+        qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::ClickSelectedView>(this));
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkCharacterSelectMenuGs::OnBackPressed>(this);
     if (auto* title = FindOf<qCUILabel>(qTkMenus::FindNamed(window, "TITLE_FRAME"), "LABEL"))
@@ -229,6 +230,13 @@ void qCTkCharacterSelectMenuGs::Choose()
         message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkCharacterSelectMenuGs::OnChangeAnswer>(this);
         PushChild(message);
     }
+}
+
+void qCTkCharacterSelectMenuGs::ClickSelectedView()
+{
+    // Through the view's own button: its activation runs Choose, and a disabled one refuses.
+    if (qCUIGameButton* button = m_aViews[m_uSelectedView].m_pButton)
+        button->Press();
 }
 
 void qCTkCharacterSelectMenuGs::Change(bool yes)

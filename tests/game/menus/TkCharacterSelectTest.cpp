@@ -16,6 +16,11 @@
 
 namespace
 {
+void CountActivation(u32* count, const qCUIGameButton::SEvent&)
+{
+    ++*count;
+}
+
 class TkCharacterSelectTest : public TkRootStateFixture
 {
 protected:
@@ -100,6 +105,37 @@ TEST_F(TkCharacterSelectTest, AnotherPlayableCharacterIsPlayedAfterAYes)
     EXPECT_TRUE(log.Contains("Character select: character 2 is played now")) << log.Text();
     m_oGame.GetStateStack().Update(m_oTime);
     m_oGame.GetStateStack().Update(m_oTime);
+}
+
+// The select prompt clicks the selected view's button: the view's activation is what chooses, so a
+// disabled view refuses the click.
+TEST_F(TkCharacterSelectTest, TheSelectPromptClicksTheSelectedViewsButton)
+{
+    Progression().SetCharacterUnlocked(2, true);
+    qCTkCharacterSelectMenuGs* menu = Open();
+    menu->Next();
+    menu->Next();
+    ASSERT_EQ(menu->GetSelectedCharacter(), 2u);
+    qCUIGameButton* select = menu->GetPrompts().m_pSelectButton;
+    qCUIGameButton* view = menu->GetView(2).m_pButton;
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(view, nullptr);
+    u32 activations = 0;
+    view->m_dActivated.ConnectFunction<&CountActivation>(&activations);
+
+    view->Disable();
+    select->Press();
+    EXPECT_EQ(activations, 0u);
+    EXPECT_EQ(Asked(menu), nullptr) << "a disabled view is not chosen";
+
+    view->Enable();
+    select->Press();
+    EXPECT_EQ(activations, 1u);
+    qCTkModalSystemMessageGs* message = Asked(menu);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_Navigable));
+    EXPECT_NE(view->GetState(), qCUIGameButton::State_Active) << "the view's button is put back";
+    CloseAll(menu);
 }
 
 TEST_F(TkCharacterSelectTest, OnlyTheCurrentCharactersViewOpensSelected)
