@@ -32,7 +32,6 @@ public:
         qCUIWindow* m_pDefaultSkin = nullptr;
         qCUIWindow* m_pAlternateSkin = nullptr;
         qCUIGameButton* m_pButton = nullptr;
-        qCUINavigable* m_pNavigable = nullptr;
         u32 m_uCharacter = 0;
         bool m_bLocked = true;
     };
@@ -74,7 +73,6 @@ private:
     void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnViewActive(const qCUIGameButton::SEvent& event);
     void OnViewHovered(const qCUIGameButton::SEvent& event);
-    void OnViewValidated(qCUINavigable* navigable);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
     void OnChangeAnswer(qCModalSystemMessageGs*, bool yes) { Change(yes); }
     void Disconnect();
