@@ -168,6 +168,14 @@ public:
     virtual u32 GetWindowCount() const = 0;
     virtual qIRenderWindow* GetMainWindow() const = 0;
     virtual qIRenderWindow* FindWindow(const void* nativeHandle) const = 0;
+
+    // The developer flag, one for the program: the developer keys, debug lines and developer
+    // feedback screens answer only while it is set. The engine sets it from its cheat setting.
+    static void SetDeveloperFlag(bool on) { s_bDeveloper = on; }
+    static bool IsDeveloperFlagSet() { return s_bDeveloper; }
+
+private:
+    static inline bool s_bDeveloper = false;
 };
 
 // The frame clock: microseconds from a steady millisecond clock, and the millisecond sleep.

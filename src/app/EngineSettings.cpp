@@ -353,6 +353,7 @@ void qIEngine::ReadInternalSettings()
         m_aOverlayTexts[qSEngineOverlayText::GraphicsInfo].m_bVisible = s.m_bShowGraphicsInfos;
         m_aOverlayTexts[qSEngineOverlayText::SectorisationInfo].m_bVisible = s.m_bShowSectorizationInfos;
         m_aOverlayTexts[qSEngineOverlayText::Cheats].m_bVisible = s.m_bCheatsAllowed;
+        SetDeveloperFlag(s.m_bCheatsAllowed);
         m_aOverlayTexts[qSEngineOverlayText::Build].m_bVisible = s.m_bShowBuild;
         RegisterWatermarkKeys();
         if (!s.m_sBuildLabel.IsEmpty())

@@ -273,6 +273,8 @@ TEST(EngineSettings, InternalSettingsSwitchTheOverlayTexts)
     EXPECT_FALSE(engine.GetOverlayText(qSEngineOverlayText::GraphicsInfo).m_bVisible);
     EXPECT_TRUE(engine.GetOverlayText(qSEngineOverlayText::SectorisationInfo).m_bVisible);
     EXPECT_TRUE(engine.GetOverlayText(qSEngineOverlayText::Cheats).m_bVisible);
+    EXPECT_TRUE(qIRenderWindowMgr::IsDeveloperFlagSet()) << "the cheat setting turns the developer flag on";
+    qIRenderWindowMgr::SetDeveloperFlag(false);
     EXPECT_FALSE(engine.GetOverlayText(qSEngineOverlayText::Build).m_bVisible);
     EXPECT_TRUE(engine.AreWatermarkKeysRegistered());
     EXPECT_TRUE(engine.AreWatermarksDrawn());

@@ -5,8 +5,9 @@
 # held sends the player to what the ray through the (captured, centred) cursor hits ("Game: cheat
 # teleport of the player to (P)"), and the scene places the camera behind the player at once ("Game:
 # camera placed behind the player at (E)", E within the camera's distance range, 2.4 to 8 m, of P):
-# a screenshot then shows the body's violet in the middle third of the picture. The same keys
-# in the sample data without cheats do nothing. No error is logged.
+# a screenshot then shows the body's violet in the middle third of the picture. H pressed while C
+# is held hides the HUD ("HUD hidden"), V pressed while C is held moves the view to the second
+# camera and back. The same keys in the sample data without cheats do nothing. No error is logged.
 #
 #   CheatTeleportRunTest.sh <program> <body_colour_check>
 set -u
@@ -39,28 +40,29 @@ trap 'rm -rf "$copy"' EXIT
 cp -r "$data/TiklinsResources" "$data/CommonResources" "$copy/" || fail "the sample data could not be copied"
 printf '[Cheats]\ncheatsAllowed=1\n' > "$copy/TiklinsResources/EngineSettingsInternal.ini"
 
-# teleport_keys <check command...>: C held, T tapped until the check succeeds.
-teleport_keys() {
-    local window result
+# c_keys <key> <check command...>: C held, the key tapped until the check succeeds.
+c_keys() {
+    local window result key=$1
+    shift
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
     xdotool windowfocus --sync "$window" || fail "the window takes no focus"
     xdotool keydown c
-    press_until t "$@"
+    press_until "$key" "$@"
     result=$?
     xdotool keyup c
     key_up_seen
     return $result
 }
 
-# teleport_keys_once: C held, T held for a few frames.
-teleport_keys_once() {
+# c_keys_once <key>: C held, the key held for a few frames.
+c_keys_once() {
     local window
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
     xdotool windowfocus --sync "$window" || fail "the window takes no focus"
     xdotool keydown c
-    hold_key_for t 0.3
+    hold_key_for "$1" 0.3
     wait_game_time 0.5
     xdotool keyup c
     key_up_seen
@@ -92,7 +94,7 @@ into_play new
 hold_key_stepped w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
 grep -q "camera: switch to Sample camera" "$out" || fail "play did not start with the third-person camera"
 wait_game_time 1
-teleport_keys grep -q "Game: cheat teleport" "$out" || fail "C and T did not teleport the player"
+c_keys t grep -q "Game: cheat teleport" "$out" || fail "C and T did not teleport the player"
 grep -q "Game: cheat teleport of the player to (" "$out" || fail "the ray through the cursor hit nothing"
 # The scene hears the teleport as it happens, before the cheat logs where it sent the player: the
 # camera's placement comes between the walk and the teleport's line.
@@ -113,13 +115,23 @@ shoot_body 1 "$colour_check" "$body" "$tolerance" 12
 x=${centre% *}
 awk -v x="$x" 'BEGIN { exit !(x >= 320 / 3 && x <= 2 * 320 / 3) }' || fail "the body is at x $x, outside the middle third (kept: ${shots[*]})"
 [ -n "${Q_KEEP_SHOTS:-}" ] && cp "${shots[@]}" "$Q_KEEP_SHOTS/"
+# The HUD's developer keys come with the cheats.
+mark=$(wc -l < "$out")
+c_keys h logged_after "$mark" "HUD hidden" || fail "C and H did not hide the HUD"
+c_keys v logged_after "$mark" "HUD: the view follows the second camera" || fail "C and V did not move the view"
+c_keys v logged_after "$mark" "HUD: the view follows the game camera" || fail "C and V did not move the view back"
 grep "ERROR" "$out" && fail "errors were logged"
 stop_program
 
 cd "$data" || fail "no sample data"
 into_play continue
-teleport_keys_once
+c_keys_once t
 grep -q "Game: cheat teleport" "$out" && fail "the keys teleported without cheats"
+mark=$(wc -l < "$out")
+c_keys_once h
+c_keys_once v
+tail -n +"$((mark + 1))" "$out" | grep -q "HUD hidden\|HUD: the view follows" &&
+    fail "the HUD's developer keys answered without cheats"
 grep "ERROR" "$out" && fail "errors were logged"
 stop_program
-echo "passed: the player teleported under the cursor in cheat mode only, the camera placed behind it at ($eye)"
+echo "passed: the player teleported under the cursor and the HUD's developer keys answered in cheat mode only, the camera placed behind it at ($eye)"

@@ -2039,8 +2039,6 @@ void qCTkGameScene::SetAchievementCounter(u32 index, i32 count)
 
 namespace
 {
-bool s_bDeveloperFeatures = false;
-
 bool IsKeyDown(u32 code)
 {
     return GetInputKeyState(code).IsDown();
@@ -2063,12 +2061,12 @@ void AppendVector(qCTString<qChar>& out, const V& v)
 
 void qCTkGameScene::SetDeveloperFeatures(bool on)
 {
-    s_bDeveloperFeatures = on;
+    qIRenderWindowMgr::SetDeveloperFlag(on);
 }
 
 bool qCTkGameScene::HasDeveloperFeatures()
 {
-    return s_bDeveloperFeatures;
+    return qIRenderWindowMgr::IsDeveloperFlagSet();
 }
 
 const qCTString<qChar>& qCTkGameScene::GetDebugLine(u32 index) const

@@ -360,8 +360,8 @@ public:
     void ProgressAchievement(u32 achievement);
     qCTkAchievementProgression* GetAchievementProgression() const;
 
-    // The engine has no debug switch of its own yet: the developer features (debug lines,
-    // shortcuts, statistics dumps, the save log) follow this one, off unless a developer sets it.
+    // The developer features (debug lines, shortcuts, statistics dumps, the save log, the cheat
+    // feedback) follow the render window manager's developer flag.
     static void SetDeveloperFeatures(bool on);
     static bool HasDeveloperFeatures();
     // The scene's side of the free camera: the input context leaves only the camera's inputs while

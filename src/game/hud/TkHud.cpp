@@ -1,12 +1,14 @@
 #include "game/hud/TkHud.h"
 
 #include "game/menus/TkRootGs.h"
+#include "app/Engine.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestController.h"
 #include "game/screens/TkHudSettings.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "game_framework/InputKeyAction.h"
 #include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/localisation/InputDisplay.h"
@@ -457,6 +459,7 @@ void qCTkHud::Update(f32 dt)
 {
     if (!std::isfinite(dt) || dt < 0.0f)
         dt = 0.0f;
+    UpdateDeveloperKeys();
     if (m_bVisible && !(m_pScene && m_pScene->IsPaused()))
     {
         UpdateCurrencies(dt);
@@ -471,6 +474,23 @@ void qCTkHud::Update(f32 dt)
     UpdateAmmoOpacity(dt);
     UpdateCompanionGaugeOpacity(dt);
     m_oScreenFade.Update(dt);
+}
+
+void qCTkHud::UpdateDeveloperKeys()
+{
+    if (!qIRenderWindowMgr::IsDeveloperFlagSet() || !GetInputKeyState(kDeveloperModifierKey).IsDown())
+        return;
+    if (GetInputKeyState(kToggleHudKey).Test(qSInputKeyEventKind::JustStroke))
+        SetVisible(!m_bVisible, false);
+    if (GetInputKeyState(kSecondCameraKey).Test(qSInputKeyEventKind::JustStroke) && m_pGame)
+    {
+        // The second camera starts where the game camera is, so the view does not jump.
+        const bool second = !m_pGame->IsFreeCameraFirstView();
+        m_pGame->SetFreeCamera(second, true, false);
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pScene))
+            scene->GetMessageBox().ShowFeedback();
+        qLogInfo("HUD: the view follows the %s camera", second ? "second" : "game");
+    }
 }
 
 // ------------------------------------------------------------------------------------ black screen

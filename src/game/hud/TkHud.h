@@ -10,6 +10,7 @@
 
 #include "game/hud/TkScreenFade.h"
 #include "game/hud/TkTextModifiers.h"
+#include "game_framework/InputKeys.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/system/Log.h"
 #include "meta/ClassRegistration.h"
@@ -90,6 +91,12 @@ public:
     static constexpr const char* kScreenLevel = "Ui\\InGame\\HUD.level.ot";
     static constexpr u32 kHudLayerId = 0x137A982Du;
     static constexpr u32 kIsHudVisibleValue = 0x1508E9C4u;
+    // Developer keys, with the developer flag: C held and H pressed shows or hides the HUD; C held
+    // and V pressed switches the game's view to its second camera or back and flashes the
+    // developer feedback. Neither letter is a game or cheat key.
+    static constexpr u32 kDeveloperModifierKey = qSInputKeyCode::A + ('C' - 'A');
+    static constexpr u32 kToggleHudKey = qSInputKeyCode::A + ('H' - 'A');
+    static constexpr u32 kSecondCameraKey = qSInputKeyCode::A + ('V' - 'A');
 
     qCTkHud() = default;
     // The screen holder owns windows: a HUD is never copied.
@@ -533,6 +540,7 @@ private:
     qCTString<> SpeakerName(const qCTString<>& key) const;
     // name below the screen's window parent (the screen's root for none); null while unloaded.
     qCUIWindow* FindIn(const char* parent, const char* name) const;
+    void UpdateDeveloperKeys();
     void UpdateAmmoOpacity(f32 dt);
     void UpdateCompanionGaugeOpacity(f32 dt);
     void UpdateCurrencies(f32 dt);

@@ -73,16 +73,21 @@ void qCTkHudMessageBox::UpdateCheatFeedback(f32 dt, bool cheatPressed)
     if (!m_pFeedbackCheat)
         return;
     if (cheatPressed)
-    {
-        m_pFeedbackCheat->Show(true, true);
-        m_fDisplayTime = 0.0f;
-    }
+        ShowFeedback();
     if (!m_pFeedbackCheat->IsVisible())
         return;
     if (std::isfinite(dt) && dt > 0.0f)
         m_fDisplayTime += dt;
     if (m_fDisplayTime > kCheatShownTime)
         m_pFeedbackCheat->Show(false, true);
+}
+
+void qCTkHudMessageBox::ShowFeedback()
+{
+    if (!m_pFeedbackCheat)
+        return;
+    m_pFeedbackCheat->Show(true, true);
+    m_fDisplayTime = 0.0f;
 }
 
 // Reflected without members; it owns the windows of its screen and is never copied.

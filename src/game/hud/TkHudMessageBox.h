@@ -31,6 +31,8 @@ public:
     void UpdateCheatFeedback(f32 dt, const qCTkInputSceneContext* input);
     // The same with the modifier and the presses already decided.
     void UpdateCheatFeedback(f32 dt, bool cheatPressed);
+    // Shows "FEEDBACK_CHEAT" at once and counts its 0.2 s again; nothing without it.
+    void ShowFeedback();
 
     qCUIWindow* GetWindow() const { return m_oWindowDesc.GetWindow(); }
     qCUIWindow* GetHelpControlPanel() const { return m_pHelpControlPanel; }

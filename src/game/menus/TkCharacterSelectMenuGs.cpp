@@ -116,6 +116,8 @@ void qCTkCharacterSelectMenuGs::Enter(const qSTime& time)
         Show(v.m_pAlternateSkin, skin == kAlternateSkin, false);
         if (v.m_pButton)
         {
+            // Driven by its frame: the zone's focus hovers it and a validate presses it.
+            v.m_pButton->SetListenToNavigable(true);
             v.m_pButton->SetUserValue(i);
             v.m_pButton->m_dActivated.ConnectMember<&qCTkCharacterSelectMenuGs::OnViewActive>(this);
             v.m_pButton->m_dHovered.ConnectMember<&qCTkCharacterSelectMenuGs::OnViewHovered>(this);
@@ -131,16 +133,11 @@ void qCTkCharacterSelectMenuGs::Enter(const qSTime& time)
         const std::string initial = "TIKLIN_" + std::to_string(m_uSelectedView) + "_FRAME";
         if (!m_pZone->GetNavigables().IsEmpty())
             m_pZone->FocusFirst(FindOf<qCUINavigable>(m_pZone, initial.c_str()));
-        for (u32 i = 0; i < kViewCount; ++i)
-        {
-            const std::string name = "TIKLIN_" + std::to_string(i) + "_FRAME";
-            if ((m_aViews[i].m_pNavigable = FindOf<qCUINavigable>(m_pZone, name.c_str())))
-                m_aViews[i].m_pNavigable->m_dValidated.ConnectMember<&qCTkCharacterSelectMenuGs::OnViewValidated>(this);
-        }
     }
     Select(m_uSelectedView, true);
     m_oPrompts.Init(window);
-    m_oPrompts.ConnectSelectAction(qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::Choose>(this));
+    m_oPrompts.ConnectSelectAction(
+        qSTkBackSelectPrompts::Validate::FromMember<&qCTkCharacterSelectMenuGs::ClickSelectedView>(this));
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkCharacterSelectMenuGs::OnBackPressed>(this);
     if (auto* title = FindOf<qCUILabel>(qTkMenus::FindNamed(window, "TITLE_FRAME"), "LABEL"))
@@ -184,25 +181,17 @@ void qCTkCharacterSelectMenuGs::Focus(u32 view)
     qTkMenus::PlayUiEffect(0);
 }
 
+// The zone's move hovers the next view's button, whose hover selects it.
 void qCTkCharacterSelectMenuGs::Next()
 {
-    if (m_uSelectedView + 1 >= kViewCount)
-        return;
-    // The zone's move hovers the next button, which may select it first.
-    const u32 next = m_uSelectedView + 1;
     if (m_pZone && m_pZone->CanMoveRight())
         m_pZone->MoveRight();
-    Focus(next);
 }
 
 void qCTkCharacterSelectMenuGs::Previous()
 {
-    if (m_uSelectedView == 0)
-        return;
-    const u32 previous = m_uSelectedView - 1;
     if (m_pZone && m_pZone->CanMoveLeft())
         m_pZone->MoveLeft();
-    Focus(previous);
 }
 
 void qCTkCharacterSelectMenuGs::Choose()
@@ -229,6 +218,13 @@ void qCTkCharacterSelectMenuGs::Choose()
         message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkCharacterSelectMenuGs::OnChangeAnswer>(this);
         PushChild(message);
     }
+}
+
+void qCTkCharacterSelectMenuGs::ClickSelectedView()
+{
+    // Through the view's own button: its activation runs Choose, and a disabled one refuses.
+    if (qCUIGameButton* button = m_aViews[m_uSelectedView].m_pButton)
+        button->Press();
 }
 
 void qCTkCharacterSelectMenuGs::Change(bool yes)
@@ -281,27 +277,14 @@ void qCTkCharacterSelectMenuGs::OnViewActive(const qCUIGameButton::SEvent& event
     Choose();
 }
 
-void qCTkCharacterSelectMenuGs::OnViewValidated(qCUINavigable*)
-{
-    qTkMenus::PlayUiEffect(2);
-    Choose();
-}
-
 void qCTkCharacterSelectMenuGs::Update(const qSTime&)
 {
     if (!MayAct())
         return;
-    if (Take(Action(m_pScene, kLeft)) || Take(Action(m_pScene, kCategLeft)))
-        Previous();
-    if (Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
-        Next();
-    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()); game && m_pZone && m_pZone->GetFocus())
-        game->HandleMenuValidateInput(m_pZone, 0);
-    else if (Take(Action(m_pScene, kValidate)))
-    {
-        qTkMenus::PlayUiEffect(2);
-        Choose();
-    }
+    // The arrows move the zone's focus; a validate presses the focused view's button, then plays
+    // effect 2.
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+        game->HandleMenuNavigationInputs(m_pZone, 3, true);
     if (MayAct() && Take(Action(m_pScene, kCancel)))
     {
         m_bResult = false;
@@ -314,14 +297,11 @@ void qCTkCharacterSelectMenuGs::Disconnect()
     m_oArrows.UnbindMenu<&qCTkCharacterSelectMenuGs::OnArrowLeft, &qCTkCharacterSelectMenuGs::OnArrowRight>(this);
     for (SCharacterView& v : m_aViews)
     {
-        if (v.m_pNavigable)
-            v.m_pNavigable->m_dValidated.RemoveMember<&qCTkCharacterSelectMenuGs::OnViewValidated>(this);
         if (v.m_pButton)
         {
             v.m_pButton->m_dActivated.RemoveMember<&qCTkCharacterSelectMenuGs::OnViewActive>(this);
             v.m_pButton->m_dHovered.RemoveMember<&qCTkCharacterSelectMenuGs::OnViewHovered>(this);
         }
-        v.m_pNavigable = nullptr;
         v.m_pButton = nullptr;
     }
     if (m_oPrompts.m_pBackButton)

@@ -32,7 +32,6 @@ public:
         qCUIWindow* m_pDefaultSkin = nullptr;
         qCUIWindow* m_pAlternateSkin = nullptr;
         qCUIGameButton* m_pButton = nullptr;
-        qCUINavigable* m_pNavigable = nullptr;
         u32 m_uCharacter = 0;
         bool m_bLocked = true;
     };
@@ -52,6 +51,7 @@ public:
     u32 GetSelectedCharacter() const { return m_uSelectedCharacter; }
     u32 GetCurrentCharacter() const { return m_uCurrentCharacter; }
     const SCharacterView& GetView(u32 view) const { return m_aViews[view < kViewCount ? view : 0]; }
+    const qSTkBackSelectPrompts& GetPrompts() const { return m_oPrompts; }
 
     void Select(u32 view, bool on);
     // The focus moved to a view: it becomes the selected one.
@@ -61,6 +61,8 @@ public:
     // The selected character: a locked one says so, another playable one asks, the current one
     // does nothing.
     void Choose();
+    // The select prompt's click: the selected view's button is clicked.
+    void ClickSelectedView();
     void Back();
     // The confirmation's answer: yes makes the selected character the current one and closes.
     void Change(bool yes);
@@ -71,7 +73,6 @@ private:
     void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnViewActive(const qCUIGameButton::SEvent& event);
     void OnViewHovered(const qCUIGameButton::SEvent& event);
-    void OnViewValidated(qCUINavigable* navigable);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
     void OnChangeAnswer(qCModalSystemMessageGs*, bool yes) { Change(yes); }
     void Disconnect();

@@ -7,6 +7,8 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkEnums.h"
+#include "game/hud/TkHudMessageBox.h"
+#include "game_framework/GameSceneTestSupport.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -85,6 +87,62 @@ TEST_F(TkHudSceneTest, StartedWithoutTheMenusTheHudShowsAndPublishesOnlyChanges)
     hud.Start(Scene().GetGame(), &Scene());
     EXPECT_TRUE(hud.IsInitialised());
     EXPECT_FALSE(hud.IsUiLoaded());
+}
+
+// With the developer flag, C held and H pressed shows or hides the HUD, C held and V pressed
+// switches the view's camera and flashes the developer feedback; without it, or without C, the
+// keys do nothing.
+TEST_F(TkHudSceneTest, TheDeveloperKeysAnswerOnlyWithTheDeveloperFlag)
+{
+    Push();
+    m_oGame.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HudMessageBoxUiDesc.level.ot"));
+    qCTkHudMessageBox& box = Scene().GetMessageBox();
+    box.Init(&Scene(), &m_oGame, true);
+    qCUIWindow* feedback = box.GetFeedbackCheat();
+    ASSERT_NE(feedback, nullptr);
+    qCTkHud& hud = Scene().GetHud();
+    ASSERT_TRUE(hud.IsVisible());
+    CTestInputServices input(nullptr);
+    const u32 c = qSInputKeyCode::A + 2, h = qSInputKeyCode::A + 7, v = qSInputKeyCode::A + 21;
+    const auto frame = [&](bool developer, bool modifier, u32 key) {
+        for (qSInputKeyState& state : input.m_aKeys)
+            state = qSInputKeyState();
+        if (modifier)
+            input.m_aKeys[c].m_uFlags |= qSInputKeyState::kDown;
+        input.m_aKeys[key].m_uFlags |= qSInputKeyState::kDown | qSInputKeyState::kJustPressed;
+        qIRenderWindowMgr::SetDeveloperFlag(developer);
+        hud.Update(0.02f);
+        qIRenderWindowMgr::SetDeveloperFlag(false);
+    };
+    struct SCase
+    {
+        bool m_bDeveloper, m_bModifier;
+        u32 m_uKey;
+        bool m_bVisible, m_bSecondCamera, m_bFeedback;
+    };
+    const SCase cases[] = {
+        {false, true, h, true, false, false}, {false, true, v, true, false, false}, {true, false, h, true, false, false},
+        {true, false, v, true, false, false}, {true, true, h, false, false, false}, {true, true, h, true, false, false},
+        {true, true, v, true, true, true},
+    };
+    for (const SCase& k : cases)
+    {
+        frame(k.m_bDeveloper, k.m_bModifier, k.m_uKey);
+        const std::string what = std::string(k.m_bDeveloper ? "flag" : "no flag") + (k.m_bModifier ? ", C + " : ", ") +
+                                 (k.m_uKey == h ? "H" : "V");
+        EXPECT_EQ(hud.IsVisible(), k.m_bVisible) << what;
+        EXPECT_EQ(m_oGame.IsFreeCameraFirstView(), k.m_bSecondCamera) << what;
+        EXPECT_EQ(feedback->IsVisible(), k.m_bFeedback) << what;
+    }
+    EXPECT_FLOAT_EQ(box.GetDisplayTime(), 0.0f) << "its counter starts again";
+    // Back to the game camera; the feedback still hides after its 0.2 s.
+    box.UpdateCheatFeedback(0.3f, false);
+    EXPECT_FALSE(feedback->IsVisible());
+    frame(true, true, v);
+    EXPECT_FALSE(m_oGame.IsFreeCameraFirstView());
+    EXPECT_TRUE(feedback->IsVisible());
+    box.Reset();
 }
 
 TEST_F(TkHudSceneTest, LifeRisesAboutAPointAFrameAndFallsAtOnce)

@@ -5,6 +5,7 @@
 #include "game/menus/TkCharacterSelectMenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game_framework/GameSceneTestSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -16,6 +17,11 @@
 
 namespace
 {
+void CountActivation(u32* count, const qCUIGameButton::SEvent&)
+{
+    ++*count;
+}
+
 class TkCharacterSelectTest : public TkRootStateFixture
 {
 protected:
@@ -102,6 +108,37 @@ TEST_F(TkCharacterSelectTest, AnotherPlayableCharacterIsPlayedAfterAYes)
     m_oGame.GetStateStack().Update(m_oTime);
 }
 
+// The select prompt clicks the selected view's button: the view's activation is what chooses, so a
+// disabled view refuses the click.
+TEST_F(TkCharacterSelectTest, TheSelectPromptClicksTheSelectedViewsButton)
+{
+    Progression().SetCharacterUnlocked(2, true);
+    qCTkCharacterSelectMenuGs* menu = Open();
+    menu->Next();
+    menu->Next();
+    ASSERT_EQ(menu->GetSelectedCharacter(), 2u);
+    qCUIGameButton* select = menu->GetPrompts().m_pSelectButton;
+    qCUIGameButton* view = menu->GetView(2).m_pButton;
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(view, nullptr);
+    u32 activations = 0;
+    view->m_dActivated.ConnectFunction<&CountActivation>(&activations);
+
+    view->Disable();
+    select->Press();
+    EXPECT_EQ(activations, 0u);
+    EXPECT_EQ(Asked(menu), nullptr) << "a disabled view is not chosen";
+
+    view->Enable();
+    select->Press();
+    EXPECT_EQ(activations, 1u);
+    qCTkModalSystemMessageGs* message = Asked(menu);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_Navigable));
+    EXPECT_NE(view->GetState(), qCUIGameButton::State_Active) << "the view's button is put back";
+    CloseAll(menu);
+}
+
 TEST_F(TkCharacterSelectTest, OnlyTheCurrentCharactersViewOpensSelected)
 {
     qC2dElementAnim up, down;
@@ -125,5 +162,36 @@ TEST_F(TkCharacterSelectTest, OnlyTheCurrentCharactersViewOpensSelected)
         if (v.m_pEmpty)
             v.m_pEmpty->StopAnim();
     }
+    CloseAll(menu);
+}
+
+// The keys move the zone's focus, whose hover selects: one move, one focus effect. A validate
+// presses the focused view's button, which chooses.
+TEST_F(TkCharacterSelectTest, AKeyMoveSelectsOnceAndAValidatePressesTheViewsButton)
+{
+    qCTkCharacterSelectMenuGs* menu = Open();
+    qCTkInputSceneContext& input = *Scene().GetInputSceneContext();
+    qCInputKeyAction& right = *input.GetAction(25); // "Navigate Right"
+    qCInputKeyAction& validate = *input.GetAction(28); // "Navigate Validate"
+    CLogCapture log;
+    SimulateKey(right, true);
+    menu->Update(m_oTime);
+    SimulateKey(right, false);
+    EXPECT_EQ(menu->GetSelectedCharacter(), 1u);
+    const std::string text = log.Text();
+    size_t effects = 0;
+    for (size_t at = text.find("UI effect 0"); at != std::string::npos; at = text.find("UI effect 0", at + 1))
+        ++effects;
+    EXPECT_EQ(effects, 1u) << text;
+
+    u32 activations = 0;
+    menu->GetView(1).m_pButton->m_dActivated.ConnectFunction<&CountActivation>(&activations);
+    SimulateKey(validate, true);
+    menu->Update(m_oTime);
+    SimulateKey(validate, false);
+    EXPECT_EQ(activations, 1u);
+    qCTkModalSystemMessageGs* message = Asked(menu);
+    ASSERT_NE(message, nullptr) << "character 1 is locked";
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_OkOnly));
     CloseAll(menu);
 }
