@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test of the suite N times (default 20) in one CTest run (--repeat until-fail:N) at -j of
+# Runs every test of the suite N times (default 20) (--repeat until-fail:N) at -j of
 # all the cores this shell may use, while as many busy loops load the same cores: a test that depends
 # on the frame rate, the core count or the load of the machine fails here. Prints the failing tests
 # with their output; exits 1 when a test failed. Ctrl-C (or SIGTERM) stops the suite and the load;
