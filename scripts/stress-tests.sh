@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test of the suite N times (default 20) in one CTest run (--repeat until-fail:N) at -j of
+# Runs every test of the suite N times (default 20) (--repeat until-fail:N) at -j of
 # all the cores this shell may use, while as many busy loops load the same cores: a test that depends
 # on the frame rate, the core count or the load of the machine fails here. Prints the failing tests
 # with their output; exits 1 when a test failed. Ctrl-C (or SIGTERM) stops the suite and the load;
@@ -18,18 +18,22 @@ cores=$(nproc)
 
 load=()
 suite=""
+slow=""
 log=$(mktemp)
+slow_log=$(mktemp)
 
 stop_all() {
     # The suite runs in its own process group: the group goes with every test it started.
     [ -n "$suite" ] && kill -TERM -- "-$suite" 2>/dev/null
+    [ -n "$slow" ] && kill -TERM -- "-$slow" 2>/dev/null
     for pid in "${load[@]}"; do
         kill -TERM "$pid" 2>/dev/null
     done
     wait 2>/dev/null
     suite=""
+    slow=""
     load=()
-    rm -f "$log"
+    rm -f "$log" "$slow_log"
 }
 trap 'stop_all; echo "stopped"; exit 130' INT TERM
 trap stop_all EXIT
@@ -44,13 +48,22 @@ for _ in $(seq 1 "$cores"); do
 done
 
 # One CTest run: a test that has finished its N runs frees its slot for the others, so the slowest
-# test does not hold up each round.
-setsid ctest --preset dev -j "$cores" --repeat until-fail:"$runs" > "$log" 2>&1 &
+# test does not hold up each round. The tests at two frames a second (label "slow_frames") sleep
+# through most of their minutes: they run in a CTest of their own beside it, as in CI, so that they
+# hold none of its slots.
+setsid ctest --preset dev -j "$cores" -LE slow_frames --repeat until-fail:"$runs" > "$log" 2>&1 &
 suite=$!
+setsid ctest --preset dev -j "$cores" -L slow_frames --repeat until-fail:"$runs" > "$slow_log" 2>&1 &
+slow=$!
 wait "$suite"
 rc=$?
+wait "$slow"
+slow_rc=$?
 suite=""
-elapsed=$(grep -a -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec')
+slow=""
+cat "$slow_log" >> "$log"
+[ "$rc" -eq 0 ] && rc=$slow_rc
+elapsed=$(grep -a -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec' | sort -n | tail -1)
 if [ "$rc" -eq 0 ]; then
     echo "every test passed $runs runs ($elapsed)"
     exit 0

@@ -26,17 +26,25 @@ phase build cmake --build --preset dev
 # say how many (PROCESSORS), and the costliest start first (COST).
 # The tests labelled "processors" (those that need several) run in a CTest of their own beside
 # the rest, one slot a processor: in the same CTest they would wait until the end of the run, when
-# no one-slot test is left to take a slot they need. Their output follows the others'.
+# no one-slot test is left to take a slot they need. The tests labelled "slow_frames" (two frames a
+# second, asleep most of the time) run in a third beside them: among the rest they held slots for
+# minutes while the processors stood half idle. The two CTests' output follows the others'.
 run_tests() {
-  local own status=0 own_status=0
+  local own slow status=0 own_status=0 slow_status=0
   own=$(mktemp)
+  slow=$(mktemp)
   ctest --preset dev -L processors -j "$(nproc)" > "$own" 2>&1 &
   local own_pid=$!
-  ctest --preset dev -LE processors -j "$(( $(nproc) * 2 ))" || status=$?
+  ctest --preset dev -L slow_frames -LE processors -j "$(( $(nproc) * 2 ))" > "$slow" 2>&1 &
+  local slow_pid=$!
+  ctest --preset dev -LE 'processors|slow_frames' -j "$(( $(nproc) * 2 ))" || status=$?
   wait "$own_pid" || own_status=$?
+  wait "$slow_pid" || slow_status=$?
   echo "--- the tests that need processors of their own"
   cat "$own"
-  rm -f "$own"
-  [ "$status" -eq 0 ] && [ "$own_status" -eq 0 ]
+  echo "--- the tests at two frames a second"
+  cat "$slow"
+  rm -f "$own" "$slow"
+  [ "$status" -eq 0 ] && [ "$own_status" -eq 0 ] && [ "$slow_status" -eq 0 ]
 }
 phase test run_tests

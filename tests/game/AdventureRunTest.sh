@@ -60,6 +60,9 @@
 # picture. With
 # "-framedelay=0.5" after the program the game runs at about two frames a second. No error is
 # logged. The pictures are kept on failure.
+# Q_ADVENTURE_PART splits a slow run into two that run side by side: "saved" plays to the Continue
+# after the restart and ends there; "continued" plays the run before the restart without the
+# switches (as at full speed, for its checkpoint save) and the rest with them.
 #
 #   AdventureRunTest.sh <program> <body_colour_check> [program switch...]
 set -u
@@ -228,7 +231,10 @@ in_order() {
 }
 
 start_switches=""
-start_program "$program" "$@"
+part=${Q_ADVENTURE_PART:-}
+first_switches=("$@")
+[ "$part" = continued ] && first_switches=()
+start_program "$program" "${first_switches[@]}"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 new_game_in_slot_1 1
@@ -402,6 +408,13 @@ wait_game_time 1
 beat "continued at the walkway's checkpoint after a restart"
 before_companion=${shots[-1]}
 grep -q "sample: checkpoint B current" "$out" && fail "a sample checkpoint became current under the title"
+if [ "$part" = saved ]; then
+    grep -q "ERROR" "$out" && fail "errors were logged after the restart"
+    keep
+    stop_program
+    echo "passed"
+    exit 0
+fi
 
 # From the walkway's checkpoint the companion, the enemy, the quest and its cutscene.
 # The companion: the pause's second-player button joins a second player. The second player's menu
