@@ -57,7 +57,8 @@ bool qCBasicDetourNavMeshGo::Serialize(qISerializer& s)
 void qCBasicDetourNavMeshGo::OnEnterScene()
 {
     qCExtentGo::OnEnterScene();
-    qCDetourSceneContext* context = FindDetourSceneContext(GetScene());
+    // The Detour context class itself: a context derived from it does not count.
+    qCDetourSceneContext* context = FindDetourSceneContextOfSameType(GetScene());
     if (!context || context->m_oWorld.m_pCurrentNavMesh)
         return; // no navigation here, or another single mesh came first
     context->m_oWorld.m_pCurrentNavMesh = &m_oMesh;
@@ -67,7 +68,7 @@ void qCBasicDetourNavMeshGo::OnEnterScene()
 void qCBasicDetourNavMeshGo::OnExitScene()
 {
     qCExtentGo::OnExitScene();
-    qCDetourSceneContext* context = FindDetourSceneContext(GetScene());
+    qCDetourSceneContext* context = FindDetourSceneContextOfSameType(GetScene());
     if (!context || context->m_oWorld.m_pCurrentNavMesh != &m_oMesh)
         return;
     context->m_oWorld.DestroyCrowd(m_pCrowd);

@@ -27,6 +27,16 @@
 
 namespace
 {
+// A context class derived from the Detour one: the single-mesh object looks for the class itself.
+class CDerivedSingleMeshContext : public qCDetourSceneContext
+{
+    Q_META_CLASS(CDerivedSingleMeshContext, 0x7E5C33B1u)
+};
+} // namespace
+Q_META_CLASS_REGISTER(CDerivedSingleMeshContext, qCDetourSceneContext, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
 
 class CBoxCounter : public qCImRenderer
 {
@@ -111,6 +121,21 @@ TEST_F(DetourNavMeshGo, WithoutNavigationInTheSceneNothingJoins)
     bare.AddLevel(&level, true);
     EXPECT_EQ(go->GetCrowd(), nullptr);
     bare.RemoveLevel(&level);
+}
+
+TEST_F(DetourNavMeshGo, OnlyTheDetourContextClassItselfTakesTheMesh)
+{
+    qCGameScene derived;
+    auto* context = derived.CreateContext<CDerivedSingleMeshContext>();
+    qCGameLevel level;
+    auto* go = new qCBasicDetourNavMeshGo();
+    ASSERT_TRUE(BuildSingleFloor(go->GetMesh(), 8.0f));
+    level.AddGameObject(go);
+    derived.AddLevel(&level, true);
+    EXPECT_EQ(context->m_oWorld.m_pCurrentNavMesh, nullptr);
+    EXPECT_EQ(go->GetCrowd(), nullptr);
+    derived.RemoveLevel(&level);
+    EXPECT_FALSE(context->m_oWorld.HasCrowds());
 }
 
 TEST_F(DetourNavMeshGo, EveryStoredMinorKeepsWhatItHoldsAndDefaultsTheRest)

@@ -133,6 +133,24 @@ TEST_F(DetourMarkArea, MovesFollowTheEntityWithoutApplying)
     EXPECT_EQ(m_pContext->m_oWorld.GetQueuedTiles().GetCount(), 4u) << "the scaled box reaches every tile";
 }
 
+TEST_F(DetourMarkArea, ACopyKeepsTheMarkInItsOwnFrame)
+{
+    qCEntityCpntDetourMarkArea* mark = Spawn();
+    mark->m_oMark.m_iPriority = 7;
+    const qCEntityCpntDetourMarkArea copy(*mark);
+    EXPECT_EQ(copy.m_oMark.m_oBox.m_v3Min, qCVec3(-4.5f, -1.0f, -4.5f));
+    EXPECT_EQ(copy.m_oMark.m_oBox.m_v3Max, qCVec3(4.5f, 1.0f, 4.5f));
+    EXPECT_EQ(copy.m_oMark.m_iPriority, 7);
+    EXPECT_EQ(copy.m_oMark.m_oValue.m_u8Flags, 0x01);
+    EXPECT_EQ(copy.m_oMark.m_oMask.m_u8Flags, 0x03);
+    EXPECT_FALSE(copy.m_oMark.m_bGrowByAgentRadius);
+    EXPECT_TRUE(copy.m_oMark.m_sName.IsEmpty());
+    EXPECT_FALSE(copy.m_oMark.IsLinked());
+    EXPECT_EQ(copy.m_m4Transform.GetTranslation(), qCVec3(4.0f, 0.0f, 4.0f));
+    // The original's frame goes with the original.
+    EXPECT_EQ(copy.m_oMark.m_pTransform, &copy.m_m4Transform);
+}
+
 // Every box a drawing hands the renderer, with its colour.
 class CBoxColours : public qCImRenderer
 {
