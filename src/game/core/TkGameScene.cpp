@@ -2217,7 +2217,8 @@ void qCTkGameScene::OpenShop()
         m_bShopWithoutPlayLogged = true;
         qLogInfo("Shop: not opened, no play state (the shop opens in play after New game, not with -skipmenus)");
     }
-    if (!play || play->GetChild() || play->GetPendingChild())
+    // A state only queued on the play state (a tutorial) waits: it follows once the shop closes.
+    if (!play || play->GetChild())
         return;
     auto* shop = new qCTkShopMenuGs();
     shop->SetScene(this);

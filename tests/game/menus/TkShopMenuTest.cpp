@@ -11,6 +11,7 @@
 #include "game/hud/TkTextModifiers.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
+#include "game/menus/TkTutorialGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
 #include "ui/toolkit/UILabel.h"
@@ -103,6 +104,29 @@ TEST_F(TkShopMenuTest, WithoutAPlayStateNoShopOpensAndTheReasonIsLoggedOnce)
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const CLogCapture::SLine& line) { return line.m_sText.find("Shop: not opened") != std::string::npos; }),
               1);
+}
+
+// A tutorial only queued on the play state does not keep the shop shut: the shop opens above play
+// and the tutorial follows once the shop has closed.
+TEST_F(TkShopMenuTest, AQueuedTutorialWaitsForTheShopInsteadOfRefusingIt)
+{
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    Scene().OnLevelEvent("TUTORIAL_0"_qs);
+    ASSERT_NE(dynamic_cast<qCTkTutorialGs*>(play->GetPendingChild()), nullptr);
+    Scene().OnLevelEvent("OPEN_SHOP"_qs);
+    qCTkShopMenuGs* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(play->GetChild(), shop);
+    Frames(2);
+    EXPECT_EQ(play->GetChild(), shop) << "the tutorial waits while the shop is open";
+    EXPECT_EQ(shop->GetChild(), nullptr);
+    shop->Close();
+    for (int frame = 0; frame < 200 && !dynamic_cast<qCTkTutorialGs*>(play->GetChild()); ++frame)
+        Frames(1);
+    EXPECT_EQ(Shop(), nullptr);
+    EXPECT_NE(dynamic_cast<qCTkTutorialGs*>(play->GetChild()), nullptr);
 }
 
 TEST_F(TkShopMenuTest, ABuyAfterTheConfirmationSpendsRecordsAndListsTheNextTier)
