@@ -350,7 +350,7 @@ bool qC2dGraphPanel::RemoveDraggedPlug()
     const bool input = node->GetInputs().IndexOf(plug, index);
     if (!input && !node->GetOutputs().IndexOf(plug, index))
         return false;
-    if (m_pListener && !m_pListener->CanRemovePlug(node, index, plug))
+    if (m_pListener && !m_pListener->CanRemovePlug(plug, index, plug))
         return false;
     // Any link still ending at it goes with it.
     while (qC2dGraphConnector* connector = m_pGraph->FindConnectorTo(plug))

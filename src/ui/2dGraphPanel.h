@@ -30,7 +30,8 @@ public:
     virtual void OnConnected(qC2dGraphConnector*) {}
     virtual void OnDisconnected(qI2dGraphPlug* /*from*/, qI2dGraphPlug* /*to*/) {}
     virtual void OnReserved0() {}
-    virtual bool CanRemovePlug(qI2dGraphNode* /*node*/, u32 /*index*/, qI2dGraphPlug*) { return true; }
+    // The plug, its index in its node's list, and the plug again.
+    virtual bool CanRemovePlug(qI2dGraphPlug* /*plug*/, u32 /*index*/, qI2dGraphPlug*) { return true; }
     virtual bool CanDeleteNode(qI2dGraphNode*) { return true; }
     virtual void OnNodeDoubleClicked(qI2dGraphNode*) {}
     virtual void OnNodesDeleted() {}

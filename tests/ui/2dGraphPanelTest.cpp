@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 TEST(GraphPanel, TakesItsParentsSizeLessTheMarginsWhenAdded)
 {
@@ -50,6 +51,13 @@ struct SListener : qI2dGraphPanelListener
     qC2dGraphConnector* m_pReplace = nullptr;
     bool m_bAllowDelete = true;
     std::string m_sCalls;
+    struct SRemoveAsked
+    {
+        qI2dGraphPlug* m_pPlug;
+        u32 m_uIndex;
+        qI2dGraphPlug* m_pAgain;
+    };
+    std::vector<SRemoveAsked> m_vRemoveAsked;
 
     bool CanConnect(qI2dGraphPlug*, qI2dGraphPlug*, qC2dGraphConnector** replaced) override
     {
@@ -59,6 +67,11 @@ struct SListener : qI2dGraphPanelListener
     void OnConnected(qC2dGraphConnector*) override { m_sCalls += "connected "; }
     void OnDisconnected(qI2dGraphPlug*, qI2dGraphPlug*) override { m_sCalls += "disconnected "; }
     bool CanDeleteNode(qI2dGraphNode*) override { return m_bAllowDelete; }
+    bool CanRemovePlug(qI2dGraphPlug* plug, u32 index, qI2dGraphPlug* again) override
+    {
+        m_vRemoveAsked.push_back({plug, index, again});
+        return true;
+    }
     void OnNodesMoved() override { m_sCalls += "moved "; }
     void OnPlugValueChanged(qI2dGraphPlug*) override { m_sCalls += "value "; }
     void OnPlugDropped(qI2dGraphPlug*) override { m_sCalls += "dropped "; }
@@ -241,8 +254,13 @@ TEST_F(GraphPanelTest, DeletesNodesLinksAndPlugs)
     m_oPanel.DeleteSelectionOrPlug();
     EXPECT_TRUE(m_oGraph.GetConnectors().IsEmpty());
     EXPECT_EQ(m_pB->GetInputs().GetCount(), inputs);
+    EXPECT_TRUE(m_oListener.m_vRemoveAsked.empty()) << "a linked input loses its link, not itself";
     m_oPanel.DeleteSelectionOrPlug();
     EXPECT_EQ(m_pB->GetInputs().GetCount(), inputs - 1);
+    ASSERT_EQ(m_oListener.m_vRemoveAsked.size(), 1u);
+    EXPECT_EQ(m_oListener.m_vRemoveAsked[0].m_pPlug, in);
+    EXPECT_EQ(m_oListener.m_vRemoveAsked[0].m_uIndex, 0u);
+    EXPECT_EQ(m_oListener.m_vRemoveAsked[0].m_pAgain, in);
 
     // The graph itself is never deleted; the listener may spare nodes.
     m_oPanel.SelectOnly(&m_oGraph);

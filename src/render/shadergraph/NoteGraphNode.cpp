@@ -42,4 +42,4 @@ void qCNoteGraphNode::_RegisterMembers(qIMetaClass* meta)
     Q_META_ATTRIBUTE(meta, qCNoteGraphNode, m_cDrawColor, 0);
 }
 
-Q_META_CLASS_REGISTER(qCNoteGraphNode, qI2dGraphNode, MetaClassOption_NoCopy, &qCNoteGraphNode::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCNoteGraphNode, qI2dGraphNode, MetaClassOption_None, &qCNoteGraphNode::_RegisterMembers)

@@ -75,8 +75,7 @@ TEST_F(GraphModelTest, GraphsAndNodesOfferNoMetaCopy)
     qCPixelShaderFxGraph graph;
     graph.AddNode(new qCShaderGraphNodeAddFloat);
     for (const char* name : {"qC2dGraph", "qCPixelShaderFxGraph", "qCPostFxGraph", "qCVertexShaderFxGraph",
-                             "qCShaderGraphNodeAddFloat", "qCShaderGraphNodeInverse", "qCFile2dGraphNode",
-                             "qCNoteGraphNode"})
+                             "qCShaderGraphNodeAddFloat", "qCShaderGraphNodeInverse", "qCFile2dGraphNode"})
     {
         const qIMetaClass* meta = FindMetaClassByName(name);
         ASSERT_NE(meta, nullptr) << name;

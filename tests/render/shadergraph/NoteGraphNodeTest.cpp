@@ -2,6 +2,7 @@
 #include "render/shadergraph/NodeLibrary.h"
 #include "render/shadergraph/ShaderEmit.h"
 
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"
 
@@ -87,4 +88,29 @@ TEST_F(NoteGraphNodeTest, ColourIsSavedFromVersionOneOneAndNotesWriteNoText)
     qCNoteGraphNode older;
     ASSERT_TRUE(LoadObjectFromTextString(&older, qCTString<qChar>(old.c_str()))) << old;
     EXPECT_EQ(older.GetColor(), qCColor(0.7f, 0.7f, 1.0f, 0.2f));
+}
+
+TEST_F(NoteGraphNodeTest, MetaClassCopiesANoteWithItsColourAndName)
+{
+    const auto* meta = static_cast<const qCMetaClass*>(qCNoteGraphNode::GetStaticMetaClass());
+    EXPECT_EQ(meta->GetTypeId(), 0x92CB325u);
+    EXPECT_TRUE(meta->CanConstruct());
+    ASSERT_TRUE(meta->CanCopy());
+
+    qC2dGraph graph;
+    auto* note = new qCNoteGraphNode;
+    graph.AddNode(note, "Lighting"_qs);
+    note->m_cDrawColor = qCColor(0.1f, 0.2f, 0.3f, 0.4f);
+    note->m_v2Position = qCVec2(32.0f, 48.0f);
+    note->m_v2Size = qCVec2(160.0f, 96.0f);
+
+    auto* copy = static_cast<qCNoteGraphNode*>(meta->CloneInstance(note));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetColor(), qCColor(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(copy->GetPosition(), qCVec2(32.0f, 48.0f));
+    EXPECT_EQ(copy->GetSize(), qCVec2(160.0f, 96.0f));
+    EXPECT_STREQ(copy->GetName().CStr(), "Lighting");
+    EXPECT_EQ(copy->GetOwnerGraph(), nullptr) << "a copy is in no graph";
+    EXPECT_EQ(graph.GetNodes().GetCount(), 1u);
+    meta->DeleteInstance(copy);
 }
