@@ -34,6 +34,12 @@ public:
     };
 
     qIHmGenerator() = default;
+    // A copy is attached to no map: its selectors join a list when the copy is attached.
+    qIHmGenerator(const qIHmGenerator& other)
+        : qISerializable(other), m_bEnabled(other.m_bEnabled), m_oLayerSelector(other.m_oLayerSelector),
+          m_sName(other.m_sName)
+    {
+    }
     ~qIHmGenerator() override = default;
 
     // Enabled; (1.1, always written) the layer selector in place; (1.2) the name.
