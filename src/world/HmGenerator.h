@@ -8,6 +8,7 @@
 #include "world/HmInputLayer.h"
 
 class qCImRenderer;
+struct qSGoDebugDrawParams;
 struct qSTime;
 
 // Refresh flags of a generation.
@@ -54,7 +55,8 @@ public:
     virtual void OnPositionChanged() {}
     virtual void Generate(const qSHmGenerateFlags& flags) = 0;
     virtual void Clear() = 0;
-    virtual void DebugDraw(qCImRenderer*) {}
+    // view: the height map's debug view.
+    virtual void DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&) {}
     virtual void GameUpdate(const qSTime&) {}
     virtual void SetVisible(bool) {}
     virtual u64 GetMemoryUsage() const { return 0; }
