@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 Q_META_CLASS_REGISTER(qC2dWatermark, qCNullClass, MetaClassOption_Abstract, nullptr)
 
@@ -32,54 +33,54 @@ bool AreWatermarksEnabled()
 qC2dWatermark::qC2dWatermark() = default;
 
 qC2dWatermark::qC2dWatermark(const qSWatermarkLayout& layout)
-    : m_vBoxMin(f32(layout.m_iLeft), f32(layout.m_iTop)), m_vBoxMax(f32(layout.m_iRight), f32(layout.m_iBottom)),
-      m_eHorizontalAnchor(layout.m_eAlignX), m_eVerticalAnchor(layout.m_eAlignY)
+    : m_aBox{layout.m_iLeft, layout.m_iTop, layout.m_iRight, layout.m_iBottom}, m_eAlignX(layout.m_eAlignX),
+      m_eAlignY(layout.m_eAlignY)
 {
 }
 
 qC2dWatermark::qC2dWatermark(const qC2dWatermark& other)
-    : qCTGlobalListNode<qC2dWatermark>(other), m_sText(other.m_sText), m_oTextParams(other.m_oTextParams),
-      m_vBoxMin(other.m_vBoxMin), m_vBoxMax(other.m_vBoxMax), m_eHorizontalAnchor(other.m_eHorizontalAnchor),
-      m_eVerticalAnchor(other.m_eVerticalAnchor), m_vBasePos(other.m_vBasePos), m_vPos(other.m_vPos),
-      m_bVisible(other.m_bVisible), m_bDirty(other.m_bDirty), m_vTextSize(other.m_vTextSize)
+    : qCTGlobalListNode<qC2dWatermark>(other), m_sText(other.m_sText), m_oStyle(other.m_oStyle),
+      m_aBox{other.m_aBox[0], other.m_aBox[1], other.m_aBox[2], other.m_aBox[3]}, m_eAlignX(other.m_eAlignX),
+      m_eAlignY(other.m_eAlignY), m_aOffset(other.m_aOffset), m_aPosition(other.m_aPosition),
+      m_bShown(other.m_bShown), m_bDirty(other.m_bDirty), m_vTextSize(other.m_vTextSize)
 {
-    m_oTextParams.m_pFilter = nullptr;
+    m_oStyle.m_pFilter = nullptr;
 }
 
 void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
 {
-    if (!m_bVisible)
+    if (!m_bShown)
         return;
     if (m_bDirty && font)
     {
         m_bDirty = false;
-        qSTextDrawStyle style = m_oTextParams;
-        style.m_eHorizontalAlign = u32(m_eHorizontalAnchor);
-        style.m_eVerticalAlign = u32(m_eVerticalAnchor);
-        qCFont::ComputeTextPosition(m_sText, m_vBoxMin.m_fX, m_vBoxMin.m_fY, m_vBoxMax.m_fX, m_vBoxMax.m_fY, *font,
-                                    style, m_vBasePos);
+        qSTextDrawStyle style = m_oStyle;
+        style.m_eHorizontalAlign = u32(m_eAlignX);
+        style.m_eVerticalAlign = u32(m_eAlignY);
+        qCFont::ComputeTextPosition(m_sText, f32(m_aBox[0]), f32(m_aBox[1]), f32(m_aBox[2]), f32(m_aBox[3]), *font,
+                                    style, m_aOffset);
         const qCTString<qChar>* measured = &m_sText;
         qCTString<> wrapped;
         qCTString<qCharW> work;
         if (style.m_bJustify)
-            measured = &qCFont::WrapText(wrapped, *font, m_sText, work, m_vBoxMax.m_fX - m_vBoxMin.m_fX, style.m_fSize);
+            measured = &qCFont::WrapText(wrapped, *font, m_sText, work, f32(m_aBox[2] - m_aBox[0]), style.m_fSize);
         qCFont::MeasureText(m_vTextSize, *font, measured->CStr(), style.m_fSize);
     }
     const qCUInt2 target = drawer.GetTargetSize();
     const f32 width = f32(target.m_uX);
     const f32 height = f32(target.m_uY);
-    if (m_eHorizontalAnchor == kAnchorNear)
-        m_vPos.m_fX = m_vBasePos.m_fX;
-    else if (m_eHorizontalAnchor == kAnchorFar)
-        m_vPos.m_fX = width + m_vBasePos.m_fX;
-    if (m_eVerticalAnchor == kAnchorNear)
-        m_vPos.m_fY = m_vBasePos.m_fY;
-    else if (m_eVerticalAnchor == kAnchorFar)
-        m_vPos.m_fY = height + m_vBasePos.m_fY;
+    if (m_eAlignX == kAnchorNear)
+        m_aPosition.m_fX = m_aOffset.m_fX;
+    else if (m_eAlignX == kAnchorFar)
+        m_aPosition.m_fX = width + m_aOffset.m_fX;
+    if (m_eAlignY == kAnchorNear)
+        m_aPosition.m_fY = m_aOffset.m_fY;
+    else if (m_eAlignY == kAnchorFar)
+        m_aPosition.m_fY = height + m_aOffset.m_fY;
     // A text anchored at the far edge would start at or beyond it: keep it on the target, as far
     // inside as its box's far side (a negative offset from that edge) says, off the window's rim.
-    f32 x = m_vPos.m_fX;
-    f32 y = m_vPos.m_fY;
+    f32 x = m_aPosition.m_fX;
+    f32 y = m_aPosition.m_fY;
     if (target.m_uX && target.m_uY)
     {
         const auto keepOn = [](f32 at, f32 extent, f32 size, bool far, f32 farSide) {
@@ -87,17 +88,17 @@ void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
                 return std::max(0.0f, at);
             return std::max(0.0f, extent - size + (far ? std::min(0.0f, farSide) : 0.0f));
         };
-        x = keepOn(x, width, m_vTextSize.m_fX, m_eHorizontalAnchor == kAnchorFar, m_vBoxMax.m_fX);
-        y = keepOn(y, height, m_vTextSize.m_fY, m_eVerticalAnchor == kAnchorFar, m_vBoxMax.m_fY);
+        x = keepOn(x, width, m_vTextSize.m_fX, m_eAlignX == kAnchorFar, f32(m_aBox[2]));
+        y = keepOn(y, height, m_vTextSize.m_fY, m_eAlignY == kAnchorFar, f32(m_aBox[3]));
     }
-    drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oTextParams.m_cColor);
+    drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oStyle.m_cColor);
 }
 
 void ShowAllWatermarks(bool shown)
 {
     if (qC2dWatermark::GlobalList* list = qC2dWatermark::GetGlobalList())
         for (qC2dWatermark* watermark : *list)
-            watermark->m_bVisible = shown;
+            watermark->m_bShown = shown;
 }
 
 void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font)
@@ -130,19 +131,18 @@ bool SyncEngineWatermarks(qIEngine& engine)
             watermark.SetText(text.m_sText);
             text.m_bChanged = false;
         }
-        const qCVec2 boxMin(text.m_afFirst[0], text.m_afFirst[1]);
-        const qCVec2 boxMax(text.m_afSecond[0], text.m_afSecond[1]);
-        if (!(boxMin == watermark.m_vBoxMin) || !(boxMax == watermark.m_vBoxMax) ||
-            text.m_aiCodes[0] != watermark.m_eHorizontalAnchor || text.m_aiCodes[1] != watermark.m_eVerticalAnchor)
+        const i32 box[4] = {i32(text.m_afFirst[0]), i32(text.m_afFirst[1]), i32(text.m_afSecond[0]),
+                            i32(text.m_afSecond[1])};
+        if (std::memcmp(box, watermark.m_aBox, sizeof(box)) != 0 || text.m_aiCodes[0] != watermark.m_eAlignX ||
+            text.m_aiCodes[1] != watermark.m_eAlignY)
         {
-            watermark.m_vBoxMin = boxMin;
-            watermark.m_vBoxMax = boxMax;
-            watermark.m_eHorizontalAnchor = text.m_aiCodes[0];
-            watermark.m_eVerticalAnchor = text.m_aiCodes[1];
+            std::memcpy(watermark.m_aBox, box, sizeof(box));
+            watermark.m_eAlignX = text.m_aiCodes[0];
+            watermark.m_eAlignY = text.m_aiCodes[1];
             watermark.m_bDirty = true;
         }
-        watermark.m_oTextParams.m_cColor = text.m_oColor;
-        watermark.m_bVisible = text.m_bVisible;
+        watermark.m_oStyle.m_cColor = text.m_oColor;
+        watermark.m_bShown = text.m_bVisible;
         anyVisible = anyVisible || text.m_bVisible;
     }
     return anyVisible;

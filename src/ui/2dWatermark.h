@@ -56,14 +56,16 @@ public:
     }
 
     qCTString<> m_sText;
-    qSTextDrawStyle m_oTextParams;
-    qCVec2 m_vBoxMin;
-    qCVec2 m_vBoxMax;
-    i32 m_eHorizontalAnchor = kAnchorCentre;
-    i32 m_eVerticalAnchor = kAnchorCentre;
-    qCVec2 m_vBasePos;
-    qCVec2 m_vPos;
-    bool m_bVisible = false;
+    qSTextDrawStyle m_oStyle;
+    // Left, top, right, bottom.
+    i32 m_aBox[4] = {0, 0, 0, 0};
+    i32 m_eAlignX = kAnchorCentre;
+    i32 m_eAlignY = kAnchorCentre;
+    // The text's place in the box, measured when dirty.
+    qCVec2 m_aOffset;
+    // Where the last draw put it.
+    qCVec2 m_aPosition;
+    bool m_bShown = false;
     bool m_bDirty = true;
     // The text's measured size at the last base position (keeps it inside the target).
     qCVec2 m_vTextSize;

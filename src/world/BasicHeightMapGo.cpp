@@ -365,7 +365,7 @@ void qCBasicHeightMapGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPa
     qCPosRotGo::DebugDraw(renderer, params);
     for (qIHmGenerator* generator : m_vpGenerators)
         if (generator->IsEnabled())
-            generator->DebugDraw(renderer);
+            generator->DebugDraw(renderer, params);
 }
 
 void qCBasicHeightMapGo::GetDebugBox(qCOBox3& out) const

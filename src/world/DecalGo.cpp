@@ -368,7 +368,7 @@ void qCDecalGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& par
         return;
     qSImDrawParams draw(params.GetColor());
     const qCVec3 axis = m_m4World.GetRow(2);
-    renderer->DrawLine(m_v3Position, m_v3Position + axis * m_fDepth, draw);
+    renderer->DrawArrow(m_v3Position, m_v3Position + axis * m_fDepth, m_fDepth * 0.3f, draw);
     const bool selected = params.m_abRequests[0];
     const bool wire = (params.m_abRequests[1] || params.m_abRequests[2]) && qIDebugDrawFlags::IsOn(kMeshWireframeFlag);
     if (!selected && !wire)

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-Q_META_CLASS_REGISTER(qCHeightMapGrassTiledGenerator, qIHmGeneratorTiledGeometry, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCHeightMapGrassTiledGenerator, qIHmGeneratorTiledGeometry, MetaClassOption_None,
                       [](qIMetaClass* meta) {
                           static_cast<qCMetaClass*>(meta)->SetVersion(qCHeightMapGrassTiledGenerator::kVersionMajor,
                                                                       qCHeightMapGrassTiledGenerator::kVersionMinor);

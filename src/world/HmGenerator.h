@@ -8,6 +8,7 @@
 #include "world/HmInputLayer.h"
 
 class qCImRenderer;
+struct qSGoDebugDrawParams;
 struct qSTime;
 
 // Refresh flags of a generation.
@@ -34,6 +35,12 @@ public:
     };
 
     qIHmGenerator() = default;
+    // A copy is attached to no map: its selectors join a list when the copy is attached.
+    qIHmGenerator(const qIHmGenerator& other)
+        : qISerializable(other), m_bEnabled(other.m_bEnabled), m_oLayerSelector(other.m_oLayerSelector),
+          m_sName(other.m_sName)
+    {
+    }
     ~qIHmGenerator() override = default;
 
     // Enabled; (1.1, always written) the layer selector in place; (1.2) the name.
@@ -48,7 +55,8 @@ public:
     virtual void OnPositionChanged() {}
     virtual void Generate(const qSHmGenerateFlags& flags) = 0;
     virtual void Clear() = 0;
-    virtual void DebugDraw(qCImRenderer*) {}
+    // view: the height map's debug view.
+    virtual void DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&) {}
     virtual void GameUpdate(const qSTime&) {}
     virtual void SetVisible(bool) {}
     virtual u64 GetMemoryUsage() const { return 0; }

@@ -1,6 +1,7 @@
 #include "world/HmGeneratorPhysicTerrain.h"
 
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
@@ -290,10 +291,10 @@ void qCHmGeneratorPhysicTerrain::SetVisible(bool visible)
         m_pTerrain->SetActive(visible);
 }
 
-void qCHmGeneratorPhysicTerrain::DebugDraw(qCImRenderer* renderer)
+void qCHmGeneratorPhysicTerrain::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& view)
 {
     // Drawn only while the physics debug flag is on, like every other collision view.
     if (!m_bDebugDraw || !m_pTerrain || !renderer || !qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
         return;
-    m_pTerrain->DebugDraw(renderer, qSImDrawParams::GetDefault());
+    m_pTerrain->DebugDraw(renderer, view.m_oDrawParams);
 }

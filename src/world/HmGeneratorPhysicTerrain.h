@@ -33,7 +33,7 @@ public:
     void Clear() override;
     void OnPositionChanged() override;
     void SetVisible(bool visible) override;
-    void DebugDraw(qCImRenderer* renderer) override;
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& view) override;
     u64 GetMemoryUsage() const override { return u64(m_vfHeights.GetCapacity()) * 4u; }
 
     // t = h x 163.835, rounded half up by its fraction, as i16 (saturated).

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-Q_META_CLASS_REGISTER(qCHmGeneratorTileGeom, qIHmGeneratorTiledGeometry, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
+Q_META_CLASS_REGISTER(qCHmGeneratorTileGeom, qIHmGeneratorTiledGeometry, MetaClassOption_None, [](qIMetaClass* meta) {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCHmGeneratorTileGeom::kVersionMajor, qCHmGeneratorTileGeom::kVersionMinor);
     meta->SetLabel("Tiled geometry"_qs);
 })

@@ -19,8 +19,8 @@ Q_META_CLASS_REGISTER(qIHmGeneratorTiledGeometry, qIHmGenerator, MetaClassOption
 })
 
 qSHmGeometryTile::qSHmGeometryTile(const qSHmGeometryTile& other)
-    : m_iRevealCount(other.m_iRevealCount), m_oMesh(other.m_oMesh), m_bCreated(other.m_bCreated),
-      m_bBuilt(other.m_bBuilt), m_uMaterial(other.m_uMaterial), m_bVisible(other.m_bVisible)
+    : m_iRevealCount(other.m_iRevealCount), m_oMesh(other.m_oMesh), m_bBuilt(other.m_bBuilt),
+      m_uMaterial(other.m_uMaterial)
 {
     for (u32 i = 0; i < 4; ++i)
     {
@@ -93,6 +93,16 @@ void qIHmGeneratorTiledGeometry::OnExitScene()
 {
     m_oMaterial.Release();
     m_oSecondMaterial.Release();
+}
+
+qIHmGeneratorTiledGeometry::qIHmGeneratorTiledGeometry(const qIHmGeneratorTiledGeometry& other)
+    : qIHmGenerator(other), m_oMaterial(other.m_oMaterial), m_oSecondMaterial(other.m_oSecondMaterial),
+      m_v2Split(other.m_v2Split), m_fCutHeight(other.m_fCutHeight), m_fSlopeLimit(other.m_fSlopeLimit),
+      m_bStaticBuffers(other.m_bStaticBuffers), m_uTileSize(other.m_uTileSize),
+      m_uTilesPerSide(other.m_uTilesPerSide), m_bVisible(other.m_bVisible)
+{
+    for (const qSHmGeometryTile& tile : other.m_vTiles)
+        m_vTiles.Append(tile);
 }
 
 qIHmGeneratorTiledGeometry::~qIHmGeneratorTiledGeometry()

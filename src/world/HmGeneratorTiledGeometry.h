@@ -61,6 +61,9 @@ public:
     static constexpr u32 kMaxTilesPerSide = 256;
 
     qIHmGeneratorTiledGeometry() = default;
+    // The stored form (tiles with their built meshes); no render objects and no material
+    // instances, made again when the copy generates.
+    qIHmGeneratorTiledGeometry(const qIHmGeneratorTiledGeometry& other);
     ~qIHmGeneratorTiledGeometry() override;
 
     // The generator part; material; (1.1) static buffers (false for files up to 1.1); (1.3)

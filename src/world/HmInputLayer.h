@@ -268,6 +268,11 @@ public:
     static constexpr u32 kNone = 0xFFFFFFFFu;
 
     qCHmInputLayerSelector() = default;
+    // A copy takes the choice only: it joins its own owner's list when that owner is attached.
+    qCHmInputLayerSelector(const qCHmInputLayerSelector& other)
+        : qISerializable(other), m_uLayerIndex(other.m_uLayerIndex), m_uChannel(other.m_uChannel)
+    {
+    }
 
     // Index, then channel.
     bool Serialize(qISerializer& s) override;

@@ -63,32 +63,32 @@ TEST_F(C2dWatermarkTest, AnchorsPlaceTheTextFromTheirEdgeAndFollowIt)
     struct qSCase
     {
         i32 m_aAnchors[2];
-        qCVec2 m_vBoxMin, m_vBoxMax;
+        i32 m_aBox[4];
         qCInt2 m_vAt320x180, m_vAt640x360;
     };
     const qSCase cases[] = {
         // 200 pixels left of the right edge, 8 below the top.
-        {{2, 0}, {-200.0f, 8.0f}, {-100.0f, 8.0f}, {120, 8}, {440, 8}},
+        {{2, 0}, {-200, 8, -100, 8}, {120, 8}, {440, 8}},
         // From the top left: where the box starts.
-        {{0, 0}, {5.0f, 6.0f}, {100.0f, 100.0f}, {5, 6}, {5, 6}},
+        {{0, 0}, {5, 6, 100, 100}, {5, 6}, {5, 6}},
         // Bottom alignment in a box whose y grows upwards (0 .. -40): the mirrored formula
         // -40 + line height - (base - line height).
-        {{0, 2}, {4.0f, 0.0f}, {100.0f, -40.0f}, {4, 180 - 40 + 16 - 3}, {4, 360 - 40 + 16 - 3}},
+        {{0, 2}, {4, 0, 100, -40}, {4, 180 - 40 + 16 - 3}, {4, 360 - 40 + 16 - 3}},
         // The engine's build text: placed beyond the far edges, it is kept on the target as far
         // inside as the box's far side, 8 pixels from the right and the bottom, off the rim.
-        {{2, 2}, {0.0f, 0.0f}, {-8.0f, -8.0f}, {320 - 8 - 20, 180 - 8 - 16}, {640 - 8 - 20, 360 - 8 - 16}},
+        {{2, 2}, {0, 0, -8, -8}, {320 - 8 - 20, 180 - 8 - 16}, {640 - 8 - 20, 360 - 8 - 16}},
         // The FPS text: 8 pixels from the right edge, at the top.
-        {{2, 0}, {0.0f, 0.0f}, {-8.0f, 8.0f}, {320 - 8 - 20, 0}, {640 - 8 - 20, 0}},
+        {{2, 0}, {0, 0, -8, 8}, {320 - 8 - 20, 0}, {640 - 8 - 20, 0}},
     };
     for (const qSCase& c : cases)
     {
         qC2dWatermark watermark;
         watermark.SetText("ab"_qs);
-        watermark.m_eHorizontalAnchor = c.m_aAnchors[0];
-        watermark.m_eVerticalAnchor = c.m_aAnchors[1];
-        watermark.m_vBoxMin = c.m_vBoxMin;
-        watermark.m_vBoxMax = c.m_vBoxMax;
-        watermark.m_bVisible = true;
+        watermark.m_eAlignX = c.m_aAnchors[0];
+        watermark.m_eAlignY = c.m_aAnchors[1];
+        for (u32 i = 0; i < 4; ++i)
+            watermark.m_aBox[i] = c.m_aBox[i];
+        watermark.m_bShown = true;
         m_oDrawer.m_vTexts.clear();
         m_oDrawer.m_vSize = qCUInt2(320, 180);
         DrawOne(watermark);
@@ -105,12 +105,12 @@ TEST_F(C2dWatermarkTest, ALayoutAnchoredAtTheBottomStaysAboveItOnResize)
 {
     qC2dWatermark watermark(qSWatermarkLayout{4, 0, 100, -40, 0, 2});
     EXPECT_TRUE(watermark.m_sText.IsEmpty());
-    EXPECT_FALSE(watermark.m_bVisible);
+    EXPECT_FALSE(watermark.m_bShown);
     EXPECT_TRUE(watermark.m_bDirty);
-    EXPECT_EQ(watermark.m_oTextParams.m_cColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(watermark.m_oStyle.m_cColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
     ASSERT_NE(GetWatermarkList(), nullptr);
     watermark.SetText("ab"_qs);
-    watermark.m_bVisible = true;
+    watermark.m_bShown = true;
     m_oDrawer.m_vTexts.clear();
     for (u32 height : {180u, 360u})
     {
@@ -126,13 +126,12 @@ TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
 {
     qC2dWatermark watermark;
     watermark.SetText("a"_qs);
-    watermark.m_eHorizontalAnchor = 0;
-    watermark.m_eVerticalAnchor = 2;
-    watermark.m_vBoxMin = qCVec2(0.0f, 0.0f);
-    watermark.m_vBoxMax = qCVec2(100.0f, 100.0f);
+    watermark.m_eAlignX = 0;
+    watermark.m_eAlignY = 2;
+    watermark.m_aBox[2] = watermark.m_aBox[3] = 100;
     DrawOne(watermark);
     EXPECT_TRUE(m_oDrawer.m_vTexts.empty()) << "invisible";
-    watermark.m_bVisible = true;
+    watermark.m_bShown = true;
     DrawOne(watermark);
     ASSERT_EQ(m_oDrawer.m_vTexts.size(), 1u);
     const qCInt2 first = m_oDrawer.m_vTexts[0].m_vPos;
@@ -149,8 +148,8 @@ TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
     // Centred anchors keep the stored drawing position.
     qC2dWatermark centred;
     centred.SetText("b"_qs);
-    centred.m_bVisible = true;
-    centred.m_vPos = qCVec2(12.0f, 34.0f);
+    centred.m_bShown = true;
+    centred.m_aPosition = qCVec2(12.0f, 34.0f);
     DrawOne(centred);
     EXPECT_EQ(m_oDrawer.m_vTexts.back().m_vPos, qCInt2(12, 34));
 
@@ -171,16 +170,16 @@ TEST_F(C2dWatermarkTest, ACopyIsLiveAndLeavesTheFilterBehind)
     qITextDrawRectModifier filter;
     qC2dWatermark original;
     original.SetText("ab"_qs);
-    original.m_oTextParams.m_pFilter = &filter;
-    original.m_oTextParams.m_fSize = 2.0f;
-    original.m_bVisible = true;
+    original.m_oStyle.m_pFilter = &filter;
+    original.m_oStyle.m_fSize = 2.0f;
+    original.m_bShown = true;
     const u32 before = qC2dWatermark::GetGlobalList()->GetCount();
     {
         qC2dWatermark copy(original);
         EXPECT_EQ(qC2dWatermark::GetGlobalList()->GetCount(), before + 1);
-        EXPECT_EQ(copy.m_oTextParams.m_pFilter, nullptr);
-        EXPECT_EQ(copy.m_oTextParams.m_fSize, 2.0f);
-        EXPECT_TRUE(copy.m_bVisible);
+        EXPECT_EQ(copy.m_oStyle.m_pFilter, nullptr);
+        EXPECT_EQ(copy.m_oStyle.m_fSize, 2.0f);
+        EXPECT_TRUE(copy.m_bShown);
         EXPECT_EQ(std::string(copy.m_sText.CStr()), "ab");
     }
     EXPECT_EQ(qC2dWatermark::GetGlobalList()->GetCount(), before);
@@ -194,11 +193,11 @@ TEST(Watermark, TheOverlayHookHandsTheEngineTheShowingOfEveryWatermark)
     {
         qC2dWatermark first;
         qC2dWatermark second;
-        second.m_bVisible = true;
+        second.m_bShown = true;
         GetEngineServiceCalls().m_pShowAllWatermarks(true);
-        EXPECT_TRUE(first.m_bVisible && second.m_bVisible);
+        EXPECT_TRUE(first.m_bShown && second.m_bShown);
         GetEngineServiceCalls().m_pShowAllWatermarks(false);
-        EXPECT_FALSE(first.m_bVisible || second.m_bVisible);
+        EXPECT_FALSE(first.m_bShown || second.m_bShown);
     }
     EngineOverlayHook(false);
     EXPECT_EQ(GetEngineServiceCalls().m_pShowAllWatermarks, nullptr);

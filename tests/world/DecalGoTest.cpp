@@ -499,7 +499,37 @@ public:
         m_vAt.push_back(position);
     }
     void DrawMeshBuffer(qCMeshBuffer*, const qSImDrawParams&) override { ++m_uMeshes; }
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams&) override
+    {
+        m_vArrows.push_back({from, to, headSize});
+    }
+    struct SArrow
+    {
+        qCVec3 m_v3From, m_v3To;
+        f32 m_fHead;
+    };
+    std::vector<SArrow> m_vArrows;
 };
+
+// The projection axis, from the position to the depth along Z, marked by a head of 30 % of the
+// depth, selected or not.
+TEST_F(DecalTest, TheProjectionAxisIsMarkedAtThirtyPercentOfTheDepth)
+{
+    qCDecalGo decal;
+    PlaceAbove(decal);
+    for (bool selected : {false, true})
+    {
+        qSGoDebugDrawParams params;
+        params.m_abRequests[0] = selected;
+        CDecalDrawRecorder recorder;
+        decal.DebugDraw(&recorder, params);
+        ASSERT_EQ(recorder.m_vArrows.size(), 1u) << selected;
+        const CDecalDrawRecorder::SArrow& arrow = recorder.m_vArrows[0];
+        EXPECT_NEAR(arrow.m_v3From.GetDistance(qCVec3(0.0f, 1.0f, 0.0f)), 0.0f, 1e-5f);
+        EXPECT_NEAR(arrow.m_v3To.GetDistance(qCVec3(0.0f, -2.0f, 0.0f)), 0.0f, 1e-5f);
+        EXPECT_NEAR(arrow.m_fHead, 0.9f, 1e-5f);
+    }
+}
 
 // Not selected, asked for by one of the two other requests and under "Mesh Wireframe" (0x0FC31340):
 // the triangle count a quarter unit behind the decal, against its projection axis.

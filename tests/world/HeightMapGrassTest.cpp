@@ -134,6 +134,29 @@ TEST_F(HeightMapGrassTest, TileCountFollowsTheDensity)
     EXPECT_LE(roots.GetNbVertices(), 1000u);
 }
 
+// A copy made through the meta class takes the settings and generates on its own map.
+TEST_F(HeightMapGrassTest, AMetaCopyGeneratesOnItsOwnMap)
+{
+    qCBasicHeightMapGo map;
+    qCHeightMapGrassTiledGenerator* grass = MakeGrass(map, 255);
+    grass->Generate(qSHmGenerateFlags{true, false});
+    qIMetaClass* meta = qCHeightMapGrassTiledGenerator::GetStaticMetaClass();
+    auto* copy = static_cast<qCHeightMapGrassTiledGenerator*>(meta->CloneInstance(grass));
+    ASSERT_NE(copy, nullptr) << "copyable through its meta class";
+    EXPECT_EQ(copy->m_oGrassSettings.m_uSeed, 77u);
+    EXPECT_EQ(copy->m_oMaskSelector.m_uLayerIndex, 1u);
+    qCBasicHeightMapGo other;
+    MakeGrass(other, 255);
+    other.AddGenerator(copy);
+    copy->Generate(qSHmGenerateFlags{true, false});
+    ASSERT_EQ(copy->GetTileCount(), grass->GetTileCount());
+    for (u32 i = 0; i < copy->GetTileCount(); ++i)
+    {
+        EXPECT_TRUE(copy->GetTile(i).m_bCreated);
+        EXPECT_EQ(copy->GetTile(i).m_oMesh.GetNbVertices(), grass->GetTile(i).m_oMesh.GetNbVertices());
+    }
+}
+
 // The layout of 1.0: no floor parameter names, no colour switch.
 class COldGrass : public qCHeightMapGrassTiledGenerator
 {

@@ -64,15 +64,21 @@ protected:
     qCHmGeneratorTileMesh* m_pTiles = nullptr;
 };
 
-// Counts the lines drawn.
+// Counts the lines drawn, and those drawn without the depth test.
 class CLineCounter : public qCImRenderer
 {
 public:
     u32 m_uLines = 0;
-    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+    u32 m_uOverDrawn = 0;
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
+    {
+        ++m_uLines;
+        m_uOverDrawn += params.m_bDepthTest ? 0u : 1u;
+    }
 };
 
-// The terrain's own switch and the physics debug flag (0x015060FD) must both be on.
+// The terrain's own switch and the physics debug flag (0x015060FD) must both be on; it draws with
+// the height map's view's draw parameters.
 TEST_P(HeightMapPhysicsTest, TheTerrainDrawsUnderItsSwitchAndThePhysicsFlag)
 {
     m_oScene.Enter();
@@ -93,8 +99,11 @@ TEST_P(HeightMapPhysicsTest, TheTerrainDrawsUnderItsSwitchAndThePhysicsFlag)
             m_pTerrain->m_bDebugDraw = c.m_bSwitch;
             flags.SetFlagActive(0x015060FDu, c.m_bFlag);
             CLineCounter lines;
-            m_pTerrain->DebugDraw(&lines);
+            qSGoDebugDrawParams view;
+            view.m_oDrawParams.m_bDepthTest = false;
+            m_pMap->DebugDraw(&lines, view);
             EXPECT_EQ(lines.m_uLines > 0, c.m_bDrawn) << c.m_bSwitch << c.m_bFlag;
+            EXPECT_EQ(lines.m_uOverDrawn, lines.m_uLines);
         }
     }
     qIDebugDrawFlags::SetCurrent(before);

@@ -1,5 +1,5 @@
 // Scattered geometry over a height map: the per-tile sequence, the mask's keep chance, scale and
-// yaw draws, the tile count and the stored versions.
+// yaw draws, the tile count, the meta copy and the stored versions.
 #include "world/HmGeneratorTileGeom.h"
 
 #include "game_objects/RoundTripTestSupport.h"
@@ -244,6 +244,44 @@ TEST_F(TileGeomTest, NothingToScatter)
     ASSERT_EQ(generator->GetTileCount(), 256u * 256u);
     EXPECT_TRUE(log.Contains("candidates; 244 are drawn")) << log.Text();
     EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+}
+
+// A copy made through the meta class keeps the settings and the built tile meshes, but no render
+// objects: its own map generates them, and both generators go without touching the other's.
+TEST_F(TileGeomTest, AMetaCopyKeepsTheBuiltTilesAndMakesItsOwnObjects)
+{
+    qCBasicHeightMapGo map;
+    qCHmGeneratorTileGeom* generator = MakeMap(map, 255, 4.0f);
+    generator->m_oMaskSelector.m_uChannel = 0;
+    generator->Generate(qSHmGenerateFlags{true, false});
+    ASSERT_GE(generator->GetTileCount(), 1u);
+    ASSERT_TRUE(generator->GetTile(0).m_bCreated);
+    qIMetaClass* meta = qCHmGeneratorTileGeom::GetStaticMetaClass();
+    auto* copy = static_cast<qCHmGeneratorTileGeom*>(meta->CloneInstance(generator));
+    ASSERT_NE(copy, nullptr) << "copyable through its meta class";
+    EXPECT_EQ(copy->m_fDensity, 4.0f);
+    EXPECT_EQ(copy->m_oMaskSelector.m_uLayerIndex, 1u);
+    EXPECT_EQ(copy->GetHeightMap(), nullptr);
+    ASSERT_EQ(copy->GetTileCount(), generator->GetTileCount());
+    for (u32 i = 0; i < copy->GetTileCount(); ++i)
+    {
+        const qSHmGeometryTile& tile = copy->GetTile(i);
+        EXPECT_FALSE(tile.m_bCreated);
+        EXPECT_EQ(tile.m_pObject, nullptr);
+        EXPECT_EQ(tile.m_pNode, nullptr);
+        EXPECT_TRUE(tile.m_bBuilt);
+        EXPECT_EQ(tile.m_oMesh.GetNbVertices(), generator->GetTile(i).m_oMesh.GetNbVertices());
+    }
+    {
+        qCBasicHeightMapGo other;
+        MakeMap(other, 255, 4.0f);
+        other.AddGenerator(copy);
+        copy->Generate(qSHmGenerateFlags{false, false});
+        for (u32 i = 0; i < copy->GetTileCount(); ++i)
+            EXPECT_TRUE(copy->GetTile(i).m_bCreated);
+    }
+    generator->Generate(qSHmGenerateFlags{true, false});
+    EXPECT_TRUE(generator->GetTile(0).m_bCreated);
 }
 
 // The layout of 1.0: no ranges.

@@ -88,32 +88,26 @@ void qCScheduledVfxSettings::ApplyTo(qCScheduledVfx& effect, i32 loopMode) const
         effect.m_bLoop = loopMode == qCScheduledVfx::Loop_On;
     effect.m_fRandomRange = m_fRandBetweenLoop;
     effect.m_fBaseDuration = cine.m_fDuration;
+    // One instance per entry, in order: an entry whose runtime could not be built has none, so
+    // the pool's index need not be the entry's.
     const qCVisualEffectRtPool& runtimes = effect.GetRuntimes();
+    qCTVector<qIVisualEffect*> effects;
+    for (u32 e = 0; e < m_oSetting.GetCount(); ++e)
+    {
+        qIVisualEffect* found = nullptr;
+        for (u32 i = 0; i < runtimes.GetCount() && !found; ++i)
+            if (runtimes.Get(i)->GetSettings() == m_oSetting.GetSettings(e))
+                found = runtimes.Get(i);
+        effects.Append(found);
+    }
     for (qICineBloc* bloc : cine.m_vpBlocs)
     {
         if (!bloc)
             continue;
         if (bloc->GetTypeId() == qCVfxEventCineBloc::kTypeId)
-        {
             static_cast<qCVfxEventCineBloc*>(bloc)->SetListener(&effect);
-            continue;
-        }
-        if (bloc->GetTypeId() != qCVfxControlCineBloc::kTypeId)
-            continue;
-        auto* control = static_cast<qCVfxControlCineBloc*>(bloc);
-        control->SetEffect(nullptr);
-        const i32 index = FindEntry(control->m_sVfxName);
-        if (index < 0)
-            continue;
-        // The runtime that follows the entry: an entry whose runtime could not be built has none,
-        // so the pool's index need not be the entry's.
-        const qIRsSettings* entry = m_oSetting.GetSettings(u32(index));
-        for (u32 i = 0; i < runtimes.GetCount(); ++i)
-            if (runtimes.Get(i)->GetSettings() == entry)
-            {
-                control->SetEffect(runtimes.Get(i));
-                break;
-            }
+        else if (bloc->GetTypeId() == qCVfxControlCineBloc::kTypeId)
+            static_cast<qCVfxControlCineBloc*>(bloc)->ResolveEffect(m_oSetting, effects);
     }
 }
 

@@ -87,6 +87,23 @@ void qCVfxControlCineBloc::OnStop(const qSTime&)
         m_pEffect->Stop(false);
 }
 
+void qCVfxControlCineBloc::ResolveEffect(const qCVisualEffectSettings& group,
+                                         const qCTVector<qIVisualEffect*>& effects)
+{
+    m_pEffect = nullptr;
+    if (m_sVfxName.IsEmpty())
+        return;
+    for (u32 i = 0; i < group.GetCount(); ++i)
+    {
+        const auto* entry = static_cast<const qIVisualEffectSetting*>(group.GetSettings(i));
+        if (entry && entry->m_sName == m_sVfxName)
+        {
+            m_pEffect = i < effects.GetCount() ? effects[i] : nullptr;
+            return;
+        }
+    }
+}
+
 void qCVfxControlCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
 {
     (void)pass;

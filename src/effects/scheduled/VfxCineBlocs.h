@@ -9,6 +9,7 @@ class qCCheckReport;
 class qIBase;
 class qIGameNamedEventReceiver;
 class qIVisualEffect;
+class qCVisualEffectSettings;
 
 class qCVfxEventCineBloc : public qIInstantCineBloc
 {
@@ -54,6 +55,9 @@ public:
     // A warning attached to object when the VFX name is empty, in every pass.
     void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
 
+    // Binds the effect of the first entry of group named as this bloc: effects holds one instance
+    // per entry, in the group's order (null for an entry without one). No name or no match: none.
+    void ResolveEffect(const qCVisualEffectSettings& group, const qCTVector<qIVisualEffect*>& effects);
     void SetEffect(qIVisualEffect* effect) { m_pEffect = effect; }
     qIVisualEffect* GetEffect() const { return m_pEffect; }
 

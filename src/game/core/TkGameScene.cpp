@@ -439,10 +439,10 @@ bool qCTkGameScene::MakeDebugLines()
     for (u32 i = 0; i < kDebugLineCount; ++i)
     {
         qC2dWatermark& line = m_aoDebugWatermarks[i];
-        line.m_vBoxMin = qCVec2(10.0f, f32(kRows[i]));
-        line.m_vBoxMax = qCVec2(10.0f, f32(kRows[i]));
-        line.m_eHorizontalAnchor = qC2dWatermark::kAnchorNear;
-        line.m_eVerticalAnchor = qC2dWatermark::kAnchorNear;
+        line.m_aBox[0] = line.m_aBox[2] = 10;
+        line.m_aBox[1] = line.m_aBox[3] = kRows[i];
+        line.m_eAlignX = qC2dWatermark::kAnchorNear;
+        line.m_eAlignY = qC2dWatermark::kAnchorNear;
         line.m_bDirty = true;
     }
     return true;
@@ -782,7 +782,7 @@ void qCTkGameScene::StartGame()
     m_oMessageBox.Init(this, dynamic_cast<qCTkGame*>(GetGame()), HasDeveloperFeatures());
     if (HasDeveloperFeatures())
         for (qC2dWatermark& line : m_aoDebugWatermarks)
-            line.m_bVisible = true;
+            line.m_bShown = true;
     m_bHasCameraDirection = false;
     m_pPlayTime = m_pProgressionContext ? m_pProgressionContext->GetPlayTimeCounter() : nullptr;
     m_fRespawnCountdown = -1.0f;
@@ -797,7 +797,7 @@ void qCTkGameScene::StopGame()
     if (HasDeveloperFeatures())
         for (u32 i = 0; i < kDebugLineCount; ++i)
             if (i != 3)
-                m_aoDebugWatermarks[i].m_bVisible = false;
+                m_aoDebugWatermarks[i].m_bShown = false;
     if (m_pInputContext)
         m_pInputContext->StopInputs();
     if (m_oMessageBox.IsLoaded())
@@ -2116,7 +2116,7 @@ void qCTkGameScene::FillDebugLines()
     {
         m_aoDebugWatermarks[i].SetText(m_asDebugLines[i]);
         // Lines 1 and 2 only with a player and a camera.
-        m_aoDebugWatermarks[i].m_bVisible = i >= 2 || !m_asDebugLines[i].IsEmpty();
+        m_aoDebugWatermarks[i].m_bShown = i >= 2 || !m_asDebugLines[i].IsEmpty();
     }
 }
 

@@ -236,8 +236,12 @@ qCTkEntityCpntPlatformController::qCTkEntityCpntPlatformController(const qCTkEnt
       m_fWaitTimer(other.m_fWaitTimer), m_v3Start(other.m_v3Start), m_v3End(other.m_v3End),
       m_v3Current(other.m_v3Current), m_fProgress(other.m_fProgress), m_qInitialRotation(other.m_qInitialRotation),
       m_fCurrentAngle(other.m_fCurrentAngle), m_fTargetAngle(other.m_fTargetAngle), m_pCurve(other.m_pCurve),
-      m_pDeparture(other.m_pDeparture), m_pArrival(other.m_pArrival), m_fSpeedFactor(other.m_fSpeedFactor),
-      m_vOwnListeners(other.m_vOwnListeners)
+      m_oSpeed(other.m_oSpeed), m_oWaitDuration(other.m_oWaitDuration),
+      m_oFullWaitOnActivation(other.m_oFullWaitOnActivation), m_oReturnWhenInactive(other.m_oReturnWhenInactive),
+      m_oRotationStep(other.m_oRotationStep), m_oRotationSpeed(other.m_oRotationSpeed),
+      m_oAlternateRotation(other.m_oAlternateRotation), m_oActivationDriven(other.m_oActivationDriven),
+      m_pDeparture(other.m_pDeparture), m_pArrival(other.m_pArrival), m_pDifficulty(other.m_pDifficulty),
+      m_fSpeedFactor(other.m_fSpeedFactor), m_vOwnListeners(other.m_vOwnListeners)
 {
 }
 

@@ -207,6 +207,40 @@ TEST_F(ScheduledVfxTest, BindingCopiesTheTimelineAndBindsItsBlocs)
         EXPECT_EQ(static_cast<qCVfxControlCineBloc*>(bloc)->GetEffect(), nullptr);
 }
 
+// A control bloc takes the instance at the index of the first entry of its exact name.
+TEST_F(ScheduledVfxTest, ControlBlocsResolveTheirEffectByEntryName)
+{
+    qCScheduledVfxSettings settings;
+    for (const char* name : {"", "Spark", "Smoke", "Smoke"})
+        AddEntry(settings, name);
+    CRuntimeA effects[4];
+    qCTVector<qIVisualEffect*> list;
+    for (CRuntimeA& effect : effects)
+        list.Append(&effect);
+    struct Case
+    {
+        const char* m_szName;
+        const qIVisualEffect* m_pExpected;
+    };
+    const Case cases[] = {
+        {"Smoke", &effects[2]}, {"Spark", &effects[1]}, {"Smok", nullptr}, {"Smoke ", nullptr}, {"", nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        qCVfxControlCineBloc bloc;
+        bloc.SetEffect(&effects[3]);
+        bloc.m_sVfxName = qCTString<qChar>(c.m_szName);
+        bloc.ResolveEffect(settings.m_oSetting, list);
+        EXPECT_EQ(bloc.GetEffect(), c.m_pExpected);
+    }
+    qCVfxControlCineBloc last;
+    last.m_sVfxName = "Smoke"_qs;
+    list.Clear();
+    list.Append(&effects[0]);
+    last.ResolveEffect(settings.m_oSetting, list);
+    EXPECT_EQ(last.GetEffect(), nullptr) << "an entry past the instances has none";
+}
+
 TEST_F(ScheduledVfxTest, NewSettingsKeepThePlayingStateAndLoopModesDecide)
 {
     struct SCase

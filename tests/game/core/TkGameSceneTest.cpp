@@ -94,21 +94,21 @@ TEST_F(TkGameSceneTest, TheDebugLinesKeepTheirRowsAndOnlyTheDifficultyStaysAfter
     Scene().DestroyContexts();
     qCTkGameScene::SetDeveloperFeatures(true);
     Scene().CreateContexts();
-    const f32 rows[] = {180, 200, 220, 160, 340, 240, 280, 300};
+    const i32 rows[] = {180, 200, 220, 160, 340, 240, 280, 300};
     for (u32 i = 0; i < 8; ++i)
     {
         ASSERT_NE(Scene().GetDebugWatermark(i), nullptr);
-        EXPECT_FLOAT_EQ(Scene().GetDebugWatermark(i)->m_vBoxMin.m_fY, rows[i]) << "line " << i + 1;
-        EXPECT_FALSE(Scene().GetDebugWatermark(i)->m_bVisible);
+        EXPECT_EQ(Scene().GetDebugWatermark(i)->m_aBox[1], rows[i]) << "line " << i + 1;
+        EXPECT_FALSE(Scene().GetDebugWatermark(i)->m_bShown);
     }
     EXPECT_EQ(Scene().GetDebugWatermark(8), nullptr);
     Scene().StartGame();
     for (u32 i = 0; i < 8; ++i)
-        EXPECT_TRUE(Scene().GetDebugWatermark(i)->m_bVisible) << "line " << i + 1;
+        EXPECT_TRUE(Scene().GetDebugWatermark(i)->m_bShown) << "line " << i + 1;
     Scene().StopGame();
     qCTkGameScene::SetDeveloperFeatures(false);
     for (u32 i = 0; i < 8; ++i)
-        EXPECT_EQ(Scene().GetDebugWatermark(i)->m_bVisible, i == 3) << "line " << i + 1;
+        EXPECT_EQ(Scene().GetDebugWatermark(i)->m_bShown, i == 3) << "line " << i + 1;
 }
 
 TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)

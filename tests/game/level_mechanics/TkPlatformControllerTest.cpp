@@ -1,6 +1,6 @@
 // The platform controller: back and forth with its waits, no overshoot and snapped lift paths,
 // teleporting back, activation-driven and frozen platforms, quarter turns (about the platform's own
-// axis), curve following with a start ratio, the difficulty's speed factor, refused activations,
+// axis), curve following with a start ratio, the difficulty's speed factor, a meta copy, refused activations,
 // and every stored layout.
 #include "game/level_mechanics/TkPlatformController.h"
 
@@ -93,6 +93,25 @@ TEST_F(TkPlatformTest, APlatformGoesBackAndForthWithItsWaits)
     EXPECT_TRUE(Near(platform.Position(), qCVec3(0, 0, 0)));
     EXPECT_EQ(platform.m_aiCounts[1], 2);
     EXPECT_EQ(platform.m_aiCounts[0], 2);
+}
+
+// A copy made through the meta class mid-trip carries the bound speed and moves on at it.
+TEST_F(TkPlatformTest, AMetaCopyMovesOnAtTheBoundSpeed)
+{
+    CTkPlatform platform;
+    platform.m_oSettings.m_oSpeed.m_oDefault.SetFloat(2.0f);
+    platform.Start(m_oScene, m_oHost);
+    platform.Cpnt()->Activate();
+    Run(2.0f + 1.25f);
+    ASSERT_TRUE(Near(platform.Position(), qCVec3(0.0f, 1.5f, 2.0f)));
+    qIMetaClass* meta = qCTkEntityCpntPlatformController::s_pMetaClass;
+    auto* copy = static_cast<qCTkEntityCpntPlatformController*>(meta->CloneInstance(platform.Cpnt()));
+    ASSERT_NE(copy, nullptr);
+    qSTime time;
+    time.m_fElapsed = 0.5f;
+    copy->PreUpdate(time);
+    EXPECT_TRUE(Near(platform.Position(), qCVec3(0.0f, 2.1f, 2.8f))) << "1 unit in 0.5 s at 2 units a second";
+    meta->DeleteInstance(copy);
 }
 
 // The behaviours the flags choose, each from a fresh platform activated at time 0.
