@@ -113,8 +113,12 @@ TEST(RVOSettings, EveryStoredMinorReadsBack)
             EXPECT_EQ(read.m_fVelocityScale, minor >= 9 ? c.m_fVelocityScale : d.m_fVelocityScale);
         }
     }
-    // A cut record fails instead of reading defaults.
+    // The values are stored without names.
     qCRVOSettings written = Custom();
+    const std::string text = SaveAsText(written);
+    EXPECT_EQ(text.find("|m_"), std::string::npos) << text;
+    EXPECT_NE(text.find("u|(null)=18\n"), std::string::npos) << text;
+    // A cut record fails instead of reading defaults.
     const std::string binary = SaveAsBinary(written);
     qCRVOSettings read;
     EXPECT_FALSE(LoadFromBinary(read, binary.substr(0, binary.size() - 6)));
