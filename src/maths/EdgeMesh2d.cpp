@@ -105,23 +105,24 @@ void qC2dEdgeMesh::Clear()
 
 bool qC2dEdgeMesh::Serialize(qISerializer& s)
 {
+    // Unnamed values carry empty labels, not null ones.
     u32 version = kVersion;
-    if (!s.SerializeUInt(version, nullptr))
+    if (!s.SerializeUInt(version, ""))
         return false;
     const bool edges = SerializeVectorWith(s, m_vEdges, [](qISerializer& ser, qS2dEdge& e, const char* label) {
-        return ElementHeader(ser, label) && ser.SerializeUInt(e.m_uFirst, nullptr) &&
-               ser.SerializeUInt(e.m_uSecond, nullptr);
+        return ElementHeader(ser, label) && ser.SerializeUInt(e.m_uFirst, "") &&
+               ser.SerializeUInt(e.m_uSecond, "");
     });
     if (!edges)
         return false;
     const bool vertices = SerializeVectorWith(s, m_v2Vertices, [](qISerializer& ser, qCVec2& v, const char* label) {
-        return ElementHeader(ser, label) && ser.SerializeFloat(v.m_fX, nullptr) && ser.SerializeFloat(v.m_fY, nullptr);
+        return ElementHeader(ser, label) && ser.SerializeFloat(v.m_fX, "") && ser.SerializeFloat(v.m_fY, "");
     });
     if (!vertices)
         return false;
     if (version != 0 &&
-        !(s.SerializeFloat(m_b2Bounds.m_v2Min.m_fX, nullptr) && s.SerializeFloat(m_b2Bounds.m_v2Min.m_fY, nullptr) &&
-          s.SerializeFloat(m_b2Bounds.m_v2Max.m_fX, nullptr) && s.SerializeFloat(m_b2Bounds.m_v2Max.m_fY, nullptr)))
+        !(s.SerializeFloat(m_b2Bounds.m_v2Min.m_fX, "") && s.SerializeFloat(m_b2Bounds.m_v2Min.m_fY, "") &&
+          s.SerializeFloat(m_b2Bounds.m_v2Max.m_fX, "") && s.SerializeFloat(m_b2Bounds.m_v2Max.m_fY, "")))
         return false;
     if (!s.IsSaving() && HasBadEdge())
     {

@@ -125,8 +125,7 @@ Q_META_CLASS_REGISTER(qCEntityCpntPhysicSkeletonConstraintSettings, qISerializab
                       [](qIMetaClass* meta) { meta->SetLabel("Constraint settings"_qs); })
 Q_META_CLASS_REGISTER(qCEntityCpntPhysicSkeletonSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillPhysicSkeletonSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntPhysicSkeleton, qIEntityCpnt, MetaClassOption_None,
-                      [](qIMetaClass* meta) { meta->SetLabel("Physic skeleton"_qs); })
+Q_META_CLASS_REGISTER(qCEntityCpntPhysicSkeleton, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 bool qCEntityCpntPhysicSkeletonBoneSettings::Serialize(qISerializer& s)
 {

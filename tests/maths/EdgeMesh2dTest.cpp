@@ -198,6 +198,19 @@ TEST(EdgeMesh2d, SerializeChecksEdges)
     // Version, 4 edges of (0, first, second), 4 vertices of (0, x, y), the bounds.
     EXPECT_EQ(tape.m_aItems.size(), 1u + (1u + 12u) + (1u + 12u) + 4u);
     EXPECT_EQ(tape.m_aItems[0].m_uBits, 1u);
+    // Counts and element versions are the vector's; every other value has an empty label.
+    for (size_t i = 0; i < tape.m_aItems.size(); ++i)
+        EXPECT_FALSE(tape.m_aItems[i].m_bNullLabel) << "item " << i;
+    const std::vector<std::string> labels = tape.Labels();
+    EXPECT_EQ(labels[0], "");
+    EXPECT_EQ(labels[1], "Vector.Length");
+    EXPECT_EQ(labels[2], "Vector[0]");
+    EXPECT_EQ(labels[3], "");
+    EXPECT_EQ(labels[4], "");
+    EXPECT_EQ(labels[14], "Vector.Length");
+    EXPECT_EQ(labels[15], "Vector[0]");
+    EXPECT_EQ(labels[16], "");
+    EXPECT_EQ(labels.back(), "");
     tape.Rewind();
     qC2dEdgeMesh back;
     ASSERT_TRUE(back.Serialize(tape));

@@ -26,6 +26,7 @@ public:
         EKind m_eKind;
         u32 m_uBits = 0; // the value's bits
         std::string m_sLabel;
+        bool m_bNullLabel = false; // given no label at all, not an empty one
 
         float AsFloat() const
         {
@@ -114,7 +115,7 @@ private:
             return false;
         if (m_bSaving)
         {
-            SItem item{kind, 0, label ? label : ""};
+            SItem item{kind, 0, label ? label : "", label == nullptr};
             std::memcpy(&item.m_uBits, value, 4);
             m_aItems.push_back(item);
             return true;

@@ -16,30 +16,30 @@ struct SRow
     const char* m_pName;
     u32 m_uTypeId;
     const char* m_pBase; // null: no reflected base
-    const char* m_pLabel; // null: set elsewhere, not checked
+    const char* m_pLabel; // null: set elsewhere, not checked; empty: the class has no publish callback
     i32 m_iMajor, m_iMinor; // -1: not checked
     i32 m_iCopyable; // -1: not checked
 };
 
 const SRow kRows[] = {
     {"qCEntityCpntCollisionEntityRaycastSettings", 0x10EB6B98u, "qIEntityCpntSettings", "Collision Entity Move Raycast", 1, 3, 0},
-    {"qCEntityCpntCollisionEntityRaycast", 0x10EB6C9Bu, "qIEntityCpnt", nullptr, -1, -1, -1},
+    {"qCEntityCpntCollisionEntityRaycast", 0x10EB6C9Bu, "qIEntityCpnt", "", -1, -1, -1},
     {"qCEntityCpntCollisionRaycastSettings", 0x129E6951u, "qIEntityCpntSettings", "Collision Raycast", 1, 1, 0},
-    {"qCEntityCpntCollisionRaycast", 0x129E6954u, "qIEntityCpnt", nullptr, -1, -1, -1},
+    {"qCEntityCpntCollisionRaycast", 0x129E6954u, "qIEntityCpnt", "", -1, -1, -1},
     {"qCEntityCpntPhysicSkeletonBoneSettings", 0x14279BC4u, "qISerializable", "Bone settings", -1, -1, 1},
     {"qCEntityCpntPhysicSkeletonConstraintSettings", 0x14279C28u, "qISerializable", "Constraint settings", -1, -1, 1},
     {"qCEntityCpntPhysicSkeletonSettings", 0x14279B60u, "qIEntityCpntSettings", "Physic skeleton", 1, 15, 0},
-    {"qCEntityCpntPhysicSkeleton", 0x13F402EDu, "qIEntityCpnt", nullptr, -1, -1, -1},
+    {"qCEntityCpntPhysicSkeleton", 0x13F402EDu, "qIEntityCpnt", "", -1, -1, -1},
     {"qCEntityCpntDetectionVolumeSettings", 0x14A77754u, "qIEntityCpntSettings", "Detection Volume", 1, 15, 0},
-    {"qCEntityCpntDetectionVolume", 0x14A7775Bu, "qIEntityCpnt", nullptr, -1, -1, -1},
+    {"qCEntityCpntDetectionVolume", 0x14A7775Bu, "qIEntityCpnt", "", -1, -1, -1},
     {"qCEntityCpntDetectionVolumeForceFieldSettings", 0x14A86959u, "qIEntityCpntSettings", "Detection Volume Force Field", 1, 0, 0},
-    {"qCEntityCpntDetectionVolumeForceField", 0x14A86A22u, "qIEntityCpnt", nullptr, -1, -1, -1},
+    {"qCEntityCpntDetectionVolumeForceField", 0x14A86A22u, "qIEntityCpnt", "", -1, -1, -1},
     {"qCEntityCpntTeleportSettings", 0x12392479u, "qIEntityCpntSettings", "Teleport", 1, 1, 0},
-    {"qCEntityCpntTeleport", 0x12392477u, "qIEntityCpnt", nullptr, -1, -1, 0},
+    {"qCEntityCpntTeleport", 0x12392477u, "qIEntityCpnt", "", -1, -1, 0},
     {"qCEntityCpntFollowCameraSettings", 0x1327C400u, "qIEntityCpntSettings", "Follow Camera", 1, 1, 0},
-    {"qCEntityCpntFollowCamera", 0x1327C401u, "qIEntityCpnt", nullptr, -1, -1, -1},
+    {"qCEntityCpntFollowCamera", 0x1327C401u, "qIEntityCpnt", "", -1, -1, -1},
     {"qCEntityCpntHitEjectionSettings", 0x12215DF6u, "qIEntityCpntSettings", "Hit Ejection Computer", 1, 1, 0},
-    {"qCEntityCpntHitEjection", 0x12215DFAu, "qIEntityCpnt", nullptr, -1, -1, 0},
+    {"qCEntityCpntHitEjection", 0x12215DFAu, "qIEntityCpnt", "", -1, -1, 0},
     {"qCEntityCpntKeyControllerSettings", 0x0FF13986u, "qIEntityCpntSettings", nullptr, -1, -1, -1},
     {"qCEntityCpntKeyController", 0x0FF13983u, "qIEntityCpnt", nullptr, -1, -1, -1},
     {"qCEntityCpntSimpleMoveSettings", 0x132635ADu, "qIEntityCpntSettings", nullptr, -1, -1, -1},

@@ -217,8 +217,9 @@ bool qCEntityCpntPathfindingToDirection::_RequestPath(const qCVec3& start, const
 bool qCEntityCpntPathfindingToDirection::_NextCorner()
 {
     const u32 count = m_oRequest.GetPointCount();
-    if (count == 0 || !m_pProfile || m_iCorner < 0)
+    if (count == 0 || !m_pProfile)
         return false;
+    // At the last point, or past the points of a shorter path left by a failed request.
     if (i32(count) <= m_iCorner + 2)
         return false;
     ++m_iCorner;
@@ -231,7 +232,8 @@ f32 qCEntityCpntPathfindingToDirection::_GetRemainingDistance() const
     const qCVec3 pos = m_pEntity->GetPosition();
     const u32 count = m_oRequest.GetPointCount();
     const u32 next = u32(m_iCorner + 1);
-    if (!IsAttached() || count == 0 || m_iCorner < 0 || next >= count)
+    // A shorter path left by a failed request has no point at the corner index.
+    if (!IsAttached() || count == 0 || next >= count)
         return Distance2d(pos, m_v3Corner);
     f32 distance = Distance2d(pos, m_oRequest.GetPoint(next));
     for (u32 i = next; i + 1 < count; ++i)

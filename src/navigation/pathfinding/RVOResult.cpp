@@ -94,31 +94,31 @@ bool qCRVOSettings::Serialize(qISerializer& s)
     if (minor == 2 || minor == 3)
     {
         f32 dropped = 0.0f;
-        if (!s.SerializeFloat(dropped, ""))
+        if (!s.SerializeFloat(dropped, nullptr))
             return false;
     }
-    if (minor >= 7 && !s.SerializeFloat(m_fPenetrationWeight, "m_fPenetrationWeight"))
+    if (minor >= 7 && !s.SerializeFloat(m_fPenetrationWeight, nullptr))
         return false;
-    if (minor >= 3 && (!s.SerializeFloat(m_fTOIWeight, "m_fTOIWeight") || !s.SerializeFloat(m_fSideWeight, "m_fSideWeight") ||
-                       !s.SerializeFloat(m_fDVelWeight, "m_fDVelWeight")))
+    if (minor >= 3 && (!s.SerializeFloat(m_fTOIWeight, nullptr) || !s.SerializeFloat(m_fSideWeight, nullptr) ||
+                       !s.SerializeFloat(m_fDVelWeight, nullptr)))
         return false;
-    if (minor >= 6 && !s.SerializeFloat(m_fDCurVelWeight, "m_fDCurVelWeight"))
+    if (minor >= 6 && !s.SerializeFloat(m_fDCurVelWeight, nullptr))
         return false;
-    if (minor >= 8 && !s.SerializeFloat(m_fDNormVelWeight, "m_fDNormVelWeight"))
+    if (minor >= 8 && !s.SerializeFloat(m_fDNormVelWeight, nullptr))
         return false;
     if (minor >= 4)
     {
-        if (!s.SerializeUInt(m_uCellSideCount, "m_uCellSideCount"))
+        if (!s.SerializeUInt(m_uCellSideCount, nullptr))
             return false;
         if (minor == 4)
         {
             bool dropped = false;
-            if (!s.SerializeBool(dropped, ""))
+            if (!s.SerializeBool(dropped, nullptr))
                 return false;
         }
-        else if (!s.SerializeFloat(m_fBiasRatio, "m_fBiasRatio"))
+        else if (!s.SerializeFloat(m_fBiasRatio, nullptr))
             return false;
-        if (!s.SerializeUInt(m_uAdaptiveIteration, "m_uAdaptiveIteration"))
+        if (!s.SerializeUInt(m_uAdaptiveIteration, nullptr))
             return false;
         // Sampling needs a level and a grid: stored zeros read as the editor's minimums.
         if (!s.IsSaving() && m_uAdaptiveIteration == 0)
@@ -132,7 +132,7 @@ bool qCRVOSettings::Serialize(qISerializer& s)
             m_uCellSideCount = 2;
         }
     }
-    return minor < 9 || s.SerializeFloat(m_fVelocityScale, "m_fVelocityScale");
+    return minor < 9 || s.SerializeFloat(m_fVelocityScale, nullptr);
 }
 
 void qCRVOResultCell::Reset()

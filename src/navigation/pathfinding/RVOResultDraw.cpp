@@ -3,7 +3,6 @@
 
 #include "maths/ImRenderer.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -23,8 +22,15 @@ void qCRVOResultSample::Draw(qCImRenderer& renderer, f32 height) const
         i32 a = 0, b = 0;
         IndexToCell(i, a, b);
         const qCVec3 c = GetCellPosition(a, b);
-        const f32 t = m_fHighestTotal > 0.0f ? std::clamp(cell.m_fTotal / m_fHighestTotal, 0.0f, 1.0f) : 0.0f;
-        params.m_oColor = qCColor(t, 1.0f - t, 0.0f, 1.0f);
+        // Red for the collision terms, green for the velocity terms, blue for the side, each a
+        // share of the level's highest total.
+        const f32 h = m_fHighestTotal;
+        if (h > 1e-7f)
+            params.m_oColor = qCColor((cell.m_fPenetration + cell.m_fTimeToImpact) / h,
+                                      (cell.m_fPreferredDistance + cell.m_fCurrentDistance + cell.m_fSpeedDifference) / h,
+                                      cell.m_fSide / h, 1.0f);
+        else
+            params.m_oColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
         renderer.DrawQuad(qSImQuad(qCVec3(c.m_fX - half, height, c.m_fZ - half), qCVec3(c.m_fX + half, height, c.m_fZ - half),
                                    qCVec3(c.m_fX + half, height, c.m_fZ + half), qCVec3(c.m_fX - half, height, c.m_fZ + half)),
                           params);

@@ -120,6 +120,20 @@ TEST_F(PathfindingProfile, PicksTheSmallestMeshThatFitsAndFollowsTheWorld)
     EXPECT_TRUE(World().m_vNavMeshRemovedListeners.IsEmpty());
 }
 
+// A copy carries the radius picker, the request profile, the mesh and the listeners of its source.
+TEST_F(PathfindingProfile, ACopyKeepsTheMeshAndItsListeners)
+{
+    qCDetourNavMeshByTiles* fits = AddMesh(0.6f);
+    qCEntityCpntPathfindingProfile* profile = Spawn(qCVec3(4.0f, 0.0f, 4.0f));
+    ASSERT_EQ(profile->GetNavigationWorld(), fits);
+    const qCEntityCpntPathfindingProfile copy(*profile);
+    EXPECT_EQ(copy.GetNavigationWorld(), fits);
+    EXPECT_EQ(copy.GetQueryProfile().m_v3ExtendMaxStartPoint, qCVec3(12.5f, 12.5f, 12.5f));
+    EXPECT_FLOAT_EQ(copy.GetAgentRadius(), 0.5f);
+    ASSERT_EQ(copy.m_vNavigationChangedListeners.GetCount(), 1u);
+    EXPECT_TRUE(copy.m_vNavigationChangedListeners[0] == profile->m_vNavigationChangedListeners[0]);
+}
+
 TEST_F(PathfindingProfile, TheRadiusValueChoosesTheMesh)
 {
     AddMesh(0.4f);

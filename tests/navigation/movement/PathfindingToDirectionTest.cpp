@@ -284,6 +284,33 @@ TEST_F(PathfindingToDirection, WithoutAUsablePathItHeadsForTheTargetOrStays)
     }
 }
 
+// A path that fails the start test stays in the request: the distance left is measured along it
+// from its first point, and once the target is passed its second point becomes the corner.
+TEST_F(PathfindingToDirection, APathThatFailedTheStartTestStillCounts)
+{
+    m_pContext->m_oWorld.AddNavMesh(m_oMesh);
+    const qCVec3 off(-3.0f, 0.0f, 4.0f);
+    C* cpnt = Spawn(off, true);
+    cpnt->PreUpdate(At(1.0f));
+    const qCDetourRequest& request = cpnt->GetRequest();
+    const u32 n = request.GetPointCount();
+    ASSERT_GE(n, 2u) << "the failed path's points are kept";
+    ASSERT_GE(Horizontal(off, request.GetPoint(0)), 0.5f);
+    ASSERT_EQ(cpnt->GetCornerIndex(), -1);
+    ASSERT_EQ(cpnt->GetCorner(), kBehindTheWall);
+    cpnt->StepUpdate(At(1.0f));
+    f32 along = Horizontal(off, request.GetPoint(0));
+    for (u32 i = 0; i + 1 < n; ++i)
+        along += request.GetPoint(i).GetDistance(request.GetPoint(i + 1));
+    EXPECT_NEAR(std::stof(m_oDistances.m_vValues.back().substr(2)), along, 1e-3f);
+
+    // Past the target the direction points back: the next corner is the kept path's second point.
+    m_pEntity->SetPositionRaw(kBehindTheWall + qCVec3(1.0f, 0.0f, 0.0f), "");
+    cpnt->StepUpdate(At(1.1f));
+    EXPECT_EQ(cpnt->GetCornerIndex(), 0);
+    EXPECT_EQ(cpnt->GetCorner(), request.GetPoint(1));
+}
+
 // With its own debug flag the direction is drawn from the entity, then an arrow to the target;
 // without the flag neither.
 TEST_F(PathfindingToDirection, DebugDrawShowsTheDirectionAndTheTargetUnderItsFlag)

@@ -113,8 +113,12 @@ TEST(RVOSettings, EveryStoredMinorReadsBack)
             EXPECT_EQ(read.m_fVelocityScale, minor >= 9 ? c.m_fVelocityScale : d.m_fVelocityScale);
         }
     }
-    // A cut record fails instead of reading defaults.
+    // The values are stored without names.
     qCRVOSettings written = Custom();
+    const std::string text = SaveAsText(written);
+    EXPECT_EQ(text.find("|m_"), std::string::npos) << text;
+    EXPECT_NE(text.find("u|(null)=18\n"), std::string::npos) << text;
+    // A cut record fails instead of reading defaults.
     const std::string binary = SaveAsBinary(written);
     qCRVOSettings read;
     EXPECT_FALSE(LoadFromBinary(read, binary.substr(0, binary.size() - 6)));
@@ -567,10 +571,14 @@ TEST(RVOResult, DebugDrawShowsGridsVelocitiesAndObstacles)
             EXPECT_NEAR(quad.m_aVertices[2].m_v3Position.m_fX - quad.m_aVertices[0].m_v3Position.m_fX,
                         level.m_fCellSize, 1e-5f);
             EXPECT_EQ(params.m_bWireframe, 0u);
-            // The best cells are green, the worst red.
-            const f32 t = level.m_vCells[c].m_fTotal / level.m_fHighestTotal;
-            EXPECT_NEAR(params.m_oColor.m_fR, t, 1e-5f);
-            EXPECT_NEAR(params.m_oColor.m_fG, 1.0f - t, 1e-5f);
+            // Collision terms red, velocity terms green, the side blue, over the highest total.
+            const qCRVOResultCell& cell = level.m_vCells[c];
+            const f32 h = level.m_fHighestTotal;
+            EXPECT_NEAR(params.m_oColor.m_fR, (cell.m_fPenetration + cell.m_fTimeToImpact) / h, 1e-5f);
+            EXPECT_NEAR(params.m_oColor.m_fG,
+                        (cell.m_fPreferredDistance + cell.m_fCurrentDistance + cell.m_fSpeedDifference) / h, 1e-5f);
+            EXPECT_NEAR(params.m_oColor.m_fB, cell.m_fSide / h, 1e-5f);
+            EXPECT_EQ(params.m_oColor.m_fA, 1.0f);
         }
     }
     EXPECT_EQ(at, drawn.m_vQuads.size());
@@ -606,5 +614,45 @@ TEST(RVOResult, DebugDrawShowsGridsVelocitiesAndObstacles)
     EXPECT_NEAR(std::acos(edge.Dot(o.m_v3Direction) / 100.0f), o.m_fConeAngle * 0.5f, 1e-4f);
     EXPECT_EQ(obstacle.m_vCalls.back().m_vPoints[0], o.m_v3NodePosition);
     EXPECT_FLOAT_EQ(obstacle.m_vCalls.back().m_vValues[0], o.m_fCombinedRadius);
+}
+// A cell's colour splits its score: red the penetration and impact time, green the three velocity
+// distances, blue the side, each over the level's highest total; black when that total is at most
+// 1e-7.
+TEST(RVOResult, CellColourSplitsTheScore)
+{
+    struct Case
+    {
+        f32 m_fHighest;
+        qCColor m_oExpected;
+    };
+    const Case cases[] = {
+        {8.0f, qCColor(3.0f / 8.0f, 1.0f / 8.0f, 3.0f / 8.0f, 1.0f)},
+        {16.0f, qCColor(3.0f / 16.0f, 1.0f / 16.0f, 3.0f / 16.0f, 1.0f)},
+        {1e-7f, qCColor(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        qCRVOResultSample level;
+        level.SetSideCount(2);
+        level.m_fCellSize = 1.0f;
+        qCRVOResultCell& cell = level.m_vCells[0];
+        cell.m_bInvalid = false;
+        cell.m_fPenetration = 1.0f;
+        cell.m_fTimeToImpact = 2.0f;
+        cell.m_fSide = 3.0f;
+        cell.m_fPreferredDistance = 0.5f;
+        cell.m_fCurrentDistance = 0.25f;
+        cell.m_fSpeedDifference = 0.25f;
+        cell.m_fTotal = 7.0f;
+        level.m_fHighestTotal = c.m_fHighest;
+        CRvoDrawRecorder drawn;
+        level.Draw(drawn, 0.0f);
+        ASSERT_EQ(drawn.m_vQuads.size(), 1u) << "only the valid cell is drawn";
+        const qCColor& colour = drawn.m_vQuads[0].second.m_oColor;
+        EXPECT_FLOAT_EQ(colour.m_fR, c.m_oExpected.m_fR) << c.m_fHighest;
+        EXPECT_FLOAT_EQ(colour.m_fG, c.m_oExpected.m_fG) << c.m_fHighest;
+        EXPECT_FLOAT_EQ(colour.m_fB, c.m_oExpected.m_fB) << c.m_fHighest;
+        EXPECT_FLOAT_EQ(colour.m_fA, 1.0f) << c.m_fHighest;
+    }
 }
 } // namespace RVOResultTest
