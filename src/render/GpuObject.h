@@ -69,7 +69,7 @@ public:
     void* m_pOwner = nullptr;
     // The tank's update mode: 0 refills the buffers often (dynamic stores), others seldom.
     u32 m_uUpdateMode = 3;
-    // 6: two triangles per quad; 4: the quad's corners in order.
+    // 6: two triangles per quad; any other value: the quad's corners in order.
     u32 m_uIndicesPerQuad = 6;
 };
 

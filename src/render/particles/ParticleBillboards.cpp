@@ -57,7 +57,8 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     const u32 n = tank.GetCount();
     // Exactly four vertices a particle: the storage follows the count both ways.
     m_vVertices.Resize(4 * n);
-    m_vIndices.Resize((m_uIndicesPerQuad == 4 ? 4 : 6) * n);
+    const bool triangles = m_uIndicesPerQuad == 6;
+    m_vIndices.Resize((triangles ? 6 : 4) * n);
 
     // One scratch list per thread serves every build.
     static thread_local qCTVector<qSNearParticle> s_vSorted;
@@ -155,7 +156,7 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     for (u32 k = 0; k < n; ++k)
     {
         const u32 first = 4 * k;
-        if (m_uIndicesPerQuad == 4)
+        if (!triangles)
         {
             for (u32 i = 0; i < 4; ++i)
                 *index++ = first + i;

@@ -103,6 +103,34 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     EXPECT_EQ(buffer.m_vIndices.GetCount(), 0u);
 }
 
+TEST(ParticleBillboards, OnlyAPrimitiveSettingOfSixMakesTriangles)
+{
+    struct Case
+    {
+        u32 perQuad;
+        u32 expected[6];
+        u32 count;
+    };
+    const Case cases[] = {
+        {6, {0, 1, 2, 0, 2, 3}, 6},
+        {4, {0, 1, 2, 3}, 4},
+        {0, {0, 1, 2, 3}, 4},
+        {5, {0, 1, 2, 3}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.perQuad);
+        qCParticleTank tank;
+        Add(tank, qCVec3(0, 0, 0));
+        CBuffer buffer;
+        buffer.m_uIndicesPerQuad = c.perQuad;
+        EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), c.count);
+        ASSERT_EQ(buffer.m_vIndices.GetCount(), c.count);
+        for (u32 i = 0; i < c.count; ++i)
+            EXPECT_EQ(buffer.m_vIndices[i], c.expected[i]) << i;
+    }
+}
+
 TEST(ParticleBillboards, OrientTypesChooseTheQuadAxes)
 {
     struct SCase
