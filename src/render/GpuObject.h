@@ -71,6 +71,8 @@ public:
     u32 m_uUpdateMode = 3;
     // 6: two triangles per quad; any other value: the quad's corners in order.
     u32 m_uIndicesPerQuad = 6;
+    // Bytes an index: 2 packs 16-bit indices into the index storage; any other value 32-bit.
+    u32 m_uIndexSize = 4;
 };
 
 // GPU objects queued under a frame key; DestroyUpTo destroys those whose key has been swapped.
