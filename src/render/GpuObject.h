@@ -69,8 +69,10 @@ public:
     void* m_pOwner = nullptr;
     // The tank's update mode: 0 refills the buffers often (dynamic stores), others seldom.
     u32 m_uUpdateMode = 3;
-    // 6: two triangles per quad; 4: the quad's corners in order.
+    // 6: two triangles per quad; any other value: the quad's corners in order.
     u32 m_uIndicesPerQuad = 6;
+    // Bytes an index: 2 packs 16-bit indices into the index storage; any other value 32-bit.
+    u32 m_uIndexSize = 4;
 };
 
 // GPU objects queued under a frame key; DestroyUpTo destroys those whose key has been swapped.

@@ -3,6 +3,7 @@
 
 #include "kernel/system/Log.h"
 #include "maths/Matrix.h"
+#include "render/QuadIndices.h"
 #include "render/particles/ParticleTank.h"
 
 #include <algorithm>
@@ -57,7 +58,8 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     const u32 n = tank.GetCount();
     // Exactly four vertices a particle: the storage follows the count both ways.
     m_vVertices.Resize(4 * n);
-    m_vIndices.Resize((m_uIndicesPerQuad == 4 ? 4 : 6) * n);
+    const bool triangles = m_uIndicesPerQuad == 6;
+    m_vIndices.Resize((triangles ? 6 : 4) * n);
 
     // One scratch list per thread serves every build.
     static thread_local qCTVector<qSNearParticle> s_vSorted;
@@ -151,18 +153,14 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     // older build's corners.
     for (u32 i = 4 * s_vSorted.GetCount(); i < 4 * n; ++i)
         m_vVertices[i] = qSParticleDrawVertex();
-    u32* index = m_vIndices.GetData();
-    for (u32 k = 0; k < n; ++k)
-    {
-        const u32 first = 4 * k;
-        if (m_uIndicesPerQuad == 4)
-        {
-            for (u32 i = 0; i < 4; ++i)
-                *index++ = first + i;
-            continue;
-        }
-        for (const u32 corner : {0u, 1u, 2u, 0u, 2u, 3u})
-            *index++ = first + corner;
-    }
-    return m_vIndices.GetCount();
+    if (n == 0)
+        return 0;
+    if (m_uIndexSize != 2)
+        return FillQuadIndices32(m_vIndices.GetData(), n, triangles);
+    // 16-bit indices fill the front of the index storage, two to a unit.
+    static thread_local qCTVector<u16> s_vShortIndices;
+    s_vShortIndices.Resize(m_vIndices.GetCount());
+    const u32 count = FillQuadIndices16(s_vShortIndices.GetData(), n, triangles);
+    std::memcpy(m_vIndices.GetData(), s_vShortIndices.GetData(), count * sizeof(u16));
+    return count;
 }

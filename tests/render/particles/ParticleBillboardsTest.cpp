@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -101,6 +102,49 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 0u);
     EXPECT_EQ(buffer.m_vVertices.GetCount(), 0u);
     EXPECT_EQ(buffer.m_vIndices.GetCount(), 0u);
+}
+
+TEST(ParticleBillboards, PrimitiveAndIndexSizeSettingsChooseTheIndexList)
+{
+    struct Case
+    {
+        u32 perQuad;
+        u32 indexSize;
+        u32 expected[6];
+        u32 count;
+    };
+    // Only a primitive setting of 6 makes triangles; only an index size of 2 makes 16-bit indices.
+    const Case cases[] = {
+        {6, 4, {0, 1, 2, 0, 2, 3}, 6},
+        {4, 4, {0, 1, 2, 3}, 4},
+        {0, 4, {0, 1, 2, 3}, 4},
+        {5, 0, {0, 1, 2, 3}, 4},
+        {6, 2, {0, 1, 2, 0, 2, 3}, 6},
+        {4, 2, {0, 1, 2, 3}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.perQuad << " per quad, index size " << c.indexSize);
+        qCParticleTank tank;
+        Add(tank, qCVec3(0, 0, 0));
+        CBuffer buffer;
+        buffer.m_uIndicesPerQuad = c.perQuad;
+        buffer.m_uIndexSize = c.indexSize;
+        EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), c.count);
+        ASSERT_EQ(buffer.m_vIndices.GetCount(), c.count);
+        u32 written[6] = {};
+        if (c.indexSize == 2)
+        {
+            u16 packed[6] = {};
+            std::memcpy(packed, buffer.m_vIndices.GetData(), c.count * sizeof(u16));
+            for (u32 i = 0; i < c.count; ++i)
+                written[i] = packed[i];
+        }
+        else
+            std::memcpy(written, buffer.m_vIndices.GetData(), c.count * sizeof(u32));
+        for (u32 i = 0; i < c.count; ++i)
+            EXPECT_EQ(written[i], c.expected[i]) << i;
+    }
 }
 
 TEST(ParticleBillboards, OrientTypesChooseTheQuadAxes)
