@@ -113,7 +113,6 @@ void qCScheduledVfxSettings::ApplyTo(qCScheduledVfx& effect, i32 loopMode) const
 
 void qCScheduledVfxSettings::InitDefault()
 {
-    m_oCine.ClearBlocs();
     m_oCine.m_fDuration = 1.0f;
     m_bLoop = gbDefaultLoop;
     m_fRandBetweenLoop = 0.0f;

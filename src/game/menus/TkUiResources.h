@@ -1,9 +1,12 @@
 // The resources the game's screens name once for the whole program: the splash videos with their
-// sound tracks and material, and the menus' UI description levels. Videos and sound tracks are
-// plain paths until the video classes come.
+// sound tracks and material, the menus' UI description levels, the text bank and the control
+// pictures are global references of their resource class; the engagement, now-saving and credits
+// screens and the root level are plain paths.
 #pragma once
 
 #include "resources/ResourceRef.h"
+
+struct qSInitHook;
 
 struct qSTkSplashVideo
 {
@@ -20,6 +23,8 @@ inline constexpr u32 kNowSavingLayer = 0x137A9831u;
 // The menus' keys come before the game's own actions on the same keys.
 inline constexpr u32 kMenuKeyPriority = 1000;
 inline constexpr u32 kSplashCount = 4;
+// The UI module's start hook (priority 2999; nothing to start or stop).
+const qSInitHook& GetStartHook();
 // In the order they play.
 const qSTkSplashVideo& GetSplashVideo(u32 index);
 const qSResourcePath& GetVideoMaterial();

@@ -607,6 +607,17 @@ TEST_F(ScheduledVfxTest, SettingsStoreTheirVersionedMembersAndCheckBlocNames)
     ASSERT_NE(billboard, nullptr);
     EXPECT_TRUE(billboard->m_oMaterial == qCResourceRef("samples"_qs, "Materials\\default_particle.mat.ot"_qs));
     EXPECT_EQ(effect.m_oEffectors.m_vpSettings.GetCount(), 0u);
+
+    // The example is added to what the settings hold: a bloc already there stays, before it.
+    qCScheduledVfxSettings held;
+    AddEntry(held, "Spark");
+    AddControl(held.m_oCine, "Spark", 0.5f, 1.5f);
+    held.InitDefault();
+    ASSERT_EQ(held.m_oCine.m_vpBlocs.GetCount(), 2u);
+    EXPECT_STREQ(static_cast<qCVfxControlCineBloc*>(held.m_oCine.m_vpBlocs[0])->m_sVfxName.CStr(), "Spark");
+    EXPECT_STREQ(static_cast<qCVfxControlCineBloc*>(held.m_oCine.m_vpBlocs[1])->m_sVfxName.CStr(), "Particle1");
+    ASSERT_EQ(held.m_oSetting.GetCount(), 2u);
+    EXPECT_EQ(held.m_oCine.m_fDuration, 1.0f);
 }
 
 // Data that list one entry or one bloc twice (a fuzzed level did): each is owned once, so it is

@@ -163,6 +163,29 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     EXPECT_NE(menu->GetPendingChild(), nullptr) << "the settings open above";
 }
 
+// Two rows that take the focus in the same frame (a pointer and a key at a low frame rate): the row
+// selected is the one the focus rests on, whose button validate then presses.
+TEST_F(TkRootStateFixture, TheTitleMenuSelectsTheRowTheFocusRestsOnWithinAFrame)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    m_oGame.GetStateStack().Update(m_oTime);
+    using M = qCTkMainMenuGs;
+    ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
+    auto* credits = dynamic_cast<qCUINavigable*>(menu->GetRowElement(2, M::Row_Credits));
+    auto* settings = dynamic_cast<qCUINavigable*>(menu->GetRowElement(2, M::Row_Settings));
+    ASSERT_TRUE(credits && settings && credits->m_pZone && credits->m_pZone == settings->m_pZone);
+    qCUINavigableZone* zone = credits->m_pZone;
+    m_oTime.m_fTotal += 0.5f;
+    m_oGame.GetStateStack().Update(m_oTime);
+    zone->SetFocus(credits, true);
+    zone->SetFocus(settings, true);
+    EXPECT_EQ(menu->GetSelectedRow(), u32(M::Row_Settings));
+    EXPECT_EQ(zone->GetFocus(), menu->GetRowElement(1, M::Row_Settings));
+}
+
 // Starting a game from the title menu: the scene's loading screen comes up at once (its picture the
 // start level's for a new game, the saved level's to continue, the level played last without a
 // save), with the play state only waiting above the menu; the next update pushes play, whose level

@@ -580,6 +580,33 @@ TEST_F(TkSettingsMenuTest, TheCategoryLooksAndThePromptBarOfTheSampleScreen)
     EXPECT_FALSE(IsOpen(menu));
 }
 
+// A state the menu opens waits for the next walk to be pushed: the reset and back buttons pressed
+// meanwhile neither replace it (the first would be lost) nor close the menu under it.
+TEST_F(TkSettingsMenuTest, ThePromptButtonsWaitForTheStateOpeningAbove)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    qCUIGameButton* reset = Button(window, "OTHER_INPUT");
+    qCUIGameButton* back = Button(window, "BACK_INPUT");
+    ASSERT_TRUE(reset && back);
+    auto* opening = new qCTkModalSystemMessageGs();
+    menu->SetPendingChild(opening);
+    reset->Press();
+    back->Press();
+    EXPECT_EQ(menu->GetPendingChild(), opening);
+    EXPECT_FALSE(menu->IsClosingRequested());
+    Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), opening);
+    opening->Close();
+    for (int frame = 0; frame < 10 && m_oGame.GetStateStack().GetTop() != menu; ++frame)
+        Frame();
+    EXPECT_EQ(m_oGame.GetStateStack().GetTop(), menu);
+    EXPECT_TRUE(IsOpen(menu));
+}
+
 // The rows move with the game's "Navigate Down" and "Navigate Up" actions, each press used up.
 TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
 {

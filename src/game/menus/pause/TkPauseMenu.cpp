@@ -195,6 +195,8 @@ void qCTkPauseMenu::Open(const qSTime&)
             enabled = false;
         if (button == Button_Player2 && !input)
             enabled = false;
+        if (button == Button_ChangeCharacter && IsMainQuestInLevel())
+            enabled = false;
         Wire(button, enabled);
     }
     // One row shows the focus bar: the description leaves every row's bar shown.
@@ -224,6 +226,14 @@ void qCTkPauseMenu::Open(const qSTime&)
         m_pButtonZone->BuildColumn();
     Hide(true);
     Show(false);
+}
+
+bool qCTkPauseMenu::IsMainQuestInLevel() const
+{
+    const qCTkQuestSceneContext* quests = m_pScene ? m_pScene->GetQuestSceneContext() : nullptr;
+    const qCTkEntityCpntQuestController* quest = quests ? quests->GetActiveQuest() : nullptr;
+    const qCTkEntityCpntQuestControllerSettings* settings = quest ? quest->GetQuestSettings() : nullptr;
+    return settings && settings->m_uLevel == m_pScene->GetCurrentLevel();
 }
 
 void qCTkPauseMenu::FillQuest()

@@ -132,6 +132,8 @@ public:
 
 private:
     bool MayAct() const;
+    // The character stays while the main quest under way is this level's.
+    bool IsMainQuestInLevel() const;
     void Wire(u32 button, bool enabled);
     void Focus(qCUINavigable* container);
     void OnPressed(const qCUIGameButton::SEvent& event);

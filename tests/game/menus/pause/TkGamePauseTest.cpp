@@ -787,6 +787,57 @@ TEST_F(TkPauseFixture, TheQuestPanelShowsTheRunningQuestWhileAnObjectiveRuns)
     main->Deactivate();
 }
 
+// The character can change unless the main quest under way is the current level's: the quest of
+// level 1 holds it in level 1 (not before it starts), not in level 0.
+TEST_F(TkPauseFixture, TheCharacterButtonWaitsForTheLevelsMainQuest)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    CTkPlayerHost host;
+    CTkQuest quest("Main");
+    quest.m_oSettings.m_uLevel = 1;
+    quest.Objective("go", 1);
+    quest.Build(Scene(), host);
+    qCTkEntityCpntQuestController* main = quest.Cpnt();
+    ASSERT_NE(main, nullptr);
+    qCTkRootSettingsGo settings;
+    for (u32 level : {0u, 1u})
+        settings.GetLevel(level).m_oLevelRef.Set("Levels"_qs, "Village.level.ot"_qs);
+    qCTkRootSettingsGo* sceneSettings = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    const auto enabled = [&]() {
+        Press(kStart);
+        qCTkGamePauseGs* pause = Pause();
+        EXPECT_NE(pause, nullptr);
+        if (!pause)
+            return false;
+        auto* zone = qTkMenus::FindNamed(pause->GetRootWindow(), "MENU_BUTTONS");
+        const auto* container = qTkMenuUi::FindOf<qCUINavigable>(zone, "BT_CHANGE_TIKLIN");
+        const bool on = container && container->IsEnabled();
+        pause->Close();
+        Walk();
+        return on;
+    };
+    const struct
+    {
+        u32 m_uLevel;
+        bool m_bActive;
+        bool m_bEnabled;
+    } cases[] = {{1, false, true}, {1, true, false}, {0, true, true}};
+    for (const auto& c : cases)
+    {
+        Scene().RequestLevel(c.m_uLevel);
+        ASSERT_EQ(Scene().GetCurrentLevel(), c.m_uLevel);
+        Scene().SetPauseAllowed(true);
+        if (c.m_bActive)
+            main->Activate();
+        ASSERT_EQ(Scene().GetQuestSceneContext()->GetActiveQuest() == main, c.m_bActive);
+        EXPECT_EQ(enabled(), c.m_bEnabled) << "level " << c.m_uLevel << (c.m_bActive ? ", quest on" : ", no quest");
+        if (c.m_bActive)
+            main->Deactivate();
+    }
+    Scene().SetRootSettings(sceneSettings);
+}
+
 // The pause page's settings are those of a game under way: its in-game rows, the page's scene.
 TEST_F(TkPauseFixture, ThePausePagesSettingsOpenInGame)
 {
