@@ -100,16 +100,30 @@ TEST(TkMainMenu, SelectionWithoutAScreenStillMoves)
     EXPECT_EQ(menu.GetRowElement(1, qCTkMainMenuGs::Row_NewGame), nullptr);
 }
 
+// The root pushed, the sample title screen loaded and the title menu pushed and entered (null when
+// the screen does not load).
+class TkTitleMenuFixture : public TkRootStateFixture
+{
+protected:
+    qCTkMainMenuGs* OpenTitleMenu()
+    {
+        Push();
+        if (!LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"))
+            return nullptr;
+        auto* menu = new qCTkMainMenuGs();
+        m_pRoot->PushChild(menu);
+        m_oGame.GetStateStack().Update(m_oTime);
+        return menu;
+    }
+};
+
 // The rows' zone on the sample screen: each key press moves the focus one row (which selects it),
 // up and down, up from New game without a save stays and leaves its press, down from Quit wraps to
 // New game, and the validate key runs the focused row.
-TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
+TEST_F(TkTitleMenuFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
 {
-    Push();
-    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
-    auto* menu = new qCTkMainMenuGs();
-    m_pRoot->PushChild(menu);
-    m_oGame.GetStateStack().Update(m_oTime);
+    qCTkMainMenuGs* menu = OpenTitleMenu();
+    ASSERT_NE(menu, nullptr);
     using M = qCTkMainMenuGs;
     ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
     qCTkInputSceneContext* input = Scene().GetInputSceneContext();
@@ -165,13 +179,10 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
 
 // Two rows that take the focus in the same frame (a pointer and a key at a low frame rate): the row
 // selected is the one the focus rests on, whose button validate then presses.
-TEST_F(TkRootStateFixture, TheTitleMenuSelectsTheRowTheFocusRestsOnWithinAFrame)
+TEST_F(TkTitleMenuFixture, TheTitleMenuSelectsTheRowTheFocusRestsOnWithinAFrame)
 {
-    Push();
-    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
-    auto* menu = new qCTkMainMenuGs();
-    m_pRoot->PushChild(menu);
-    m_oGame.GetStateStack().Update(m_oTime);
+    qCTkMainMenuGs* menu = OpenTitleMenu();
+    ASSERT_NE(menu, nullptr);
     using M = qCTkMainMenuGs;
     ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
     auto* credits = dynamic_cast<qCUINavigable*>(menu->GetRowElement(2, M::Row_Credits));
@@ -428,13 +439,10 @@ TEST_F(TkRootStateFixture, TheMenuBackgroundLeavesTheSceneForPlayAndComesBackAft
 }
 
 // The quit confirmation covers the title menu: the menu's screen fades out under it.
-TEST_F(TkRootStateFixture, TheQuitConfirmationHidesTheTitleMenu)
+TEST_F(TkTitleMenuFixture, TheQuitConfirmationHidesTheTitleMenu)
 {
-    Push();
-    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
-    auto* menu = new qCTkMainMenuGs();
-    m_pRoot->PushChild(menu);
-    m_oGame.GetStateStack().Update(m_oTime);
+    qCTkMainMenuGs* menu = OpenTitleMenu();
+    ASSERT_NE(menu, nullptr);
     using M = qCTkMainMenuGs;
     menu->Select(M::Row_Quit);
     qCUIWindow* row = menu->GetRowElement(1, M::Row_Quit);
@@ -450,13 +458,10 @@ TEST_F(TkRootStateFixture, TheQuitConfirmationHidesTheTitleMenu)
 
 // The Credits row shows the credits background at once and starts the credits music before the
 // credits state is pushed.
-TEST_F(TkRootStateFixture, TheCreditsRowShowsItsBackgroundAndStartsTheCreditsMusic)
+TEST_F(TkTitleMenuFixture, TheCreditsRowShowsItsBackgroundAndStartsTheCreditsMusic)
 {
-    Push();
-    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
-    auto* menu = new qCTkMainMenuGs();
-    m_pRoot->PushChild(menu);
-    m_oGame.GetStateStack().Update(m_oTime);
+    qCTkMainMenuGs* menu = OpenTitleMenu();
+    ASSERT_NE(menu, nullptr);
     qCUIWindow* background = menu->GetCreditsBackground();
     ASSERT_NE(background, nullptr);
     ASSERT_FALSE(background->IsVisible());
