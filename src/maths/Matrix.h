@@ -259,10 +259,23 @@ inline qV4 Load(const f32* p)
 
 inline void Store(f32* p, qV4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
+// Lane L of v in all four lanes. pshufd writes a register of its own, where shufps would need a
+// copy of v first: a quarter fewer instructions in the product.
+template <int L>
+inline qV4 Splat(qV4 v)
+{
+#if defined(__SSE2__)
+    typedef int qV4i __attribute__((vector_size(16)));
+    return (qV4)__builtin_ia32_pshufd((qV4i)v, L * 0x55);
+#else
+    return qV4{v[L], v[L], v[L], v[L]};
+#endif
+}
+
 // Sum over k of b[k] times row k of a, added left to right like the element-by-element form.
 inline qV4 ProductRow(qV4 b, qV4 a0, qV4 a1, qV4 a2, qV4 a3)
 {
-    return b[0] * a0 + b[1] * a1 + b[2] * a2 + b[3] * a3;
+    return Splat<0>(b) * a0 + Splat<1>(b) * a1 + Splat<2>(b) * a2 + Splat<3>(b) * a3;
 }
 
 // out = b a in four-float lanes: the product for processors without AVX. out may be either operand.

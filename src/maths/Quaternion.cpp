@@ -28,13 +28,14 @@ qCVec3 NormalizedOr(const qCVec3& v, const qCVec3& fallback)
 // sin x for |x| <= pi/2: the odd series to x^13 (the first term left out is below 7e-10).
 f32 SinWithinHalfPi(f32 x)
 {
+    // Estrin's pairs: the series' terms are summed in three short chains side by side rather than
+    // one long one, so interpolations in a row overlap in the processor.
     const f32 z = x * x;
-    f32 p = 1.6059043836821613e-10f;
-    p = p * z - 2.5052108385441720e-8f;
-    p = p * z + 2.7557319223985893e-6f;
-    p = p * z - 1.9841269841269841e-4f;
-    p = p * z + 8.3333333333333333e-3f;
-    p = p * z - 1.6666666666666667e-1f;
+    const f32 z2 = z * z;
+    const f32 p01 = -1.6666666666666667e-1f + 8.3333333333333333e-3f * z;
+    const f32 p23 = -1.9841269841269841e-4f + 2.7557319223985893e-6f * z;
+    const f32 p45 = -2.5052108385441720e-8f + 1.6059043836821613e-10f * z;
+    const f32 p = p01 + z2 * (p23 + z2 * p45);
     return x + x * z * p;
 }
 
@@ -46,11 +47,10 @@ f32 AcosOfUnitRange(f32 a)
     const f32 half = 0.5f * (1.0f - a);
     const f32 x = upper ? std::sqrt(half) : a;
     const f32 z = upper ? half : a * a;
-    f32 p = 4.2163199048e-2f;
-    p = p * z + 2.4181311049e-2f;
-    p = p * z + 4.5470025998e-2f;
-    p = p * z + 7.4953002686e-2f;
-    p = p * z + 1.6666752422e-1f;
+    const f32 z2 = z * z;
+    const f32 p01 = 1.6666752422e-1f + 7.4953002686e-2f * z;
+    const f32 p23 = 4.5470025998e-2f + 2.4181311049e-2f * z;
+    const f32 p = p01 + z2 * (p23 + z2 * 4.2163199048e-2f);
     const f32 asinX = p * z * x + x;
     return upper ? asinX + asinX : 1.5707963267948966f - asinX;
 }

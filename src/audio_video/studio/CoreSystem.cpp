@@ -1082,6 +1082,24 @@ void System::MixChannel(ChannelData& c, float* out, u32 count)
     // tests, mono and stereo each in a loop of its own.
     const double lastFrame = double(frames - 1);
     const auto run = [&](u32 i, u32 stride) {
+        // At the output's own rate from a whole frame every fraction is 0: the frames are summed
+        // as they are, in a loop the compiler vectorises.
+        if (step == 1.0 && position == std::floor(position))
+        {
+            const u32 at = u32(position);
+            const u32 n = std::min(count - i, frames - 1 - at);
+            const float* a = samples + size_t(at) * stride;
+            float* o = out + size_t(i) * 2;
+            for (u32 k = 0; k < n; ++k)
+            {
+                const float left = a[size_t(k) * stride];
+                const float right = stride > 1 ? a[size_t(k) * stride + 1] : left;
+                o[2 * k] += left * gainL;
+                o[2 * k + 1] += right * gainR;
+            }
+            position += double(n);
+            return i + n;
+        }
         for (; i < count && position < lastFrame; ++i)
         {
             const u32 at = u32(position);
