@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,12 @@ void BareMeshCalls(benchmark::State& state)
 // The gathering's time over the bare calls' (goal at most 1.2).
 void GatherRatio(benchmark::State& state)
 {
+    // Both sides free their 2,000 meshes at the end of each round: on their own, the allocator's
+    // giving that memory back to the system (and the page faults of taking it again, five times
+    // the meshing's cost) would decide the figure, in either side's favour from one run to the
+    // next. Memory freed stays with the process while this program runs.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     SShapes shapes;
     auto timed = [&](void (*work)(SShapes&)) {
         const auto start = std::chrono::steady_clock::now();
