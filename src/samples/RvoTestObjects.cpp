@@ -101,8 +101,6 @@ qCRVOTestGo::qCRVOTestGo()
 {
     SetUpTestQuadTree(m_oQuadTree);
     m_oResult.SetSettings(&m_oRVOSettings);
-    // Its grids are always drawn.
-    m_oResult.m_bScoreEveryCell = true;
     m_oNode.m_pOwner = this;
     SetHasGameUpdate(true);
 }
@@ -486,8 +484,6 @@ void qCRVOTestAgentGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPara
         return;
     const bool enabled = m_oNode.m_bHasPosition;
     const qCVec3 p = enabled ? m_oNode.m_v3Position : placed;
-    // The grids are drawn from the next solve on with every cell scored.
-    m_pResult->m_bScoreEveryCell = params.m_abRequests[1];
     if (!params.m_abRequests[1])
         return;
     m_pResult->DebugDraw(*renderer);

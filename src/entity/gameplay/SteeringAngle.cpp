@@ -64,10 +64,10 @@ Q_META_CLASS_REGISTER(qCSteeringDef, qISerializable, MetaClassOption_None, &Fill
 bool qCSteeringAngleSettings::Serialize(qISerializer& s)
 {
     const u32 minor = StoredMinor(s, *s_pMetaClass);
-    if (!s.SerializeFloat(m_fMaxSpeed, "") || !s.SerializeFloat(m_fMaxAcc, "") || !s.SerializeFloat(m_fBrakeDist, "") ||
-        !s.SerializeFloat(m_fSteeringRatio, ""))
+    if (!s.SerializeFloat(m_fMaxSpeed, nullptr) || !s.SerializeFloat(m_fMaxAcc, nullptr) || !s.SerializeFloat(m_fBrakeDist, nullptr) ||
+        !s.SerializeFloat(m_fSteeringRatio, nullptr))
         return false;
-    if (minor >= 2 && !s.SerializeBool(m_bClampToTarget, ""))
+    if (minor >= 2 && !s.SerializeBool(m_bClampToTarget, nullptr))
         return false;
     if (!s.IsSaving())
     {
@@ -137,8 +137,8 @@ f32 qCSteeringAngle::Update(f32 dt)
 
 bool qCSteeringDef::Serialize(qISerializer& s)
 {
-    return s.SerializeBool(m_bFullCircle, "") && s.SerializeFloat(m_fAngle, "") && s.SerializeFloat(m_fRadius, "") &&
-           s.SerializeFloat(m_fWeight, "") && s.SerializeFloat(m_fSecurity, "");
+    return s.SerializeBool(m_bFullCircle, nullptr) && s.SerializeFloat(m_fAngle, nullptr) && s.SerializeFloat(m_fRadius, nullptr) &&
+           s.SerializeFloat(m_fWeight, nullptr) && s.SerializeFloat(m_fSecurity, nullptr);
 }
 
 qCVec3 qCSteeringDef::ApplyWeight(const qCVec3& steering) const

@@ -1,7 +1,7 @@
 // The game's tile triangle builder: what a navigation tile of the game scene is built from. It
 // gathers the scene's area marks that overlap the tile, then the static collision of the scene's
 // physics world in the path-finding layers (8 walkable, 9 hole, 10 left out): boxes, spheres,
-// cylinders, capsules (as boxes), convex hulls, triangle meshes, terrains and shape lists.
+// cylinders, terrains and shape lists; capsules, convex hulls and triangle meshes add nothing.
 #pragma once
 
 #include "navigation/navmesh/DetourTileBuild.h"

@@ -26,9 +26,9 @@ Q_META_CLASS_REGISTER(qCEntityCpntBasicPadController, qIEntityCpnt, MetaClassOpt
 
 bool qCEntityCpntBasicPadControllerSettings::Serialize(qISerializer& s)
 {
-    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_oButton1Cpnt, "") &&
-           s.SerializeObject(m_oButton2Cpnt, "") && s.SerializeObject(m_oButton3Cpnt, "") &&
-           s.SerializeObject(m_oButton4Cpnt, "");
+    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_oButton1Cpnt, nullptr) &&
+           s.SerializeObject(m_oButton2Cpnt, nullptr) && s.SerializeObject(m_oButton3Cpnt, nullptr) &&
+           s.SerializeObject(m_oButton4Cpnt, nullptr);
 }
 
 const qIMetaClass* qCEntityCpntBasicPadControllerSettings::GetCpntMetaClass() const

@@ -77,7 +77,7 @@ f32 LengthSquared(const qCVec3& v)
 bool PlainFloat(qISerializer& s, qCEntityCpntValuePicker& picker)
 {
     f32 value = picker.m_oDefault.GetFloat();
-    if (!s.SerializeFloat(value, ""))
+    if (!s.SerializeFloat(value, nullptr))
         return false;
     if (!s.IsSaving())
         picker.m_oDefault.SetFloat(value);
@@ -103,20 +103,20 @@ bool qCEntityCpntCharacterLocomotionSettings::Serialize(qISerializer& s)
     if (v <= 8 && (!PlainFloat(s, m_oMinMoveSpeed) || !PlainFloat(s, m_oMaxMoveSpeed) ||
                    !PlainFloat(s, m_oMoveTurningSpeed) || !PlainFloat(s, m_oMoveAcceleration)))
         return false;
-    if (v >= 1 && !s.SerializeObject(m_oSteeringValuePicker, ""))
+    if (v >= 1 && !s.SerializeObject(m_oSteeringValuePicker, nullptr))
         return false;
-    if (v >= 2 && !s.SerializeObject(m_oLookAtValuePicker, ""))
+    if (v >= 2 && !s.SerializeObject(m_oLookAtValuePicker, nullptr))
         return false;
-    if (v >= 3 && !s.SerializeBool(m_bStrafe, ""))
+    if (v >= 3 && !s.SerializeBool(m_bStrafe, nullptr))
         return false;
-    if (v >= 7 && !s.SerializeBool(m_bOrientWithSpeed, ""))
+    if (v >= 7 && !s.SerializeBool(m_bOrientWithSpeed, nullptr))
         return false;
-    if (!s.SerializeFloat(m_fStaticToMoveSteering, "") || !s.SerializeFloat(m_fMoveToStaticSteering, "") ||
-        !s.SerializeObject(m_oTurnSettings, ""))
+    if (!s.SerializeFloat(m_fStaticToMoveSteering, nullptr) || !s.SerializeFloat(m_fMoveToStaticSteering, nullptr) ||
+        !s.SerializeObject(m_oTurnSettings, nullptr))
         return false;
     if (v <= 9 && ((v >= 6 && !PlainFloat(s, m_oSlowMoveAnimSpeed)) || !PlainFloat(s, m_oFastMoveAnimSpeed)))
         return false;
-    if (v >= 10 && (!s.SerializeObject(m_oSlowMoveAnimSpeed, "") || !s.SerializeObject(m_oFastMoveAnimSpeed, "")))
+    if (v >= 10 && (!s.SerializeObject(m_oSlowMoveAnimSpeed, nullptr) || !s.SerializeObject(m_oFastMoveAnimSpeed, nullptr)))
         return false;
     if (v <= 3)
     {
@@ -124,19 +124,19 @@ bool qCEntityCpntCharacterLocomotionSettings::Serialize(qISerializer& s)
         if (!SerializeArray(s, dropped))
             return false;
     }
-    if (v >= 5 && (!s.SerializeObject(m_oGraphicObject, "") || !s.SerializeObject(m_oLinkToIdleState, "") ||
-                   !s.SerializeObject(m_oLinkToMoveState, "")))
+    if (v >= 5 && (!s.SerializeObject(m_oGraphicObject, nullptr) || !s.SerializeObject(m_oLinkToIdleState, nullptr) ||
+                   !s.SerializeObject(m_oLinkToMoveState, nullptr)))
         return false;
     if (v <= 10)
     {
         bool dropped = false;
-        if (!s.SerializeBool(dropped, ""))
+        if (!s.SerializeBool(dropped, nullptr))
             return false;
     }
-    if (v >= 8 && !s.SerializeObject(m_oUseLookAtValuePicker, ""))
+    if (v >= 8 && !s.SerializeObject(m_oUseLookAtValuePicker, nullptr))
         return false;
-    return v < 9 || (s.SerializeObject(m_oMinMoveSpeed, "") && s.SerializeObject(m_oMaxMoveSpeed, "") &&
-                     s.SerializeObject(m_oMoveAcceleration, "") && s.SerializeObject(m_oMoveTurningSpeed, ""));
+    return v < 9 || (s.SerializeObject(m_oMinMoveSpeed, nullptr) && s.SerializeObject(m_oMaxMoveSpeed, nullptr) &&
+                     s.SerializeObject(m_oMoveAcceleration, nullptr) && s.SerializeObject(m_oMoveTurningSpeed, nullptr));
 }
 
 bool qCEntityCpntCharacterLocomotionSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)

@@ -30,13 +30,13 @@ bool qCEntityCpntGoToSteeringSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const u32 minor = StoredMinor(s, *s_pMetaClass);
-    if (!s.SerializeObject(m_oProfilePicker, "") || !s.SerializeObject(m_oSpeed, "") ||
-        !s.SerializeFloat(m_fSlowingDistance, "") || !s.SerializeObject(m_oTarget, "") ||
-        !s.SerializeFloat(m_fArrivalDistance, ""))
+    if (!s.SerializeObject(m_oProfilePicker, nullptr) || !s.SerializeObject(m_oSpeed, nullptr) ||
+        !s.SerializeFloat(m_fSlowingDistance, nullptr) || !s.SerializeObject(m_oTarget, nullptr) ||
+        !s.SerializeFloat(m_fArrivalDistance, nullptr))
         return false;
-    if (minor >= 1 && !s.SerializeBool(m_bDeactivateOnArrival, ""))
+    if (minor >= 1 && !s.SerializeBool(m_bDeactivateOnArrival, nullptr))
         return false;
-    return minor < 2 || s.SerializeBool(m_bMoveWithoutPath, "");
+    return minor < 2 || s.SerializeBool(m_bMoveWithoutPath, nullptr);
 }
 
 const qIMetaClass* qCEntityCpntGoToSteeringSettings::GetCpntMetaClass() const

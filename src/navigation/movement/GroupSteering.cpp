@@ -164,19 +164,19 @@ qCEntityCpntGroupSteeringSettings::qCEntityCpntGroupSteeringSettings()
 
 bool qCEntityCpntGroupSteeringSettings::Serialize(qISerializer& s)
 {
-    if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oTraverserPicker, "") ||
-        !s.SerializeObject(m_oGpnPicker, "") || !s.SerializeUInt(m_eBehaviour, "") ||
-        !s.SerializeObject(m_oSteeringDef, ""))
+    if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oTraverserPicker, nullptr) ||
+        !s.SerializeObject(m_oGpnPicker, nullptr) || !s.SerializeUInt(m_eBehaviour, nullptr) ||
+        !s.SerializeObject(m_oSteeringDef, nullptr))
         return false;
     if (StoredMinor(s, *s_pMetaClass) == 0)
     {
         f32 dropped[4] = {};
         for (f32& value : dropped)
-            if (!s.SerializeFloat(value, ""))
+            if (!s.SerializeFloat(value, nullptr))
                 return false;
         return true;
     }
-    return s.SerializeObject(m_oSpeed, "") && s.SerializeObject(m_oArrivalVelocity, "");
+    return s.SerializeObject(m_oSpeed, nullptr) && s.SerializeObject(m_oArrivalVelocity, nullptr);
 }
 
 const qIMetaClass* qCEntityCpntGroupSteeringSettings::GetCpntMetaClass() const

@@ -39,8 +39,8 @@ qCEntityCpntNavmeshDistanceComputerSettings::qCEntityCpntNavmeshDistanceComputer
 
 bool qCEntityCpntNavmeshDistanceComputerSettings::Serialize(qISerializer& s)
 {
-    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_oProfilePicker, "") &&
-           s.SerializeObject(m_oExtents, "") && s.SerializeObject(m_oLocator, "");
+    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_oProfilePicker, nullptr) &&
+           s.SerializeObject(m_oExtents, nullptr) && s.SerializeObject(m_oLocator, nullptr);
 }
 
 const qIMetaClass* qCEntityCpntNavmeshDistanceComputerSettings::GetCpntMetaClass() const

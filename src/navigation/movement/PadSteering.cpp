@@ -31,18 +31,18 @@ bool qCEntityCpntPadSteeringSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const u32 minor = StoredMinor(s, *s_pMetaClass);
-    if (minor >= 3 && (!s.SerializeObject(m_oSlowSpeed, "") || !s.SerializeObject(m_oPadInput, "")))
+    if (minor >= 3 && (!s.SerializeObject(m_oSlowSpeed, nullptr) || !s.SerializeObject(m_oPadInput, nullptr)))
         return false;
-    if (!s.SerializeObject(m_oFastSpeed, ""))
+    if (!s.SerializeObject(m_oFastSpeed, nullptr))
         return false;
     if (minor == 2)
     {
         bool dropped = false;
-        if (!s.SerializeBool(dropped, ""))
+        if (!s.SerializeBool(dropped, nullptr))
             return false;
     }
-    return minor < 3 || (s.SerializeFloat(m_fReserved, "") && s.SerializeFloat(m_fDeadZone, "") &&
-                         s.SerializeFloat(m_fFullZone, ""));
+    return minor < 3 || (s.SerializeFloat(m_fReserved, nullptr) && s.SerializeFloat(m_fDeadZone, nullptr) &&
+                         s.SerializeFloat(m_fFullZone, nullptr));
 }
 
 const qIMetaClass* qCEntityCpntPadSteeringSettings::GetCpntMetaClass() const

@@ -42,12 +42,12 @@ bool qCEntityCpntPathfindingToDirectionSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const u32 minor = StoredMinor(s, *s_pMetaClass);
-    if (!s.SerializeObject(m_oProfilePicker, "") || !s.SerializeObject(m_oTarget, "") ||
-        !s.SerializeBool(m_bMoveWithoutPath, ""))
+    if (!s.SerializeObject(m_oProfilePicker, nullptr) || !s.SerializeObject(m_oTarget, nullptr) ||
+        !s.SerializeBool(m_bMoveWithoutPath, nullptr))
         return false;
-    if (minor >= 1 && !s.SerializeFloat(m_fRequestInterval, ""))
+    if (minor >= 1 && !s.SerializeFloat(m_fRequestInterval, nullptr))
         return false;
-    return minor < 2 || s.SerializeObject(m_oRequestOnTargetChange, "");
+    return minor < 2 || s.SerializeObject(m_oRequestOnTargetChange, nullptr);
 }
 
 const qIMetaClass* qCEntityCpntPathfindingToDirectionSettings::GetCpntMetaClass() const

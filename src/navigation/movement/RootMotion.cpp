@@ -38,13 +38,13 @@ bool qCEntityCpntRootMotionSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const u32 minor = StoredMinor(s, *s_pMetaClass);
-    if (!s.SerializeObject(m_oGraphicObject, ""))
+    if (!s.SerializeObject(m_oGraphicObject, nullptr))
         return false;
-    if (minor >= 2 && !s.SerializeBool(m_bUseDirection, ""))
+    if (minor >= 2 && !s.SerializeBool(m_bUseDirection, nullptr))
         return false;
-    if (!s.SerializeObject(m_oDirection, ""))
+    if (!s.SerializeObject(m_oDirection, nullptr))
         return false;
-    return minor < 1 || s.SerializeObject(m_oFactor, "");
+    return minor < 1 || s.SerializeObject(m_oFactor, nullptr);
 }
 
 const qIMetaClass* qCEntityCpntRootMotionSettings::GetCpntMetaClass() const

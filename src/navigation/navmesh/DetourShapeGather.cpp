@@ -185,8 +185,7 @@ void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildI
     qCMatrix4 transform;
     rigid->GetTransform(transform);
     const qSCollisionPrimitive primitive = GetCollisionPrimitive(*rigid);
-    const i32 kind = object.GetKind();
-    switch (kind)
+    switch (object.GetKind())
     {
     case qSPhysicObjectKind::StaticBox:
     case qSPhysicObjectKind::GhostBox:
@@ -202,15 +201,6 @@ void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildI
     case qSPhysicObjectKind::GhostSphere:
         if (primitive.m_eKind == qSCollisionPrimitive::Sphere)
             AddSphere(request, input, primitive.m_fRadius, transform, area);
-        return;
-    case qSPhysicObjectKind::StaticCapsule:
-        // Its box keeps walkers off it; a capsule is never walked on.
-        if (primitive.m_eKind == qSCollisionPrimitive::Capsule)
-        {
-            const qCVec3 half(primitive.m_fRadius, primitive.m_fHalfHeight + primitive.m_fRadius,
-                              primitive.m_fRadius);
-            AddBox(request, input, -half, half, transform, area);
-        }
         return;
     case qSPhysicObjectKind::StaticShapeList:
     case qSPhysicObjectKind::GhostShapeList:
@@ -228,16 +218,12 @@ void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildI
             return;
         }
         break; // a compound of its own: its children's triangles
-    case qSPhysicObjectKind::StaticTriangleMesh:
     case qSPhysicObjectKind::Terrain:
-    case qSPhysicObjectKind::Other:
         break;
     default:
-        return;
+        return; // capsules, triangle meshes, hulls and the rest: nothing
     }
-    // Meshes, terrains, hulls and compounds: their own triangles near the tile.
-    if (kind == qSPhysicObjectKind::Other && !dynamic_cast<qIStaticConvex*>(rigid))
-        return;
+    // Terrains and compounds: their own triangles near the tile.
     qCBox3 near = request.m_oTileBox;
     near.InflateBy(GetMargin(request));
     auto* mesh = new qSTriangleMesh();

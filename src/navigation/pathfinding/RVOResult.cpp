@@ -53,31 +53,6 @@ f32 Length2d(f32 x, f32 z)
     return std::sqrt(x * x + z * z);
 }
 
-// The early stop relies on every part of a total growing as obstacles are added.
-bool CanStopEarly(const qCRVOSettings& s)
-{
-    for (const f32 w : {s.m_fPenetrationWeight, s.m_fTOIWeight, s.m_fSideWeight, s.m_fDVelWeight, s.m_fDCurVelWeight,
-                        s.m_fDNormVelWeight})
-        if (!(w >= 0.0f) || !std::isfinite(w))
-            return false;
-    return true;
-}
-
-// The index of the cell whose centre is nearest the point, clamped into the grid.
-u32 NearestCell(const qCRVOResultSample& level, const qCVec3& point)
-{
-    const i32 n = i32(level.m_uSideCount);
-    const auto axis = [&](f32 offset, i32 centre) {
-        const f32 cells = level.m_fCellSize > 0.0f ? std::round(offset / level.m_fCellSize) : 0.0f;
-        if (!(cells >= f32(-centre)))
-            return 0;
-        return cells >= f32(n - 1 - centre) ? n - 1 : i32(cells) + centre;
-    };
-    const i32 column = axis(point.m_fX - level.m_v3Origin.m_fX, level.m_iColumnOffset);
-    const i32 row = axis(point.m_fZ - level.m_v3Origin.m_fZ, level.m_iRowOffset);
-    return u32(row) * u32(n) + u32(column);
-}
-
 void SetUpLevel(qCRVOResultSample& level, u32 sides, f32 cellSize, const qCVec3& origin)
 {
     level.SetSideCount(sides);
@@ -262,7 +237,7 @@ void qCRVOResult::ResetCells()
         m_vLevels[i].Reset();
 }
 
-bool qCRVOResult::ScoreCellBelow(qCRVOResultSample& level, u32 index, const f32* limit) const
+void qCRVOResult::ScoreCell(qCRVOResultSample& level, u32 index) const
 {
     qCRVOResultCell& cell = level.m_vCells[index];
     cell.Reset();
@@ -273,26 +248,7 @@ bool qCRVOResult::ScoreCellBelow(qCRVOResultSample& level, u32 index, const f32*
     const f32 vz = centre.m_fZ - m_v3Position.m_fZ;
     const f32 speed = Length2d(vx, vz);
     if (speed > level.m_fCellSize + m_fMaxSpeed)
-        return false;
-
-    // The parts that do not depend on the obstacles come first: they alone may rule the cell out.
-    const qCRVOSettings& s = *m_pSettings;
-    const f32 twiceSpeed = 2.0f * m_fMaxSpeed;
-    const f32 preferredDistance = Length2d(centre.m_fX - m_v3Position.m_fX - m_v3PreferredVelocity.m_fX,
-                                           centre.m_fZ - m_v3Position.m_fZ - m_v3PreferredVelocity.m_fZ) /
-                                  twiceSpeed * s.m_fDVelWeight;
-    const f32 currentDistance =
-        Length2d(centre.m_fX - m_v3Position.m_fX - m_v3Velocity.m_fX, centre.m_fZ - m_v3Position.m_fZ - m_v3Velocity.m_fZ) /
-        twiceSpeed * s.m_fDCurVelWeight;
-    const f32 speedDifference =
-        std::fabs(Length2d(m_v3PreferredVelocity.m_fX, m_v3PreferredVelocity.m_fZ) - speed) / m_fMaxSpeed * s.m_fDNormVelWeight;
-    const f32 base = preferredDistance + currentDistance + speedDifference;
-    // Each obstacle only adds to the other three parts (the weights are checked non-negative
-    // before a limit is given), so a partial sum above the limit rules the cell out.
-    const f32 toiFactor = s.m_fTOIWeight / kTimeHorizon;
-    const f32 sideFactor = m_uObstacleCount ? s.m_fSideWeight / f32(m_uObstacleCount) : s.m_fSideWeight;
-    if (limit && base > *limit)
-        return false;
+        return;
 
     f32 earliest = kTimeHorizon;
     f32 penetration = 0.0f;
@@ -336,27 +292,26 @@ bool qCRVOResult::ScoreCellBelow(qCRVOResultSample& level, u32 index, const f32*
         const f32 m = std::min(along, across);
         if (m > 0.0f)
             sides += std::min(1.0f, m);
-        if (limit && base + penetration * s.m_fPenetrationWeight + (kTimeHorizon - earliest) * toiFactor +
-                             sides * sideFactor >
-                         *limit)
-        {
-            cell.Reset();
-            return false;
-        }
     }
 
+    const qCRVOSettings& s = *m_pSettings;
+    const f32 twiceSpeed = 2.0f * m_fMaxSpeed;
     cell.m_fPenetration = penetration * s.m_fPenetrationWeight;
     cell.m_fTimeToImpact = (kTimeHorizon - earliest) / kTimeHorizon * s.m_fTOIWeight;
     cell.m_fSide = (m_uObstacleCount ? sides / f32(m_uObstacleCount) : sides) * s.m_fSideWeight;
-    cell.m_fPreferredDistance = preferredDistance;
-    cell.m_fCurrentDistance = currentDistance;
-    cell.m_fSpeedDifference = speedDifference;
+    cell.m_fPreferredDistance = Length2d(centre.m_fX - m_v3Position.m_fX - m_v3PreferredVelocity.m_fX,
+                                         centre.m_fZ - m_v3Position.m_fZ - m_v3PreferredVelocity.m_fZ) /
+                                twiceSpeed * s.m_fDVelWeight;
+    cell.m_fCurrentDistance =
+        Length2d(centre.m_fX - m_v3Position.m_fX - m_v3Velocity.m_fX, centre.m_fZ - m_v3Position.m_fZ - m_v3Velocity.m_fZ) /
+        twiceSpeed * s.m_fDCurVelWeight;
+    cell.m_fSpeedDifference =
+        std::fabs(Length2d(m_v3PreferredVelocity.m_fX, m_v3PreferredVelocity.m_fZ) - speed) / m_fMaxSpeed * s.m_fDNormVelWeight;
     cell.m_fTotal = cell.m_fPenetration + cell.m_fTimeToImpact + cell.m_fSide + cell.m_fPreferredDistance +
                     cell.m_fCurrentDistance + cell.m_fSpeedDifference;
     cell.m_bInvalid = false;
     if (cell.m_fTotal > level.m_fHighestTotal)
         level.m_fHighestTotal = cell.m_fTotal;
-    return true;
 }
 
 qCVec3 qCRVOResult::Solve()
@@ -375,32 +330,19 @@ qCVec3 qCRVOResult::Solve()
     qCVec3 chosen = m_v3PreferredVelocity;
     SetUpLevel(m_vLevels[0], sides, 2.0f * m_fMaxSpeed / f32(sides) * m_pSettings->m_fBiasRatio,
                m_v3Position + m_v3PreferredVelocity * (1.0f - m_pSettings->m_fBiasRatio));
-    const bool earlyOut = !m_bScoreEveryCell && CanStopEarly(*m_pSettings);
     for (u32 k = 0; k < levels; ++k)
     {
         qCRVOResultSample& level = m_vLevels[k];
         const u32 count = level.GetCellCount();
         f32 best = FLT_MAX;
         u32 bestIndex = 0;
-        // A likely winner first gives the early stop a low limit: the cell nearest the preferred
-        // velocity on the first level, the centre (the level above's best) on the others. The
-        // order does not change the choice: equal totals still go to the lowest index.
-        const u32 first = k == 0 ? NearestCell(level, m_v3Position + m_v3PreferredVelocity) : level.CellToIndex(0, 0);
-        f32 limit = FLT_MAX;
-        for (u32 n = 0; n < count; ++n)
+        for (u32 i = 0; i < count; ++i)
         {
-            const u32 i = n == 0 ? first : (n <= first ? n - 1 : n);
-            // The margin covers the rounding of the partial sums: a cell that could tie or win
-            // is always scored whole.
-            const bool scored = ScoreCellBelow(level, i, earlyOut && n > 0 ? &limit : nullptr);
-            if (!scored)
-                continue;
-            const f32 total = level.m_vCells[i].m_fTotal;
-            if (total < best || (total == best && i < bestIndex))
+            ScoreCell(level, i);
+            if (!level.m_vCells[i].m_bInvalid && level.m_vCells[i].m_fTotal < best)
             {
-                best = total;
+                best = level.m_vCells[i].m_fTotal;
                 bestIndex = i;
-                limit = best + std::fabs(best) * 1e-5f;
             }
         }
         i32 a = 0, b = 0;

@@ -147,8 +147,8 @@ public:
     // The names the avoidance test objects call.
     qCVec3 ComputeVelocity() { return Solve(); }
     void ResetSamples() { ResetCells(); }
-    // Scores every part of the cell (what the debug view shows).
-    void ScoreCell(qCRVOResultSample& level, u32 index) const { ScoreCellBelow(level, index, nullptr); }
+    // Leaves the cell invalid when it lies beyond reach, else scores every part of it.
+    void ScoreCell(qCRVOResultSample& level, u32 index) const;
     // The grids under the agent, the preferred (cyan) and chosen (red) velocities as flat arrows
     // and the maximum speed as a white circle.
     void DebugDraw(qCImRenderer& renderer) const;
@@ -165,12 +165,4 @@ public:
     u32 m_uObstacleCount = 0;
     qCRVOObstacle m_aObstacles[kMaxObstacles];
     qCTVector<qCRVOResultSample> m_vLevels;
-    // Solving stops scoring a cell once it cannot beat the best one so far (same choice, far
-    // fewer obstacle tests); those cells are left unscored. Set while the grids are drawn.
-    bool m_bScoreEveryCell = false;
-
-private:
-    // With a limit, gives up as soon as the cell's total is sure to exceed it, leaving the cell
-    // unscored; false when the cell was not scored.
-    bool ScoreCellBelow(qCRVOResultSample& level, u32 index, const f32* limit) const;
 };

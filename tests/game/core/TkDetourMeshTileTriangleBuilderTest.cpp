@@ -126,9 +126,9 @@ TEST(TkDetourMeshTileTriangleBuilder, RebuiltTileFindsItsFloorInThePhysicsWorld)
     s.mesh.UnregisterTileFromGrid(tile);
 }
 
-// Every kind of static collision reaches the tile: primitives as meshes of their own, triangle
-// meshes by their triangles near the tile, hulls whole; each object once however often it is met.
-TEST(TkDetourMeshTileTriangleBuilder, GathersEachCollisionKindOnce)
+// Spheres and cylinders reach the tile as meshes of their own, each object once however often it
+// is met; capsules, triangle meshes and convex hulls are no kind the tiles take.
+TEST(TkDetourMeshTileTriangleBuilder, GathersTheListedCollisionKindsOnce)
 {
     EnsureMetaStarted();
     CPhysicScene s;
@@ -145,40 +145,42 @@ TEST(TkDetourMeshTileTriangleBuilder, GathersEachCollisionKindOnce)
     floor.AddTriangle({50, 0, 50}, {50, 0, 51}, {51, 0, 51});
     qSTriangleMesh cube;
     cube.SetBox({-1, -1, -1}, {1, 1, 1});
-    const struct
-    {
-        const char* what;
-        u32 triangles;
-    } expected[] = {{"mesh", 2}, {"convex", 12}, {"sphere", 0}, {"cylinder", 0}, {"capsule", 12}};
-
-    qIRigidObject* objects[] = {
-        s.world.CreateStaticTriangleMesh(walkable, floor, at), s.world.CreateStaticConvex(walkable, cube, at),
-        s.world.CreateStaticSphere(walkable, 1.0f, at), s.world.CreateStaticCylinder(walkable, 1.0f, 0.5f, at),
-        s.world.CreateStaticCapsule(walkable, 0.5f, 1.0f, at)};
     qSTriangleMesh sphere;
     sphere.AddSphere(1.0f, 8, 8);
     qSTriangleMesh cylinder;
     cylinder.AddCylinder(qCCylinder(qCVec3(0, 0, 0), 1.0f, 0.5f, -0.5f), qCMatrix4::Identity, qCColor(1, 1, 1, 1), 8);
-    const u32 meshed[] = {0, 0, sphere.GetNbTriangles(), cylinder.GetNbTriangles(), 0};
-    for (u32 i = 0; i < 5; ++i)
+    const struct
     {
-        objects[i]->SetActive(true);
+        const char* what;
+        qIRigidObject* object;
+        u32 triangles; // 0: not gathered at all
+    } cases[] = {
+        {"sphere", s.world.CreateStaticSphere(walkable, 1.0f, at), sphere.GetNbTriangles()},
+        {"cylinder", s.world.CreateStaticCylinder(walkable, 1.0f, 0.5f, at), cylinder.GetNbTriangles()},
+        {"capsule", s.world.CreateStaticCapsule(walkable, 0.5f, 1.0f, at), 0},
+        {"triangle mesh", s.world.CreateStaticTriangleMesh(walkable, floor, at), 0},
+        {"convex hull", s.world.CreateStaticConvex(walkable, cube, at), 0},
+    };
+    for (const auto& c : cases)
+    {
+        c.object->SetActive(true);
         qCDetourTileBuildInput input;
         s.Gather(input);
         qSDetourTileBuildRequest request;
         request.m_pNavMesh = &s.mesh;
         request.m_oTileBox = qCBox3(qCVec3(0.0f, -1.0f, 0.0f), qCVec3(8.0f, 2.0f, 8.0f));
-        DetourGather::AddPhysicObject(request, input, *objects[i], 3); // met a second time
-        ASSERT_EQ(input.GetSources().GetCount(), 1u) << expected[i].what;
-        EXPECT_EQ(input.GetTriangleCount(), expected[i].triangles + meshed[i]) << expected[i].what;
-        EXPECT_EQ(input.GetSources()[0].m_pTransform->m_af[3][0], 4.0f) << expected[i].what;
-        objects[i]->SetActive(false);
+        DetourGather::AddPhysicObject(request, input, *c.object, 3); // met a second time
+        EXPECT_EQ(input.GetSources().GetCount(), c.triangles ? 1u : 0u) << c.what;
+        EXPECT_EQ(input.GetTriangleCount(), c.triangles) << c.what;
+        if (c.triangles && input.GetSources().GetCount() == 1)
+            EXPECT_EQ(input.GetSources()[0].m_pTransform->m_af[3][0], 4.0f) << c.what;
+        c.object->SetActive(false);
     }
-    s.world.DestroyStaticTriangleMesh(static_cast<qIStaticTriangleMesh*>(objects[0]));
-    s.world.DestroyStaticConvex(static_cast<qIStaticConvex*>(objects[1]));
-    s.world.DestroyStaticSphere(static_cast<qIStaticSphere*>(objects[2]));
-    s.world.DestroyStaticCylinder(static_cast<qIStaticCylinder*>(objects[3]));
-    s.world.DestroyStaticCapsule(static_cast<qIStaticCapsule*>(objects[4]));
+    s.world.DestroyStaticSphere(static_cast<qIStaticSphere*>(cases[0].object));
+    s.world.DestroyStaticCylinder(static_cast<qIStaticCylinder*>(cases[1].object));
+    s.world.DestroyStaticCapsule(static_cast<qIStaticCapsule*>(cases[2].object));
+    s.world.DestroyStaticTriangleMesh(static_cast<qIStaticTriangleMesh*>(cases[3].object));
+    s.world.DestroyStaticConvex(static_cast<qIStaticConvex*>(cases[4].object));
 }
 
 TEST(TkDetourMeshTileTriangleBuilder, TakesTheEnabledHeightMapsOfTheDetourContext)

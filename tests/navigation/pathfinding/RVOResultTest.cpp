@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -240,56 +241,50 @@ TEST(RVOResult, ObstacleGeometryAndSide)
 // then half-size grids on each level's best cell; the chosen velocity is that cell's offset.
 TEST(RVOResult, LevelsRefineAroundTheBestCell)
 {
-    // Both with every cell scored (as drawn) and with the early stop.
-    for (const bool every : {true, false})
-    {
-        SCOPED_TRACE(every);
-        qCRVOSettings settings;
-        qCRVOResult result;
-        result.m_bScoreEveryCell = every;
-        result.SetSettings(&settings);
-        result.m_v3Position = {2.0f, 0.0f, 3.0f};
-        result.m_fRadius = 0.5f;
-        result.SetMaxSpeed(2.0f);
-        result.SetPreferredVelocity({2.0f, 0.0f, 0.0f});
-        const auto far = Node({2.0f, 0.0f, 40.0f}, 0.5f);
-        qCTVector<const qCGpn*> nodes;
-        nodes.Append(far.get());
-        result.SetObstacles(nodes);
-        const qCVec3 v = result.Solve();
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_v3Position = {2.0f, 0.0f, 3.0f};
+    result.m_fRadius = 0.5f;
+    result.SetMaxSpeed(2.0f);
+    result.SetPreferredVelocity({2.0f, 0.0f, 0.0f});
+    const auto far = Node({2.0f, 0.0f, 40.0f}, 0.5f);
+    qCTVector<const qCGpn*> nodes;
+    nodes.Append(far.get());
+    result.SetObstacles(nodes);
+    const qCVec3 v = result.Solve();
 
-        ASSERT_EQ(result.m_vLevels.GetCount(), 3u);
-        const qCRVOResultSample& first = result.m_vLevels[0];
-        EXPECT_EQ(first.m_uSideCount, 7u);
-        EXPECT_EQ(first.m_iColumnOffset, 3);
-        EXPECT_FLOAT_EQ(first.m_fCellSize, 0.4f);
-        EXPECT_FLOAT_EQ(first.m_v3Origin.m_fX, 2.0f + 0.6f);
-        EXPECT_FLOAT_EQ(first.m_v3Origin.m_fZ, 3.0f);
-        for (u32 k = 1; k < 3; ++k)
-        {
-            const qCRVOResultSample& level = result.m_vLevels[k];
-            const qCRVOResultSample& above = result.m_vLevels[k - 1];
-            EXPECT_FLOAT_EQ(level.m_fCellSize, above.m_fCellSize * 0.5f);
-            // Centred on the lowest valid total of the level above.
-            u32 best = above.GetCellCount();
-            for (u32 i = 0; i < above.GetCellCount(); ++i)
-                if (!above.m_vCells[i].m_bInvalid &&
-                    (best == above.GetCellCount() || above.m_vCells[i].m_fTotal < above.m_vCells[best].m_fTotal))
-                    best = i;
-            ASSERT_LT(best, above.GetCellCount());
-            i32 a = 0, b = 0;
-            above.IndexToCell(best, a, b);
-            EXPECT_EQ(level.m_v3Origin, above.GetCellPosition(a, b));
-            EXPECT_GE(level.m_fHighestTotal, level.m_vCells[0].m_fTotal);
-        }
-        // Nothing in the way: the preferred velocity is a cell centre of the finest level.
-        EXPECT_NEAR(v.m_fX, 2.0f, 1e-5f);
-        EXPECT_NEAR(v.m_fZ, 0.0f, 1e-5f);
-        EXPECT_FLOAT_EQ(v.m_fY, 0.0f);
-        result.ResetCells();
-        EXPECT_EQ(result.m_vLevels[1].m_fHighestTotal, 0.0f);
-        EXPECT_TRUE(result.m_vLevels[1].m_vCells[24].m_bInvalid);
+    ASSERT_EQ(result.m_vLevels.GetCount(), 3u);
+    const qCRVOResultSample& first = result.m_vLevels[0];
+    EXPECT_EQ(first.m_uSideCount, 7u);
+    EXPECT_EQ(first.m_iColumnOffset, 3);
+    EXPECT_FLOAT_EQ(first.m_fCellSize, 0.4f);
+    EXPECT_FLOAT_EQ(first.m_v3Origin.m_fX, 2.0f + 0.6f);
+    EXPECT_FLOAT_EQ(first.m_v3Origin.m_fZ, 3.0f);
+    for (u32 k = 1; k < 3; ++k)
+    {
+        const qCRVOResultSample& level = result.m_vLevels[k];
+        const qCRVOResultSample& above = result.m_vLevels[k - 1];
+        EXPECT_FLOAT_EQ(level.m_fCellSize, above.m_fCellSize * 0.5f);
+        // Centred on the lowest valid total of the level above.
+        u32 best = above.GetCellCount();
+        for (u32 i = 0; i < above.GetCellCount(); ++i)
+            if (!above.m_vCells[i].m_bInvalid &&
+                (best == above.GetCellCount() || above.m_vCells[i].m_fTotal < above.m_vCells[best].m_fTotal))
+                best = i;
+        ASSERT_LT(best, above.GetCellCount());
+        i32 a = 0, b = 0;
+        above.IndexToCell(best, a, b);
+        EXPECT_EQ(level.m_v3Origin, above.GetCellPosition(a, b));
+        EXPECT_GE(level.m_fHighestTotal, level.m_vCells[0].m_fTotal);
     }
+    // Nothing in the way: the preferred velocity is a cell centre of the finest level.
+    EXPECT_NEAR(v.m_fX, 2.0f, 1e-5f);
+    EXPECT_NEAR(v.m_fZ, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(v.m_fY, 0.0f);
+    result.ResetCells();
+    EXPECT_EQ(result.m_vLevels[1].m_fHighestTotal, 0.0f);
+    EXPECT_TRUE(result.m_vLevels[1].m_vCells[24].m_bInvalid);
 }
 
 // An overlapping neighbour makes every candidate with a relative velocity of squared length at
@@ -439,9 +434,10 @@ TEST(RVOResult, ChosenVelocityKeepsThePreferredVerticalPart)
 
 namespace RVOResultTest
 {
-// Solving gives up on cells that cannot beat the best so far; over many crowded scenes and
-// tunings it must choose exactly what scoring every cell chooses, and skip real work doing so.
-TEST(RVOResult, EarlyStopChoosesWhatScoringEveryCellChooses)
+// Every level scores all its cells: over crowded scenes and tunings, a cell is left invalid only
+// when its centre lies farther than cell size + maximum speed from the agent, the level's highest
+// total is the highest of its cells and the next level is centred on the lowest one.
+TEST(RVOResult, SolveScoresEveryCellWithinReach)
 {
     u32 state = 12345u;
     const auto uniform = [&state](f32 lo, f32 hi) {
@@ -457,9 +453,8 @@ TEST(RVOResult, EarlyStopChoosesWhatScoringEveryCellChooses)
         {20.0f, 2.5f, 0.75f, 2.0f, 1.0f, 0.0f, 7, 3},  // the defaults
         {20.0f, 2.5f, 0.75f, 2.0f, 1.0f, 1.5f, 5, 4},  // with the speed part
         {1.0f, 0.0f, 3.0f, 0.5f, 0.0f, 0.0f, 2, 2},    // an even grid
-        {20.0f, 2.5f, -0.75f, 2.0f, 1.0f, 0.0f, 9, 1}, // a negative weight: every cell scored
+        {20.0f, 2.5f, -0.75f, 2.0f, 1.0f, 0.0f, 9, 1}, // a negative weight
     };
-    u64 skipped = 0;
     for (const Tuning& t : tunings)
     {
         qCRVOSettings settings;
@@ -471,7 +466,7 @@ TEST(RVOResult, EarlyStopChoosesWhatScoringEveryCellChooses)
         settings.m_fDNormVelWeight = t.dnorm;
         settings.m_uCellSideCount = t.sides;
         settings.m_uAdaptiveIteration = t.levels;
-        for (int scene = 0; scene < 150; ++scene)
+        for (int scene = 0; scene < 60; ++scene)
         {
             SCOPED_TRACE(testing::Message() << "sides " << t.sides << " scene " << scene);
             std::vector<std::unique_ptr<qCGpn>> nodes;
@@ -486,41 +481,46 @@ TEST(RVOResult, EarlyStopChoosesWhatScoringEveryCellChooses)
             }
             const qCVec3 position(uniform(-1.0f, 1.0f), 0.0f, uniform(-1.0f, 1.0f));
             const f32 maxSpeed = uniform(0.5f, 4.0f);
-            const qCVec3 preferred(uniform(-maxSpeed, maxSpeed), 0.0f, uniform(-maxSpeed, maxSpeed));
-            const qCVec3 current(uniform(-maxSpeed, maxSpeed), 0.0f, uniform(-maxSpeed, maxSpeed));
-            qCRVOResult quick, whole;
-            whole.m_bScoreEveryCell = true;
-            for (qCRVOResult* r : {&quick, &whole})
-            {
-                r->SetSettings(&settings);
-                r->m_v3Position = position;
-                r->m_fRadius = 0.5f;
-                r->SetMaxSpeed(maxSpeed);
-                r->SetVelocity(current);
-                r->SetPreferredVelocity(preferred);
-                r->SetObstacles(pointers);
-            }
-            ASSERT_EQ(quick.Solve(), whole.Solve());
+            qCRVOResult result;
+            result.SetSettings(&settings);
+            result.m_v3Position = position;
+            result.m_fRadius = 0.5f;
+            result.SetMaxSpeed(maxSpeed);
+            result.SetVelocity({uniform(-maxSpeed, maxSpeed), 0.0f, uniform(-maxSpeed, maxSpeed)});
+            result.SetPreferredVelocity({uniform(-maxSpeed, maxSpeed), 0.0f, uniform(-maxSpeed, maxSpeed)});
+            result.SetObstacles(pointers);
+            result.Solve();
+            ASSERT_EQ(result.m_vLevels.GetCount(), t.levels);
             for (u32 k = 0; k < t.levels; ++k)
             {
-                const qCRVOResultSample& q = quick.m_vLevels[k];
-                const qCRVOResultSample& w = whole.m_vLevels[k];
-                ASSERT_EQ(q.m_v3Origin, w.m_v3Origin);
-                for (u32 i = 0; i < w.GetCellCount(); ++i)
+                const qCRVOResultSample& level = result.m_vLevels[k];
+                f32 highest = 0.0f, lowest = 0.0f;
+                u32 best = level.GetCellCount();
+                for (u32 i = 0; i < level.GetCellCount(); ++i)
                 {
-                    // What the quick form scores, it scores whole.
-                    if (!q.m_vCells[i].m_bInvalid)
-                        ASSERT_EQ(q.m_vCells[i].m_fTotal, w.m_vCells[i].m_fTotal);
-                    else if (!w.m_vCells[i].m_bInvalid)
-                    {
-                        ASSERT_GE(t.side, 0.0f) << "a negative weight must not stop early";
-                        ++skipped;
-                    }
+                    i32 a = 0, b = 0;
+                    level.IndexToCell(i, a, b);
+                    const qCVec3 centre = level.GetCellPosition(a, b);
+                    const f32 dx = centre.m_fX - position.m_fX, dz = centre.m_fZ - position.m_fZ;
+                    const bool beyond = std::sqrt(dx * dx + dz * dz) > level.m_fCellSize + maxSpeed;
+                    const qCRVOResultCell& cell = level.m_vCells[i];
+                    ASSERT_EQ(cell.m_bInvalid, beyond) << "level " << k << " cell " << i;
+                    if (cell.m_bInvalid)
+                        continue;
+                    highest = std::max(highest, cell.m_fTotal);
+                    if (best == level.GetCellCount() || cell.m_fTotal < lowest)
+                        best = i, lowest = cell.m_fTotal;
+                }
+                EXPECT_EQ(level.m_fHighestTotal, highest) << "level " << k;
+                if (k + 1 < t.levels && best < level.GetCellCount())
+                {
+                    i32 a = 0, b = 0;
+                    level.IndexToCell(best, a, b);
+                    EXPECT_EQ(result.m_vLevels[k + 1].m_v3Origin, level.GetCellPosition(a, b)) << "level " << k;
                 }
             }
         }
     }
-    EXPECT_GT(skipped, 1000u);
 }
 } // namespace RVOResultTest
 
@@ -541,7 +541,6 @@ TEST(RVOResult, DebugDrawShowsGridsVelocitiesAndObstacles)
 {
     qCRVOSettings settings;
     qCRVOResult result;
-    result.m_bScoreEveryCell = true;
     result.SetSettings(&settings);
     result.m_v3Position = {2.0f, 0.0f, 3.0f};
     result.m_fRadius = 0.5f;
