@@ -1218,6 +1218,13 @@ void qCTkGameScene::PerformPendingSave()
     m_fCheckpointCooldown = kCheckpointCooldown;
 }
 
+void qCTkGameScene::SaveSettingsProfile()
+{
+    m_bSavesAborted = false;
+    if (m_pSavesContext)
+        m_pSavesContext->QueueSettingsSave();
+}
+
 void qCTkGameScene::ResetCurrentSlot()
 {
     if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)

@@ -300,6 +300,8 @@ public:
     // and marks the saves aborted; a read settings record is applied to the game.
     void OnSavesOperationDone(qSSaveRequest* request);
     bool AreSavesAborted() const { return m_bSavesAborted; }
+    // The saves may run again, and the settings profile's save is queued on the saves context.
+    void SaveSettingsProfile();
     bool IsTutorialShown(u32 index) const { return index < 4 && m_abTutorialShown[index]; }
     void SetTutorialShown(u32 index, bool shown)
     {
