@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr i32 kNoUiLayer = i32(0x80000000u);
 constexpr u32 kTextLoadFlags = 0x1;
 
 void FillElement(qIMetaClass* meta)
@@ -176,7 +175,7 @@ void qICineBloc2dElement::RecreateWindow()
         return;
     const f32 opacity = m_pWindow->GetOpacity();
     DeleteWindow();
-    if (qCUIWindow* parent = FindCineUiParent(*this, kNoUiLayer))
+    if (qCUIWindow* parent = qIGameState::GetRootWindow())
         m_pWindow = CreateWindow(parent);
     if (!m_pWindow)
         return;
@@ -188,7 +187,8 @@ void qICineBloc2dElement::OnStart(const qSTime& time)
 {
     qICineBloc::OnStart(time);
     DeleteWindow();
-    if (qCUIWindow* parent = FindCineUiParent(*this, kNoUiLayer))
+    // The desktop's root, whether or not the cinematic has a scene.
+    if (qCUIWindow* parent = qIGameState::GetRootWindow())
         m_pWindow = CreateWindow(parent);
     if (!m_pWindow)
         return;

@@ -120,6 +120,23 @@ TEST_F(TwoDimCineBlocsTest, TheWindowIsPlacedByItsAnchorsAndSizedByItsRatios)
     wide->OnStop(ElementAt(2.0f));
 }
 
+TEST_F(TwoDimCineBlocsTest, ACinematicWithoutASceneShowsItsWindowInTheRoot)
+{
+    qCCinematic unplaced;
+    auto* element = new CBoxElement;
+    unplaced.AddBloc(element);
+    element->OnStart(ElementAt(0.0f));
+    ASSERT_NE(element->GetWindow(), nullptr);
+    EXPECT_EQ(element->GetWindow()->GetParent(), m_pDesktop);
+    EXPECT_EQ(element->GetWindow()->GetRect().m_iX, 500);
+    element->m_fPosX = 0.0f;
+    element->RecreateWindow();
+    ASSERT_NE(element->GetWindow(), nullptr) << "rebuilt in the root as well";
+    EXPECT_EQ(element->GetWindow()->GetRect().m_iX, 0);
+    element->OnStop(ElementAt(2.0f));
+    unplaced.ClearBlocs();
+}
+
 TEST_F(TwoDimCineBlocsTest, ItFadesInAndOutAtTheEndsOfItsSpan)
 {
     auto* element = Add<CBoxElement>();
