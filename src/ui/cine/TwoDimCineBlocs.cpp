@@ -138,19 +138,23 @@ void qICineBloc2dElement::UpdateLayout()
     if (!parent)
         return;
     qCUIWindow& w = *m_pWindow;
-    const f32 aspect = w.m_iHeight != 0 ? f32(w.m_iWidth) / f32(w.m_iHeight) : 1.0f;
+    // The aspect of a window without height is endless: scaled to a width it stays without
+    // height, scaled to a height it has no width to give (kept as it is).
+    const bool flat = w.m_iHeight == 0;
+    const f32 aspect = flat ? 0.0f : f32(w.m_iWidth) / f32(w.m_iHeight);
     if (m_fWidthRatio != 0.0f)
     {
         w.SetAutoWidth(false);
         w.SetWidth(i32(f32(parent->m_iWidth) * m_fWidthRatio));
-        if (m_fHeightRatio == 0.0f && aspect != 0.0f)
-            w.SetHeight(i32(f32(w.m_iWidth) / aspect));
+        // Without width there is no aspect to keep.
+        if (m_fHeightRatio == 0.0f && (flat || aspect != 0.0f))
+            w.SetHeight(flat ? 0 : i32(f32(w.m_iWidth) / aspect));
     }
     if (m_fHeightRatio != 0.0f)
     {
         w.SetAutoHeight(false);
         w.SetHeight(i32(f32(parent->m_iHeight) * m_fHeightRatio));
-        if (m_fWidthRatio == 0.0f)
+        if (m_fWidthRatio == 0.0f && !flat)
             w.SetWidth(i32(f32(w.m_iHeight) * aspect));
     }
     const i32 clientWidth = parent->m_iWidth - parent->m_iMarginLeft - parent->m_iMarginRight;

@@ -118,6 +118,16 @@ TEST_F(TwoDimCineBlocsTest, TheWindowIsPlacedByItsAnchorsAndSizedByItsRatios)
     wide->OnStart(ElementAt(0.0f));
     EXPECT_EQ(wide->GetWindow()->GetRect().m_iX, -200);
     wide->OnStop(ElementAt(2.0f));
+
+    // A window without height stays without height when a width ratio scales it.
+    auto* flat = Add<CBoxElement>();
+    flat->m_iHeight = 0;
+    flat->m_fPosX = flat->m_fPosY = 0.0f;
+    flat->m_fWidthRatio = 0.5f;
+    flat->OnStart(ElementAt(0.0f));
+    EXPECT_EQ(flat->GetWindow()->GetRect().m_iWidth, 500);
+    EXPECT_EQ(flat->GetWindow()->GetRect().m_iHeight, 0);
+    flat->OnStop(ElementAt(2.0f));
 }
 
 TEST_F(TwoDimCineBlocsTest, ACinematicWithoutASceneShowsItsWindowInTheRoot)
