@@ -37,13 +37,6 @@ bool SerializeColor(qISerializer& s, qCColor& color)
     return s.SerializeFloat(color.m_fR, "") && s.SerializeFloat(color.m_fG, "") && s.SerializeFloat(color.m_fB, "") &&
            s.SerializeFloat(color.m_fA, "");
 }
-
-void AppendFileName(const qCResourceRef& reference, qCTString<qChar>& out)
-{
-    qCTStringRef<> name;
-    reference.GetFileName(name);
-    out.Assign(name.IsEmpty() ? qCTStringRef<>(reference.GetName()) : name);
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qICineBloc2dElement, qICineBloc, MetaClassOption_Abstract, &FillElement)
@@ -235,7 +228,7 @@ bool qCCineBloc2dPicture::Serialize(qISerializer& s)
 
 void qCCineBloc2dPicture::GetClassLabel(qCTString<qChar>& out) const
 {
-    AppendFileName(m_rrTexture, out);
+    out.Assign(m_rrTexture.GetName());
 }
 
 void qCCineBloc2dPicture::Activate()

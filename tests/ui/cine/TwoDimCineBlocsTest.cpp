@@ -170,6 +170,16 @@ TEST_F(TwoDimCineBlocsTest, ItFadesInAndOutAtTheEndsOfItsSpan)
     ASSERT_EQ(points.GetCount(), 1u) << "left as it was";
 }
 
+TEST(TwoDimCinePictureTest, ItIsLabelledByItsTextureFileName)
+{
+    EnsureMetaStarted();
+    qCCineBloc2dPicture picture;
+    picture.m_rrTexture.Set("Ui"_qs, "Cine\\Title.png"_qs);
+    qCTString<qChar> label;
+    picture.GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "Cine\\Title.png");
+}
+
 TEST_F(TwoDimCineBlocsTest, ATextShrinksToFitAndClampsItsScale)
 {
     auto* text = Add<qCCineBloc2dText>();
