@@ -124,9 +124,7 @@ void qCCineBlocCamAnim::GetClassLabel(qCTString<qChar>& out) const
 {
     if (!m_rAnimation.IsEmpty())
     {
-        qCTStringRef<> name;
-        m_rAnimation.GetFileName(name);
-        out.Assign(name);
+        out.Assign(m_rAnimation.GetName());
         return;
     }
     qICineBloc::GetClassLabel(out);

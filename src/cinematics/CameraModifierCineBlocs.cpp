@@ -39,6 +39,16 @@ void FillRoot(qIMetaClass* meta)
     meta->SetLabel("Camera Root"_qs);
 }
 
+// Stored in metres, shown in centimetres.
+void ShowInCentimetres(qIMetaField* field)
+{
+    if (!field)
+        return;
+    qCUnitConvert centimetres;
+    centimetres.Set(&qUnits::Meters, &qUnits::Centimeters);
+    field->SetUnitConvert(centimetres);
+}
+
 void RemoveFrom(qCCameraSceneContext* context, qCCameraModifier& modifier)
 {
     if (context)
@@ -212,13 +222,17 @@ void qCCameraShake::_RegisterMembers(qIMetaClass* meta)
     using C = qCCameraShake;
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Camera shake"_qs);
-    Q_META_ATTRIBUTE(meta, C, m_oMoveX, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_oMoveY, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_oMoveZ, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_oRollX, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_oRollY, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_oRollZ, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_oFov, NextMemberId());
+    // The axes' amplitudes are in the units of what they move.
+    ShowInCentimetres(Q_META_ATTRIBUTE(meta, C, m_oMoveX, NextMemberId()));
+    ShowInCentimetres(Q_META_ATTRIBUTE(meta, C, m_oMoveY, NextMemberId()));
+    ShowInCentimetres(Q_META_ATTRIBUTE(meta, C, m_oMoveZ, NextMemberId()));
+    for (qIMetaField* roll : {Q_META_ATTRIBUTE(meta, C, m_oRollX, NextMemberId()),
+                              Q_META_ATTRIBUTE(meta, C, m_oRollY, NextMemberId()),
+                              Q_META_ATTRIBUTE(meta, C, m_oRollZ, NextMemberId())})
+        if (roll)
+            roll->SetUnit(qUnits::Radians);
+    if (auto* fov = Q_META_ATTRIBUTE(meta, C, m_oFov, NextMemberId()))
+        fov->SetUnit(qUnits::Degrees);
 }
 
 qCCameraShake::~qCCameraShake()
@@ -370,12 +384,9 @@ void qCCineBlocCamNoise::_RegisterMembers(qIMetaClass* meta)
     // The noise's own vectors, reached through the member modifier.
     using N = qCNoiseCameraModifier;
     const u64 base = qMetaFieldDetail::MemberOffset(&C::m_oCamModifier);
-    qCUnitConvert centimetres;
-    centimetres.Set(&qUnits::Meters, &qUnits::Centimeters);
-    if (auto* amount = RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3MoveAmount"_qs,
-                                                       base + qMetaFieldDetail::MemberOffset(&N::m_v3PosAmplitude),
-                                                       "Move magnitude"_qs))
-        amount->SetUnitConvert(centimetres);
+    ShowInCentimetres(RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3MoveAmount"_qs,
+                                                      base + qMetaFieldDetail::MemberOffset(&N::m_v3PosAmplitude),
+                                                      "Move magnitude"_qs));
     RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3MoveFrequency"_qs,
                                     base + qMetaFieldDetail::MemberOffset(&N::m_v3PosFrequency), "Move frequency"_qs);
     if (auto* amount = RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3RollAmount"_qs,

@@ -2,7 +2,6 @@
 
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
-#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/ResourceRefMetaClass.h"
@@ -35,10 +34,8 @@ void qCLevelLoadBloc::OnStart(const qSTime& time)
     auto* scene = dynamic_cast<qCGameScene*>(GetScene());
     if (!scene)
         return;
+    // The level set names a stream it cannot load.
     m_bLoaded = scene->GetLevelSet().LoadLevel(m_rrStream, &m_pLoadedLevel, true);
-    if (!m_bLoaded)
-        qLogError("Level load bloc: the level stream %s\\%s cannot be loaded", m_rrStream.GetFolder().CStr(),
-                  m_rrStream.GetName().CStr());
 }
 
 void qCLevelLoadBloc::OnStop(const qSTime& time)

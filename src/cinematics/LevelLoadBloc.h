@@ -20,8 +20,7 @@ public:
 
     // The bloc, the duration, the stream (the log switch is not stored).
     bool Serialize(qISerializer& s) override;
-    // Loads the stream into the cinematic's scene; a stream that cannot be loaded is logged by
-    // name.
+    // Loads the stream into the cinematic's scene.
     void OnStart(const qSTime& time) override;
     // Gives back the use the start took; nothing when that load failed.
     void OnStop(const qSTime& time) override;

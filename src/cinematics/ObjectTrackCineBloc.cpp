@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "game_objects/EditorControlBehaviour.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/BoneTransform.h"
@@ -80,6 +81,12 @@ void qCObjectTrackAnimCineBloc::SetDuration(f32 duration)
     }
     m_oTrack.AddKey(0.0f, qSBoneTransform());
     m_oTrack.AddKey(duration, qSBoneTransform());
+}
+
+void qCObjectTrackAnimCineBloc::SetEditTime(f32 time)
+{
+    m_fEditTime = time;
+    RefreshEditorControl();
 }
 
 void qCObjectTrackAnimCineBloc::GetDisplayCurve(qCTVector<qCVec2>& points) const

@@ -30,8 +30,8 @@ public:
     void SetDuration(f32 duration) override;
     void GetDisplayCurve(qCTVector<qCVec2>& points) const override;
     void GetKeyTimes(qCTVector<f32>& times) const override;
-    // Kept for the editors; no editor control refreshes in the program.
-    void SetEditTime(f32 time) override { m_fEditTime = time; }
+    // Kept for the editors, whose current control is refreshed.
+    void SetEditTime(f32 time) override;
     // The track's path from the target's start placement and, inside the span, where it stands.
     void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
     void Activate() override;

@@ -228,12 +228,30 @@ void SetEditorControlBehaviour(qIEditorControlBehaviour* behaviour)
     qCUiEditorControl::Get().SetBehaviour(behaviour);
 }
 
-void RefreshEditorControlOf(const qCGameObject* object)
+namespace
+{
+qIEditorControlView* InstalledEditorControlView()
 {
     qIEditorControlBehaviour* behaviour = GetEditorControlBehaviour();
-    qIEditorControlView* control = behaviour ? behaviour->m_pControl : nullptr;
-    if (!control || !control->ConcernsObject(object))
-        return;
-    control->m_bDirty = true;
-    control->Refresh();
+    return behaviour ? behaviour->m_pControl : nullptr;
+}
+
+void MarkAndRefresh(qIEditorControlView& control)
+{
+    control.m_bDirty = true;
+    control.Refresh();
+}
+} // namespace
+
+void RefreshEditorControl()
+{
+    if (qIEditorControlView* control = InstalledEditorControlView())
+        MarkAndRefresh(*control);
+}
+
+void RefreshEditorControlOf(const qCGameObject* object)
+{
+    qIEditorControlView* control = InstalledEditorControlView();
+    if (control && control->ConcernsObject(object))
+        MarkAndRefresh(*control);
 }

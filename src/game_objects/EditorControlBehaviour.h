@@ -139,6 +139,8 @@ private:
 
 // The installed behaviour; null when none.
 qIEditorControlBehaviour* GetEditorControlBehaviour();
-// A control of the installed behaviour that shows object is marked dirty and refreshed.
+// The installed behaviour's control, when there is one, is marked dirty and refreshed.
+void RefreshEditorControl();
+// The same, only when the control shows object.
 void RefreshEditorControlOf(const qCGameObject* object);
 void SetEditorControlBehaviour(qIEditorControlBehaviour* behaviour);

@@ -8,6 +8,7 @@
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/Units.h"
 #include "resources/ResourceDatabase.h"
 
 #include <algorithm>
@@ -30,8 +31,10 @@ void qCAnimatedMeshGoControllerCineBloc::_RegisterMembers(qIMetaClass* meta)
     if (auto* property = RegisterMetaProperty<C>(meta, NextMemberId(), "UiGetAnimRef/UiSetAnimRef"_qs, &C::UiGetAnimRef,
                                                  &C::UiSetAnimRef))
         property->SetLabel("Animation"_qs);
-    Q_META_ATTRIBUTE(meta, C, m_fAnimSpeed, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_fStartTime, NextMemberId());
+    if (auto* speed = Q_META_ATTRIBUTE(meta, C, m_fAnimSpeed, NextMemberId()))
+        speed->SetUnit(qUnits::RatioUnit);
+    if (auto* start = Q_META_ATTRIBUTE(meta, C, m_fStartTime, NextMemberId()))
+        start->SetUnit(qUnits::Seconds);
     Q_META_ATTRIBUTE(meta, C, m_bLoop, NextMemberId());
 }
 

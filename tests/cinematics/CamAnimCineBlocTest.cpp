@@ -101,6 +101,16 @@ TEST_F(CamAnimCineBlocTest, TheDurationComesFromTheMotionTrimAndSpeed)
     }
 }
 
+TEST_F(CamAnimCineBlocTest, ItIsLabelledByItsAnimationFileNameElseByItsClass)
+{
+    qCTString<qChar> label;
+    m_pBloc->GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "Camera animation");
+    m_pBloc->m_rAnimation.Set("Animations"_qs, "Intro.anim"_qs);
+    m_pBloc->GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "Intro.anim");
+}
+
 TEST_F(CamAnimCineBlocTest, TheManualTrackGivesTheFrameAndWrapsWhenLooping)
 {
     m_oCinematic.Activate();

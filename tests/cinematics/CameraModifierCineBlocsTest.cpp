@@ -416,6 +416,32 @@ TEST(CameraShakeAxisTest, ReflectionKeepsBiasesAndFrequencyAboveTheirMinimums)
         EXPECT_EQ(FieldNamed(meta, name)->GetUnitConvert().GetUnit(), &qUnits::NoUnit) << name;
 }
 
+TEST(CameraShakeTest, EachAxisCarriesTheUnitOfWhatItMoves)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCCameraShake::GetStaticMetaClass();
+    struct SCase
+    {
+        const char* m_pName;
+        const qCUnit* m_pStorage;
+        const qCUnit* m_pDisplay; // null: not checked
+    };
+    const SCase cases[] = {
+        {"m_oMoveX", &qUnits::Meters, &qUnits::Centimeters}, {"m_oMoveY", &qUnits::Meters, &qUnits::Centimeters},
+        {"m_oMoveZ", &qUnits::Meters, &qUnits::Centimeters}, {"m_oRollX", &qUnits::Radians, nullptr},
+        {"m_oRollY", &qUnits::Radians, nullptr},             {"m_oRollZ", &qUnits::Radians, nullptr},
+        {"m_oFov", &qUnits::Degrees, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        const qIMetaField* field = FieldNamed(meta, c.m_pName);
+        ASSERT_NE(field, nullptr) << c.m_pName;
+        EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), c.m_pStorage) << c.m_pName;
+        if (c.m_pDisplay)
+            EXPECT_EQ(field->GetUnitConvert().GetDisplayUnit(), c.m_pDisplay) << c.m_pName;
+    }
+}
+
 TEST(CameraNoiseBlocTest, TheModifierVectorsAreReflectedThroughTheBloc)
 {
     EnsureMetaStarted();

@@ -85,13 +85,14 @@ TEST_F(LevelLoadBloc, UsesAreCountedAcrossBlocsAndOtherLoads)
     EXPECT_TRUE(Loaded()) << "loaded before the span, loaded after it";
 }
 
-TEST_F(LevelLoadBloc, AStreamThatCannotLoadIsLoggedByName)
+TEST_F(LevelLoadBloc, AStreamThatCannotLoadIsNamedByTheLevelSetAlone)
 {
     m_oCinematic.m_pScene = m_pScene.get();
     qCLevelLoadBloc* missing = AddBloc("Missing");
     CLogCapture log;
     missing->OnStart({});
-    EXPECT_TRUE(log.Contains({"Level load bloc", "Missing"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains({"Missing"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_FALSE(log.Contains({"Level load bloc"})) << "the bloc itself ignores the failure\n" << log.Text();
     missing->OnStop({});
     EXPECT_FALSE(missing->IsPlaying());
     EXPECT_EQ(Manager().FindRecord(LevelPath("Missing")), nullptr);

@@ -5,6 +5,7 @@
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/EditorControlTestSupport.h"
 #include "game_objects/PosRotGo.h"
 #include "maths/BoneTransform.h"
 #include "maths/ImRenderer.h"
@@ -65,6 +66,32 @@ TEST(ObjectTrackCineBlocTest, TheDurationIsTheOwnTrackOverTheSpeed)
     bloc.GetDisplayCurve(points);
     ASSERT_EQ(points.GetCount(), 2u);
     EXPECT_EQ(points[1], qCVec2(3.0f, 1.0f));
+}
+
+TEST(ObjectTrackCineBlocTest, SettingTheEditTimeRefreshesTheEditorsControl)
+{
+    EnsureMetaStarted();
+    struct CControl : qIEditorControlView
+    {
+        u32 m_uRefreshes = 0;
+        bool ConcernsObject(const qCGameObject*) const override { return false; }
+        bool Refresh() override
+        {
+            ++m_uRefreshes;
+            return true;
+        }
+    };
+    qCObjectTrackAnimCineBloc bloc;
+    bloc.SetEditTime(0.5f);
+    EXPECT_EQ(bloc.m_fEditTime, 0.5f) << "no editor: the time alone";
+    CTestEditorBehaviour behaviour;
+    CControl control;
+    behaviour.m_pControl = &control;
+    CEditorBehaviourScope scope(&behaviour);
+    bloc.SetEditTime(1.5f);
+    EXPECT_EQ(bloc.m_fEditTime, 1.5f);
+    EXPECT_TRUE(control.m_bDirty);
+    EXPECT_EQ(control.m_uRefreshes, 1u) << "whatever objects the control shows";
 }
 
 // A bloc whose own track goes from the origin to (4, 0, 0) in 2 s, on an object of a level.

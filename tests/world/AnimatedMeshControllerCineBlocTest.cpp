@@ -8,7 +8,9 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/PosRotGo.h"
 #include "maths/ImRenderer.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Units.h"
 #include "render/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,19 @@ TEST_F(AnimatedMeshControllerTest, ItPosesTheMeshAtItsSpeedFromItsStartTime)
     m_pMesh->GetAnimatedObject()->m_oAnimTree.Stop();
     bloc.m_oAnimation.Release();
     m_pMesh->GetGeometry().OnExitScene();
+}
+
+TEST(AnimatedMeshControllerReflectionTest, TheSpeedIsARatioAndTheStartTimeInSeconds)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCAnimatedMeshGoControllerCineBloc::GetStaticMetaClass();
+    for (const auto& [name, unit] : {std::pair{"m_fAnimSpeed", &qUnits::RatioUnit}, {"m_fStartTime", &qUnits::Seconds}})
+    {
+        const auto* field = static_cast<const qIMetaField*>(
+            meta->FindMemberByName(EMetaMemberList::Attributes, qCTStringRef<qChar>(name), false));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), unit) << name;
+    }
 }
 
 TEST(AnimatedMeshControllerStoredTest, EveryStoredVersionReadsItsFields)

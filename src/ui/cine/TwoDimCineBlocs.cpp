@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr i32 kNoUiLayer = i32(0x80000000u);
 constexpr u32 kTextLoadFlags = 0x1;
 
 void FillElement(qIMetaClass* meta)
@@ -37,13 +36,6 @@ bool SerializeColor(qISerializer& s, qCColor& color)
 {
     return s.SerializeFloat(color.m_fR, "") && s.SerializeFloat(color.m_fG, "") && s.SerializeFloat(color.m_fB, "") &&
            s.SerializeFloat(color.m_fA, "");
-}
-
-void AppendFileName(const qCResourceRef& reference, qCTString<qChar>& out)
-{
-    qCTStringRef<> name;
-    reference.GetFileName(name);
-    out.Assign(name.IsEmpty() ? qCTStringRef<>(reference.GetName()) : name);
 }
 } // namespace
 
@@ -139,19 +131,23 @@ void qICineBloc2dElement::UpdateLayout()
     if (!parent)
         return;
     qCUIWindow& w = *m_pWindow;
-    const f32 aspect = w.m_iHeight != 0 ? f32(w.m_iWidth) / f32(w.m_iHeight) : 1.0f;
+    // The aspect of a window without height is endless: scaled to a width it stays without
+    // height, scaled to a height it has no width to give (kept as it is).
+    const bool flat = w.m_iHeight == 0;
+    const f32 aspect = flat ? 0.0f : f32(w.m_iWidth) / f32(w.m_iHeight);
     if (m_fWidthRatio != 0.0f)
     {
         w.SetAutoWidth(false);
         w.SetWidth(i32(f32(parent->m_iWidth) * m_fWidthRatio));
-        if (m_fHeightRatio == 0.0f && aspect != 0.0f)
-            w.SetHeight(i32(f32(w.m_iWidth) / aspect));
+        // Without width there is no aspect to keep.
+        if (m_fHeightRatio == 0.0f && (flat || aspect != 0.0f))
+            w.SetHeight(flat ? 0 : i32(f32(w.m_iWidth) / aspect));
     }
     if (m_fHeightRatio != 0.0f)
     {
         w.SetAutoHeight(false);
         w.SetHeight(i32(f32(parent->m_iHeight) * m_fHeightRatio));
-        if (m_fWidthRatio == 0.0f)
+        if (m_fWidthRatio == 0.0f && !flat)
             w.SetWidth(i32(f32(w.m_iHeight) * aspect));
     }
     const i32 clientWidth = parent->m_iWidth - parent->m_iMarginLeft - parent->m_iMarginRight;
@@ -176,7 +172,7 @@ void qICineBloc2dElement::RecreateWindow()
         return;
     const f32 opacity = m_pWindow->GetOpacity();
     DeleteWindow();
-    if (qCUIWindow* parent = FindCineUiParent(*this, kNoUiLayer))
+    if (qCUIWindow* parent = qIGameState::GetRootWindow())
         m_pWindow = CreateWindow(parent);
     if (!m_pWindow)
         return;
@@ -188,7 +184,8 @@ void qICineBloc2dElement::OnStart(const qSTime& time)
 {
     qICineBloc::OnStart(time);
     DeleteWindow();
-    if (qCUIWindow* parent = FindCineUiParent(*this, kNoUiLayer))
+    // The desktop's root, whether or not the cinematic has a scene.
+    if (qCUIWindow* parent = qIGameState::GetRootWindow())
         m_pWindow = CreateWindow(parent);
     if (!m_pWindow)
         return;
@@ -231,7 +228,7 @@ bool qCCineBloc2dPicture::Serialize(qISerializer& s)
 
 void qCCineBloc2dPicture::GetClassLabel(qCTString<qChar>& out) const
 {
-    AppendFileName(m_rrTexture, out);
+    out.Assign(m_rrTexture.GetName());
 }
 
 void qCCineBloc2dPicture::Activate()

@@ -81,7 +81,7 @@ public:
 
     // The element, the texture, the zoom.
     bool Serialize(qISerializer& s) override;
-    // The texture's file name.
+    // The texture reference's file name, as stored (sub-folders included).
     void GetClassLabel(qCTString<qChar>& out) const override;
     void Activate() override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;

@@ -118,6 +118,33 @@ TEST_F(TwoDimCineBlocsTest, TheWindowIsPlacedByItsAnchorsAndSizedByItsRatios)
     wide->OnStart(ElementAt(0.0f));
     EXPECT_EQ(wide->GetWindow()->GetRect().m_iX, -200);
     wide->OnStop(ElementAt(2.0f));
+
+    // A window without height stays without height when a width ratio scales it.
+    auto* flat = Add<CBoxElement>();
+    flat->m_iHeight = 0;
+    flat->m_fPosX = flat->m_fPosY = 0.0f;
+    flat->m_fWidthRatio = 0.5f;
+    flat->OnStart(ElementAt(0.0f));
+    EXPECT_EQ(flat->GetWindow()->GetRect().m_iWidth, 500);
+    EXPECT_EQ(flat->GetWindow()->GetRect().m_iHeight, 0);
+    flat->OnStop(ElementAt(2.0f));
+}
+
+TEST_F(TwoDimCineBlocsTest, ACinematicWithoutASceneShowsItsWindowInTheRoot)
+{
+    qCCinematic unplaced;
+    auto* element = new CBoxElement;
+    unplaced.AddBloc(element);
+    element->OnStart(ElementAt(0.0f));
+    ASSERT_NE(element->GetWindow(), nullptr);
+    EXPECT_EQ(element->GetWindow()->GetParent(), m_pDesktop);
+    EXPECT_EQ(element->GetWindow()->GetRect().m_iX, 500);
+    element->m_fPosX = 0.0f;
+    element->RecreateWindow();
+    ASSERT_NE(element->GetWindow(), nullptr) << "rebuilt in the root as well";
+    EXPECT_EQ(element->GetWindow()->GetRect().m_iX, 0);
+    element->OnStop(ElementAt(2.0f));
+    unplaced.ClearBlocs();
 }
 
 TEST_F(TwoDimCineBlocsTest, ItFadesInAndOutAtTheEndsOfItsSpan)
@@ -141,6 +168,16 @@ TEST_F(TwoDimCineBlocsTest, ItFadesInAndOutAtTheEndsOfItsSpan)
     points.Append(qCVec2(9.0f, 9.0f));
     element->GetDisplayCurve(points);
     ASSERT_EQ(points.GetCount(), 1u) << "left as it was";
+}
+
+TEST(TwoDimCinePictureTest, ItIsLabelledByItsTextureFileName)
+{
+    EnsureMetaStarted();
+    qCCineBloc2dPicture picture;
+    picture.m_rrTexture.Set("Ui"_qs, "Cine\\Title.png"_qs);
+    qCTString<qChar> label;
+    picture.GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "Cine\\Title.png");
 }
 
 TEST_F(TwoDimCineBlocsTest, ATextShrinksToFitAndClampsItsScale)
