@@ -183,6 +183,10 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
             m_auDistrictHealed[d] = progression->GetCleansedBatches(kPlayableLevels + d);
         for (u32 c = 0; c < 5; ++c)
             m_auCounters[c] = progression->GetChallengeCounter(c);
+        for (u32 n = 0; n < 16; ++n)
+            m_abPnjUnlocked[n] = progression->IsNpcUnlocked(i32(qCTkProgressionSceneContext::kFirstNpc + n));
+        for (u32 s = 0; s < 3; ++s)
+            m_abSleepersWoken[s] = progression->IsSleeperAwake(s);
         m_bStoryFlagA = progression->WentBack();
         m_uMaxObjective = progression->GetHighestValue();
         const i32 highest = progression->GetHighestLevelVisited();
@@ -221,6 +225,10 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
             progression->SetCleansedBatches(kPlayableLevels + d, m_auDistrictHealed[d]);
         for (u32 c = 0; c < 5; ++c)
             progression->SetChallengeCounter(c, m_auCounters[c]);
+        for (u32 n = 0; n < 16; ++n)
+            progression->SetNpcUnlocked(i32(qCTkProgressionSceneContext::kFirstNpc + n), m_abPnjUnlocked[n]);
+        for (u32 s = 0; s < 3; ++s)
+            progression->RestoreSleeper(s, m_abSleepersWoken[s]);
         // The slot's own value, with no save asked for.
         progression->SetHighestValue(m_uMaxObjective);
         if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())
