@@ -242,7 +242,10 @@ void qCTkEntityCpntDifficultyBasedValue::Refresh()
 
 qCEntityValueListeners* qCTkEntityCpntDifficultyBasedValue::GetValueListeners(u32 valueId)
 {
-    if (valueId == kValueIdBase + m_oValue.GetType())
+    // The id of the current difficulty's value, asked anew each time.
+    const auto* settings = static_cast<const qCTkEntityCpntDifficultyBasedValueSettings*>(m_pSettings);
+    const u32 type = settings ? settings->GetValue(Difficulty()).GetType() : m_oValue.GetType();
+    if (valueId == kValueIdBase + type)
         return &m_vListeners;
     return qIEntityCpnt::GetValueListeners(valueId);
 }
