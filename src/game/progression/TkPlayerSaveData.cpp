@@ -91,11 +91,12 @@ bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
         qLogError("%s: version 1.%u is too old to be read", kClass, minor);
         return false;
     }
+    // The record's enumerations are signed words.
     const auto level = [&](u32& value, const char* member) {
-        return SerializeTkEnum(s, value, qSTkLevel::Count, kClass, member);
+        return SerializeTkEnum(s, value, qSTkLevel::Count, kClass, member, true);
     };
     const auto below = [&](u32& value, u32 count, const char* member) {
-        return SerializeTkEnum(s, value, count, kClass, member);
+        return SerializeTkEnum(s, value, count, kClass, member, true);
     };
     bool ok = level(m_eCurrentLevel, "m_eCurrentLevel") && s.SerializeString(m_sCheckpointName, "") &&
               (minor < 2 || SerializeArray(s, m_abSceneFlags));
