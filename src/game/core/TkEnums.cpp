@@ -244,12 +244,16 @@ const qSTkEnumDesc* const* GetTkEnumDescs(u32& count)
     return kAllDescs;
 }
 
-bool SerializeTkEnum(qISerializer& s, u32& value, u32 count, const char* className, const char* member)
+bool SerializeTkEnum(qISerializer& s, u32& value, u32 count, const char* className, const char* member, bool asSigned)
 {
+    i32 word = i32(value);
     if (s.IsSaving())
-        return s.SerializeUInt(value, nullptr);
+        return asSigned ? s.SerializeInt(word, nullptr) : s.SerializeUInt(value, nullptr);
     u32 stored = 0;
-    if (!s.SerializeUInt(stored, nullptr))
+    const bool read = asSigned ? s.SerializeInt(word, nullptr) : s.SerializeUInt(stored, nullptr);
+    if (asSigned)
+        stored = u32(word);
+    if (!read)
     {
         qLogError("%s: the member %s could not be read", className, member);
         return false;

@@ -88,7 +88,9 @@ const qSTkEnumDesc* const* GetTkEnumDescs(u32& count);
 
 // Writes value, or reads it and accepts it only when the read succeeded and it is below count;
 // otherwise the value stays, the failure is logged naming the class and member, and false returns.
-bool SerializeTkEnum(qISerializer& s, u32& value, u32 count, const char* className, const char* member);
+// Stored as a u32, or as an i32 for the records whose layout says so.
+bool SerializeTkEnum(qISerializer& s, u32& value, u32 count, const char* className, const char* member,
+                     bool asSigned = false);
 template <class Holder>
 bool SerializeTkEnum(qISerializer& s, u32& value, const char* className, const char* member)
 {

@@ -253,6 +253,9 @@ void qCTkEntityCpntCollectible::PreUpdate(const qSTime& time)
         Collect();
         return;
     }
+    // Standing still on the player (no speed this frame): no direction to scale.
+    if (lengthSq == 0.0f)
+        return;
     const f32 scale = step / std::sqrt(lengthSq);
     const qCVec3 move(offset.m_fX * scale, offset.m_fY * scale, offset.m_fZ * scale);
     if (move.m_fX == 0.0f && move.m_fY == 0.0f && move.m_fZ == 0.0f)

@@ -91,11 +91,12 @@ bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
         qLogError("%s: version 1.%u is too old to be read", kClass, minor);
         return false;
     }
+    // The record's enumerations are signed words.
     const auto level = [&](u32& value, const char* member) {
-        return SerializeTkEnum(s, value, qSTkLevel::Count, kClass, member);
+        return SerializeTkEnum(s, value, qSTkLevel::Count, kClass, member, true);
     };
     const auto below = [&](u32& value, u32 count, const char* member) {
-        return SerializeTkEnum(s, value, count, kClass, member);
+        return SerializeTkEnum(s, value, count, kClass, member, true);
     };
     bool ok = level(m_eCurrentLevel, "m_eCurrentLevel") && s.SerializeString(m_sCheckpointName, "") &&
               (minor < 2 || SerializeArray(s, m_abSceneFlags));
@@ -183,6 +184,10 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
             m_auDistrictHealed[d] = progression->GetCleansedBatches(kPlayableLevels + d);
         for (u32 c = 0; c < 5; ++c)
             m_auCounters[c] = progression->GetChallengeCounter(c);
+        for (u32 n = 0; n < 16; ++n)
+            m_abPnjUnlocked[n] = progression->IsNpcUnlocked(i32(qCTkProgressionSceneContext::kFirstNpc + n));
+        for (u32 s = 0; s < 3; ++s)
+            m_abSleepersWoken[s] = progression->IsSleeperAwake(s);
         m_bStoryFlagA = progression->WentBack();
         m_uMaxObjective = progression->GetHighestValue();
         const i32 highest = progression->GetHighestLevelVisited();
@@ -221,6 +226,10 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
             progression->SetCleansedBatches(kPlayableLevels + d, m_auDistrictHealed[d]);
         for (u32 c = 0; c < 5; ++c)
             progression->SetChallengeCounter(c, m_auCounters[c]);
+        for (u32 n = 0; n < 16; ++n)
+            progression->SetNpcUnlocked(i32(qCTkProgressionSceneContext::kFirstNpc + n), m_abPnjUnlocked[n]);
+        for (u32 s = 0; s < 3; ++s)
+            progression->RestoreSleeper(s, m_abSleepersWoken[s]);
         // The slot's own value, with no save asked for.
         progression->SetHighestValue(m_uMaxObjective);
         if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())

@@ -516,6 +516,13 @@ public:
             m_abTrio[index] = true;
         return m_abTrio[0] && m_abTrio[1] && m_abTrio[2];
     }
+    bool IsSleeperAwake(u32 index) const { return index < 3 && m_abTrio[index]; }
+    // A restore: the flag as saved, without the achievement of the third.
+    void RestoreSleeper(u32 index, bool awake)
+    {
+        if (index < 3)
+            m_abTrio[index] = awake;
+    }
 
 private:
     u32 m_uStage = 0;

@@ -3,11 +3,8 @@
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
 #include "game/core/TkGameScene.h"
-#include "game_framework/CheckReport.h"
-#include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -171,19 +168,6 @@ void qCTkEntityCpntDifficultyBasedValueSettings::UnloadResources()
     qIEntityCpntSettings::UnloadResources();
 }
 
-void qCTkEntityCpntDifficultyBasedValueSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::Check(pass, report, owner);
-    if (pass != 0)
-        return;
-    if (m_aoValues[0].GetType() == m_aoValues[1].GetType() && m_aoValues[1].GetType() == m_aoValues[2].GetType())
-        return;
-    qCTString<qChar> message;
-    FormatText(message, "{} - Difficulty Based Value : the values of the three difficulties differ in type",
-               m_oName.GetNameString().IsEmpty() ? GetDisplayName() : m_oName.GetNameString());
-    report.AddWarning(message, owner ? owner->GetOwnerGo() : nullptr);
-}
-
 qCTkEntityCpntDifficultyBasedValue::~qCTkEntityCpntDifficultyBasedValue()
 {
     if (m_pListenedScene)
@@ -242,7 +226,10 @@ void qCTkEntityCpntDifficultyBasedValue::Refresh()
 
 qCEntityValueListeners* qCTkEntityCpntDifficultyBasedValue::GetValueListeners(u32 valueId)
 {
-    if (valueId == kValueIdBase + m_oValue.GetType())
+    // The id of the current difficulty's value, asked anew each time.
+    const auto* settings = static_cast<const qCTkEntityCpntDifficultyBasedValueSettings*>(m_pSettings);
+    const u32 type = settings ? settings->GetValue(Difficulty()).GetType() : m_oValue.GetType();
+    if (valueId == kValueIdBase + type)
         return &m_vListeners;
     return qIEntityCpnt::GetValueListeners(valueId);
 }

@@ -66,8 +66,6 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
-    // Values of different types are a warning.
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     // The value for a difficulty (indices past 2 read the hard one).
     const qCEntityValueUnion& GetValue(u32 difficulty) const { return m_aoValues[difficulty < 2 ? difficulty : 2]; }
 

@@ -80,7 +80,7 @@ public:
     qCTkEntityCpntQuestControllerPersistentData() = default;
     qCTkEntityCpntQuestControllerPersistentData(const qCTkEntityCpntQuestControllerPersistentData& other);
 
-    // Name, active, completed, revealed, then the current objective (1.1) and its time left (1.2).
+    // Name, active, completed, revealed, then the current objective (1.1).
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
     void GetPayload(u8 (&out)[kPayloadSize]) const override;
@@ -88,7 +88,6 @@ public:
     bool m_bRevealed = false;
     bool m_bCompleted = false;
     u32 m_uCurrentObjective = 0;
-    // The running objective's time left when the quest was saved (negative: none kept).
 };
 
 class qCTkEntityCpntQuestController : public qIEntityCpnt

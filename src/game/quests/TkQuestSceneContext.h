@@ -58,8 +58,8 @@ public:
     }
 
     // Registration resolves the pending pickers naming the newcomer (quest pickers for a quest,
-    // objective pickers for an objective). A quest or objective whose id is already held is
-    // refused and logged; false then.
+    // objective pickers for an objective). Two under one id are both held (lookups find the
+    // first); only the same one twice is refused, false then.
     bool RegisterQuest(qCTkEntityCpntQuestController* quest);
     void UnregisterQuest(qCTkEntityCpntQuestController* quest);
     bool RegisterObjective(qCTkEntityCpntQuestObjective* objective);

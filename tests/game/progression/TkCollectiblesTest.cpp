@@ -245,6 +245,21 @@ TEST_F(TkCollectibleTest, TheMagnetFliesTheItemToThePlayer)
         EXPECT_FALSE(item->IsAttracted());
         m_pItem.reset();
     }
+    // A magnet without speed holding an item already on the player leaves it there.
+    m_oItem.m_oMagnetSpeedValue.m_oDefault.SetFloat(0.0f);
+    m_pContext->Reset();
+    qCTkEntityCpntCollectible* still = MakeItem(0.0f);
+    still->Activate();
+    Pass();
+    ASSERT_TRUE(still->IsAttracted());
+    m_oHost.RunPhase(EntityPhase_PreUpdate, 0.1f);
+    const qCVec3 at = m_pItem->GetPosition();
+    EXPECT_EQ(at.m_fX, 0.0f);
+    EXPECT_EQ(at.m_fY, 0.0f);
+    EXPECT_EQ(at.m_fZ, 0.0f);
+    EXPECT_TRUE(still->IsAttracted());
+    still->Deactivate();
+    m_pItem.reset();
 }
 
 TEST_F(TkCollectibleTest, AnItemTakenBeforeShowsCollectedAndGivesNothingAgain)

@@ -3,6 +3,7 @@
 // the overwrite is confirmed), the player profile that names the last slot, and the save menu's summaries.
 #include "game/progression/TkPlayerSaveData.h"
 
+#include "app/SettingsTestSupport.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
@@ -150,6 +151,30 @@ TEST(TkPlayerSaveData, TheRecordKeepsItsFieldsAndRefusesValuesOutOfRange)
         EXPECT_FALSE(RoundTrip(wrong, back)) << c.m_pMember;
         EXPECT_TRUE(log.Contains(c.m_pMember)) << c.m_pMember;
     }
+}
+
+// The record's seven enumerations (level, travel level, the two difficulties, spray colour, the
+// two character types) are its only signed words, in their order.
+TEST(TkPlayerSaveData, TheRecordStoresItsEnumerationsAsSignedWords)
+{
+    EnsureMetaStarted();
+    qCTkPlayerProgressionData r;
+    r.m_eCurrentLevel = 14;
+    r.m_eMaxTravelLevel = 13;
+    r.m_eDifficulty = 1;
+    r.m_eLowestDifficulty = 0;
+    r.m_uSprayColor = 3;
+    r.m_eCharacterType = 17;
+    r.m_ePlayerCharacter = 16;
+    const std::string text = SaveToText(r);
+    std::string signedWords;
+    for (size_t at = text.find("\ni|"); at != std::string::npos; at = text.find("\ni|", at + 1))
+        signedWords += text.substr(text.find('=', at) + 1, text.find('\n', at + 1) - text.find('=', at) - 1) + " ";
+    EXPECT_EQ(signedWords, "14 13 1 0 3 17 16 ") << text;
+    qCTkPlayerProgressionData back;
+    ASSERT_TRUE(LoadFromText(text, back)) << text;
+    EXPECT_EQ(back.m_eCharacterType, 17u);
+    EXPECT_EQ(back.m_eMaxTravelLevel, 13u);
 }
 
 TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)

@@ -456,6 +456,33 @@ TEST_F(TkProgressionValuesTest, ARestoredSavePublishesItsFlagsWithoutGrantingAga
     EXPECT_EQ(Value(0x1534727D).GetInt(), 2) << "the saved colour";
 }
 
+// The villagers unlocked (character types 4 to 19) and the sleepers woken are the slot's: gathered
+// into its record and given back by it, the restore waking no achievement.
+TEST_F(TkProgressionValuesTest, UnlockedVillagersAndWokenSleepersTravelWithTheSlot)
+{
+    Progression().SetNpcUnlocked(6, true);
+    Progression().SetNpcUnlocked(19, true);
+    Progression().SetTrioFlag(1);
+    qCTkPlayerProgressionData record;
+    record.Gather(Scene());
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_EQ(record.m_abPnjUnlocked[i], i == 2 || i == 15) << "entry " << i;
+    EXPECT_FALSE(record.m_abSleepersWoken[0]);
+    EXPECT_TRUE(record.m_abSleepersWoken[1]);
+    EXPECT_FALSE(record.m_abSleepersWoken[2]);
+
+    record.m_abPnjUnlocked[2] = false;
+    record.m_abPnjUnlocked[0] = true;
+    record.m_abSleepersWoken[0] = false;
+    record.m_abSleepersWoken[1] = record.m_abSleepersWoken[2] = true;
+    record.Apply(Scene());
+    EXPECT_TRUE(Progression().IsNpcUnlocked(4));
+    EXPECT_FALSE(Progression().IsNpcUnlocked(6)) << "the slot's, not the last game's";
+    EXPECT_TRUE(Progression().IsNpcUnlocked(19));
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(27));
+    EXPECT_TRUE(Progression().SetTrioFlag(0)) << "sleepers 1 and 2 came back awake";
+}
+
 // The highest objective only grows, each raise asking for a save, and travels with the slot; the
 // first Ferrin encounter is published at once; the current level's forest care reads 1 outside
 // the playable levels.

@@ -97,15 +97,17 @@ TEST_F(TkQuestTest, TheBasedValuePublishesTheValueOfTheDifficulty)
     EXPECT_EQ(value->GetValue().GetFloat(), 3.0f) << "an inactive value does not follow";
     value->Activate();
     EXPECT_EQ(log.Joined(), "2 3 3 1");
-    // A value of another type than the readers were given is not published.
+    // A value of another type than the readers were given is not published; the value id follows
+    // the type of the current difficulty's value, and the settings carry no check of their own.
     entity.m_oValue.m_aoValues[1].SetInt(5);
     m_oScene.SetDifficulty(1);
     EXPECT_EQ(log.Joined(), "2 3 3 1");
     EXPECT_EQ(value->GetValue().GetFloat(), 1.0f);
+    EXPECT_NE(value->GetValueListeners(265472356u + 1), nullptr) << "the Int id at the Int difficulty";
+    EXPECT_EQ(value->GetValueListeners(265472356u + 0), nullptr) << "no longer the Float id";
     qCCheckReport report;
     entity.m_oValue.Check(0, report, &entity.m_oEntitySettings);
-    ASSERT_EQ(report.GetEntryCount(), 1u);
-    EXPECT_NE(std::string(report.GetEntry(0)->m_sMessage.CStr()).find("differ in type"), std::string::npos);
+    EXPECT_EQ(report.GetEntryCount(), 0u);
 }
 
 // The stored forms read back; a selector from data whose settings base is 1.5 or older is a
