@@ -195,7 +195,12 @@ void qCGpnTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
         break;
     case kInCone:
     {
-        const qCVec3 heading(f.m_fX, 0.0f, f.m_fZ);
+        // The sector lies flat along the heading of f: the renderer reads a unit direction, so a
+        // pitched object's shorter flat part is made unit again.
+        qCVec3 heading(f.m_fX, 0.0f, f.m_fZ);
+        const f32 flat = heading.GetNorm();
+        if (flat > 0.0f)
+            heading = heading * (1.0f / flat);
         if (m_fAroundRadiusMin > 0.0f)
             renderer->DrawSector(p, heading, kRed, m_fAroundRadiusMin, m_fConeAngle);
         renderer->DrawSector(p, heading, kRed, m_fAroundRadiusMax, m_fConeAngle);

@@ -97,6 +97,28 @@ TEST(GpnTestObject, ConeAngleIsStoredInRadians)
     EXPECT_FLOAT_EQ(go.m_fConeAngle, 1.5707964f);
 }
 
+// The cone test's sector lies flat along the object's heading, also when the object is pitched:
+// a 60-degree pitch about x keeps the heading +z, so the 90-degree sector spans -45 to +45 degrees.
+TEST(GpnTestObject, ConeSectorFollowsTheHeadingOfAPitchedObject)
+{
+    qCGpnTestGo go;
+    go.m_iGpnTestId = qCGpnTestGo::kInCone;
+    go.m_fAroundRadiusMin = 0.0f;
+    go.SetPosition(qCVec3(2.0f, 1.0f, -3.0f));
+    go.SetRotation(qCQuaternion(0.5f, 0.0f, 0.0f, 0.8660254f));
+    CImCallRecorder drawn;
+    go.DebugDraw(&drawn, qSGoDebugDrawParams());
+    ASSERT_EQ(drawn.Count("Line"), 18u);
+    const qCVec3 p(2.0f, 1.0f, -3.0f);
+    const qCVec3 first = drawn.m_vCalls.front().m_vPoints[1];
+    const qCVec3 last = drawn.m_vCalls.back().m_vPoints[0];
+    EXPECT_NEAR(first.m_fX - p.m_fX, -3.5355339f, 1e-4f);
+    EXPECT_NEAR(first.m_fZ - p.m_fZ, 3.5355339f, 1e-4f);
+    EXPECT_NEAR(last.m_fX - p.m_fX, 3.5355339f, 1e-4f);
+    EXPECT_NEAR(last.m_fZ - p.m_fZ, 3.5355339f, 1e-4f);
+    EXPECT_FLOAT_EQ(first.m_fY, 1.0f);
+}
+
 TEST(GpnTestObject, NodeRadiusWidensTheAroundTestUnlessIgnored)
 {
     qCBasicQuadTree2 tree;
