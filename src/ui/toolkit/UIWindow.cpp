@@ -1718,8 +1718,7 @@ void qCUIWindow::ShowTooltip(qSUIPoint point)
         tooltip->SetSize(size.m_iX, size.m_iY);
         PlaceTooltip(tooltip, point);
     }
-    else
-        return;
+    // Also without anything to show: the window under the pointer owns the tooltip.
     manager->m_pTooltipOwner = this;
 }
 

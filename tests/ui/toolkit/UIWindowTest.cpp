@@ -394,6 +394,23 @@ TEST_F(UiFixture, TooltipFollowsItsOwnerAndHidesWithIt)
     EXPECT_FALSE(tooltip->IsVisible());
 }
 
+// Hovering makes a mouse target the tooltip owner even without a text to show, so hiding it while
+// it has the focus hands the focus to its root; a focused window that was never hovered keeps it.
+TEST_F(UiFixture, AHoveredWindowOwnsTheTooltipWithoutTextAndHidingItPassesTheFocus)
+{
+    qCUIWindow* plain = Add(desktop, 100, 100, 50, 50, "plain");
+    qCUIWindow* other = Add(desktop, 300, 300, 50, 50, "other");
+    Mouse(120, 120);
+    EXPECT_EQ(manager.GetTooltipOwner(), plain);
+    plain->SetFocus();
+    plain->Show(false);
+    EXPECT_EQ(manager.GetTooltipOwner(), nullptr);
+    EXPECT_EQ(manager.GetFocus(), desktop);
+    other->SetFocus();
+    other->Show(false);
+    EXPECT_EQ(manager.GetFocus(), other);
+}
+
 // An owner whose parent is hidden: the next mouse dispatch hides the tooltip at once and the owner
 // stays the owner.
 TEST_F(UiFixture, TheDispatchHidesTheTooltipOfAnOwnerWhoseParentIsHiddenAndKeepsTheOwner)
