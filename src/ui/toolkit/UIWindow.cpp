@@ -1497,6 +1497,11 @@ bool qCUIWindow::IsAncestorOfFocus() const
     return manager && manager->GetFocus() && manager->GetFocus()->IsDescendantOf(this);
 }
 
+bool qCUIWindow::IsAncestorOf(const qCUIWindow* a, const qCUIWindow* b)
+{
+    return a && b && b->IsDescendantOf(a);
+}
+
 void qCUIWindow::SetCapture()
 {
     if (qCUIManager* manager = GetUIManager())

@@ -401,6 +401,8 @@ public:
     void KillFocus();
     bool HasFocus() const;
     bool IsAncestorOfFocus() const;
+    // True when a lies on b's parent chain (a window is not its own ancestor).
+    static bool IsAncestorOf(const qCUIWindow* a, const qCUIWindow* b);
     void SetCapture();
     void ReleaseCapture();
     static qCUIWindow* MoveFocus(qCUIWindow* container, qSUIPoint direction);

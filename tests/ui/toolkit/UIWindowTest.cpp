@@ -209,6 +209,20 @@ TEST_F(UiFixture, MouseGoesFrontToBackAndSetsHoverAndClickFocus)
     EXPECT_EQ(manager.GetFocus(), back);
 }
 
+TEST_F(UiFixture, IsAncestorOfFollowsTheParentChain)
+{
+    qCUIWindow* outer = Add(desktop, 0, 0, 100, 100, "outer");
+    qCUIWindow* inner = Add(outer, 0, 0, 50, 50, "inner");
+    qCUIWindow* aside = Add(desktop, 200, 0, 50, 50, "aside");
+    EXPECT_TRUE(qCUIWindow::IsAncestorOf(outer, inner));
+    EXPECT_TRUE(qCUIWindow::IsAncestorOf(desktop, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(inner, outer));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(aside, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(inner, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(nullptr, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(outer, nullptr));
+}
+
 TEST_F(UiFixture, CaptureWinsOverHitTesting)
 {
     struct Probe : qCUIWindow
