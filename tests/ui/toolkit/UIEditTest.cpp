@@ -346,6 +346,30 @@ TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)
     EXPECT_EQ(unfocused.texts.back().text, "shown");
 }
 
+// The selection and the caret stand at the client origin plus the margins (2, 2): with "abcd",
+// caret 3 and "bc" selected, glyphs 10 wide and a 16-high line limited to 20 - 2 - 4 - 1 = 13.
+TEST_F(EditFixture, TheSelectionAndTheCaretStartInsideTheMargins)
+{
+    Focus("abcd", 3, -2);
+    desktop->m_fTotalTime = 0.5f;
+    const qSUIPoint client = edit->GetClientOriginInRoot();
+    DrawRecorder drawer;
+    Draw(drawer);
+    bool selection = false;
+    bool caret = false;
+    for (const DrawRecorder::Fill& fill : drawer.fills)
+    {
+        const qSUIRect& r = fill.rect;
+        selection = selection || (r.m_iX == client.m_iX + 2 + 10 - 2 && r.m_iY == client.m_iY + 2 - 1 &&
+                                  r.m_iWidth == 21 && r.m_iHeight == 13);
+        // x = origin + 30 - 1; from origin y + 16 - 1 up by 13.
+        caret = caret || (r.m_iX == client.m_iX + 2 + 30 - 1 && r.m_iY == client.m_iY + 2 + 16 - 1 - 13 &&
+                          r.m_iWidth == 1 && r.m_iHeight == 13);
+    }
+    EXPECT_TRUE(selection);
+    EXPECT_TRUE(caret);
+}
+
 TEST_F(EditFixture, RightClickEditsTheTextInTheLongTextWindow)
 {
     Focus("short", 5);
