@@ -497,7 +497,6 @@ bool qC2dGraphPanel::PasteText(const qCTString<qChar>& text)
         return false;
     }
     ClearSelection();
-    DropHover();
     const qC2dGraph::Nodes nodes = pasted->GetNodes();
     for (qI2dGraphNode* node : nodes)
     {
@@ -518,9 +517,6 @@ bool qC2dGraphPanel::PasteText(const qCTString<qChar>& text)
     }
     pasted->ForgetContents();
     delete pasted;
-    m_pGraph->FitToNodes();
-    if (m_pListener)
-        m_pListener->OnModified();
     return true;
 }
 

@@ -76,6 +76,8 @@ struct SListener : qI2dGraphPanelListener
     void OnPlugValueChanged(qI2dGraphPlug*) override { m_sCalls += "value "; }
     void OnPlugDropped(qI2dGraphPlug*) override { m_sCalls += "dropped "; }
     void OnNodeDoubleClicked(qI2dGraphNode*) override { m_sCalls += "double "; }
+    void OnModified() override { m_sCalls += "modified "; }
+    void OnSelectionChanged() override { m_sCalls += "selection "; }
 };
 
 class GraphPanelTest : public ::testing::Test
@@ -341,7 +343,16 @@ TEST_F(GraphPanelTest, CopyAndPasteKeepTheLinksBetweenPastedNodes)
     Click(400, 50, true);
     qCTString<qChar> text;
     ASSERT_TRUE(m_oPanel.CopyToText(text));
+    const qCVec2 graphAt = m_oGraph.GetPosition();
+    const qCVec2 graphSize = m_oGraph.GetSize();
+    m_oListener.m_sCalls.clear();
     ASSERT_TRUE(m_oPanel.PasteText(text));
+    // The selection follows each pasted node; nothing else is told and the graph keeps its bounds.
+    EXPECT_EQ(m_oListener.m_sCalls, "selection selection selection ");
+    EXPECT_EQ(m_oGraph.GetPosition().m_fX, graphAt.m_fX);
+    EXPECT_EQ(m_oGraph.GetPosition().m_fY, graphAt.m_fY);
+    EXPECT_EQ(m_oGraph.GetSize().m_fX, graphSize.m_fX);
+    EXPECT_EQ(m_oGraph.GetSize().m_fY, graphSize.m_fY);
     ASSERT_EQ(m_oGraph.GetNodes().GetCount(), 4u);
     ASSERT_EQ(m_oGraph.GetConnectors().GetCount(), 2u);
     const qC2dGraphConnector& pasted = m_oGraph.GetConnectors()[1];
