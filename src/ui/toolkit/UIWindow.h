@@ -28,6 +28,7 @@ class qCUIPicture;
 class qCUIPictureButton;
 class qCTexture;
 class qCUISpinner;
+class qCUIColorZoneWindow;
 class qCUIEdit;
 class qCUIScrollBar;
 class qCUITreeView;
@@ -291,6 +292,7 @@ public:
     qCUICheckBox* AddCheckBox(const qCTString<>& text);
     // A spinner child (defined with the edit fields).
     qCUISpinner* AddSpinner();
+    qCUIColorZoneWindow* AddColorZone();
     // An edit child without text, and a scroll bar child (each defined with its class).
     qCUIEdit* AddEdit();
     qCUIScrollBar* AddScrollBar();
