@@ -442,6 +442,35 @@ TEST_F(UiFixture, TheDispatchHidesTheTooltipOfAnOwnerWhoseParentIsHiddenAndKeeps
     EXPECT_EQ(manager.GetTooltipOwner(), owner);
 }
 
+// Closing tells the close delegate with an empty mouse event naming the window: no point, no
+// buttons, first set.
+TEST_F(UiFixture, TheCloseDelegateGetsAnEmptyMouseEventNamingTheWindow)
+{
+    struct Seen
+    {
+        qSUIMouseEvent event;
+        u32 calls = 0;
+        void On(qSUIMouseEvent& e)
+        {
+            event = e;
+            ++calls;
+        }
+    } seen;
+    qCUIWindow* window = Add(desktop, 10, 10, 50, 50, "closing");
+    window->m_dClose = qCTDelegate<void(qSUIMouseEvent&)>::FromMember<&Seen::On>(&seen);
+    Mouse(20, 20, Buttons(true, true));
+    window->Close();
+    EXPECT_EQ(seen.calls, 1u);
+    EXPECT_EQ(seen.event.m_pWindow, window);
+    EXPECT_EQ(seen.event.m_iX, 0);
+    EXPECT_EQ(seen.event.m_iY, 0);
+    EXPECT_TRUE(seen.event.m_bFirst);
+    for (const qSUIMouseState::Button& button : seen.event.m_oState.m_aButtons)
+        EXPECT_FALSE(button.m_uHeld || button.m_uPressed || button.m_uReleased || button.m_uDoubleClicked);
+    EXPECT_EQ(seen.event.m_oState.m_iWheel, 0);
+    delete window;
+}
+
 TEST_F(UiFixture, TooltipDelegatePopupIsShownAndQueuedWhenHidden)
 {
     struct Maker
