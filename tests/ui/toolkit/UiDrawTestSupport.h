@@ -69,11 +69,13 @@ struct DrawRecorder : qCUiDrawer
         qSUIRect box;
         f32 size;
         qCColor colour;
+        u32 horizontalAlign;
+        u32 verticalAlign;
     };
     std::vector<Text> texts;
     void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr&, const qSTextDrawStyle& style) override
     {
-        texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor});
+        texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor, style.m_eHorizontalAlign, style.m_eVerticalAlign});
     }
     struct Line
     {
