@@ -44,6 +44,21 @@ struct Changes
     }
 };
 
+// Deletes the field from its change delegate, on the final change or on a live one.
+struct FieldDeleter
+{
+    bool onFinal = true;
+    u32 deleted = 0;
+    static qCUIWindow* On(FieldDeleter* self, const qSUIChangeEvent& event)
+    {
+        if (event.m_bFinal != self->onFinal)
+            return event.m_pSender;
+        ++self->deleted;
+        event.m_pSender->CloseAndDelete();
+        return nullptr;
+    }
+};
+
 void CountKey(u32* count, qSUIKeyEvent&)
 {
     ++*count;
@@ -258,6 +273,28 @@ TEST_F(EditFixture, CommitsOnReturnAndFocusLossWithFinalEvents)
     Focus("ab", 1);
     Key(qUiKey::Return);
     EXPECT_EQ(Text(), "a\nb");
+}
+
+// An owner may delete the field from its change delegate: a commit (final) and an undo (live)
+// have trimmed the history before they tell it.
+TEST_F(EditFixture, AnOwnerMayDeleteTheFieldFromItsChangeDelegate)
+{
+    desktop->RemoveChild(panel);
+    for (const bool commit : {true, false})
+    {
+        FieldDeleter deleter{commit, 0};
+        auto* lone = new qCUIEdit();
+        manager.SetFocus(lone);
+        Type(commit ? "x" : "xy");
+        lone->m_dChange = decltype(lone->m_dChange)::FromFunction<&FieldDeleter::On>(&deleter);
+        if (commit)
+            Key(qUiKey::Return);
+        else
+            Key(qUiKey::Z, false, true);
+        EXPECT_EQ(deleter.deleted, 1u) << (commit ? "commit" : "undo");
+        EXPECT_EQ(manager.GetFocus(), nullptr);
+    }
+    desktop->AddChild(panel);
 }
 
 TEST_F(EditFixture, DisabledFieldKeepsItsTextButSelectsAndCopies)
