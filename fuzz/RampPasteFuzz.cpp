@@ -35,7 +35,7 @@ void Paste(const qCTString<>& text)
     // Whatever was read evaluates and draws its bounds without faults.
     for (f32 t : {0.0f, 0.25f, 0.5f, 1.0f})
         (void)editor.GetRamp().Evaluate(t);
-    editor.UpdateValueRange();
+    editor.UpdateBounds();
 }
 } // namespace
 

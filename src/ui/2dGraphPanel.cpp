@@ -9,6 +9,8 @@
 #include "kernel/system/MessageBox.h"
 #include "meta/MetaClass.h"
 #include "render/2dGraph.h"
+#include "render/RenderDefaults.h"
+#include "render/TextLayout.h"
 #include "kernel/files/File.h"
 #include "render/Texture.h"
 #include "render/shadergraph/GraphPlugs.h"
@@ -152,6 +154,28 @@ public:
     {
         if (!text.IsEmpty())
             m_rDrawer.DrawTextWithFont(text, p, colour, qCFontPtr(), 1.0f);
+    }
+    // In the box (graph units) by the alignments: 0 left or top, 1 centre.
+    void TextInBox(const qCTString<>& text, const qCVec2& p, const qCVec2& s, u32 horizontal, u32 vertical,
+                   const qCColor& colour)
+    {
+        if (text.IsEmpty())
+            return;
+        const qCVec2 at = m_rDrawer.Transform(p);
+        qSTextDrawStyle style;
+        style.m_cColor = colour;
+        style.m_fSize = m_fZoom;
+        style.m_fBoxWidth = s.m_fX * m_fZoom;
+        style.m_eHorizontalAlign = horizontal;
+        style.m_eVerticalAlign = vertical;
+        m_rDrawer.UiDrawText(text, {i32(at.m_fX), i32(at.m_fY), i32(s.m_fX * m_fZoom), i32(s.m_fY * m_fZoom)},
+                             qCFontPtr(), style);
+    }
+    // The widest line in graph units (the text is drawn at the zoom).
+    static f32 Width(const qCTString<>& text)
+    {
+        const qCFont* font = GetRenderSystemFont();
+        return font ? qCFont::MeasureText(*font, text.CStr(), 1.0f).m_fX : 0.0f;
     }
 
 private:
@@ -497,7 +521,6 @@ bool qC2dGraphPanel::PasteText(const qCTString<qChar>& text)
         return false;
     }
     ClearSelection();
-    DropHover();
     const qC2dGraph::Nodes nodes = pasted->GetNodes();
     for (qI2dGraphNode* node : nodes)
     {
@@ -518,9 +541,6 @@ bool qC2dGraphPanel::PasteText(const qCTString<qChar>& text)
     }
     pasted->ForgetContents();
     delete pasted;
-    m_pGraph->FitToNodes();
-    if (m_pListener)
-        m_pListener->OnModified();
     return true;
 }
 
@@ -942,8 +962,15 @@ void qC2dGraphPanel::DrawPanel(qCUiDrawer& drawer)
                     label.Append(plug->m_sComment);
                 }
                 const bool output = plug->m_uDirection != qI2dGraphPlug::kInput;
-                const f32 x = output ? at.m_fX + size.m_fX : at.m_fX - size.m_fX / 2 - 8.0f * f32(label.GetLength());
-                paint.Text(label, qCVec2(x, at.m_fY - 6.0f), kBlack);
+                if (output)
+                    paint.Text(label, qCVec2(at.m_fX + size.m_fX, at.m_fY - 6.0f), kBlack);
+                else
+                {
+                    // Ends at the plug's left edge.
+                    const f32 width = qCGraphPainter::Width(label);
+                    const qCVec2 from(at.m_fX - size.m_fX / 2 - width, at.m_fY - 6.0f);
+                    paint.TextInBox(label, from, qCVec2(width, 2.0f * kTitleHeight), 0, 0, kBlack);
+                }
             }
     };
     for (const qI2dGraphNode* node : m_pGraph->GetNodes())
@@ -951,7 +978,7 @@ void qC2dGraphPanel::DrawPanel(qCUiDrawer& drawer)
         if (!node || HasUserSize(node))
             continue;
         NodeBox(drawer, node->IsResizable() ? textures.m_oNode : textures.m_oNodeSized, node, node->GetColor());
-        paint.Text(node->GetName(), Add(node->GetPosition(), qCVec2(4.0f, 2.0f)), kBlack);
+        paint.TextInBox(node->GetName(), node->GetPosition(), qCVec2(node->GetSize().m_fX, kTitleHeight), 1, 1, kBlack);
         drawPlugs(node);
     }
     drawPlugs(m_pGraph);

@@ -11,6 +11,7 @@
 #include "render/shadergraph/NodeLibrary.h"
 #include "render/shadergraph/NoteGraphNode.h"
 #include "serialisation/SerializableText.h"
+#include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ struct SListener : qI2dGraphPanelListener
     void OnPlugValueChanged(qI2dGraphPlug*) override { m_sCalls += "value "; }
     void OnPlugDropped(qI2dGraphPlug*) override { m_sCalls += "dropped "; }
     void OnNodeDoubleClicked(qI2dGraphNode*) override { m_sCalls += "double "; }
+    void OnModified() override { m_sCalls += "modified "; }
+    void OnSelectionChanged() override { m_sCalls += "selection "; }
 };
 
 class GraphPanelTest : public ::testing::Test
@@ -341,7 +344,16 @@ TEST_F(GraphPanelTest, CopyAndPasteKeepTheLinksBetweenPastedNodes)
     Click(400, 50, true);
     qCTString<qChar> text;
     ASSERT_TRUE(m_oPanel.CopyToText(text));
+    const qCVec2 graphAt = m_oGraph.GetPosition();
+    const qCVec2 graphSize = m_oGraph.GetSize();
+    m_oListener.m_sCalls.clear();
     ASSERT_TRUE(m_oPanel.PasteText(text));
+    // The selection follows each pasted node; nothing else is told and the graph keeps its bounds.
+    EXPECT_EQ(m_oListener.m_sCalls, "selection selection selection ");
+    EXPECT_EQ(m_oGraph.GetPosition().m_fX, graphAt.m_fX);
+    EXPECT_EQ(m_oGraph.GetPosition().m_fY, graphAt.m_fY);
+    EXPECT_EQ(m_oGraph.GetSize().m_fX, graphSize.m_fX);
+    EXPECT_EQ(m_oGraph.GetSize().m_fY, graphSize.m_fY);
     ASSERT_EQ(m_oGraph.GetNodes().GetCount(), 4u);
     ASSERT_EQ(m_oGraph.GetConnectors().GetCount(), 2u);
     const qC2dGraphConnector& pasted = m_oGraph.GetConnectors()[1];
@@ -351,6 +363,40 @@ TEST_F(GraphPanelTest, CopyAndPasteKeepTheLinksBetweenPastedNodes)
     EXPECT_EQ(m_oGraph.GetNodes()[3]->GetOwnerGraph(), &m_oGraph);
     ASSERT_EQ(m_oPanel.GetSelection().GetCount(), 1u);
     EXPECT_EQ(m_oPanel.GetSelection()[0], m_oGraph.GetNodes()[3]);
+}
+
+// A node's title is centred in the 16-unit band at its top; the labels of a hovered node's inputs
+// end at the plug's left edge (the label is measured; without a system font it measures 0).
+TEST_F(GraphPanelTest, TitlesAreCentredAndInputLabelsEndAtTheirPlug)
+{
+    m_oPanel.SetSize(800, 600);
+    Mouse(80, 50, false, false, false);
+    DrawRecorder drawer;
+    m_oPanel.DrawPanel(drawer);
+    const qCVec2 node = m_pA->GetPosition();
+    const qI2dGraphPlug* input = m_pA->GetInputs()[0];
+    bool title = false;
+    bool label = false;
+    // The input plug is named "A" as the node is: the title is the centred one.
+    for (const DrawRecorder::Text& text : drawer.texts)
+    {
+        if (text.text == "A" && text.horizontalAlign == 1)
+        {
+            title = true;
+            EXPECT_EQ(text.box.m_iX, i32(node.m_fX));
+            EXPECT_EQ(text.box.m_iY, i32(node.m_fY));
+            EXPECT_EQ(text.box.m_iWidth, i32(m_pA->GetSize().m_fX));
+            EXPECT_EQ(text.box.m_iHeight, 16);
+            EXPECT_EQ(text.verticalAlign, 1u);
+        }
+        else if (text.text.rfind(input->m_sName.CStr(), 0) == 0 && text.box.m_iY == i32(input->GetPosition().m_fY - 6.0f))
+        {
+            label = true;
+            EXPECT_EQ(text.box.m_iX + text.box.m_iWidth, i32(input->GetPosition().m_fX - input->GetSize().m_fX / 2));
+        }
+    }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(label);
 }
 
 TEST_F(GraphPanelTest, RefusedPastesLeaveTheGraphAsItWas)

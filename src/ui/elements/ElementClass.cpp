@@ -1,5 +1,6 @@
 #include "ui/elements/ElementClass.h"
 
+#include "app/Scheduler.h"
 #include "game_framework/InputKeyAction.h"
 #include "maths/Vector.h"
 #include "meta/MetaClass.h"
@@ -253,7 +254,7 @@ qC2dScrollableClass::~qC2dScrollableClass()
         m_pDownWindow->m_dMouse = Mouse();
 }
 
-bool qC2dScrollableClass::CFrameLink::Step(const qSUIFrameTime& time)
+bool qC2dScrollableClass::CFrameLink::Step(const qSTime& time)
 {
     m_rOwner.Update(time.m_fElapsed);
     return false;

@@ -22,7 +22,7 @@ class qCElementWindowWatch : public qIUIWindowUpdater
 {
 public:
     qCElementWindowWatch() : qIUIWindowUpdater(false) {}
-    bool Step(const qSUIFrameTime&) override { return false; }
+    bool Step(const qSTime&) override { return false; }
     void OnDetached() override { m_bLive = false; }
     // False (nothing kept) when the window has no root to be watched under.
     bool Watch(qCUIWindow* own) { return m_bLive = own && own->AddUpdater(this); }
@@ -152,7 +152,7 @@ private:
     {
     public:
         explicit CFrameLink(qC2dScrollableClass& owner) : qIUIWindowUpdater(false), m_rOwner(owner) {}
-        bool Step(const qSUIFrameTime& time) override;
+        bool Step(const qSTime& time) override;
         void OnDetached() override;
 
     private:

@@ -175,7 +175,7 @@ i32 qCUI2DBoard::GetSample(const qSCurve& curve, i32 j)
 
 void qCUI2DBoard::DrawContent(qCUiDrawer& drawer)
 {
-    qCUIWindow::DrawContent(drawer);
+    // The curves alone: no frame.
     const i32 w = m_iWidth - m_iMarginLeft - m_iMarginRight;
     const qSUIPoint o = drawer.m_oContentOrigin;
     for (const qSCurve* curve : m_vCurves)

@@ -246,7 +246,7 @@ qCColorPickWindow::~qCColorPickWindow() = default;
 
 qCUIColorZoneWindow* qCColorPickWindow::AddSwatch(i32 x, i32 y, const qCColor& colour)
 {
-    qCUIColorZoneWindow* swatch = AddColorZoneWindow(this);
+    qCUIColorZoneWindow* swatch = AddColorZone();
     swatch->m_cColor = colour;
     swatch->SetPosition(x, y);
     swatch->SetSize(14, 14);

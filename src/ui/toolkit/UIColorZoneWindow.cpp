@@ -50,10 +50,9 @@ void qCUIColorZoneWindow::Render(qCUiDrawer& drawer)
     DrawColorSwatch(drawer, rect, m_cColor, IsEnabled() && !HasState(State_Blocked));
 }
 
-qCUIColorZoneWindow* AddColorZoneWindow(qCUIWindow* parent)
+qCUIColorZoneWindow* qCUIWindow::AddColorZone()
 {
     auto* swatch = new qCUIColorZoneWindow();
-    if (parent)
-        parent->AddChild(swatch);
+    AddChild(swatch);
     return swatch;
 }

@@ -21,6 +21,3 @@ public:
     // Written directly by the owner; may exceed 1.
     qCColor m_cColor = {1.0f, 1.0f, 1.0f, 1.0f};
 };
-
-// A new swatch as the parent's last child.
-qCUIColorZoneWindow* AddColorZoneWindow(qCUIWindow* parent);

@@ -330,15 +330,17 @@ void qCUICommandBar::SetDisplayMode(qCUICommandCategory* category, i32 mode)
     qCUIWindow* row = category->m_pPanel->FindChild(qCTString<>("CmdToolBarBtns"));
     if (!row)
         return;
-    bool anyOut = false;
     for (qCUIWindow* child = row->GetFirstChild(); child; child = child->GetNext())
     {
         if (!NameIs(child, "CmdBtn"))
             continue;
         const auto* command = reinterpret_cast<const qIUiCommand*>(child->m_uUserValue);
-        anyOut |= !command->m_bInToolbar;
         child->SetVisible(mode == 0 ? false : (mode == 1 ? command->m_bInToolbar : true));
     }
+    // Every command of the category counts, also one filed after the buttons were made.
+    bool anyOut = false;
+    for (const qIUiCommand* command : category->m_vCommands)
+        anyOut |= !command->m_bInToolbar;
     if (qCUIWindow* more = row->FindChild(qCTString<>("CmdBarMoreBtn")))
         more->SetVisible(mode == 0 ? true : (mode == 1 ? anyOut : false));
 }

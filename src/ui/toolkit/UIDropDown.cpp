@@ -9,6 +9,7 @@
 #include "ui/toolkit/UIKeyState.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIMenu.h"
+#include "ui/toolkit/UIToolGlobals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,7 +51,9 @@ qCUIDropDown::qCUIDropDown()
 {
     SetMargins(2, 2, 2, 2);
     m_iAnchorLeft = m_iAnchorTop = m_iAnchorRight = m_iAnchorBottom = 1;
-    GetTextureLibrary().GetResourceByPath(m_oArrowIcon, qCTStringRef<>("Editor\\Icon\\16-arrow-down.png"), nullptr);
+    // The editor's shared arrow, loaded on first need into its global reference.
+    static bool asked = false;
+    m_oArrowIcon = TakeEditorTexture(g_oEditorArrowDown, asked);
 }
 
 qCUIDropDown::~qCUIDropDown()

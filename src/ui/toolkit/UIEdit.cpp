@@ -467,13 +467,15 @@ void qCUIEdit::DrawEdit(qCUiDrawer& drawer, bool withFrame)
         if (!m_bMultiLine)
             h = std::min(h, m_iHeight - m_iMarginBottom - 2 * m_iMarginTop - 1);
         const char* bytes = m_sText.CStr();
+        // The selection and the caret measure from the client origin moved by the margins once more.
+        const qSUIPoint at = {origin.m_iX + m_iMarginLeft, origin.m_iY + m_iMarginTop};
         if (m_oCursor.GetSelection() != 0)
         {
             const i32 start = m_oCursor.GetSelectionStart();
             const i32 count = m_oCursor.GetSelectionLength();
             const f32 x0 = qCFont::MeasureText(*font, bytes, 1.0f, u32(start)).m_fX;
             const f32 w = qCFont::MeasureText(*font, bytes + start, 1.0f, u32(count)).m_fX;
-            const qSUIRect mark = {origin.m_iX + i32(x0) - 2, origin.m_iY - 1, i32(w) + 1, h};
+            const qSUIRect mark = {at.m_iX + i32(x0) - 2, at.m_iY - 1, i32(w) + 1, h};
             drawer.UiFillRect(mark, GetSchemeColor(13));
             drawer.UiOutlineRect(mark, 1.0f, qCColor{1.0f, 1.0f, 1.0f, 1.0f});
         }
@@ -483,9 +485,9 @@ void qCUIEdit::DrawEdit(qCUiDrawer& drawer, bool withFrame)
             qCVec2 size;
             f32 last = 0.0f;
             qCFont::MeasureText(size, *font, bytes, 1.0f, u32(m_oCursor.GetCursor()), &last);
-            const i32 x = origin.m_iX + i32(last) - 1;
+            const i32 x = at.m_iX + i32(last) - 1;
             // An empty prefix still stands on the first line.
-            const i32 bottom = origin.m_iY + std::max(i32(size.m_fY), i32(font->GetLineHeight())) - 1;
+            const i32 bottom = at.m_iY + std::max(i32(size.m_fY), i32(font->GetLineHeight())) - 1;
             drawer.UiFillRect({x, bottom - h, 1, h}, qCColor{1.0f, 1.0f, 1.0f, alpha});
         }
     }

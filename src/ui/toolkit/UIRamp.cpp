@@ -74,7 +74,7 @@ template <class TRamp>
 void qCTUiRamp<TRamp>::SetRamp(const TRamp& ramp)
 {
     m_oRamp = ramp;
-    UpdateValueRange();
+    UpdateBounds();
 }
 
 template <class TRamp>
@@ -91,7 +91,7 @@ void qCTUiRamp<TRamp>::Commit(f32 position)
 {
     m_fSelectedKey = position;
     RaiseChange(true);
-    UpdateValueRange();
+    UpdateBounds();
 }
 
 template <class TRamp>
@@ -102,7 +102,7 @@ void qCTUiRamp<TRamp>::SetSelectedValue(const Value& value, bool final)
     m_oRamp.SetKey(m_fSelectedKey, value);
     m_oRamp._SelectEvaluator();
     RaiseChange(final);
-    UpdateValueRange();
+    UpdateBounds();
 }
 
 template <class TRamp>
@@ -119,7 +119,7 @@ void qCTUiRamp<TRamp>::OnKey(qSUIKeyEvent& event)
     {
         m_oRamp.RemoveKey(s);
         RaiseChange(true);
-        UpdateValueRange();
+        UpdateBounds();
         m_fSelectedKey = kNoKey;
     }
 }
@@ -196,7 +196,7 @@ void qCTUiRamp<TRamp>::OnMouse(qSUIPoint point, const qSUIMouseState& state)
     else if (middle.m_uPressed)
         edit = true;
     if (edit && HasSelectedKey())
-        EditSelectedKey();
+        OpenValueEditor();
 }
 
 template <class TRamp>
@@ -231,7 +231,7 @@ bool qCTUiRamp<TRamp>::PasteText(const char* text)
     pasted._SelectEvaluator();
     m_oRamp = pasted;
     RaiseChange(true);
-    UpdateValueRange();
+    UpdateBounds();
     return true;
 }
 

@@ -29,9 +29,9 @@ public:
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
 
     // Opens the value editor of the selected key.
-    virtual void EditSelectedKey() {}
+    virtual void OpenValueEditor() {}
     // Recomputes the display range from the keys after every change.
-    virtual void UpdateValueRange() {}
+    virtual void UpdateBounds() {}
 
     // Copies the keys, range and evaluator in, then updates the range.
     void SetRamp(const TRamp& ramp);
@@ -95,8 +95,8 @@ class qCUIFloatRamp : public qCTUiRamp<qCFloatRamp>
 public:
     qCUIFloatRamp();
     void DrawContent(qCUiDrawer& drawer) override;
-    void EditSelectedKey() override;
-    void UpdateValueRange() override;
+    void OpenValueEditor() override;
+    void UpdateBounds() override;
 
     f32 m_fMax = 1.0f;
     f32 m_fMin = 0.0f;
@@ -109,8 +109,8 @@ class qCUIVec2Ramp : public qCTUiRamp<qCVec2Ramp>
 public:
     qCUIVec2Ramp();
     void DrawContent(qCUiDrawer& drawer) override;
-    void EditSelectedKey() override;
-    void UpdateValueRange() override;
+    void OpenValueEditor() override;
+    void UpdateBounds() override;
 
     qCVec2 m_v2Max = {1.0f, 1.0f};
     qCVec2 m_v2Min = {0.0f, 0.0f};
@@ -126,7 +126,7 @@ public:
     qCUIColorRamp();
     ~qCUIColorRamp() override;
     void DrawContent(qCUiDrawer& drawer) override;
-    void EditSelectedKey() override;
+    void OpenValueEditor() override;
     // Closes the open picker without a notification.
     void OnClose() override;
 

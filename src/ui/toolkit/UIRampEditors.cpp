@@ -70,7 +70,7 @@ void DrawCurve(qCUiDrawer& drawer, const TKeys& keys, i32 x, i32 w, const CValue
 
 qCUIFloatRamp::qCUIFloatRamp() = default;
 
-void qCUIFloatRamp::UpdateValueRange()
+void qCUIFloatRamp::UpdateBounds()
 {
     f32 maximum = -FLT_MAX;
     f32 minimum = FLT_MAX;
@@ -106,7 +106,7 @@ void qCUIFloatRamp::DrawContent(qCUiDrawer& drawer)
 
 qCUIVec2Ramp::qCUIVec2Ramp() = default;
 
-void qCUIVec2Ramp::UpdateValueRange()
+void qCUIVec2Ramp::UpdateBounds()
 {
     qCVec2 maximum(-FLT_MAX, -FLT_MAX);
     qCVec2 minimum(FLT_MAX, FLT_MAX);
@@ -237,7 +237,7 @@ void OnColorRampPickerClosed(qCUIColorRamp* ramp, qSUIMouseEvent&)
 }
 } // namespace
 
-void qCUIColorRamp::EditSelectedKey()
+void qCUIColorRamp::OpenValueEditor()
 {
     if (m_pPicker || !HasSelectedKey())
         return;

@@ -59,7 +59,7 @@ qCUISpinner* MakeSpinner(qCUIWindow* ramp, qCUIWindow* dropped, f32 value)
 }
 } // namespace
 
-void qCUIFloatRamp::EditSelectedKey()
+void qCUIFloatRamp::OpenValueEditor()
 {
     if (!HasSelectedKey())
         return;
@@ -71,7 +71,7 @@ void qCUIFloatRamp::EditSelectedKey()
     spinner->SetFocus();
 }
 
-void qCUIVec2Ramp::EditSelectedKey()
+void qCUIVec2Ramp::OpenValueEditor()
 {
     if (!HasSelectedKey())
         return;

@@ -65,15 +65,14 @@ void qCUISlider::DrawContent(qCUiDrawer& drawer)
     const qSUIPoint o = drawer.m_oContentOrigin;
     const i32 w = m_iWidth - m_iMarginLeft - m_iMarginRight;
     const i32 h = m_iHeight - m_iMarginTop - m_iMarginBottom;
-    const f32 alpha = GetGlobalAlpha();
     const i32 a[2] = {3, 3};
     const i32 b[2] = {12, 12};
     const i32 border[2] = {3, 3};
     const i32 tiles[2] = {1, 1};
-    drawer.UiDrawSplit(m_oBackground, a, b, border, tiles, {o.m_iX, o.m_iY, w, h}, qCColor{1.0f, 1.0f, 1.0f, alpha});
+    drawer.UiDrawSplit(m_oBackground, a, b, border, tiles, {o.m_iX, o.m_iY, w, h}, qCColor{1.0f, 1.0f, 1.0f, 1.0f});
     // A maximum of 0 (or one that is not a number) fills nothing.
     const f32 fraction = m_fMaximum > 0.0f && std::isfinite(m_fMaximum) ? Clamp(m_fValue) / m_fMaximum : 0.0f;
     const i32 filled = i32(fraction * f32(w));
     if (filled > 0)
-        drawer.UiDrawSplit(m_oBackground, a, b, border, tiles, {o.m_iX, o.m_iY, filled, h}, qCColor{0.0f, 1.0f, 0.0f, alpha});
+        drawer.UiDrawSplit(m_oBackground, a, b, border, tiles, {o.m_iX, o.m_iY, filled, h}, qCColor{0.0f, 1.0f, 0.0f, 1.0f});
 }

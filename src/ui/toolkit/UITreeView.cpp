@@ -908,7 +908,7 @@ void qCUITreeView::DrawContent(qCUiDrawer& drawer)
         if (y >= clip.m_iY + clip.m_iHeight)
             return false;
         if (y + h > clip.m_iY && origin.m_iX + x < clip.m_iX + clip.m_iWidth)
-            DrawRow(drawer, row, origin.m_iX + x, y, h, w - x, font);
+            DrawRow(drawer, row, origin.m_iX + x, y, h, w, font);
         y += h;
         return true;
     });

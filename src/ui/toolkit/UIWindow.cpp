@@ -1497,6 +1497,11 @@ bool qCUIWindow::IsAncestorOfFocus() const
     return manager && manager->GetFocus() && manager->GetFocus()->IsDescendantOf(this);
 }
 
+bool qCUIWindow::IsAncestorOf(const qCUIWindow* a, const qCUIWindow* b)
+{
+    return a && b && b->IsDescendantOf(a);
+}
+
 void qCUIWindow::SetCapture()
 {
     if (qCUIManager* manager = GetUIManager())
@@ -1718,8 +1723,7 @@ void qCUIWindow::ShowTooltip(qSUIPoint point)
         tooltip->SetSize(size.m_iX, size.m_iY);
         PlaceTooltip(tooltip, point);
     }
-    else
-        return;
+    // Also without anything to show: the window under the pointer owns the tooltip.
     manager->m_pTooltipOwner = this;
 }
 

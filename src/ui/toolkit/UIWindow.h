@@ -28,6 +28,7 @@ class qCUIPicture;
 class qCUIPictureButton;
 class qCTexture;
 class qCUISpinner;
+class qCUIColorZoneWindow;
 class qCUIEdit;
 class qCUIScrollBar;
 class qCUITreeView;
@@ -291,6 +292,7 @@ public:
     qCUICheckBox* AddCheckBox(const qCTString<>& text);
     // A spinner child (defined with the edit fields).
     qCUISpinner* AddSpinner();
+    qCUIColorZoneWindow* AddColorZone();
     // An edit child without text, and a scroll bar child (each defined with its class).
     qCUIEdit* AddEdit();
     qCUIScrollBar* AddScrollBar();
@@ -401,6 +403,8 @@ public:
     void KillFocus();
     bool HasFocus() const;
     bool IsAncestorOfFocus() const;
+    // True when a lies on b's parent chain (a window is not its own ancestor).
+    static bool IsAncestorOf(const qCUIWindow* a, const qCUIWindow* b);
     void SetCapture();
     void ReleaseCapture();
     static qCUIWindow* MoveFocus(qCUIWindow* container, qSUIPoint direction);

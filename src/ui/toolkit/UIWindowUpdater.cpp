@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIWindowUpdater.h"
 
+#include "app/Scheduler.h"
 #include "maths/Scalar.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -22,7 +23,7 @@ i32 TruncToInt(f32 value)
 
 // Start time, end time and the eased fraction; true once the frame reached the end. A duration
 // that is not a positive number ends on the first step.
-bool EasedFraction(const qSUIFrameTime& time, f32 startTime, f32 endTime, f32 duration, i32 easing, f32& e)
+bool EasedFraction(const qSTime& time, f32 startTime, f32 endTime, f32 duration, i32 easing, f32& e)
 {
     if (!(time.m_fTotal < endTime) || !(duration > 0.0f))
         return true;
@@ -102,7 +103,7 @@ void qIUIWindowUpdater::Tick(f32 dt)
     if (!m_pWindow)
         return;
     const qCUIDesktop* root = m_pWindow->GetRoot();
-    const qSUIFrameTime time{dt, root ? root->m_fTotalTime : 0.0f};
+    const qSTime time{dt, root ? root->m_fTotalTime : 0.0f};
     // A step may close the window, which detaches this updater meanwhile.
     m_bTicking = true;
     if (!m_bStarted)
@@ -129,7 +130,7 @@ void qIUIWindowUpdater::MoveRoot(qCUIDesktop* oldRoot, qCUIDesktop* newRoot)
         newRoot->m_vUpdates.ConnectMember<&qIUIWindowUpdater::Tick>(this);
 }
 
-void qCSizeWindowUpdater::Start(const qSUIFrameTime& time)
+void qCSizeWindowUpdater::Start(const qSTime& time)
 {
     const qCUIWindow* window = GetWindow();
     if (m_aStart[0] == kFromWindow && m_aStart[1] == kFromWindow && window)
@@ -140,7 +141,7 @@ void qCSizeWindowUpdater::Start(const qSUIFrameTime& time)
     m_fEndTime = m_fStartTime + m_fDuration;
 }
 
-bool qCSizeWindowUpdater::Step(const qSUIFrameTime& time)
+bool qCSizeWindowUpdater::Step(const qSTime& time)
 {
     qCUIWindow* window = GetWindow();
     f32 e = 0.0f;
@@ -177,7 +178,7 @@ void qCSizeWindowUpdater::SetTargetFromWindow()
     }
 }
 
-void qCPositionSizeWindowUpdater::Start(const qSUIFrameTime& time)
+void qCPositionSizeWindowUpdater::Start(const qSTime& time)
 {
     if (const qCUIWindow* window = GetWindow())
     {
@@ -198,7 +199,7 @@ void qCPositionSizeWindowUpdater::Start(const qSUIFrameTime& time)
     m_fEndTime = m_fStartTime + m_fDuration;
 }
 
-bool qCPositionSizeWindowUpdater::Step(const qSUIFrameTime& time)
+bool qCPositionSizeWindowUpdater::Step(const qSTime& time)
 {
     qCUIWindow* window = GetWindow();
     f32 e = 0.0f;

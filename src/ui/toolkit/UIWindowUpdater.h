@@ -10,13 +10,8 @@
 
 class qCUIDesktop;
 class qCUIWindow;
-
-// One frame's times in seconds.
-struct qSUIFrameTime
-{
-    f32 m_fElapsed = 0.0f;
-    f32 m_fTotal = 0.0f;
-};
+// The frame time: elapsed and total seconds.
+struct qSTime;
 
 class qIUIWindowUpdater
 {
@@ -28,10 +23,10 @@ public:
 
     virtual void OnAttached() {}
     virtual void OnDetached() {}
-    virtual void Start(const qSUIFrameTime&) {}
+    virtual void Start(const qSTime&) {}
     virtual void OnFinished() {}
     // True once the animation reached its end.
-    virtual bool Step(const qSUIFrameTime& time) = 0;
+    virtual bool Step(const qSTime& time) = 0;
 
     // Links the updater to a window that has a root (false, changing nothing, otherwise or when
     // already attached).
@@ -70,8 +65,8 @@ class qCSizeWindowUpdater : public qIUIWindowUpdater
 public:
     explicit qCSizeWindowUpdater(bool selfOwned = false) : qIUIWindowUpdater(selfOwned) {}
 
-    void Start(const qSUIFrameTime& time) override;
-    bool Step(const qSUIFrameTime& time) override;
+    void Start(const qSTime& time) override;
+    bool Step(const qSTime& time) override;
     // The start or the target size from the window's current size.
     void SetStartFromWindow();
     void SetTargetFromWindow();
@@ -93,8 +88,8 @@ class qCPositionSizeWindowUpdater : public qIUIWindowUpdater
 public:
     explicit qCPositionSizeWindowUpdater(bool selfOwned) : qIUIWindowUpdater(selfOwned) {}
 
-    void Start(const qSUIFrameTime& time) override;
-    bool Step(const qSUIFrameTime& time) override;
+    void Start(const qSTime& time) override;
+    bool Step(const qSTime& time) override;
     void SetStartFromWindow();
     void SetTargetFromWindow();
 

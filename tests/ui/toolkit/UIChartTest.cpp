@@ -93,6 +93,7 @@ TEST(UiChart, BoardRingsKeepTheNewestSamples)
     board.SetSize(100, 80);
     ChartLineRecorder drawer;
     board.DrawContent(drawer);
+    EXPECT_TRUE(drawer.fills.empty()) << "the board draws its curves alone, no frame";
     ASSERT_EQ(drawer.lines.size(), 2u + 49u);
     EXPECT_EQ(drawer.lines[2].first.m_fY, 11.0f);
     EXPECT_EQ(drawer.lines.back().second.m_fX, 98.0f) << "the newest sits one step short of the edge";

@@ -322,3 +322,14 @@ TEST(ColorHexText, ChannelsAreClampedAndFieldsReadAsScanned)
         EXPECT_EQ(out, c.expected) << c.text;
     }
 }
+
+TEST(ColorZoneWindow, AddColorZoneAppendsAWhiteSwatch)
+{
+    qCUIWindow parent;
+    parent.AddWindow();
+    qCUIColorZoneWindow* zone = parent.AddColorZone();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetParent(), &parent);
+    EXPECT_EQ(parent.GetLastChild(), zone);
+    EXPECT_EQ(zone->m_cColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+}

@@ -232,6 +232,19 @@ TEST_F(CommandFixture, BarGeometryAndDisplayModes)
     EXPECT_EQ(view->m_iDisplayMode, 1);
 }
 
+// "More..." follows the category's commands, also one filed after the window was built.
+TEST_F(CommandFixture, MoreShowsForACommandOutOfTheToolbarFiledAfterTheBuild)
+{
+    Slot("A", "Edit");
+    bar.CreateWindow(tool);
+    qCUICommandCategory* edit = bar.FindCategory(qCTString<>("Edit"));
+    const qCUIWindow* more = edit->m_pPanel->FindDescendant(qCTString<>("CmdBarMoreBtn"));
+    EXPECT_FALSE(more->IsVisible());
+    bar.AddReflexiveCommand(qCTString<>("R"), qCTString<>("Edit"), qCTString<>(), 0, 0);
+    bar.SetDisplayMode(edit, 1);
+    EXPECT_TRUE(more->IsVisible());
+}
+
 TEST_F(CommandFixture, ShortRowHidesTheCaption)
 {
     Slot("A", "Edit");

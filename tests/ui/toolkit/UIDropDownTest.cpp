@@ -5,6 +5,7 @@
 #include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIKeyState.h"
 #include "ui/toolkit/UIMenu.h"
+#include "ui/toolkit/UIToolGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,11 @@ TEST_F(DropDownFixture, EditableFieldCopiesTypedTextAndGoesAgain)
     drop->SetEditable(false);
     EXPECT_EQ(drop->GetEdit(), nullptr);
     EXPECT_EQ(drop->GetChildCount(), 0u);
+}
+
+// The arrow is the editor's shared "Icon\16-arrow-down.png" reference, not a copy of its own.
+TEST(DropDown, TheArrowIsTheSharedEditorReference)
+{
+    qCUIDropDown dropDown;
+    EXPECT_EQ(dropDown.m_oArrowIcon.Get(), g_oEditorArrowDown.Get());
 }

@@ -44,6 +44,21 @@ struct Changes
     }
 };
 
+// Deletes the field from its change delegate, on the final change or on a live one.
+struct FieldDeleter
+{
+    bool onFinal = true;
+    u32 deleted = 0;
+    static qCUIWindow* On(FieldDeleter* self, const qSUIChangeEvent& event)
+    {
+        if (event.m_bFinal != self->onFinal)
+            return event.m_pSender;
+        ++self->deleted;
+        event.m_pSender->CloseAndDelete();
+        return nullptr;
+    }
+};
+
 void CountKey(u32* count, qSUIKeyEvent&)
 {
     ++*count;
@@ -260,6 +275,28 @@ TEST_F(EditFixture, CommitsOnReturnAndFocusLossWithFinalEvents)
     EXPECT_EQ(Text(), "a\nb");
 }
 
+// An owner may delete the field from its change delegate: a commit (final) and an undo (live)
+// have trimmed the history before they tell it.
+TEST_F(EditFixture, AnOwnerMayDeleteTheFieldFromItsChangeDelegate)
+{
+    desktop->RemoveChild(panel);
+    for (const bool commit : {true, false})
+    {
+        FieldDeleter deleter{commit, 0};
+        auto* lone = new qCUIEdit();
+        manager.SetFocus(lone);
+        Type(commit ? "x" : "xy");
+        lone->m_dChange = decltype(lone->m_dChange)::FromFunction<&FieldDeleter::On>(&deleter);
+        if (commit)
+            Key(qUiKey::Return);
+        else
+            Key(qUiKey::Z, false, true);
+        EXPECT_EQ(deleter.deleted, 1u) << (commit ? "commit" : "undo");
+        EXPECT_EQ(manager.GetFocus(), nullptr);
+    }
+    desktop->AddChild(panel);
+}
+
 TEST_F(EditFixture, DisabledFieldKeepsItsTextButSelectsAndCopies)
 {
     panel->SetEnabled(false);
@@ -344,6 +381,30 @@ TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)
     Draw(unfocused);
     ASSERT_FALSE(unfocused.texts.empty());
     EXPECT_EQ(unfocused.texts.back().text, "shown");
+}
+
+// The selection and the caret stand at the client origin plus the margins (2, 2): with "abcd",
+// caret 3 and "bc" selected, glyphs 10 wide and a 16-high line limited to 20 - 2 - 4 - 1 = 13.
+TEST_F(EditFixture, TheSelectionAndTheCaretStartInsideTheMargins)
+{
+    Focus("abcd", 3, -2);
+    desktop->m_fTotalTime = 0.5f;
+    const qSUIPoint client = edit->GetClientOriginInRoot();
+    DrawRecorder drawer;
+    Draw(drawer);
+    bool selection = false;
+    bool caret = false;
+    for (const DrawRecorder::Fill& fill : drawer.fills)
+    {
+        const qSUIRect& r = fill.rect;
+        selection = selection || (r.m_iX == client.m_iX + 2 + 10 - 2 && r.m_iY == client.m_iY + 2 - 1 &&
+                                  r.m_iWidth == 21 && r.m_iHeight == 13);
+        // x = origin + 30 - 1; from origin y + 16 - 1 up by 13.
+        caret = caret || (r.m_iX == client.m_iX + 2 + 30 - 1 && r.m_iY == client.m_iY + 2 + 16 - 1 - 13 &&
+                          r.m_iWidth == 1 && r.m_iHeight == 13);
+    }
+    EXPECT_TRUE(selection);
+    EXPECT_TRUE(caret);
 }
 
 TEST_F(EditFixture, RightClickEditsTheTextInTheLongTextWindow)

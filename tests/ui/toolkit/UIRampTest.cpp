@@ -211,10 +211,10 @@ TEST_F(RampFixture, ColourRampGradientsNormaliseAndOneKeyFillsTheBar)
 
     // One picker at a time.
     ramp->SetSelectedKey(0.0f);
-    ramp->EditSelectedKey();
+    ramp->OpenValueEditor();
     qCColorPickWindow* picker = ramp->m_pPicker;
     ASSERT_NE(picker, nullptr);
-    ramp->EditSelectedKey();
+    ramp->OpenValueEditor();
     EXPECT_EQ(ramp->m_pPicker, picker);
     EXPECT_EQ(manager.GetTopModal(), picker);
     picker->GetField(qCColorPickWindow::Field_Green)->SetText("0.5");

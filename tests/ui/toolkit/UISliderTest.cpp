@@ -1,5 +1,6 @@
 #include "ui/toolkit/UISlider.h"
 
+#include "UiDrawTestSupport.h"
 #include "UiInputTestSupport.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -95,4 +96,24 @@ TEST_F(SliderFixture, DegenerateRangesGiveZero)
     slider->SetSize(0, 20);
     slider->SetCapture();
     EXPECT_EQ(PressAt(60), 0.0f);
+}
+
+// The bar is white and the value part green, both opaque whatever the window's opacity.
+TEST_F(SliderFixture, TheBarIsOpaqueWhiteAndTheValuePartOpaqueGreen)
+{
+    qCTexture texture;
+    texture.m_uWidth = 16;
+    texture.m_uHeight = 16;
+    texture.m_uLoaded = 1;
+    slider->m_oBackground = qCTexturePtr(&texture);
+    slider->m_fValue = 50.0f;
+    slider->SetOpacity(0.5f);
+    manager.Init();
+    DrawRecorder drawer;
+    desktop->RenderRootWith(drawer, nullptr);
+    ASSERT_EQ(drawer.splits.size(), 2u);
+    EXPECT_EQ(drawer.splits[0].colour, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(drawer.splits[1].colour, qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(drawer.splits[1].rect.m_iWidth, 50);
+    slider->m_oBackground.Release();
 }

@@ -1,5 +1,6 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
+#include "kernel/color/ColorConvert.h"
 #include "ui/toolkit/UITreeView.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 
@@ -216,6 +217,28 @@ TEST_F(TreeFixture, RowsWithoutUserValueRestoreByPathAlone)
     EXPECT_TRUE(a->m_bExpanded);
     EXPECT_TRUE(b->m_bExpanded);
     EXPECT_FALSE(c->m_bExpanded);
+}
+
+// A row is as wide as the content width wherever its indentation puts it.
+TEST_F(TreeFixture, AnIndentedRowIsAsWideAsTheContent)
+{
+    view->SetSize(200, 120);
+    view->SetSelection(a1, false);
+    const qSUIPoint client = view->GetClientOriginInRoot();
+    const i32 w = 200 - view->m_iMarginLeft - view->m_iMarginRight;
+    DrawRecorder drawer;
+    Draw(drawer);
+    const qCColor selected = GetSchemeColor(13);
+    bool found = false;
+    for (const DrawRecorder::Fill& fill : drawer.fills)
+        if (fill.colour.m_fR == selected.m_fR && fill.colour.m_fG == selected.m_fG && fill.colour.m_fB == selected.m_fB &&
+            fill.rect.m_iY == client.m_iY + 16)
+        {
+            found = true;
+            EXPECT_EQ(fill.rect.m_iX, client.m_iX + 30);
+            EXPECT_EQ(fill.rect.m_iWidth, w);
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(TreeFixture, OnlyRowsInsideTheClipAreDrawnAndRightReleasesCallTheDelegate)

@@ -209,6 +209,20 @@ TEST_F(UiFixture, MouseGoesFrontToBackAndSetsHoverAndClickFocus)
     EXPECT_EQ(manager.GetFocus(), back);
 }
 
+TEST_F(UiFixture, IsAncestorOfFollowsTheParentChain)
+{
+    qCUIWindow* outer = Add(desktop, 0, 0, 100, 100, "outer");
+    qCUIWindow* inner = Add(outer, 0, 0, 50, 50, "inner");
+    qCUIWindow* aside = Add(desktop, 200, 0, 50, 50, "aside");
+    EXPECT_TRUE(qCUIWindow::IsAncestorOf(outer, inner));
+    EXPECT_TRUE(qCUIWindow::IsAncestorOf(desktop, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(inner, outer));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(aside, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(inner, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(nullptr, inner));
+    EXPECT_FALSE(qCUIWindow::IsAncestorOf(outer, nullptr));
+}
+
 TEST_F(UiFixture, CaptureWinsOverHitTesting)
 {
     struct Probe : qCUIWindow
@@ -394,6 +408,23 @@ TEST_F(UiFixture, TooltipFollowsItsOwnerAndHidesWithIt)
     EXPECT_FALSE(tooltip->IsVisible());
 }
 
+// Hovering makes a mouse target the tooltip owner even without a text to show, so hiding it while
+// it has the focus hands the focus to its root; a focused window that was never hovered keeps it.
+TEST_F(UiFixture, AHoveredWindowOwnsTheTooltipWithoutTextAndHidingItPassesTheFocus)
+{
+    qCUIWindow* plain = Add(desktop, 100, 100, 50, 50, "plain");
+    qCUIWindow* other = Add(desktop, 300, 300, 50, 50, "other");
+    Mouse(120, 120);
+    EXPECT_EQ(manager.GetTooltipOwner(), plain);
+    plain->SetFocus();
+    plain->Show(false);
+    EXPECT_EQ(manager.GetTooltipOwner(), nullptr);
+    EXPECT_EQ(manager.GetFocus(), desktop);
+    other->SetFocus();
+    other->Show(false);
+    EXPECT_EQ(manager.GetFocus(), other);
+}
+
 // An owner whose parent is hidden: the next mouse dispatch hides the tooltip at once and the owner
 // stays the owner.
 TEST_F(UiFixture, TheDispatchHidesTheTooltipOfAnOwnerWhoseParentIsHiddenAndKeepsTheOwner)
@@ -409,6 +440,35 @@ TEST_F(UiFixture, TheDispatchHidesTheTooltipOfAnOwnerWhoseParentIsHiddenAndKeeps
     EXPECT_FALSE(tooltip->IsVisible());
     EXPECT_FLOAT_EQ(tooltip->GetAlpha(), 0.0f);
     EXPECT_EQ(manager.GetTooltipOwner(), owner);
+}
+
+// Closing tells the close delegate with an empty mouse event naming the window: no point, no
+// buttons, first set.
+TEST_F(UiFixture, TheCloseDelegateGetsAnEmptyMouseEventNamingTheWindow)
+{
+    struct Seen
+    {
+        qSUIMouseEvent event;
+        u32 calls = 0;
+        void On(qSUIMouseEvent& e)
+        {
+            event = e;
+            ++calls;
+        }
+    } seen;
+    qCUIWindow* window = Add(desktop, 10, 10, 50, 50, "closing");
+    window->m_dClose = qCTDelegate<void(qSUIMouseEvent&)>::FromMember<&Seen::On>(&seen);
+    Mouse(20, 20, Buttons(true, true));
+    window->Close();
+    EXPECT_EQ(seen.calls, 1u);
+    EXPECT_EQ(seen.event.m_pWindow, window);
+    EXPECT_EQ(seen.event.m_iX, 0);
+    EXPECT_EQ(seen.event.m_iY, 0);
+    EXPECT_TRUE(seen.event.m_bFirst);
+    for (const qSUIMouseState::Button& button : seen.event.m_oState.m_aButtons)
+        EXPECT_FALSE(button.m_uHeld || button.m_uPressed || button.m_uReleased || button.m_uDoubleClicked);
+    EXPECT_EQ(seen.event.m_oState.m_iWheel, 0);
+    delete window;
 }
 
 TEST_F(UiFixture, TooltipDelegatePopupIsShownAndQueuedWhenHidden)

@@ -1,3 +1,4 @@
+#include "app/Scheduler.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIWindowUpdater.h"
 
@@ -37,7 +38,7 @@ struct ProbeUpdater : qCSizeWindowUpdater
     int* finished = nullptr;
     bool closeOnStep = false;
     void OnFinished() override { ++*finished; }
-    bool Step(const qSUIFrameTime& time) override
+    bool Step(const qSTime& time) override
     {
         if (closeOnStep)
         {

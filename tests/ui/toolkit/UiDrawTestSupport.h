@@ -56,12 +56,13 @@ struct DrawRecorder : qCUiDrawer
         qSUIRect rect;
         i32 border[2];
         i32 tiles[2];
+        qCColor colour;
     };
     std::vector<Split> splits;
     void UiDrawSplit(const qCTexturePtr&, const i32 (&)[2], const i32 (&)[2], const i32 (&border)[2], const i32 (&tiles)[2],
-                     const qSUIRect& rect, const qCColor&) override
+                     const qSUIRect& rect, const qCColor& colour) override
     {
-        splits.push_back({rect, {border[0], border[1]}, {tiles[0], tiles[1]}});
+        splits.push_back({rect, {border[0], border[1]}, {tiles[0], tiles[1]}, colour});
     }
     struct Text
     {
@@ -69,11 +70,13 @@ struct DrawRecorder : qCUiDrawer
         qSUIRect box;
         f32 size;
         qCColor colour;
+        u32 horizontalAlign;
+        u32 verticalAlign;
     };
     std::vector<Text> texts;
     void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr&, const qSTextDrawStyle& style) override
     {
-        texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor});
+        texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor, style.m_eHorizontalAlign, style.m_eVerticalAlign});
     }
     struct Line
     {
