@@ -79,12 +79,12 @@ void qCUiInputPadTestWindow::DrawCircle(qCUiDrawer& drawer, const qCVec2& centre
 void qCUiInputPadTestWindow::DrawStick(qCUiDrawer& drawer, const qCVec2& centre, const qCVec2& value, f32 third)
 {
     DrawCircle(drawer, centre, kStickRadius, m_fLineWidth, m_cOutline);
-    DrawCircle(drawer, centre, third * kStickRadius, m_fLineWidth, m_cOutline);
+    DrawCircle(drawer, centre, third, m_fLineWidth, m_cOutline);
     if (value.m_fX != 0.0f || value.m_fY != 0.0f)
         drawer.DrawArrow(centre, qCVec2(centre.m_fX + kStickRadius * value.m_fX, centre.m_fY + kStickRadius * value.m_fY), 5.0f,
                          m_fPressedWidth, m_cPressed);
     else
-        DrawCircle(drawer, centre, 0.5f * third * kStickRadius, m_fLineWidth, m_cOutline);
+        DrawCircle(drawer, centre, 0.5f * third, m_fLineWidth, m_cOutline);
     DrawAxisBar(drawer, value.m_fY, qCVec2(centre.m_fX - (kStickRadius + m_fBarUnit), centre.m_fY), qCVec2(0.0f, 1.0f));
     DrawAxisBar(drawer, value.m_fX, qCVec2(centre.m_fX, centre.m_fY - (kStickRadius + m_fBarUnit)), qCVec2(1.0f, 0.0f));
 }

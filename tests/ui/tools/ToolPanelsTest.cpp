@@ -200,3 +200,29 @@ TEST(PadTestWindow, DrawsTheUnionPadAndRolesAndPressedButtons)
         }
     EXPECT_TRUE(arrow);
 }
+
+// A stick's circles: radius 35, the stick's third value itself, and half of it while the stick rests.
+TEST(PadTestWindow, StickCirclesUseTheThirdValueAsTheirRadius)
+{
+    EnsureMetaStarted();
+    qCUiInputPadTestWindow window;
+    qSInputPadState state;
+    state.m_oLeftStick.m_fDeadZone = 0.24f;
+    PanelLineRecorder drawer;
+    window.DrawPad(drawer, state, nullptr, false, false, true, qCVec2(0.0f, 0.0f));
+    // The first of a circle's twelve segments, round the left stick's centre (50, 250): from angle
+    // 0 to angle 30 degrees.
+    auto segmentsFrom = [&](f32 radius) {
+        u32 n = 0;
+        for (const auto& line : drawer.lines)
+            n += line.colour == window.m_cOutline && std::fabs(line.from.m_fX - (50.0f + radius)) < 1e-4f &&
+                 std::fabs(line.from.m_fY - 250.0f) < 1e-4f &&
+                 std::fabs(line.to.m_fX - (50.0f + radius * 0.8660254f)) < 1e-3f &&
+                 std::fabs(line.to.m_fY - (250.0f + radius * 0.5f)) < 1e-3f;
+        return n;
+    };
+    EXPECT_EQ(segmentsFrom(35.0f), 1u);
+    EXPECT_EQ(segmentsFrom(0.24f), 1u);
+    EXPECT_EQ(segmentsFrom(0.12f), 1u);
+    EXPECT_EQ(segmentsFrom(8.4f), 0u);
+}
