@@ -208,7 +208,8 @@ void qCUiInputPadTestWindow::DrawContent(qCUiDrawer& drawer)
     {
         DrawKey(drawer, code, At(origin, qCVec2(columnX, rowY)));
         rowY += 14.0f;
-        if (rowY + 14.0f > height)
+        // A row that would reach the bottom opens the next column (one key a column at least).
+        if (rowY >= height)
         {
             rowY = 14.0f;
             columnX -= 100.0f;

@@ -226,3 +226,35 @@ TEST(PadTestWindow, StickCirclesUseTheThirdValueAsTheirRadius)
     EXPECT_EQ(segmentsFrom(0.12f), 1u);
     EXPECT_EQ(segmentsFrom(8.4f), 0u);
 }
+
+// The key list fills columns 100 wide from the right edge, rows 14 apart from 14 down; a row
+// that would reach the bottom starts the next column further left.
+TEST(PadTestWindow, KeyListStartsANewColumnWhereARowWouldReachTheBottom)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        i32 height;
+        f32 key1X, key1Y, key2X, key2Y;
+    } cases[] = {
+        {30, 300, 28, 200, 14}, // two rows a column
+        {20, 200, 14, 100, 14}, // shorter than 28: one key a column
+    };
+    for (const auto& c : cases)
+    {
+        qCUiInputPadTestWindow window;
+        window.SetSize(400, c.height);
+        PanelLineRecorder drawer;
+        window.DrawContent(drawer);
+        // A key's square: its top edge from its position, 7 long.
+        auto square = [&](f32 x, f32 y) {
+            for (const auto& line : drawer.lines)
+                if (line.from.m_fX == x && line.from.m_fY == y && line.to.m_fX == x + 7.0f && line.to.m_fY == y)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(square(300, 14)) << c.height;
+        EXPECT_TRUE(square(c.key1X, c.key1Y)) << c.height;
+        EXPECT_TRUE(square(c.key2X, c.key2Y)) << c.height;
+    }
+}
