@@ -3,11 +3,13 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "input/PadManager.h"
+#include "meta/MetaClass.h"
 #include "ui/toolkit/UIDrawer.h"
 
 #include <cmath>
 
-Q_META_CLASS_REGISTER(qCUiInputPadTestWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUiInputPadTestWindow, qCUILayoutWindow, MetaClassOption_NoCopy,
+                      &qCUiInputPadTestWindow::_RegisterMembers)
 
 namespace
 {
@@ -61,6 +63,28 @@ qCUiInputPadTestWindow::qCUiInputPadTestWindow()
 {
     SetMargins(0, 0, 0, 0);
     SetFlag(Flag_MouseTarget, false);
+}
+
+qCUiInputPadTestWindow::qCUiInputPadTestWindow(qSReflected)
+{
+    SetMargins(0, 0, 0, 0);
+    for (qCColor* colour : {&m_cOutline, &m_cMainPad, &m_cToolPad, &m_cUnionPad, &m_cPressed, &m_cLabel, &m_cBackground})
+        *colour = kWhite;
+}
+
+namespace
+{
+void ConstructReflected(void* object)
+{
+    if (object)
+        ::new (object) qCUiInputPadTestWindow(qCUiInputPadTestWindow::qSReflected{});
+}
+} // namespace
+
+void qCUiInputPadTestWindow::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetCallbacks(&ConstructReflected, nullptr,
+                                                  &qMetaDestroyVirtual<qCUiInputPadTestWindow>);
 }
 
 void qCUiInputPadTestWindow::DrawCircle(qCUiDrawer& drawer, const qCVec2& centre, f32 radius, f32 width,

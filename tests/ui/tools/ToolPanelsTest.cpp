@@ -258,3 +258,24 @@ TEST(PadTestWindow, KeyListStartsANewColumnWhereARowWouldReachTheBottom)
         EXPECT_TRUE(square(c.key2X, c.key2Y)) << c.height;
     }
 }
+
+// The meta class builds the window its own way: margins 0 and all seven colours white.
+TEST(PadTestWindow, TheMetaClassBuildsItWithWhiteColours)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = FindMetaClassByName("qCUiInputPadTestWindow");
+    ASSERT_NE(meta, nullptr);
+    auto* made = static_cast<qCUiInputPadTestWindow*>(meta->CreateInstance());
+    ASSERT_NE(made, nullptr);
+    const qCColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const qCColor* colour : {&made->m_cOutline, &made->m_cMainPad, &made->m_cToolPad, &made->m_cUnionPad,
+                                  &made->m_cPressed, &made->m_cLabel, &made->m_cBackground})
+        EXPECT_EQ(*colour, white);
+    EXPECT_EQ(made->m_iMarginLeft, 0);
+    EXPECT_EQ(made->m_iMarginTop, 0);
+    meta->DeleteInstance(made);
+
+    qCUiInputPadTestWindow plain;
+    EXPECT_EQ(plain.m_cOutline, qCColor(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(plain.m_cBackground, qCColor(0.0f, 0.0f, 0.0f, 0.5f));
+}
