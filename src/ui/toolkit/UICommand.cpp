@@ -71,7 +71,7 @@ qCTString<> qIUiCommand::GetShortcutText() const
 {
     qCTString<> text;
     if (HasValidKey())
-        m_oShortcut.AppendKeysText(text);
+        m_oShortcut.AppendShortcutText(text);
     return text;
 }
 
