@@ -278,7 +278,7 @@ void qCInputKeyAction::ConsumeKeys()
     }
 }
 
-void qCInputKeyAction::AppendKeysText(qCTString<>& out) const
+void qCInputKeyAction::AppendShortcutText(qCTString<>& out) const
 {
     bool first = true;
     for (const qSInputKeyCombo& slot : m_aKeys)

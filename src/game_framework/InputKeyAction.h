@@ -168,7 +168,7 @@ public:
     f32 GetTimeSincePress() const { return m_fTimeSincePress; }
 
     // Each slot with a code 1 to 262 as "Ctrl+Shift+A", joined by " + " (all keys together) or " / ".
-    void AppendKeysText(qCTString<>& out) const;
+    void AppendShortcutText(qCTString<>& out) const;
     void ResetState();
     // One input step: now is the total time, the elapsed time grows the hold time.
     void Update(const qSTime& time);

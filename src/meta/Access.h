@@ -144,7 +144,7 @@ class qIDraw3dAccess : public qIAccess
 
 public:
     // Draws the subject with the view's state for it (selected, highlighted, colour, parameters).
-    virtual void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) = 0;
+    virtual void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) = 0;
 };
 
 using qFnDraw3d = void (*)(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state);
@@ -157,7 +157,7 @@ public:
     explicit qCFuncDraw3dAccess(qFnDraw3d function = nullptr) : m_pfnFunction(function) {}
 
     // Calls the function; nothing without one.
-    void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
     {
         if (m_pfnFunction)
             m_pfnFunction(subject, renderer, state);

@@ -17,7 +17,7 @@ constexpr f32 kAngleHandleHalfSize = 0.1f;
 class _qCAngleMetaAspectDraw3dAdapter : public qITMetaAdapterImpl<qIDraw3dAccess, qIDraw3dAccess>
 {
 public:
-    void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
     {
         GetAdapterAspect<qCAngleMetaAspect>(this)->Draw(subject, renderer, state);
     }

@@ -17,7 +17,7 @@ constexpr f32 kRingTolerance = 0.1f;
 class _qCRadiusMetaAspectDraw3dAdapter : public qITMetaAdapterImpl<qIDraw3dAccess, qIDraw3dAccess>
 {
 public:
-    void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
     {
         GetAdapterAspect<qCRadiusMetaAspect>(this)->Draw(subject, renderer, state);
     }

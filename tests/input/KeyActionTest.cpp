@@ -157,9 +157,9 @@ TEST(KeyAction, ModifiersAllKeysTogetherAndTexts)
     EXPECT_TRUE(chord.IsPressed());
 
     qCTString<> text;
-    save.AppendKeysText(text);
+    save.AppendShortcutText(text);
     text.Append(" | "_qs);
-    chord.AppendKeysText(text);
+    chord.AppendShortcutText(text);
     EXPECT_STREQ(text.GetData(), "Ctrl+S | A + B");
     qCTString<> combo;
     qSInputKeyCode::AppendComboText(combo, qSInputKeyCode::Ctrl, 0, qSInputKeyCode::Ctrl, qSInputKeyCode::A);

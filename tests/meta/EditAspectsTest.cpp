@@ -275,7 +275,7 @@ TEST_F(EditAspectsTest, RadiusDrawPickAndDrag)
     CRecordingRenderer renderer;
     qSDraw3dState state;
     state.m_oColor = qCColor(0.2f, 0.4f, 0.6f, 1.0f);
-    Access<qIDraw3dAccess>(H::s_pRadius)->Draw3d(subject, renderer, state);
+    Access<qIDraw3dAccess>(H::s_pRadius)->Draw(subject, renderer, state);
     ASSERT_EQ(renderer.m_vArrows.size(), 2u);
     ExpectVec(renderer.m_vArrows[0].second, 1.0f, 0.0f, 2.0f);
     ExpectVec(renderer.m_vArrows[1].first, 1.0f, 0.0f, 2.0f);
@@ -317,7 +317,7 @@ TEST_F(EditAspectsTest, AngleArcHandlesAndDrags)
     ExpectVec(H::s_pAngle->GetHandlePosition(frame, 1), r2, 0.0f, r2);
 
     CRecordingRenderer renderer;
-    Access<qIDraw3dAccess>(H::s_pAngle)->Draw3d(Subject(H::s_pAngle), renderer, qSDraw3dState());
+    Access<qIDraw3dAccess>(H::s_pAngle)->Draw(Subject(H::s_pAngle), renderer, qSDraw3dState());
     EXPECT_EQ(renderer.m_iArcs, 1);
     EXPECT_EQ(renderer.m_oArc.m_uSegments, 16u);
     EXPECT_FLOAT_EQ(renderer.m_oArc.m_fEndAngle, 1.5707964f * 0.5f);

@@ -312,13 +312,13 @@ TEST_F(MetaAdapterTest, FunctionAccessesForwardOrAnswerNothing)
     EXPECT_EQ(notification.Notify(qCSubject(), qCSubject(), 3), 6u);
     qCFuncDraw3dAccess draw;
     qCImRenderer renderer;
-    draw.Draw3d(qCSubject(), renderer, qSDraw3dState()); // no function: nothing happens
+    draw.Draw(qCSubject(), renderer, qSDraw3dState()); // no function: nothing happens
     static u32 s_uCalls;
     s_uCalls = 0;
     draw.SetFunction([](const qCSubject&, qCImRenderer&, const qSDraw3dState& state) { s_uCalls += state.m_uSelected; });
     qSDraw3dState selected;
     selected.m_uSelected = 1;
-    draw.Draw3d(qCSubject(), renderer, selected);
+    draw.Draw(qCSubject(), renderer, selected);
     EXPECT_EQ(s_uCalls, 1u);
 
     class CDelete : public qIDeleteAccess

@@ -86,6 +86,7 @@ void qCTurnList::Rotate(u32 n)
     if (m_uCount == 1)
     {
         m_pFirst->m_bActive = true;
+        m_pFirst->m_bExpire = false;
         ++m_pFirst->m_uCounter;
         return;
     }

@@ -449,7 +449,7 @@ template <class Kind>
 class qCTLineDraw3dAccess : public qIDraw3dAccess
 {
 public:
-    void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
     {
         Kind::Draw(subject, renderer, state);
     }

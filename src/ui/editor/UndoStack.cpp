@@ -71,22 +71,13 @@ void qCUndoStack::Append(qIUndoAction* action)
     if (!action)
         return;
     m_vActions.Append(action);
-    const u64 size = action->GetMemorySize();
-    m_vSizes.Append(size);
-    m_uMemory += size;
-    if (action->IsStopPoint())
-        ++m_uStopPoints;
     NotifyAdded(action);
 }
 
 void qCUndoStack::Drop(u32 index)
 {
     qIUndoAction* action = m_vActions[index];
-    m_uMemory -= m_vSizes[index];
-    if (action->IsStopPoint())
-        --m_uStopPoints;
     m_vActions.RemoveAt(index);
-    m_vSizes.RemoveAt(index);
     delete action;
 }
 
@@ -139,12 +130,7 @@ void qCUndoStack::TryMerge(u32 index)
     if (!action->MergeWith(previous))
         return;
     NotifyRemoved(previous);
-    // The survivor may account for more once it holds both.
-    const u32 at = index - 1;
-    Drop(at);
-    m_uMemory -= m_vSizes[at];
-    m_vSizes[at] = action->GetMemorySize();
-    m_uMemory += m_vSizes[at];
+    Drop(index - 1);
     NotifyMerged(action);
 }
 
@@ -217,9 +203,7 @@ void qCUndoStack::SetMaxMemory(u64 bytes)
 
 void qCUndoStack::Trim()
 {
-    // Every stop point sees at most the whole count and the whole sum: nothing to cut.
-    if (m_uStopPoints <= m_uMaxSteps && m_uMemory <= m_uMaxMemory)
-        return;
+    // Sizes are asked now: an action may account for more than when it was pushed.
     u64 memory = 0;
     u32 stops = 0;
     for (u32 i = m_vActions.GetCount(); i-- > 0;)

@@ -118,8 +118,4 @@ private:
     u32 m_uMaxSteps = 20;
     u64 m_uMaxMemory = 209715200;
     bool m_bBusy = false;
-    // Running counts that let Trim skip its walk while no limit can be passed.
-    u32 m_uStopPoints = 0;
-    u64 m_uMemory = 0;
-    qCTVector<u64> m_vSizes;
 };

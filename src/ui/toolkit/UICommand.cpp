@@ -4,7 +4,6 @@
 #include "ui/toolkit/UICommandBar.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
-#include "ui/toolkit/UISplitterWindow.h"
 
 #include <cfloat>
 
@@ -72,7 +71,7 @@ qCTString<> qIUiCommand::GetShortcutText() const
 {
     qCTString<> text;
     if (HasValidKey())
-        m_oShortcut.AppendKeysText(text);
+        m_oShortcut.AppendShortcutText(text);
     return text;
 }
 
@@ -106,7 +105,7 @@ void qIUiCommand::Execute()
     {
         qCUIWindow* button = m_pBar->FindButton(this);
         if (button && button->GetGlobalAlpha() > 0.0f && button->GetRoot())
-            qCUIHighlightWindow::Over(button->GetRoot(), *button, FLT_MAX);
+            button->GetRoot()->Highlight(*button, FLT_MAX);
     }
     Run();
 }

@@ -62,7 +62,7 @@ void qCUIEngineSettingsWindow::AddSettingRowWithKey(qCUIWindow* parent, qCUIChec
 {
     qCTString<> label = name;
     label.Append(" ("_qs);
-    key.AppendKeysText(label);
+    key.AppendShortcutText(label);
     label.AppendChar(')');
     AddSettingRow(parent, row, label, value);
 }

@@ -8,6 +8,7 @@
 #include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
 
+class qCUIHighlightWindow;
 class qIMetaClass;
 
 // One dragged object and its class (null when the source names none).
@@ -50,6 +51,9 @@ public:
     void OnResize(const qSUIRect& old) override;
     // Fills the desktop with its background colour unless that is fully transparent.
     void DrawContent(qCUiDrawer& drawer) override;
+
+    // Flashes a highlight over the window's client area for seconds (the largest float: 0.2 s).
+    qCUIHighlightWindow* Highlight(const qCUIWindow& window, f32 seconds);
 
     // Calls every update callback with the frame time (seconds); callbacks may leave meanwhile.
     // The total time advances by dt first (window updaters read it).

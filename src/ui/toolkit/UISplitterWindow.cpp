@@ -486,6 +486,11 @@ qCUIHighlightWindow* qCUIHighlightWindow::Over(qCUIWindow* root, const qCUIWindo
                     duration);
 }
 
+qCUIHighlightWindow* qCUIDesktop::Highlight(const qCUIWindow& window, f32 seconds)
+{
+    return qCUIHighlightWindow::Over(this, window, seconds);
+}
+
 qCUIHighlightWindow* qCUIHighlightWindow::OverRect(qCUIWindow* root, const qCUIWindow& window, const qSUIRect& rect,
                                                    f32 duration)
 {

@@ -3,11 +3,13 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "input/PadManager.h"
+#include "meta/MetaClass.h"
 #include "ui/toolkit/UIDrawer.h"
 
 #include <cmath>
 
-Q_META_CLASS_REGISTER(qCUiInputPadTestWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUiInputPadTestWindow, qCUILayoutWindow, MetaClassOption_NoCopy,
+                      &qCUiInputPadTestWindow::_RegisterMembers)
 
 namespace
 {
@@ -63,6 +65,28 @@ qCUiInputPadTestWindow::qCUiInputPadTestWindow()
     SetFlag(Flag_MouseTarget, false);
 }
 
+qCUiInputPadTestWindow::qCUiInputPadTestWindow(qSReflected)
+{
+    SetMargins(0, 0, 0, 0);
+    for (qCColor* colour : {&m_cOutline, &m_cMainPad, &m_cToolPad, &m_cUnionPad, &m_cPressed, &m_cLabel, &m_cBackground})
+        *colour = kWhite;
+}
+
+namespace
+{
+void ConstructReflected(void* object)
+{
+    if (object)
+        ::new (object) qCUiInputPadTestWindow(qCUiInputPadTestWindow::qSReflected{});
+}
+} // namespace
+
+void qCUiInputPadTestWindow::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetCallbacks(&ConstructReflected, nullptr,
+                                                  &qMetaDestroyVirtual<qCUiInputPadTestWindow>);
+}
+
 void qCUiInputPadTestWindow::DrawCircle(qCUiDrawer& drawer, const qCVec2& centre, f32 radius, f32 width,
                                         const qCColor& colour)
 {
@@ -79,12 +103,12 @@ void qCUiInputPadTestWindow::DrawCircle(qCUiDrawer& drawer, const qCVec2& centre
 void qCUiInputPadTestWindow::DrawStick(qCUiDrawer& drawer, const qCVec2& centre, const qCVec2& value, f32 third)
 {
     DrawCircle(drawer, centre, kStickRadius, m_fLineWidth, m_cOutline);
-    DrawCircle(drawer, centre, third * kStickRadius, m_fLineWidth, m_cOutline);
+    DrawCircle(drawer, centre, third, m_fLineWidth, m_cOutline);
     if (value.m_fX != 0.0f || value.m_fY != 0.0f)
         drawer.DrawArrow(centre, qCVec2(centre.m_fX + kStickRadius * value.m_fX, centre.m_fY + kStickRadius * value.m_fY), 5.0f,
                          m_fPressedWidth, m_cPressed);
     else
-        DrawCircle(drawer, centre, 0.5f * third * kStickRadius, m_fLineWidth, m_cOutline);
+        DrawCircle(drawer, centre, 0.5f * third, m_fLineWidth, m_cOutline);
     DrawAxisBar(drawer, value.m_fY, qCVec2(centre.m_fX - (kStickRadius + m_fBarUnit), centre.m_fY), qCVec2(0.0f, 1.0f));
     DrawAxisBar(drawer, value.m_fX, qCVec2(centre.m_fX, centre.m_fY - (kStickRadius + m_fBarUnit)), qCVec2(1.0f, 0.0f));
 }
@@ -208,7 +232,8 @@ void qCUiInputPadTestWindow::DrawContent(qCUiDrawer& drawer)
     {
         DrawKey(drawer, code, At(origin, qCVec2(columnX, rowY)));
         rowY += 14.0f;
-        if (rowY + 14.0f > height)
+        // A row that would reach the bottom opens the next column (one key a column at least).
+        if (rowY >= height)
         {
             rowY = 14.0f;
             columnX -= 100.0f;

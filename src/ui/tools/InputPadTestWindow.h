@@ -20,6 +20,13 @@ public:
     static constexpr f32 kStickRadius = 35.0f;
 
     qCUiInputPadTestWindow();
+    // The form the meta class builds: margins as above and the seven colours white; the other
+    // fields keep their defaults and the mouse flag stays as the base window sets it.
+    struct qSReflected
+    {
+    };
+    explicit qCUiInputPadTestWindow(qSReflected);
+    static void _RegisterMembers(qIMetaClass* meta);
 
     void DrawContent(qCUiDrawer& drawer) override;
     // One pad's column at origin; driver null for the union pad.

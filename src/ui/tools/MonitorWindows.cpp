@@ -45,21 +45,27 @@ const char* GetBasicMemStatModeName(u32 mode)
     return mode < 3 ? kModeNames[mode] : nullptr;
 }
 
-void FormatMemStatLine(qCTString<>& out, const qSResourceTypeMemory& record, const qCTStringRef<>& typeName)
+u64 GetMemStatTotal(const qSLibraryMemoryStats& record)
 {
-    out = qCTString<>::FromFormat("%" PRIu64 "Mo - %s - FILE x%u = %" PRIu64 "Mo - DYNA x%u = %" PRIu64 "Mo - Installed %" PRIu64 "Mo",
-                                  Megabytes(record.GetTotal()), qCTString<>(typeName).CStr(), record.m_uFileCount,
-                                  Megabytes(record.m_uFileBytes), record.m_uDynamicCount, Megabytes(record.m_uDynamicBytes),
-                                  Megabytes(record.m_uInstalledBytes));
+    return record.m_uVram + 2 * record.m_uFileRam;
 }
 
-void SortMemStatRecords(qCTVector<qSResourceTypeMemory>& records)
+void FormatMemStatLine(qCTString<>& out, const qSLibraryMemoryStats& record, const qCTStringRef<>& typeName)
 {
-    std::sort(records.begin(), records.end(),
-              [](const qSResourceTypeMemory& a, const qSResourceTypeMemory& b) { return a.GetTotal() > b.GetTotal(); });
+    out = qCTString<>::FromFormat("%" PRIu64 "Mo - %s - FILE x%d = %" PRIu64 "Mo - DYNA x%d = %" PRIu64 "Mo - Installed %" PRIu64 "Mo",
+                                  Megabytes(GetMemStatTotal(record)), qCTString<>(typeName).CStr(), record.m_iFileCount,
+                                  Megabytes(record.m_uFileRam), record.m_iDynamicCount, Megabytes(record.m_uDynamicRam),
+                                  Megabytes(record.m_uVram));
 }
 
-void GatherMemStatRecords(qCTVector<qSResourceTypeMemory>& out)
+void SortMemStatRecords(qCTVector<qSLibraryMemoryStats>& records)
+{
+    std::sort(records.begin(), records.end(), [](const qSLibraryMemoryStats& a, const qSLibraryMemoryStats& b) {
+        return GetMemStatTotal(a) > GetMemStatTotal(b);
+    });
+}
+
+void GatherMemStatRecords(qCTVector<qSLibraryMemoryStats>& out)
 {
     out.Clear();
     if (qILibrary::GlobalList* libraries = qILibrary::GetGlobalList())
@@ -67,15 +73,8 @@ void GatherMemStatRecords(qCTVector<qSResourceTypeMemory>& out)
         {
             qSLibraryMemoryStats stats;
             library->GetMemoryStats(stats);
-            qSResourceTypeMemory record;
-            record.m_uTypeId = stats.m_uTypeId;
-            record.m_uFileCount = u32(std::max(0, stats.m_iFileCount));
-            record.m_uFileBytes = stats.m_uFileRam;
-            record.m_uDynamicCount = u32(std::max(0, stats.m_iDynamicCount));
-            record.m_uDynamicBytes = stats.m_uDynamicRam;
-            record.m_uInstalledBytes = stats.m_uVram;
-            if (record.GetTotal() != 0)
-                out.Append(record);
+            if (GetMemStatTotal(stats) != 0)
+                out.Append(stats);
         }
     SortMemStatRecords(out);
 }
@@ -241,10 +240,10 @@ void qCUIBasicMemStatWindow::BuildLines(qCTVector<qCTString<>>& out)
     out.Clear();
     GatherMemStatRecords(m_vRows);
     u64 total = 0;
-    for (const qSResourceTypeMemory& row : m_vRows)
-        total += Megabytes(row.GetTotal());
+    for (const qSLibraryMemoryStats& row : m_vRows)
+        total += Megabytes(GetMemStatTotal(row));
     out.Append(qCTString<>::FromFormat("TOTAL : %" PRIu64 "MB", total));
-    for (const qSResourceTypeMemory& row : m_vRows)
+    for (const qSLibraryMemoryStats& row : m_vRows)
     {
         qCTString<> line;
         FormatMemStatLine(line, row, qCTStringRef<>(TypeName(row.m_uTypeId)));
@@ -254,8 +253,12 @@ void qCUIBasicMemStatWindow::BuildLines(qCTVector<qCTString<>>& out)
 
 void qCUIBasicMemStatWindow::DrawContent(qCUiDrawer& drawer)
 {
-    if (m_uMode != 2)
-        return;
+    if (m_uMode == 2)
+        DrawMemoryStats(drawer);
+}
+
+void qCUIBasicMemStatWindow::DrawMemoryStats(qCUiDrawer& drawer)
+{
     const qSUIPoint at = drawer.m_oOrigin;
     drawer.UiFillRect({at.m_iX, at.m_iY, m_iWidth, m_iHeight}, qCColor(0.0f, 0.0f, 0.0f, 0.4f));
     qCTVector<qCTString<>> lines;

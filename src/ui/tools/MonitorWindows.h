@@ -7,6 +7,7 @@
 #include "game_framework/Network.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
+#include "resources/ResourceMaintenance.h"
 #include "ui/toolkit/UILayoutWindow.h"
 
 #include <memory>
@@ -21,28 +22,17 @@ class qCUITreeView;
 class qCUiSlotCommand;
 struct qSUIChangeEvent;
 
-// One resource library's memory.
-struct qSResourceTypeMemory
-{
-    u32 m_uTypeId = 0;
-    u32 m_uFileCount = 0;
-    u64 m_uFileBytes = 0;
-    u32 m_uDynamicCount = 0;
-    u64 m_uDynamicBytes = 0;
-    u64 m_uInstalledBytes = 0;
-
-    // Installed bytes and twice the file bytes (dynamic bytes do not count).
-    u64 GetTotal() const { return m_uInstalledBytes + 2 * m_uFileBytes; }
-};
-
+// A library's record (qSLibraryMemoryStats) sorts and is kept by its installed bytes and twice its
+// file bytes; its dynamic bytes do not count.
+u64 GetMemStatTotal(const qSLibraryMemoryStats& record);
 // "Basic MemStat", "MetaClass Instances", "Resources"; null for another mode.
 const char* GetBasicMemStatModeName(u32 mode);
 // "{total}Mo - {type} - FILE x{n} = {}Mo - DYNA x{n} = {}Mo - Installed {}Mo", sizes in whole MiB.
-void FormatMemStatLine(qCTString<>& out, const qSResourceTypeMemory& record, const qCTStringRef<>& typeName);
+void FormatMemStatLine(qCTString<>& out, const qSLibraryMemoryStats& record, const qCTStringRef<>& typeName);
 // Largest total first.
-void SortMemStatRecords(qCTVector<qSResourceTypeMemory>& records);
+void SortMemStatRecords(qCTVector<qSLibraryMemoryStats>& records);
 // Every resource library's record whose total is not 0, sorted.
-void GatherMemStatRecords(qCTVector<qSResourceTypeMemory>& out);
+void GatherMemStatRecords(qCTVector<qSLibraryMemoryStats>& out);
 
 class qCUIMemStatWindow : public qCUILayoutWindow
 {
@@ -103,7 +93,9 @@ public:
     u32 GetMode() const { return m_uMode; }
     // Mode 2 draws the resource table; the others only the label.
     void DrawContent(qCUiDrawer& drawer) override;
-    const qCTVector<qSResourceTypeMemory>& GetRows() const { return m_vRows; }
+    // The table of every resource library's memory, rebuilt as it is drawn.
+    void DrawMemoryStats(qCUiDrawer& drawer);
+    const qCTVector<qSLibraryMemoryStats>& GetRows() const { return m_vRows; }
     // The lines of the table as drawn: the total first, then one per row.
     void BuildLines(qCTVector<qCTString<>>& out);
 
@@ -113,7 +105,7 @@ private:
     static void OnModeKey(void* context, qCInputKeyAction& action);
 
     std::unique_ptr<qCInputKeyAction> m_pModeKey;
-    qCTVector<qSResourceTypeMemory> m_vRows;
+    qCTVector<qSLibraryMemoryStats> m_vRows;
     u32 m_uMode = 0;
 };
 

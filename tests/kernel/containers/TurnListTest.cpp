@@ -96,6 +96,23 @@ TEST(TurnList, AUsedTurnGoesToTheBackAndASingleNodeKeepsItsTurn)
     EXPECT_TRUE(alone.m_bActive);
     EXPECT_EQ(alone.m_uCounter, 10u);
 
+    // A lone node's new turn clears the mark of the turn it used: when a second node joins, the
+    // first keeps its place and its turn.
+    qCTurnList pair(2, 3);
+    qSTurnNode first, second;
+    pair.Append(first);
+    pair.RotateBudgeted();
+    EXPECT_TRUE(first.TryUse());
+    pair.RotateBudgeted();
+    EXPECT_FALSE(first.m_bExpire);
+    EXPECT_EQ(first.m_uCounter, 2u);
+    pair.Append(second);
+    pair.RotateBudgeted();
+    EXPECT_EQ(pair.GetFirst(), &first);
+    EXPECT_TRUE(first.m_bActive);
+    EXPECT_EQ(first.m_uCounter, 3u);
+    EXPECT_TRUE(second.m_bActive);
+
     // A budget of 0 gives every node a turn; Clear empties the list.
     qCTurnList all;
     std::vector<qSTurnNode> many(5);
@@ -136,6 +153,7 @@ struct STurnModel
         {
             SNode& only = m_vNodes[m_vOrder[0]];
             only.m_bActive = true;
+            only.m_bExpire = false;
             ++only.m_uCounter;
             return;
         }

@@ -550,7 +550,7 @@ TEST_F(LineAccessTest, DrawingGoesThroughTheDrawAccessOfEachElement)
     {
         qIDraw3dAccess* draw = s.GetAccessOf<qIDraw3dAccess>();
         ASSERT_NE(draw, nullptr);
-        draw->Draw3d(s, r, state);
+        draw->Draw(s, r, state);
     }
     EXPECT_EQ(r.Count("SolidBox"), 1u);
     EXPECT_EQ(r.Count("Line"), 1u);

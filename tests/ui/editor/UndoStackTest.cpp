@@ -212,6 +212,30 @@ TEST(UndoStack, AnOpenStepOverTheMemoryLimitKeepsTheOlderStepsUntilItCloses)
     EXPECT_EQ(Shape(s), "c|");
 }
 
+// The memory limit counts what each action reports when the stack is trimmed, not what it
+// reported when it was pushed: an action that captures its state as it runs grows then.
+TEST(UndoStack, TrimCountsTheSizeActionsReportWhenTrimmed)
+{
+    struct GrowingAction : LogAction
+    {
+        using LogAction::LogAction;
+        u64 GetMemorySize() const override { return m_bDone ? 1000 : 16; }
+        bool Do() override
+        {
+            m_bDone = true;
+            return LogAction::Do();
+        }
+        bool m_bDone = false;
+    };
+    std::string log;
+    qCUndoStack s;
+    s.SetMaxMemory(500);
+    s.PushStep(new LogAction(log, 'a', true, 100));
+    s.PushStep(new GrowingAction(log, 'g'));
+    s.PushStep(new LogAction(log, 'b'));
+    EXPECT_EQ(Shape(s), "g|b|");
+}
+
 TEST(UndoStack, RemovalsAndClearAnnounceEachAction)
 {
     std::string log;

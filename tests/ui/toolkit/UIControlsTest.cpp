@@ -322,8 +322,7 @@ TEST_F(ControlsFixture, HighlightFadesAndLeavesItself)
     qCUIWindow* target = desktop->AddWindow();
     target->SetPosition(40, 30);
     target->SetSize(100, 60);
-    qCUIHighlightWindow* flash =
-        qCUIHighlightWindow::Over(desktop, *target, std::numeric_limits<f32>::max());
+    qCUIHighlightWindow* flash = desktop->Highlight(*target, std::numeric_limits<f32>::max());
     EXPECT_EQ(flash->m_iX, 45);
     EXPECT_EQ(flash->m_iWidth, 90);
     EXPECT_FALSE(flash->IsMouseTarget());

@@ -200,3 +200,82 @@ TEST(PadTestWindow, DrawsTheUnionPadAndRolesAndPressedButtons)
         }
     EXPECT_TRUE(arrow);
 }
+
+// A stick's circles: radius 35, the stick's third value itself, and half of it while the stick rests.
+TEST(PadTestWindow, StickCirclesUseTheThirdValueAsTheirRadius)
+{
+    EnsureMetaStarted();
+    qCUiInputPadTestWindow window;
+    qSInputPadState state;
+    state.m_oLeftStick.m_fDeadZone = 0.24f;
+    PanelLineRecorder drawer;
+    window.DrawPad(drawer, state, nullptr, false, false, true, qCVec2(0.0f, 0.0f));
+    // The first of a circle's twelve segments, round the left stick's centre (50, 250): from angle
+    // 0 to angle 30 degrees.
+    auto segmentsFrom = [&](f32 radius) {
+        u32 n = 0;
+        for (const auto& line : drawer.lines)
+            n += line.colour == window.m_cOutline && std::fabs(line.from.m_fX - (50.0f + radius)) < 1e-4f &&
+                 std::fabs(line.from.m_fY - 250.0f) < 1e-4f &&
+                 std::fabs(line.to.m_fX - (50.0f + radius * 0.8660254f)) < 1e-3f &&
+                 std::fabs(line.to.m_fY - (250.0f + radius * 0.5f)) < 1e-3f;
+        return n;
+    };
+    EXPECT_EQ(segmentsFrom(35.0f), 1u);
+    EXPECT_EQ(segmentsFrom(0.24f), 1u);
+    EXPECT_EQ(segmentsFrom(0.12f), 1u);
+    EXPECT_EQ(segmentsFrom(8.4f), 0u);
+}
+
+// The key list fills columns 100 wide from the right edge, rows 14 apart from 14 down; a row
+// that would reach the bottom starts the next column further left.
+TEST(PadTestWindow, KeyListStartsANewColumnWhereARowWouldReachTheBottom)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        i32 height;
+        f32 key1X, key1Y, key2X, key2Y;
+    } cases[] = {
+        {30, 300, 28, 200, 14}, // two rows a column
+        {20, 200, 14, 100, 14}, // shorter than 28: one key a column
+    };
+    for (const auto& c : cases)
+    {
+        qCUiInputPadTestWindow window;
+        window.SetSize(400, c.height);
+        PanelLineRecorder drawer;
+        window.DrawContent(drawer);
+        // A key's square: its top edge from its position, 7 long.
+        auto square = [&](f32 x, f32 y) {
+            for (const auto& line : drawer.lines)
+                if (line.from.m_fX == x && line.from.m_fY == y && line.to.m_fX == x + 7.0f && line.to.m_fY == y)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(square(300, 14)) << c.height;
+        EXPECT_TRUE(square(c.key1X, c.key1Y)) << c.height;
+        EXPECT_TRUE(square(c.key2X, c.key2Y)) << c.height;
+    }
+}
+
+// The meta class builds the window its own way: margins 0 and all seven colours white.
+TEST(PadTestWindow, TheMetaClassBuildsItWithWhiteColours)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = FindMetaClassByName("qCUiInputPadTestWindow");
+    ASSERT_NE(meta, nullptr);
+    auto* made = static_cast<qCUiInputPadTestWindow*>(meta->CreateInstance());
+    ASSERT_NE(made, nullptr);
+    const qCColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const qCColor* colour : {&made->m_cOutline, &made->m_cMainPad, &made->m_cToolPad, &made->m_cUnionPad,
+                                  &made->m_cPressed, &made->m_cLabel, &made->m_cBackground})
+        EXPECT_EQ(*colour, white);
+    EXPECT_EQ(made->m_iMarginLeft, 0);
+    EXPECT_EQ(made->m_iMarginTop, 0);
+    meta->DeleteInstance(made);
+
+    qCUiInputPadTestWindow plain;
+    EXPECT_EQ(plain.m_cOutline, qCColor(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(plain.m_cBackground, qCColor(0.0f, 0.0f, 0.0f, 0.5f));
+}

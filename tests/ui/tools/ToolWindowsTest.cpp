@@ -91,28 +91,28 @@ TEST_F(ToolWindowsTest, MemoryLinesFormatAndSortByTotal)
     EXPECT_STREQ(GetBasicMemStatModeName(2), "Resources");
     EXPECT_EQ(GetBasicMemStatModeName(3), nullptr);
 
-    qSResourceTypeMemory record;
-    record.m_uInstalledBytes = 1572864;
-    EXPECT_EQ(record.GetTotal() >> 20, 1u);
-    record.m_uFileCount = 3;
-    record.m_uFileBytes = 5u << 20;
-    record.m_uDynamicCount = 7;
-    record.m_uDynamicBytes = (2u << 20) + 5;
+    qSLibraryMemoryStats record;
+    record.m_uVram = 1572864;
+    EXPECT_EQ(GetMemStatTotal(record) >> 20, 1u);
+    record.m_iFileCount = 3;
+    record.m_uFileRam = 5u << 20;
+    record.m_iDynamicCount = 7;
+    record.m_uDynamicRam = (2u << 20) + 5;
     qCTString<> line = "old";
     FormatMemStatLine(line, record, "qCTexture");
     EXPECT_STREQ(line.CStr(), "11Mo - qCTexture - FILE x3 = 5Mo - DYNA x7 = 2Mo - Installed 1Mo");
 
-    qCTVector<qSResourceTypeMemory> records;
+    qCTVector<qSLibraryMemoryStats> records;
     for (u64 installed : {1ull << 20, 9ull << 20, 4ull << 20})
     {
-        qSResourceTypeMemory r;
-        r.m_uInstalledBytes = installed;
+        qSLibraryMemoryStats r;
+        r.m_uVram = installed;
         records.Append(r);
     }
-    records[0].m_uDynamicBytes = 100ull << 20; // dynamic bytes do not count
+    records[0].m_uDynamicRam = 100ull << 20; // dynamic bytes do not count
     SortMemStatRecords(records);
-    EXPECT_EQ(records[0].m_uInstalledBytes, 9ull << 20);
-    EXPECT_EQ(records[2].m_uInstalledBytes, 1ull << 20);
+    EXPECT_EQ(records[0].m_uVram, 9ull << 20);
+    EXPECT_EQ(records[2].m_uVram, 1ull << 20);
 }
 
 TEST_F(ToolWindowsTest, BasicMemStatCyclesItsModes)
