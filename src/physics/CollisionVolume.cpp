@@ -375,14 +375,7 @@ void qCEntityCpntCollisionVolume::GatherContacts()
 {
     if (!m_bDetection || !m_pObject || !m_pObject->IsActive())
         return;
-    if (auto* list = dynamic_cast<qCBulletGhostShapeList*>(m_pObject))
-    {
-        list->GetContacts(m_vContacts);
-        return;
-    }
-    m_vContacts.Clear();
-    if (auto* ghost = dynamic_cast<btPairCachingGhostObject*>(m_pObject->GetCollisionObject()))
-        AppendGhostContacts(ghost, m_pObject->GetWorld(), m_vContacts);
+    GetGhostContacts(m_pObject, m_vContacts);
 }
 
 void qCEntityCpntCollisionVolume::GetContactGroups(std::vector<qSCollisionContactGroup>& out) const

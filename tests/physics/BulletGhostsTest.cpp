@@ -180,6 +180,46 @@ TEST_F(BulletGhostsTest, ContactsReportPenetratingPointsOnceAndFromTheGhostSide)
     EXPECT_EQ(contacts.GetCount(), 0u);
 }
 
+// The library names the pair's bodies in the order they joined the world; a record reads the same
+// from either side: the point on the ghost, the normal and the offset towards the other object.
+TEST_F(BulletGhostsTest, ContactsReadTheSameWhicheverBodyTheGhostIsInItsManifold)
+{
+    for (const bool ghostFirst : {true, false})
+    {
+        SCOPED_TRACE(ghostFirst ? "ghost joined first" : "floor joined first");
+        if (!ghostFirst)
+            Floor();
+        auto* ghost = static_cast<qCBulletGhostBox*>(
+            Ghost(kPhysicFilterAll, qCExtentUnion(qCVec3(0.5f, 0.5f, 0.5f)), GhostAt(0, 0.4f, 0)));
+        ghost->SetActive(true);
+        if (ghostFirst)
+            Floor();
+        Refresh();
+        qCTVector<qSGhostContact> contacts;
+        ghost->GetContacts(contacts);
+
+        btBroadphasePairArray& pairs = ghost->GetGhostObject()->getOverlappingPairCache()->getOverlappingPairArray();
+        ASSERT_EQ(pairs.size(), 1);
+        btManifoldArray manifolds;
+        pairs[0].m_algorithm->getAllContactManifolds(manifolds);
+        ASSERT_EQ(manifolds.size(), 1);
+        EXPECT_EQ(manifolds[0]->getBody0() == ghost->GetGhostObject(), ghostFirst) << "both sides are met";
+
+        ASSERT_EQ(contacts.GetCount(), 4u);
+        for (u32 i = 0; i < contacts.GetCount(); ++i)
+        {
+            EXPECT_EQ(contacts[i].m_pOther, m_pFloor);
+            EXPECT_NEAR(contacts[i].m_v3Normal.m_fY, -1.0f, 1e-4f);
+            EXPECT_NEAR(contacts[i].m_v3Point.m_fY, -0.1f, 1e-3f);
+            EXPECT_NEAR(contacts[i].m_v3Offset.m_fY, 0.1f, 1e-3f);
+        }
+        World().DestroyGhost(ghost);
+        m_vGhosts.clear();
+        m_oWorld.DestroyStaticBox(m_pFloor);
+        m_pFloor = nullptr;
+    }
+}
+
 TEST_F(BulletGhostsTest, EachShapeReportsContactsWithADynamicBody)
 {
     qIDynamicSphere* ball = m_pBall = m_oWorld.CreateDynamicSphere(kPhysicFilterAll, 1.0f, 0.5f);
