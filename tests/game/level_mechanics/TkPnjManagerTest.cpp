@@ -303,6 +303,16 @@ TEST_F(TkPnjManagerTest, TheSpawnLoopEndsWhenNothingCanBeSpawned)
     EXPECT_FALSE(log.Contains("villagers spawned")) << log.Text();
 }
 
+// A negative count asks for no villager: read as unsigned it would ask for four billion of them.
+TEST_F(TkPnjManagerTest, ANegativeCountSpawnsNoVillager)
+{
+    AddManager(-1);
+    Start();
+    ASSERT_NE(GetManager(), nullptr);
+    EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
+    EXPECT_TRUE(GetManager()->IsActive());
+}
+
 namespace
 {
 struct DialogCase
