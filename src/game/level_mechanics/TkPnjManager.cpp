@@ -413,10 +413,10 @@ void qCTkEntityCpntPnjManager::OnPnjDespawned(qCEntity* entity)
 
 void qCTkEntityCpntPnjManager::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
 {
+    // Only the spawnables' own debug slot, which a plain entity leaves empty.
+    (void)renderer, (void)params;
     for (qCSpawnable* spawned : m_oSpawner.GetSpawned())
-        if (auto* entity = dynamic_cast<const qCEntity*>(spawned))
-            for (qIEntityCpnt* cpnt : entity->GetCpnts())
-                cpnt->DebugDraw(renderer, params);
+        spawned->SpawnableDebugDraw();
 }
 
 void qCTkEntityCpntPnjManager::DespawnAll()

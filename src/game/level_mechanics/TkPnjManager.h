@@ -70,7 +70,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
-    // The villagers' own debug drawing.
+    // The debug slot of every spawnable the manager's spawner holds.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // 14 always; never 0 to 3 or 19, nor the village form of the character played; others when
@@ -99,6 +99,7 @@ public:
     const qCTVector<qCTkEntityCpntPatrolPath*>& GetPatrolPaths() const { return m_vpPatrolPaths; }
     const qCTVector<f32>& GetDialogTimers() const { return m_vfDialogTimers; }
     bool IsPlaced() const { return m_bPlaced; }
+    qCSpawner& GetSpawner() { return m_oSpawner; }
 
     // n swap attempts of two draws modulo n each.
     template <class T>

@@ -4,6 +4,7 @@
 #include "entity/SpawnerSceneTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/DrawnSpawnableTestSupport.h"
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEntitySpawner.h"
@@ -330,23 +331,6 @@ TEST(TkEnemyWavesSettings, StoredByMinorVersion)
 }
 // The wave component's debug drawing reaches the debug slot of every object each wave's spawner
 // has spawned.
-namespace
-{
-struct CDrawnSpawnable : qCSpawnable
-{
-    explicit CDrawnSpawnable(qCSpawnableSettings* settings, int& draws) : qCSpawnable(settings), m_rDraws(draws) {}
-    void SpawnableDebugDraw() override { ++m_rDraws; }
-    int& m_rDraws;
-};
-
-struct CDrawnSpawnableSettings : qCSpawnableSettings
-{
-    ~CDrawnSpawnableSettings() override { ReleasePool(); }
-    qCSpawnable* CreateSpawnable() override { return new CDrawnSpawnable(this, m_iDraws); }
-    int m_iDraws = 0;
-};
-} // namespace
-
 TEST_F(TkEnemyWavesTest, DebugDrawReachesWhatEveryWaveSpawned)
 {
     AddArena();

@@ -9,11 +9,14 @@
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/player/states/TkJumpState.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -213,6 +216,52 @@ TEST_F(TkBumpersTest, ATargetModeBumpWithoutFlightTimeIsRefusedAndLogged)
         TearDown();
         m_aoLogs[0].m_vValues.clear();
         m_aoLogs[1].m_vValues.clear();
+        m_vpSettings = {};
+        SetUp();
+    }
+}
+
+// The trajectory preview (debug switch on): the disc where the bump plane cuts the sphere, then the
+// arc from the bump point in steps of 1/240 s up to its apex, the height above the bump point. A
+// gravity near 0 puts the apex half an hour away: the preview stops after 30 s.
+TEST_F(TkBumpersTest, ThePreviewArcTopsOutAtTheHeightAndStopsAfterThirtySeconds)
+{
+    struct CArcRecorder : qCImRenderer
+    {
+        void DrawLine(const qCVec3&, const qCVec3& b, const qSImDrawParams&) override
+        {
+            ++m_uLines;
+            m_fTop = std::max(m_fTop, b.m_fY);
+        }
+        void DrawCircleAxes(const qCVec3&, f32 r, const qCVec3&, const qCVec3&, const qSImDrawParams&) override
+        {
+            m_vDiscs.push_back(r);
+        }
+        u32 m_uLines = 0;
+        f32 m_fTop = -1e9f;
+        std::vector<f32> m_vDiscs;
+    };
+    struct SCase
+    {
+        f32 m_fGravity;
+        u32 m_uFewest, m_uMost;
+    };
+    // sqrt(2 x 2 / 9.81) s is 153.3 steps; 30 s is 7200.
+    for (const SCase& c : {SCase{-9.81f, 153, 155}, SCase{-1e-6f, 7190, 7210}})
+    {
+        SCOPED_TRACE(c.m_fGravity);
+        m_oBumper.m_bDebugDraw = true;
+        m_oBumper.m_oGravityValue.m_oDefault.SetFloat(c.m_fGravity);
+        Start(qCVec3(0.0f, 0.0f, 0.0f));
+        CArcRecorder arc;
+        Bumper()->DebugDraw(&arc, nullptr);
+        ASSERT_EQ(arc.m_vDiscs.size(), 1u);
+        EXPECT_NEAR(arc.m_vDiscs[0], std::sqrt(2.0f * 2.0f - 1.0f * 1.0f), 1e-5f);
+        EXPECT_GE(arc.m_uLines, c.m_uFewest);
+        EXPECT_LE(arc.m_uLines, c.m_uMost);
+        if (c.m_fGravity < -1.0f)
+            EXPECT_NEAR(arc.m_fTop, 1.0f + 2.0f, 0.05f);
+        TearDown();
         m_vpSettings = {};
         SetUp();
     }

@@ -217,9 +217,10 @@ TEST_F(TkPnjInterestPointTest, ArrivalActingAndCooldown)
     EXPECT_EQ(point->GetState(), Point::State_Free);
 }
 
-// Looping, the point keeps its villagers for ever; an occupant despawned while arriving frees its
-// spot and the others still arrive.
-TEST_F(TkPnjInterestPointTest, LoopingKeepsTheGroupAndDespawnedOccupantsLeave)
+// Looping, the point keeps its villagers until it is unbound (its entity going away), which lets them
+// go with their gravity back; an occupant despawned while arriving frees its spot and the others
+// still arrive.
+TEST_F(TkPnjInterestPointTest, LoopingKeepsTheGroupUntilUnboundAndDespawnedOccupantsLeave)
 {
     qCTkEntityCpntPnjInterestPointSettings* settings = AddPoint();
     settings->m_bLoop = true;
@@ -243,6 +244,11 @@ TEST_F(TkPnjInterestPointTest, LoopingKeepsTheGroupAndDespawnedOccupantsLeave)
     EXPECT_EQ(point->GetState(), Point::State_Acting);
     EXPECT_EQ(Occupants(), "A-");
     EXPECT_EQ(Pnj("A")->GetHoldCount(), 1);
+    point->Deactivate();
+    point->UnbindPersistentData();
+    EXPECT_EQ(Pnj("A")->GetHoldCount(), 0) << "a villager held for ever would float without gravity";
+    point->BindPersistentData();
+    EXPECT_EQ(Occupants(), "--");
 }
 
 // Spots of layouts 1.0 to 1.2 read back; a type above 19 or a main-layer animation above 59 fails,

@@ -6,6 +6,8 @@
 #include "TkVillageTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/DrawnSpawnableTestSupport.h"
+#include "entity/SpawnData.h"
 #include "game/combat/TkPatrolPath.h"
 #include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkDialogSceneContext.h"
@@ -254,8 +256,9 @@ TEST_F(TkPnjManagerTest, TheFirstUpdateDistributesTheVillagers)
 }
 
 // The villagers' settings object leaving its scene has the manager hand its villagers back first;
-// the manager's debug drawing is its villagers'.
-TEST_F(TkPnjManagerTest, TheVillagersGoWithTheirSettingsAndDrawThroughTheManager)
+// the manager's debug drawing goes to the debug slot of each spawnable its spawner holds, which a
+// villager (a plain entity) leaves empty: the villagers' components are not drawn through it.
+TEST_F(TkPnjManagerTest, TheVillagersGoWithTheirSettingsAndDrawThroughTheirSpawnableSlot)
 {
     auto* drawn = new CTkDrawnCpntSettings();
     TkName(*drawn, "drawn");
@@ -266,17 +269,19 @@ TEST_F(TkPnjManagerTest, TheVillagersGoWithTheirSettingsAndDrawThroughTheManager
     Manager* m = GetManager();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->GetPnjs().GetCount(), 3u);
+    CDrawnSpawnableSettings counted;
+    ASSERT_NE(m->GetSpawner().Spawn(counted, qCSpawnData()), nullptr);
     CTkDrawnCpnt::s_iDrawn = 0;
     m->DebugDraw(nullptr, nullptr);
-    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 3);
+    EXPECT_EQ(counted.m_iDraws, 1);
+    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 0);
 
     m_pVillager->GetReleaseListeners().Invoke();
     EXPECT_TRUE(m->GetPnjs().IsEmpty());
     EXPECT_TRUE(m->GetUnplacedPnjs().IsEmpty());
     EXPECT_EQ(Scene().GetPnjControllers().GetCount(), 0u);
-    CTkDrawnCpnt::s_iDrawn = 0;
     m->DebugDraw(nullptr, nullptr);
-    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 0);
+    EXPECT_EQ(counted.m_iDraws, 1) << "nothing is held any more";
 
     // Unbound, the manager leaves the list.
     m->Deactivate();
@@ -296,6 +301,16 @@ TEST_F(TkPnjManagerTest, TheSpawnLoopEndsWhenNothingCanBeSpawned)
     EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
     EXPECT_TRUE(GetManager()->IsActive());
     EXPECT_FALSE(log.Contains("villagers spawned")) << log.Text();
+}
+
+// A negative count asks for no villager: read as unsigned it would ask for four billion of them.
+TEST_F(TkPnjManagerTest, ANegativeCountSpawnsNoVillager)
+{
+    AddManager(-1);
+    Start();
+    ASSERT_NE(GetManager(), nullptr);
+    EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
+    EXPECT_TRUE(GetManager()->IsActive());
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include "entity/EntityCpntEntitySpawner.h"
 #include "game/level_mechanics/TkWall.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 
@@ -236,6 +237,20 @@ TEST(TkWallSettings, EveryStoredMinorReadsBack)
         EXPECT_EQ(read.m_uSeed, minor >= 5 ? 11u : 0u) << minor;
         EXPECT_EQ(read.m_fJitterMax, minor >= 5 ? 0.5f : 0.2f) << minor;
     }
+}
+
+// A grid of a thousand cells on each axis (a billion bricks) is broken data: nothing is built and the
+// error names the wall.
+TEST_F(TkWallTest, AGridOfMoreThanAHundredThousandBricksBuildsNothing)
+{
+    AddWall();
+    m_pWall->m_v3Counts = qCVec3(1000.0f, 1000.0f, 1000.0f);
+    CLogCapture log;
+    StartWall();
+    Wall()->Activate();
+    EXPECT_TRUE(m_oOffsets.m_vValues.empty());
+    EXPECT_EQ(HeldTotal(), 0u);
+    EXPECT_TRUE(log.Contains("'wall'")) << log.Text();
 }
 
 TEST(TkWallCells, CountsTruncateAndBadOnesBuildNothing)
