@@ -11,6 +11,10 @@
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // pi / 180 rounded to a 32-bit float (bits 0x3C8EFA35).
 inline constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 DegToRad(f32 degrees) { return degrees * kDegToRad; }
@@ -246,8 +250,8 @@ inline constexpr qCMatrix4 qCMatrix4::Identity{};
 
 namespace qMatrixDetail
 {
-// Four float lanes through the compiler's vector extension (no intrinsics header needed); the
-// loads and stores tolerate any alignment.
+// Four float lanes through the compiler's vector extension; the loads and stores tolerate any
+// alignment.
 typedef f32 qV4 __attribute__((vector_size(16), aligned(4)));
 
 inline qV4 Load(const f32* p)
@@ -259,23 +263,21 @@ inline qV4 Load(const f32* p)
 
 inline void Store(f32* p, qV4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
-// Lane L of v in all four lanes. pshufd writes a register of its own, where shufps would need a
-// copy of v first: a quarter fewer instructions in the product.
-template <int L>
-inline qV4 Splat(qV4 v)
-{
-#if defined(__SSE2__)
-    typedef int qV4i __attribute__((vector_size(16)));
-    return (qV4)__builtin_ia32_pshufd((qV4i)v, L * 0x55);
-#else
-    return qV4{v[L], v[L], v[L], v[L]};
-#endif
-}
-
-// Sum over k of b[k] times row k of a, added left to right like the element-by-element form.
+// Sum over k of b[k] times row k of a, added left to right like the element-by-element form. The
+// lanes of b are spread by pshufd, which writes a register of its own where shufps would need a
+// copy of b first: a quarter fewer instructions. The intrinsics keep each operation's operand
+// order in every build, so a NaN meeting another NaN comes out as the element-by-element form's.
 inline qV4 ProductRow(qV4 b, qV4 a0, qV4 a1, qV4 a2, qV4 a3)
 {
-    return Splat<0>(b) * a0 + Splat<1>(b) * a1 + Splat<2>(b) * a2 + Splat<3>(b) * a3;
+#if defined(__SSE2__)
+    const __m128i bi = _mm_castps_si128(__m128(b));
+    __m128 r = _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(bi, 0x00)), __m128(a0));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(bi, 0x55)), __m128(a1)));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(bi, 0xAA)), __m128(a2)));
+    return qV4(_mm_add_ps(r, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(bi, 0xFF)), __m128(a3))));
+#else
+    return b[0] * a0 + b[1] * a1 + b[2] * a2 + b[3] * a3;
+#endif
 }
 
 // out = b a in four-float lanes: the product for processors without AVX. out may be either operand.
