@@ -6,6 +6,7 @@
 #include "game_framework/Cinematic.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -152,10 +153,9 @@ void qCCineBlocCamAnim::MoveBy(const qCVec3& delta)
         key.m_v3Translation = key.m_v3Translation + delta;
 }
 
-void qCCineBlocCamAnim::DebugDraw(qCImRenderer& renderer, u32 view, f32 time)
+void qCCineBlocCamAnim::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 time)
 {
-    (void)view;
-    const qSImDrawParams params;
+    const qSImDrawParams params(context.m_oDrawParams, context.GetColor());
     qCVec3 eye, target, up;
     const f32 steps = m_fMotionLength / 0.1f;
     const f32 whole = std::floor(steps);

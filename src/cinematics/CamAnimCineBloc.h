@@ -56,7 +56,7 @@ public:
     void SetDuration(f32 duration) override;
     void MoveBy(const qCVec3& delta) override;
     // The eye's path over the motion and, inside the span, the camera at time.
-    void DebugDraw(qCImRenderer& renderer, u32 view, f32 time) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 time) override;
     void Activate() override;
     void OnStart(const qSTime& time) override;
     void OnUpdate(const qSTime& time) override;

@@ -8,6 +8,7 @@
 #include "game_framework/Game.h"
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/MessageBox.h"
@@ -342,10 +343,9 @@ qCCamAnimPointsCineBloc::SShot qCCamAnimPointsCineBloc::EvaluateProgress(f32 k) 
     return shot;
 }
 
-void qCCamAnimPointsCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 time)
+void qCCamAnimPointsCineBloc::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 time)
 {
-    (void)view;
-    const qSImDrawParams params;
+    const qSImDrawParams& params = context.m_oDrawParams;
     auto frustum = [&](const SShot& shot, f32 nearDistance) {
         qSImFrustum f(shot.m_v3Eye, CineViewDirection(shot.m_v3Target - shot.m_v3Eye), shot.m_fFov * 0.017453292f,
                       shot.m_fRoll, nearDistance, 10.0f);

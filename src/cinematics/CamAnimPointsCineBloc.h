@@ -76,7 +76,7 @@ public:
     // The shot at eased progress k (0 start, 1 end).
     SShot EvaluateProgress(f32 k) const;
     // The eye's path, the two cameras and, inside the span, the current one.
-    void DebugDraw(qCImRenderer& renderer, u32 view, f32 time) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 time) override;
     // A, B, C, D in world space.
     void GetWorldPoints(qCVec3 (&points)[4]) const;
     // The look rotation along v (too short: along +z) with the world up.

@@ -1,6 +1,7 @@
 #include "cinematics/ObjectCineBlocs.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/GameObject.h"
 #include "cinematics/BlocHelpers.h"
@@ -137,15 +138,14 @@ void qCCineBlocDummyAnim::OnUpdate(const qSTime& time)
     m_bFirstUpdate = false;
 }
 
-void qCCineBlocDummyAnim::DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+void qCCineBlocDummyAnim::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 localTime)
 {
-    (void)view;
     (void)localTime;
     const qCGameObject* point1 = m_pPoint1.PeekTarget();
     const qCGameObject* point2 = m_pPoint2.PeekTarget();
     if (!point1 || !point2)
         return;
-    const qSImDrawParams params;
+    const qSImDrawParams& params = context.m_oDrawParams;
     const qCGameObject* points[2] = {point1, point2};
     qCVec3 previous;
     for (u32 i = 0; i < 2; ++i)

@@ -39,7 +39,7 @@ public:
     // first update after the start.
     void OnUpdate(const qSTime& time) override;
     // Both placements, offsets applied: a ring, a forward arrow, and the line between them.
-    void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 localTime) override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "game_objects/EditorControlBehaviour.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
@@ -105,9 +106,8 @@ void qCObjectTrackAnimCineBloc::GetKeyTimes(qCTVector<f32>& times) const
         times.Append(time);
 }
 
-void qCObjectTrackAnimCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+void qCObjectTrackAnimCineBloc::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 localTime)
 {
-    (void)view;
     const qCAnimationTrack* track = GetActiveTrack();
     if (!track || track->GetKeyCount() < 2)
         return;
@@ -127,7 +127,7 @@ void qCObjectTrackAnimCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 
             path.push_back(frame.TransformPoint(sample.m_v3Translation));
     if (track->Sample(length, sample, false))
         path.push_back(frame.TransformPoint(sample.m_v3Translation));
-    const qSImDrawParams params;
+    const qSImDrawParams& params = context.m_oDrawParams;
     renderer.DrawPolyline({u32(path.size()), path.data()}, false, params);
     if (!(localTime >= 0.0f && localTime <= GetDuration()) || !track->Sample(localTime, sample, false))
         return;

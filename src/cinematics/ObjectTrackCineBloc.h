@@ -33,7 +33,7 @@ public:
     // Kept for the editors, whose current control is refreshed.
     void SetEditTime(f32 time) override;
     // The track's path from the target's start placement and, inside the span, where it stands.
-    void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 localTime) override;
     void Activate() override;
     void OnStart(const qSTime& time) override;
     void OnUpdate(const qSTime& time) override;

@@ -19,6 +19,7 @@ class qCGameNamedEvent;
 class qCImRenderer;
 class qIBase;
 class qIGameScene;
+struct qSGoDebugDrawParams;
 struct qSTime;
 
 class qICineBloc : public qISerializable, public qIGoPtrOwner
@@ -62,10 +63,11 @@ public:
     {
         (void)pass, (void)report, (void)object;
     }
-    // Draws the bloc's state at a local time, when it lies in [0, duration].
-    virtual void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+    // Draws the bloc's paths and targets with the context's draw parameters, and its state at a
+    // local time when that lies in [0, duration].
+    virtual void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 localTime)
     {
-        (void)renderer, (void)view, (void)localTime;
+        (void)renderer, (void)context, (void)localTime;
     }
     // The cinematic's activation: blocs look up what they act on, and let go on deactivation.
     // Overrides call the base, which keeps the active flag.

@@ -329,11 +329,10 @@ void qCGoDelegate::GetDescription(qCTString<qChar>& out) const
             FormatText(sub, "Sub Object ({0})", m_iSubObject);
         out.Append(sub);
     }
+    // The dot stays when the method is missing, so the label shows that one is wanted there.
+    out.Append("."_qs);
     if (const qIMetaMethod* method = FindMethod())
-    {
-        out.Append("."_qs);
         out.Append(method->GetDisplayName());
-    }
 }
 
 void qCGoDelegate::Check(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject)

@@ -111,6 +111,8 @@ public:
     // none when no method is found.
     void RefreshArguments();
 
+    // Appends "<not found>" when the target cannot be found, the path (the name alone for "level:"
+    // paths), the sub-object's part, then "." and the method's name when it is found.
     void GetDescription(qCTString<qChar>& out) const;
     // The target's scene-context and pointer checks (labelled "{0} {1} target error"); then, when
     // the target is found or its context is not checkable, "{0} {1} Sub Object Invalid",

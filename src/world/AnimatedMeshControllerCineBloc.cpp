@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "game_framework/GoDebugDrawParams.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/BoneTransform.h"
 #include "maths/ImRenderer.h"
@@ -165,9 +166,10 @@ void qCAnimatedMeshGoControllerCineBloc::OnSceneChanged()
     TakeControl(mesh);
 }
 
-void qCAnimatedMeshGoControllerCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+void qCAnimatedMeshGoControllerCineBloc::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context,
+                                                   f32 localTime)
 {
-    (void)view, (void)localTime;
+    (void)localTime;
     const qCAnimation* animation = m_oAnimation.Get();
     const auto* mesh = dynamic_cast<const qCAnimatedMeshGo*>(m_pTarget.PeekTarget());
     if (!animation || !animation->IsLoaded() || animation->GetTrackCount() == 0 || m_fAnimSpeed == 0.0f || !mesh)
@@ -193,5 +195,5 @@ void qCAnimatedMeshGoControllerCineBloc::DebugDraw(qCImRenderer& renderer, u32 v
         if (path.empty() || !(path.back() == p))
             path.push_back(p);
     }
-    renderer.DrawPolyline({u32(path.size()), path.data()}, false, qSImDrawParams());
+    renderer.DrawPolyline({u32(path.size()), path.data()}, false, context.m_oDrawParams);
 }

@@ -29,7 +29,7 @@ public:
     void OnUpdate(const qSTime& time) override;
     void OnStop(const qSTime& time) override;
     // The path of the animation's first track over the span, placed on the mesh.
-    void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& context, f32 localTime) override;
     // Samples of that path at the most: a tiny speed asks for more than a drawing needs.
     static constexpr u32 kMaxPathSamples = 4096;
 

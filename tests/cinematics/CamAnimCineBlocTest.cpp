@@ -4,6 +4,7 @@
 #include "app/SettingsTestSupport.h"
 #include "cameras/CameraSceneContext.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "cinematics/CineBlocDrawTestSupport.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
@@ -218,14 +219,19 @@ TEST_F(CamAnimCineBlocTest, SmoothingPullsInnerKeysTowardsTheirNeighbours)
 }
 
 // Keeps the polylines' points and the frustums drawn.
-class CPathRecorder : public qCImRenderer
+class CPathRecorder : public CDrawnParamsRecorder
 {
 public:
-    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams& params) override
     {
         m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        Keep(params);
     }
-    void DrawFrustum(const qSImFrustum& frustum, f32, const qSImDrawParams&) override { m_vFrustums.push_back(frustum); }
+    void DrawFrustum(const qSImFrustum& frustum, f32, const qSImDrawParams& params) override
+    {
+        m_vFrustums.push_back(frustum);
+        Keep(params);
+    }
     std::vector<qCVec3> m_vPath;
     std::vector<qSImFrustum> m_vFrustums;
 };
@@ -233,9 +239,11 @@ public:
 TEST_F(CamAnimCineBlocTest, TheDebugDrawingShowsTheEyePathAndTheCameraInsideTheSpan)
 {
     m_oCinematic.Activate();
+    const qSGoDebugDrawParams context = MakeCineBlocDrawContext();
     CPathRecorder recorder;
-    m_pBloc->DebugDraw(recorder, 0, 2.0f);
+    m_pBloc->DebugDraw(recorder, context, 2.0f);
     ASSERT_EQ(recorder.m_vPath.size(), 41u) << "every 0.1 s of the 4 s, then its end";
+    ExpectDrawnWithContext(recorder.m_vDrawn, qCColor(0x33 / 255.0f, 0x66 / 255.0f, 0xCC / 255.0f, 1.0f));
     ExpectNearVec(recorder.m_vPath.front(), qCVec3(0, 0, 0), "path start");
     ExpectNearVec(recorder.m_vPath[20], qCVec3(4, 0, 0), "path at 2 s");
     ExpectNearVec(recorder.m_vPath.back(), qCVec3(8, 0, 0), "path end");
@@ -243,12 +251,12 @@ TEST_F(CamAnimCineBlocTest, TheDebugDrawingShowsTheEyePathAndTheCameraInsideTheS
     EXPECT_NEAR(recorder.m_vFrustums[0].m_fFovY, 70.0f * 0.017453292f, 1e-5f);
     ExpectNearVec(recorder.m_vFrustums[0].m_m4Transform.GetRow(2), qCVec3(0, 0, 1), "looking along the key");
     recorder.m_vFrustums.clear();
-    m_pBloc->DebugDraw(recorder, 0, 4.5f);
+    m_pBloc->DebugDraw(recorder, context, 4.5f);
     EXPECT_TRUE(recorder.m_vFrustums.empty()) << "outside the span";
 
     // A view direction too short to normalise looks along +z.
     m_pBloc->m_fTargetDistance = 0.001f;
-    m_pBloc->DebugDraw(recorder, 0, 2.0f);
+    m_pBloc->DebugDraw(recorder, context, 2.0f);
     ASSERT_EQ(recorder.m_vFrustums.size(), 1u);
     ExpectNearVec(recorder.m_vFrustums[0].m_m4Transform.GetRow(2), qCVec3(0, 0, 1), "short view direction");
 }

@@ -5,6 +5,7 @@
 #include "cameras/CameraSceneContext.h"
 #include "cinematics/CamAnimCineBloc.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "cinematics/CineBlocDrawTestSupport.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameLevel.h"
@@ -371,15 +372,25 @@ TEST_F(CamAnimPointsCineBlocTest, BlendsWeighTheModifierOrStartFromThePreviousCa
 }
 
 // Keeps the polyline, the lines and the frustums drawn.
-class CShotRecorder : public qCImRenderer
+class CShotRecorder : public CDrawnParamsRecorder
 {
 public:
-    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams& params) override
     {
         m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        Keep(params);
     }
-    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vLines.push_back({a, b}); }
-    void DrawFrustum(const qSImFrustum& frustum, f32, const qSImDrawParams&) override { m_vFrustums.push_back(frustum); }
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override
+    {
+        m_vLines.push_back({a, b});
+        Keep(params);
+    }
+    void DrawSphereCircles(const qCVec3&, f32, const qSImDrawParams& params) override { Keep(params); }
+    void DrawFrustum(const qSImFrustum& frustum, f32, const qSImDrawParams& params) override
+    {
+        m_vFrustums.push_back(frustum);
+        Keep(params);
+    }
     std::vector<qCVec3> m_vPath;
     std::vector<std::pair<qCVec3, qCVec3>> m_vLines;
     std::vector<qSImFrustum> m_vFrustums;
@@ -389,20 +400,23 @@ TEST_F(CamAnimPointsCineBlocTest, TheDebugDrawingShowsThePathBothCamerasAndTheCu
 {
     m_pBloc->m_eShot = qSCamAnimShot::Orbit;
     Points(qCVec3(5, 0, 0), qCVec3(0, 0, 0), qCVec3(0, 0, 5), qCVec3(0, 0, 0));
+    const qSGoDebugDrawParams context = MakeCineBlocDrawContext();
     CShotRecorder orbit;
-    m_pBloc->DebugDraw(orbit, 0, 1.0f);
+    m_pBloc->DebugDraw(orbit, context, 1.0f);
     ASSERT_EQ(orbit.m_vPath.size(), 11u) << "ten segments through the eyes";
+    EXPECT_EQ(orbit.m_vDrawn.size(), 10u) << "path, three segments, two spheres, three frustums, the sight now";
+    ExpectDrawnWithContext(orbit.m_vDrawn, qCColor(0.25f, 0.5f, 0.75f, 1.0f));
     ExpectPoint(orbit.m_vPath[5], qCVec3(3.5355f, 0, 3.5355f), "half way round");
     EXPECT_EQ(orbit.m_vFrustums.size(), 3u) << "start, end and now";
     CShotRecorder outside;
-    m_pBloc->DebugDraw(outside, 0, 3.0f);
+    m_pBloc->DebugDraw(outside, context, 3.0f);
     EXPECT_EQ(outside.m_vFrustums.size(), 2u);
 
     // A straight shot: one segment from the start eye to the end eye, then the three others.
     m_pBloc->m_eShot = qSCamAnimShot::Linear;
     Points(qCVec3(0, 0, 0), qCVec3(0, 0, 2), qCVec3(4, 0, 0), qCVec3(4, 0, 2));
     CShotRecorder linear;
-    m_pBloc->DebugDraw(linear, 0, -1.0f);
+    m_pBloc->DebugDraw(linear, context, -1.0f);
     EXPECT_TRUE(linear.m_vPath.empty());
     ASSERT_EQ(linear.m_vLines.size(), 4u);
     ExpectPoint(linear.m_vLines[0].second, qCVec3(4, 0, 0), "the end eye");

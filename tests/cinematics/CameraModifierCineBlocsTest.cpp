@@ -438,7 +438,9 @@ TEST(CameraShakeTest, EachAxisCarriesTheUnitOfWhatItMoves)
         ASSERT_NE(field, nullptr) << c.m_pName;
         EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), c.m_pStorage) << c.m_pName;
         if (c.m_pDisplay)
+        {
             EXPECT_EQ(field->GetUnitConvert().GetDisplayUnit(), c.m_pDisplay) << c.m_pName;
+        }
     }
 }
 

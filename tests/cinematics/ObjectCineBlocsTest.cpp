@@ -1,6 +1,7 @@
 #include "cinematics/ObjectCineBlocs.h"
 
 #include "app/SettingsTestSupport.h"
+#include "cinematics/CineBlocDrawTestSupport.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
@@ -130,19 +131,26 @@ TEST_F(ObjectCineBlocs, AMoveBetweenEqualPlacementsWritesTheTargetOnceAfterEachS
 namespace
 {
 // Keeps what the move draws, in order.
-class CMoveRecorder : public qCImRenderer
+class CMoveRecorder : public CDrawnParamsRecorder
 {
 public:
-    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3&, const qCVec3&, const qSImDrawParams&) override
+    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3&, const qCVec3&,
+                        const qSImDrawParams& params) override
     {
         m_vCalls.push_back({'c', centre, qCVec3(r, 0.0f, 0.0f)});
+        Keep(params);
     }
-    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams&) override
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams& params) override
     {
         m_vCalls.push_back({'a', from, to});
         m_vHeads.push_back(headSize);
+        Keep(params);
     }
-    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vCalls.push_back({'l', a, b}); }
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override
+    {
+        m_vCalls.push_back({'l', a, b});
+        Keep(params);
+    }
     struct SCall
     {
         char m_cKind;
@@ -166,8 +174,9 @@ TEST_F(ObjectCineBlocs, TheMoveDrawsBothPlacementsWithTheirOffsetsAndBindsNothin
     move->m_pPoint2.SetPath("level:to"_qs);
     move->m_v3WorldOffset = qCVec3(0.0f, 1.0f, 0.0f);
     move->m_v3LocalOffset = qCVec3(0.0f, 0.0f, 2.0f);
+    const qSGoDebugDrawParams context = MakeCineBlocDrawContext();
     CMoveRecorder recorder;
-    move->DebugDraw(recorder, 0, 0.0f);
+    move->DebugDraw(recorder, context, 0.0f);
     EXPECT_EQ(move->m_pPoint1.GetTarget(), nullptr) << "drawing looks the points up without binding them";
     ASSERT_EQ(recorder.m_vCalls.size(), 5u);
     const qCVec3 at1(0.0f, 1.0f, 2.0f);
@@ -183,19 +192,20 @@ TEST_F(ObjectCineBlocs, TheMoveDrawsBothPlacementsWithTheirOffsetsAndBindsNothin
     ExpectNear(recorder.m_vCalls[3].m_v3A, at2);
     ExpectNear(recorder.m_vCalls[4].m_v3B, at2 + ForwardOf(turn));
     EXPECT_EQ(recorder.m_vHeads, (std::vector<f32>{0.3f, 0.3f})) << "arrow heads of 0.3";
+    ExpectDrawnWithContext(recorder.m_vDrawn, qCColor(0.25f, 0.5f, 0.75f, 1.0f));
 
     // A point moved in play is drawn at its own placement.
     to->SetWorldPosition(qCVec3(9.0f, 0.0f, 0.0f));
     to->SetWorldRotation(qCQuaternion());
     CMoveRecorder moved;
-    move->DebugDraw(moved, 0, 0.0f);
+    move->DebugDraw(moved, context, 0.0f);
     ASSERT_EQ(moved.m_vCalls.size(), 5u);
     ExpectNear(moved.m_vCalls[3].m_v3A, at2);
     ExpectNear(moved.m_vCalls[4].m_v3B, at2 + ForwardOf(turn));
 
     move->m_pPoint2.SetPath("level:nowhere"_qs);
     CMoveRecorder none;
-    move->DebugDraw(none, 0, 0.0f);
+    move->DebugDraw(none, context, 0.0f);
     EXPECT_TRUE(none.m_vCalls.empty()) << "a missing point draws nothing";
 }
 

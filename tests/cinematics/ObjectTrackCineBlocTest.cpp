@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "app/SettingsTestSupport.h"
+#include "cinematics/CineBlocDrawTestSupport.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
@@ -161,19 +162,25 @@ TEST_F(ObjectTrackPlayTest, TheTargetFollowsTheTrackFromItsStartPlacement)
 }
 
 // Keeps the polyline and the arrows drawn.
-class CTrackRecorder : public qCImRenderer
+class CTrackRecorder : public CDrawnParamsRecorder
 {
 public:
-    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams& params) override
     {
         m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        Keep(params);
     }
-    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams&) override
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams& params) override
     {
         m_vArrows.push_back({from, to});
         m_vHeads.push_back(headSize);
+        Keep(params);
     }
-    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vSpheres.push_back(sphere); }
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        m_vSpheres.push_back(sphere);
+        Keep(params);
+    }
     std::vector<qCVec3> m_vPath;
     std::vector<std::pair<qCVec3, qCVec3>> m_vArrows;
     std::vector<f32> m_vHeads;
@@ -183,8 +190,9 @@ public:
 TEST_F(ObjectTrackPlayTest, TheDebugDrawingShowsThePathFromTheStartPlacement)
 {
     m_pObject->SetPosition(qCVec3(0, 0, 5));
+    const qSGoDebugDrawParams context = MakeCineBlocDrawContext();
     CTrackRecorder recorder;
-    m_pBloc->DebugDraw(recorder, 0, 1.0f);
+    m_pBloc->DebugDraw(recorder, context, 1.0f);
     ASSERT_EQ(recorder.m_vPath.size(), 8u) << "every 0.3 s of the 2 s, then its end";
     ExpectAt(recorder.m_vPath.front(), qCVec3(0, 0, 5), "from the object's placement");
     ExpectAt(recorder.m_vPath.back(), qCVec3(4, 0, 5), "path end");
@@ -197,10 +205,12 @@ TEST_F(ObjectTrackPlayTest, TheDebugDrawingShowsThePathFromTheStartPlacement)
     EXPECT_EQ(recorder.m_vSpheres[0].m_fRadiusSq, 0.09f);
     EXPECT_EQ(recorder.m_vSpheres[0].m_uSegments, 16u);
     EXPECT_EQ(recorder.m_vSpheres[0].m_uRings, 8u);
+    EXPECT_EQ(recorder.m_vDrawn.size(), 3u);
+    ExpectDrawnWithContext(recorder.m_vDrawn, qCColor(0.25f, 0.5f, 0.75f, 1.0f));
     CTrackRecorder single;
     m_pBloc->m_oTrack.ClearKeys();
     m_pBloc->m_oTrack.AddKey(0.0f, TrackKey(qCVec3(1, 0, 0)));
-    m_pBloc->DebugDraw(single, 0, 0.0f);
+    m_pBloc->DebugDraw(single, context, 0.0f);
     EXPECT_TRUE(single.m_vPath.empty()) << "fewer than two keys draw nothing";
 }
 

@@ -177,11 +177,11 @@ TEST_F(GoDelegate, BrokenBindingsAreNotEvaluableAndChecksSayWhy)
         const char* m_pWarning;
     };
     const SCase cases[] = {
-        {"level:lamp", 0, "Bool Game Test lamp method not set"},
-        {"level:lamp", 0x12345678u, "Bool Game Test lamp method not found"},
+        {"level:lamp", 0, "Bool Game Test lamp. method not set"},
+        {"level:lamp", 0x12345678u, "Bool Game Test lamp. method not found"},
         {"level:nothing", qCDelegateTestGo::kIsOn,
-         "Bool Game Test <not found>nothing target error: Pointer (Game object): 'level:nothing' not found"},
-        {"level:", qCDelegateTestGo::kIsOn, "Bool Game Test <not found> target error: Pointer (Game object): 'level:' is empty"},
+         "Bool Game Test <not found>nothing. target error: Pointer (Game object): 'level:nothing' not found"},
+        {"level:", qCDelegateTestGo::kIsOn, "Bool Game Test <not found>. target error: Pointer (Game object): 'level:' is empty"},
     };
     for (const SCase& c : cases)
     {
@@ -477,7 +477,7 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     delegate.m_iSubObject = 0;
     qCTString<qChar> text;
     delegate.GetDescription(text);
-    EXPECT_STREQ(text.GetData(), "target.Sub Object (0)") << "not resolved: the index";
+    EXPECT_STREQ(text.GetData(), "target.Sub Object (0).") << "not resolved: the index, no method found";
     EXPECT_FALSE(delegate.TryInvoke(nullptr));
 
     delegate.Resolve();
@@ -491,14 +491,14 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     delegate.m_iSubObject = 7;
     text.Clear();
     delegate.GetDescription(text);
-    EXPECT_STREQ(text.GetData(), "target.");
+    EXPECT_STREQ(text.GetData(), "target..") << "no sub-object name, no method";
     EXPECT_FALSE(delegate.IsValid());
     EXPECT_FALSE(delegate.TryInvoke(nullptr));
     qCCheckReport report;
     delegate.Check(report, 0, "Call", m_pHolder);
     ASSERT_EQ(report.GetEntryCount(), 2u);
-    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), "Call target. Sub Object Invalid");
-    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.GetData(), "Call target. method not found");
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), "Call target.. Sub Object Invalid");
+    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.GetData(), "Call target.. method not found");
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
     EXPECT_EQ(report.GetEntry(1)->m_uSeverity, qSCheckSeverity::Error);
     delegate.Unresolve();
@@ -780,7 +780,7 @@ TEST_F(GoDelegate, TheCallChecksItsDelegateInTheDataPassAboutTheSignalsOwner)
     qCCheckReport report;
     call->Check(0, report, nullptr);
     ASSERT_EQ(report.GetEntryCount(), 1u);
-    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), " lamp method not set") << "no holder label";
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), " lamp. method not set") << "no holder label";
     EXPECT_EQ(report.GetEntry(0)->m_pSubject, static_cast<const qIBase*>(m_pHolder));
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
     signal.Stop();

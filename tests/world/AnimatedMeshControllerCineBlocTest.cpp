@@ -3,6 +3,7 @@
 #include "animation/AnimGraphic3dObject.h"
 #include "app/Scheduler.h"
 #include "app/SettingsTestSupport.h"
+#include "cinematics/CineBlocDrawTestSupport.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
@@ -143,11 +144,12 @@ TEST_F(AnimatedMeshControllerTest, ItPosesTheMeshAtItsSpeedFromItsStartTime)
     EXPECT_FALSE(tree.m_oCurrentState.m_bLoop);
 
     // The drawn path: the track's positions over the span, placed on the mesh, repeats skipped.
-    struct CPath : qCImRenderer
+    struct CPath : CDrawnParamsRecorder
     {
-        void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+        void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams& params) override
         {
             m_vPoints.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+            Keep(params);
         }
         std::vector<qCVec3> m_vPoints;
     } path;
@@ -155,8 +157,10 @@ TEST_F(AnimatedMeshControllerTest, ItPosesTheMeshAtItsSpeedFromItsStartTime)
     away.m_v3Translation = qCVec3(0, 0, 4);
     animation.GetTrack(0).AddKey(8.0f, away);
     bloc.SetDuration(8.0f);
-    bloc.DebugDraw(path, 0, 0.0f);
+    const qSGoDebugDrawParams context = MakeCineBlocDrawContext();
+    bloc.DebugDraw(path, context, 0.0f);
     EXPECT_GT(path.m_vPoints.size(), 2u);
+    ExpectDrawnWithContext(path.m_vDrawn, qCColor(0.25f, 0.5f, 0.75f, 1.0f));
     if (!path.m_vPoints.empty())
     {
         EXPECT_EQ(path.m_vPoints.front(), m_pMesh->GetPosition() + qCVec3(0, 0, 1)) << "from 2 s of the track";
@@ -164,7 +168,7 @@ TEST_F(AnimatedMeshControllerTest, ItPosesTheMeshAtItsSpeedFromItsStartTime)
     for (size_t i = 1; i < path.m_vPoints.size(); ++i)
         EXPECT_FALSE(path.m_vPoints[i] == path.m_vPoints[i - 1]);
     bloc.m_fAnimSpeed = 1e-6f;
-    bloc.DebugDraw(path, 0, 0.0f);
+    bloc.DebugDraw(path, context, 0.0f);
     EXPECT_LE(path.m_vPoints.size(), size_t(qCAnimatedMeshGoControllerCineBloc::kMaxPathSamples));
     bloc.m_fAnimSpeed = 0.5f;
 
