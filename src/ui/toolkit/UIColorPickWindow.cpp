@@ -9,10 +9,8 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,24 +94,6 @@ qCTString<> HistoryKey(u32 index)
 }
 
 } // namespace
-
-qCTString<> ColorToHexString(const qCColor& c)
-{
-    const auto byte = [](f32 x) { return u32(i32(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
-    return qCTString<>::FromFormat("%02x%02x%02x%02x", byte(c.m_fR), byte(c.m_fG), byte(c.m_fB), byte(c.m_fA));
-}
-
-bool ColorFromHexString(const char* text, qCColor& out)
-{
-    // Fields the text does not hold stay 255.
-    unsigned int fields[4] = {255, 255, 255, 255};
-    const int read = text ? std::sscanf(text, "%02x%02x%02x%02x", &fields[0], &fields[1], &fields[2], &fields[3]) : 0;
-    if (read < 3)
-        return false;
-    const auto channel = [](unsigned int f) { return std::clamp(f32(f) / 255.0f, 0.0f, 1.0f); };
-    out = qCColor(channel(fields[0]), channel(fields[1]), channel(fields[2]), read == 4 ? channel(fields[3]) : 1.0f);
-    return true;
-}
 
 qCColorPickWindow::qCColorPickWindow()
 {
@@ -323,7 +303,9 @@ void qCColorPickWindow::Refresh(bool moveCursors, bool notify)
         UpdateCursors();
     m_pMultiplier->SetText(qCTString<>::FromFormat("%g", double(m_fMultiplier)));
     m_pNewPreview->m_cColor = m_cColor;
-    m_pHex->SetText(ColorToHexString(m_cColor));
+    qCTString<> hex;
+    m_cColor.ToHexString(hex);
+    m_pHex->SetText(hex);
     const f32 channels[4] = {m_cColor.m_fR, m_cColor.m_fG, m_cColor.m_fB, m_cColor.m_fA};
     for (u32 i = 0; i < 4; ++i)
     {
@@ -428,7 +410,7 @@ qCUIWindow* qCColorPickWindow::OnHexChange(const qSUIChangeEvent& event)
         return this;
     // A text with fewer than three fields leaves the colour opaque white.
     qCColor colour(1.0f, 1.0f, 1.0f, 1.0f);
-    ColorFromHexString(m_pHex->GetText().CStr(), colour);
+    colour.FromHexString(m_pHex->GetText().CStr());
     SetRgb(colour, true, true);
     return this;
 }

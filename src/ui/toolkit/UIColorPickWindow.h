@@ -21,11 +21,6 @@ struct qSColorPickEvent
     bool m_bFinal = false;
 };
 
-// "%02x" of each channel clamped to 0..1, times 255, integer part.
-qCTString<> ColorToHexString(const qCColor& colour);
-// "%02x" fields as sscanf reads them (alpha 1 with three); false, out untouched, with fewer.
-bool ColorFromHexString(const char* text, qCColor& out);
-
 class qCColorPickWindow : public qCUIWindow
 {
     Q_META_CLASS(qCColorPickWindow, 0x1661u)

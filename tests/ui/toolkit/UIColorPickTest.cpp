@@ -300,25 +300,40 @@ TEST_F(PickFixture, ColourControlOpensOnePickerAndFollowsIt)
 
 TEST(ColorHexText, ChannelsAreClampedAndFieldsReadAsScanned)
 {
-    EXPECT_STREQ(ColorToHexString({2.0f, -1.0f, 0.5f, 1.0f}).CStr(), "ff007fff");
+    struct WriteCase
+    {
+        qCColor colour;
+        const char* text;
+    };
+    const WriteCase written[] = {
+        {{2.0f, -1.0f, 0.5f, 1.0f}, "#ff007fff"},
+        {{0.5f, 0.5f, 0.5f, 0.5f}, "#7f7f7f7f"},
+        {{0.999f, 0.004f, 0, 0}, "#fe010000"},
+    };
+    for (const WriteCase& w : written)
+    {
+        qCTString<> text("#");
+        w.colour.ToHexString(text);
+        EXPECT_STREQ(text.CStr(), w.text);
+    }
 
     struct HexCase
     {
         const char* text;
-        bool read;
         qCColor expected;
     };
     const HexCase cases[] = {
-        {"ff ff 00", true, {1, 1, 0, 1}},
-        {"1 2 3 4", true, {1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f}},
-        {"80ff00zz", true, {128 / 255.0f, 1, 0, 1}},
-        {"f0f", false, {0.5f, 0.5f, 0.5f, 0.5f}},
-        {"", false, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"ff ff 00", {1, 1, 0, 1}},
+        {"1 2 3 4", {1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f}},
+        {"80ff00zz", {128 / 255.0f, 1, 0, 1}},
+        {"00ff0080", {0, 1, 0, 128 / 255.0f}},
+        {"f0f", {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"", {0.5f, 0.5f, 0.5f, 0.5f}},
     };
     for (const HexCase& c : cases)
     {
         qCColor out(0.5f, 0.5f, 0.5f, 0.5f);
-        EXPECT_EQ(ColorFromHexString(c.text, out), c.read) << c.text;
+        out.FromHexString(c.text);
         EXPECT_EQ(out, c.expected) << c.text;
     }
 }
