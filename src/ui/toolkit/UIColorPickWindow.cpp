@@ -95,6 +95,24 @@ qCTString<> HistoryKey(u32 index)
 
 } // namespace
 
+template <>
+bool qCTVector<qCColor>::Find(const qCColor& c, u32* index) const
+{
+    for (u32 i = 0; i < m_uCount; ++i)
+    {
+        const qCColor& e = m_pData[i];
+        if (std::fabs(e.m_fR - c.m_fR) + std::fabs(e.m_fG - c.m_fG) + std::fabs(e.m_fB - c.m_fB) +
+                std::fabs(e.m_fA - c.m_fA) <
+            4e-6f)
+        {
+            if (index)
+                *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 qCColorPickWindow::qCColorPickWindow()
 {
     const i32 L = m_iMarginLeft;
@@ -484,23 +502,6 @@ void qCColorPickWindow::OnCancel(qSUIMouseEvent&)
     if (m_dListener.IsBound())
         Notify(true);
     CloseTopModal();
-}
-
-bool qCColorPickWindow::FindColor(const qCColor& c, u32* index) const
-{
-    for (u32 i = 0; i < m_vHistory.GetCount(); ++i)
-    {
-        const qCColor& e = m_vHistory[i];
-        if (std::fabs(e.m_fR - c.m_fR) + std::fabs(e.m_fG - c.m_fG) + std::fabs(e.m_fB - c.m_fB) +
-                std::fabs(e.m_fA - c.m_fA) <
-            4e-6f)
-        {
-            if (index)
-                *index = i;
-            return true;
-        }
-    }
-    return false;
 }
 
 void qCColorPickWindow::WriteColor(const qCTString<>& key, const qCColor& c)

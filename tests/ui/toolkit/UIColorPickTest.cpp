@@ -298,6 +298,39 @@ TEST_F(PickFixture, ColourControlOpensOnePickerAndFollowsIt)
     EXPECT_EQ(disabled->GetPicker(), nullptr);
 }
 
+TEST(ColorVector, FindTakesTheFirstColourWhoseSummedDifferenceIsBelowTheTolerance)
+{
+    qCTVector<qCColor> colours;
+    u32 index = 7;
+    EXPECT_FALSE(colours.Find({1, 1, 1, 1}, &index));
+    colours.Append({1, 0.5f, 0, 1});
+    colours.Append({0, 0, 1, 1});
+    colours.Append({0, 0, 1, 1});
+
+    struct FindCase
+    {
+        qCColor colour;
+        bool found;
+        u32 index;
+    };
+    const FindCase cases[] = {
+        {{1, 0.5f, 0, 1}, true, 0},
+        {{1, 0.5f, 3.5e-6f, 1}, true, 0},
+        {{1, 0.5f, 4.5e-6f, 1}, false, 7},
+        {{0, 0, 1, 1}, true, 1}, // the first of two equal entries
+        {{2e-6f, 1.5e-6f, 1, 1}, true, 1},
+        {{2e-6f, 2.5e-6f, 1, 1}, false, 7}, // each channel near, their sum not
+        {{0, 0, 1, 0.5f}, false, 7},
+    };
+    for (const FindCase& c : cases)
+    {
+        index = 7;
+        EXPECT_EQ(colours.Find(c.colour, &index), c.found) << c.colour.m_fR << " " << c.colour.m_fB;
+        EXPECT_EQ(index, c.index) << c.colour.m_fR << " " << c.colour.m_fB;
+    }
+    EXPECT_TRUE(colours.Find({0, 0, 1, 1}, nullptr));
+}
+
 TEST(ColorHexText, ChannelsAreClampedAndFieldsReadAsScanned)
 {
     struct WriteCase
