@@ -56,12 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)s_pManager;
         static qCColorPickWindow* s_pPicker = new qCColorPickWindow();
         s_pPicker->SetColor({0.25f, 0.5f, 0.75f, 1.0f});
-        const qCColor before = s_pPicker->m_cColor;
         s_pPicker->GetHexEdit()->SetText(text);
+        // Parsed channels are clamped to 0..1, so a colour left at 9 means the text was not read.
+        qCColor parsed(9.0f, 9.0f, 9.0f, 9.0f);
+        parsed.FromHexString(s_pPicker->GetHexEdit()->GetText().CStr());
         s_pPicker->OnHexChange({s_pPicker->GetHexEdit(), true});
-        qCColor parsed;
-        if (!ColorFromHexString(text.CStr(), parsed))
-            Q_FUZZ_CHECK(s_pPicker->m_cColor == before);
+        // A text that is not read gives opaque white.
+        if (parsed == qCColor(9.0f, 9.0f, 9.0f, 9.0f))
+            parsed = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+        Q_FUZZ_CHECK(s_pPicker->m_cColor == parsed);
         s_pPicker->GetMultiplierField()->SetText(text);
         s_pPicker->OnMultiplierChange({s_pPicker->GetMultiplierField(), true});
         Q_FUZZ_CHECK(std::isfinite(s_pPicker->m_fMultiplier));

@@ -96,6 +96,9 @@ public:
     void AppendHex(qCTString<qChar>& out) const;
     // Reads "rrggbb" or "rrggbbaa"; fewer than three fields leave the colour as it was.
     void ParseHex(const qChar* text);
+    // The same text under the names the colour picker uses.
+    void ToHexString(qCTString<qChar>& out) const { AppendHex(out); }
+    void FromHexString(const qChar* text) { ParseHex(text); }
 
 private:
     static constexpr f32 Saturate(f32 v) { return v < 1.0f ? v : 1.0f; }

@@ -249,6 +249,14 @@ public:
         return IndexOf(value, index);
     }
 
+    // Search by the element type's own likeness (colours within a tolerance, for one); only element
+    // types that specialise it have one, and the specialisation must be declared before use.
+    bool Find(const T& value, u32* index) const
+    {
+        static_assert(!sizeof(T*), "no Find for this element type");
+        return false;
+    }
+
     // Keeps the first of each value in place and removes every later equal element, one removal at
     // a time (each applies the removal rule).
     void RemoveDuplicates()

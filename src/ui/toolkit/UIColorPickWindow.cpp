@@ -9,10 +9,8 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,22 +95,22 @@ qCTString<> HistoryKey(u32 index)
 
 } // namespace
 
-qCTString<> ColorToHexString(const qCColor& c)
+template <>
+bool qCTVector<qCColor>::Find(const qCColor& c, u32* index) const
 {
-    const auto byte = [](f32 x) { return u32(i32(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
-    return qCTString<>::FromFormat("%02x%02x%02x%02x", byte(c.m_fR), byte(c.m_fG), byte(c.m_fB), byte(c.m_fA));
-}
-
-bool ColorFromHexString(const char* text, qCColor& out)
-{
-    // Fields the text does not hold stay 255.
-    unsigned int fields[4] = {255, 255, 255, 255};
-    const int read = text ? std::sscanf(text, "%02x%02x%02x%02x", &fields[0], &fields[1], &fields[2], &fields[3]) : 0;
-    if (read < 3)
-        return false;
-    const auto channel = [](unsigned int f) { return std::clamp(f32(f) / 255.0f, 0.0f, 1.0f); };
-    out = qCColor(channel(fields[0]), channel(fields[1]), channel(fields[2]), read == 4 ? channel(fields[3]) : 1.0f);
-    return true;
+    for (u32 i = 0; i < m_uCount; ++i)
+    {
+        const qCColor& e = m_pData[i];
+        if (std::fabs(e.m_fR - c.m_fR) + std::fabs(e.m_fG - c.m_fG) + std::fabs(e.m_fB - c.m_fB) +
+                std::fabs(e.m_fA - c.m_fA) <
+            4e-6f)
+        {
+            if (index)
+                *index = i;
+            return true;
+        }
+    }
+    return false;
 }
 
 qCColorPickWindow::qCColorPickWindow()
@@ -323,7 +321,9 @@ void qCColorPickWindow::Refresh(bool moveCursors, bool notify)
         UpdateCursors();
     m_pMultiplier->SetText(qCTString<>::FromFormat("%g", double(m_fMultiplier)));
     m_pNewPreview->m_cColor = m_cColor;
-    m_pHex->SetText(ColorToHexString(m_cColor));
+    qCTString<> hex;
+    m_cColor.ToHexString(hex);
+    m_pHex->SetText(hex);
     const f32 channels[4] = {m_cColor.m_fR, m_cColor.m_fG, m_cColor.m_fB, m_cColor.m_fA};
     for (u32 i = 0; i < 4; ++i)
     {
@@ -428,7 +428,7 @@ qCUIWindow* qCColorPickWindow::OnHexChange(const qSUIChangeEvent& event)
         return this;
     // A text with fewer than three fields leaves the colour opaque white.
     qCColor colour(1.0f, 1.0f, 1.0f, 1.0f);
-    ColorFromHexString(m_pHex->GetText().CStr(), colour);
+    colour.FromHexString(m_pHex->GetText().CStr());
     SetRgb(colour, true, true);
     return this;
 }
@@ -502,23 +502,6 @@ void qCColorPickWindow::OnCancel(qSUIMouseEvent&)
     if (m_dListener.IsBound())
         Notify(true);
     CloseTopModal();
-}
-
-bool qCColorPickWindow::FindColor(const qCColor& c, u32* index) const
-{
-    for (u32 i = 0; i < m_vHistory.GetCount(); ++i)
-    {
-        const qCColor& e = m_vHistory[i];
-        if (std::fabs(e.m_fR - c.m_fR) + std::fabs(e.m_fG - c.m_fG) + std::fabs(e.m_fB - c.m_fB) +
-                std::fabs(e.m_fA - c.m_fA) <
-            4e-6f)
-        {
-            if (index)
-                *index = i;
-            return true;
-        }
-    }
-    return false;
 }
 
 void qCColorPickWindow::WriteColor(const qCTString<>& key, const qCColor& c)

@@ -5,6 +5,7 @@
 // kept through the editor control.
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "kernel/containers/Vector.h"
 #include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
@@ -21,10 +22,9 @@ struct qSColorPickEvent
     bool m_bFinal = false;
 };
 
-// "%02x" of each channel clamped to 0..1, times 255, integer part.
-qCTString<> ColorToHexString(const qCColor& colour);
-// "%02x" fields as sscanf reads them (alpha 1 with three); false, out untouched, with fewer.
-bool ColorFromHexString(const char* text, qCColor& out);
+// The first colour whose four channel differences add up (absolute values) to less than 4e-6.
+template <>
+bool qCTVector<qCColor>::Find(const qCColor& colour, u32* index) const;
 
 class qCColorPickWindow : public qCUIWindow
 {
@@ -62,7 +62,7 @@ public:
     void AddToHistory(const qCColor& colour);
 
     // History helpers: an entry within 4e-6 (summed channel differences) of the colour.
-    bool FindColor(const qCColor& colour, u32* index) const;
+    bool FindColor(const qCColor& colour, u32* index) const { return m_vHistory.Find(colour, index); }
     void RemoveAt(u32 index) { m_vHistory.RemoveAt(index); }
     void RemoveLast() { m_vHistory.RemoveAt(m_vHistory.GetCount() - 1); }
     void AddColor(const qCColor& colour) { m_vHistory.Append(colour); }

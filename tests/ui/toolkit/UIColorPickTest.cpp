@@ -298,27 +298,75 @@ TEST_F(PickFixture, ColourControlOpensOnePickerAndFollowsIt)
     EXPECT_EQ(disabled->GetPicker(), nullptr);
 }
 
+TEST(ColorVector, FindTakesTheFirstColourWhoseSummedDifferenceIsBelowTheTolerance)
+{
+    qCTVector<qCColor> colours;
+    u32 index = 7;
+    EXPECT_FALSE(colours.Find({1, 1, 1, 1}, &index));
+    colours.Append({1, 0.5f, 0, 1});
+    colours.Append({0, 0, 1, 1});
+    colours.Append({0, 0, 1, 1});
+
+    struct FindCase
+    {
+        qCColor colour;
+        bool found;
+        u32 index;
+    };
+    const FindCase cases[] = {
+        {{1, 0.5f, 0, 1}, true, 0},
+        {{1, 0.5f, 3.5e-6f, 1}, true, 0},
+        {{1, 0.5f, 4.5e-6f, 1}, false, 7},
+        {{0, 0, 1, 1}, true, 1}, // the first of two equal entries
+        {{2e-6f, 1.5e-6f, 1, 1}, true, 1},
+        {{2e-6f, 2.5e-6f, 1, 1}, false, 7}, // each channel near, their sum not
+        {{0, 0, 1, 0.5f}, false, 7},
+    };
+    for (const FindCase& c : cases)
+    {
+        index = 7;
+        EXPECT_EQ(colours.Find(c.colour, &index), c.found) << c.colour.m_fR << " " << c.colour.m_fB;
+        EXPECT_EQ(index, c.index) << c.colour.m_fR << " " << c.colour.m_fB;
+    }
+    EXPECT_TRUE(colours.Find({0, 0, 1, 1}, nullptr));
+}
+
 TEST(ColorHexText, ChannelsAreClampedAndFieldsReadAsScanned)
 {
-    EXPECT_STREQ(ColorToHexString({2.0f, -1.0f, 0.5f, 1.0f}).CStr(), "ff007fff");
+    struct WriteCase
+    {
+        qCColor colour;
+        const char* text;
+    };
+    const WriteCase written[] = {
+        {{2.0f, -1.0f, 0.5f, 1.0f}, "#ff007fff"},
+        {{0.5f, 0.5f, 0.5f, 0.5f}, "#7f7f7f7f"},
+        {{0.999f, 0.004f, 0, 0}, "#fe010000"},
+    };
+    for (const WriteCase& w : written)
+    {
+        qCTString<> text("#");
+        w.colour.ToHexString(text);
+        EXPECT_STREQ(text.CStr(), w.text);
+    }
 
     struct HexCase
     {
         const char* text;
-        bool read;
         qCColor expected;
     };
     const HexCase cases[] = {
-        {"ff ff 00", true, {1, 1, 0, 1}},
-        {"1 2 3 4", true, {1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f}},
-        {"80ff00zz", true, {128 / 255.0f, 1, 0, 1}},
-        {"f0f", false, {0.5f, 0.5f, 0.5f, 0.5f}},
-        {"", false, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"ff ff 00", {1, 1, 0, 1}},
+        {"1 2 3 4", {1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f}},
+        {"80ff00zz", {128 / 255.0f, 1, 0, 1}},
+        {"00ff0080", {0, 1, 0, 128 / 255.0f}},
+        {"f0f", {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"", {0.5f, 0.5f, 0.5f, 0.5f}},
     };
     for (const HexCase& c : cases)
     {
         qCColor out(0.5f, 0.5f, 0.5f, 0.5f);
-        EXPECT_EQ(ColorFromHexString(c.text, out), c.read) << c.text;
+        out.FromHexString(c.text);
         EXPECT_EQ(out, c.expected) << c.text;
     }
 }
