@@ -143,16 +143,15 @@ if [ "$group" = 2 ]; then
     pictures=0
     shots=()
     # The switch comes with the put-back over the bumper: the player may still be dropping onto it
-    # (its mid-air colour), for as many frames as the shell took to see the switch. Until it stands,
-    # the game runs on to its landing after the switch (the ground state's own line), before the throw.
-    switched=$(line_of "camera: switch to SampleTravelCamera")
-    for attempt in 1 2 3 4 5 6; do
+    # (its mid-air colour), for as many frames as the shell took to see the switch, and a short drop
+    # logs no fall and no landing. Until it stands there, the game runs on a tenth of a second of
+    # game time a picture, before the throw at 3 s.
+    for attempt in $(seq 1 20); do
         stepped_picture
         "$colour_check" "$shot" 255,90,255 40 40 box 150,85,205,115 > /dev/null && break
-        [ "$attempt" -lt 6 ] && ! grep -q "Sample player: bump state entered" "$out" ||
+        [ "$attempt" -lt 20 ] && ! grep -q "Sample player: bump state entered" "$out" ||
             fail "Sample_Travel: the player does not stand on the square's middle (kept: $shot)"
-        landed_after "$switched" || run_stepped_until landed_after "$switched" ||
-            fail "Sample_Travel: the player did not land on the bumper (kept: $shot)"
+        run_stepped_game 0.1
     done
     "$colour_check" "$shot" 255,255,255 40 3000 box 0,16,355,199 > /dev/null ||
         fail "Sample_Travel: the checker square is not in the picture (kept: $shot)"
