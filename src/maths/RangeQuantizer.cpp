@@ -355,8 +355,8 @@ void EncodeNormal(const qCVec3& v, const qSNormalAxes& axes, u16 out[2])
 
 qCVec3 DecodeNormal(const u16 words[2], const qSNormalAxes& axes)
 {
-    const f32 a = NormalQuantizer16().Decode(words[0]);
-    const f32 b = NormalQuantizer15().Decode(words[1] & 0x7FFFu);
+    const f32 a = NormalQuantizer16().Dequantize(words[0]);
+    const f32 b = NormalQuantizer15().Dequantize(words[1] & 0x7FFFu);
     const f32 sum = a * a + b * b;
     f32 c = std::sqrt(1.0f - (sum < 1.0f ? sum : 1.0f));
     if (words[1] & 0x8000u)

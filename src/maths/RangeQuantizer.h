@@ -71,21 +71,17 @@ struct qSRangeQuantizer
     void Quantize8(f32 x, u8& out) const { out = u8(Quantize(x)); }
     u16 Quantize16(f32 x, u16& out) const { return out = u16(Quantize(x)); }
     void Quantize32(f32 x, u32& out) const { out = Quantize(x); }
-    // code x step + min, unclamped: stored data reads back as it was written, the largest code
-    // one rounding away from max.
-    void Dequantize16(u16 code, f32& out) const { out = Decode(code); }
-    f32 Decode(u32 code) const { return f32(code) * m_fStep + m_fMin; }
-    // i x step + min, kept within [min, max]: index 0 and maxIndex give the ends exactly.
+    void Dequantize16(u16 code, f32& out) const { out = Dequantize(code); }
+    // i x step + min, not clamped: an index past maxIndex reads back past max, as it was stored.
     f32 Dequantize(u32 i) const
     {
-        if (i == 0 || m_fStep == 0.0f)
-            return m_fMin;
-        if (i >= m_uMaxIndex)
-            return m_fMax;
-        f32 v = f32(i) * m_fStep + m_fMin;
-        if (!std::isfinite(v)) // a range near the largest floats: halve both terms
-            v = (f32(i) * (m_fStep * 0.5f) + m_fMin * 0.5f) * 2.0f;
-        return v < m_fMax ? v : m_fMax;
+        const f32 v = f32(i) * m_fStep + m_fMin;
+        if (std::isfinite(v) || !std::isfinite(m_fMin))
+            return v;
+        // A range near the largest floats (whose step Update keeps finite): halve both terms, and
+        // a result past the largest float is the largest float, not infinity.
+        const f32 half = f32(i) * (m_fStep * 0.5f) + m_fMin * 0.5f;
+        return std::fabs(half) < FLT_MAX * 0.5f ? half * 2.0f : std::copysign(FLT_MAX, half);
     }
     f32 Error(f32 x) const;
     u64 LevelCount() const { return u64(m_uMaxIndex) + 1; }

@@ -8,6 +8,8 @@
 #include "kernel/serialize/Serializer.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -325,6 +327,25 @@ void qCBox2::SetFromCenter(const qCVec2& c, f32 halfSize)
 {
     m_v2Min = {c.m_fX - halfSize, c.m_fY - halfSize};
     m_v2Max = {c.m_fX + halfSize, c.m_fY + halfSize};
+}
+
+void qCBox2::MakeEmpty()
+{
+    m_v2Min = qCVec2(FLT_MAX, FLT_MAX);
+    m_v2Max = qCVec2(-FLT_MAX, -FLT_MAX);
+}
+
+bool qCBox2::CircleIntersectsRect(const qCVec2& centre, f32 radius) const
+{
+    const f32 dx = centre.m_fX - std::clamp(centre.m_fX, m_v2Min.m_fX, m_v2Max.m_fX);
+    const f32 dy = centre.m_fY - std::clamp(centre.m_fY, m_v2Min.m_fY, m_v2Max.m_fY);
+    return std::fabs(dx) <= radius && std::fabs(dy) <= radius && dx * dx + dy * dy <= radius * radius;
+}
+
+bool qCBox2::Serialize(qISerializer& s)
+{
+    return s.SerializeFloat(m_v2Min.m_fX, nullptr) && s.SerializeFloat(m_v2Min.m_fY, nullptr) &&
+           s.SerializeFloat(m_v2Max.m_fX, nullptr) && s.SerializeFloat(m_v2Max.m_fY, nullptr);
 }
 
 void qCBox2::AddCircle(const qCVec2& p, f32 r)

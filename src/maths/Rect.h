@@ -174,6 +174,14 @@ public:
     }
     // min = c - h, max = c + h, one half size for both axes.
     void SetFromCenter(const qCVec2& c, f32 halfSize);
+    // The empty form: mins +FLT_MAX, maxes -FLT_MAX.
+    void MakeEmpty();
+    constexpr void SetMax(const qCVec2& p) { m_v2Max = p; }
+    // The centre clamped into the box on each axis, then within radius of that point on both axes
+    // and in distance (touching counts).
+    bool CircleIntersectsRect(const qCVec2& centre, f32 radius) const;
+    // Four floats: min x, min y, max x, max y.
+    bool Serialize(qISerializer& s);
     // A box that is all zero becomes the square around the circle; any other box grows to hold it.
     void AddCircle(const qCVec2& p, f32 r);
 

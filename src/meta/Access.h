@@ -228,8 +228,8 @@ public:
     virtual void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre) = 0;
     // Whether only uniform scales apply (false by default).
     virtual bool IsUniformOnly(const qCSubject&) const { return false; }
-    // The value's current scale: implementations give their own; this one leaves out as it is.
-    virtual void GetScale(const qCSubject&, qCVec3&) {}
+    // The value's current scale; every implementation gives its own.
+    virtual void GetScale(const qCSubject& subject, qCVec3& out) = 0;
 };
 
 // A rectangle of the screen in pixels, y downwards.

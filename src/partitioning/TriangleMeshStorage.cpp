@@ -287,18 +287,18 @@ bool SerializeQuantisedVertices(qISerializer& s, qSTriangleMesh& mesh, u32 n, u8
         v.m_cColor = qCColor(f32(at[colourAt]) * kColourStep, f32(at[colourAt + 1]) * kColourStep,
                              f32(at[colourAt + 2]) * kColourStep, f32(at[colourAt + 3]) * kColourStep);
         for (u32 k = 0; k < 3; ++k)
-            v.m_v3Position[k] = r.m_aPos[k].Decode(GetU16(at + posAt + 2 * k));
+            v.m_v3Position[k] = r.m_aPos[k].Dequantize(GetU16(at + posAt + 2 * k));
         if (packed)
         {
             const u16 words[2] = {GetU16(at + 6), GetU16(at + 8)};
             v.m_v3Normal = DecodeNormal(words, axes);
-            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Decode(GetU16(at + 10)), r.m_aUv[1].Decode(GetU16(at + 12)));
+            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Dequantize(GetU16(at + 10)), r.m_aUv[1].Dequantize(GetU16(at + 12)));
         }
         else
         {
             for (u32 k = 0; k < 3; ++k)
-                v.m_v3Normal[k] = NormalQuantizer16().Decode(GetU16(at + 10 + 2 * k));
-            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Decode(GetU16(at + 16)), r.m_aUv[1].Decode(GetU16(at + 18)));
+                v.m_v3Normal[k] = NormalQuantizer16().Dequantize(GetU16(at + 10 + 2 * k));
+            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Dequantize(GetU16(at + 16)), r.m_aUv[1].Dequantize(GetU16(at + 18)));
         }
         at += record;
     }

@@ -599,6 +599,65 @@ std::vector<qSPlatformMonitor> EnumeratePlatformMonitors()
     return monitors;
 }
 
+bool IsPointInPlatformMonitor(const qSPlatformMonitor& monitor, i64 x, i64 y)
+{
+    const i64 left = monitor.m_iDesktopX;
+    const i64 top = monitor.m_iDesktopY;
+    return monitor.m_bHasDesktopRect && left <= x && x < left + i64(monitor.m_uDesktopWidth) && top <= y &&
+           y < top + i64(monitor.m_uDesktopHeight);
+}
+
+bool IsRectInPlatformMonitor(const qSPlatformMonitor& monitor, i32 x, i32 y, i32 width, i32 height)
+{
+    return IsPointInPlatformMonitor(monitor, x, y) && IsPointInPlatformMonitor(monitor, i64(x) + width, i64(y) + height);
+}
+
+bool IsPointOnPlatformMonitor(i32 x, i32 y)
+{
+    for (const qSPlatformMonitor& monitor : EnumeratePlatformMonitors())
+        if (IsPointInPlatformMonitor(monitor, x, y))
+            return true;
+    return false;
+}
+
+bool VisitPlatformMonitor(const qSPlatformMonitor& monitor, i32 display, qSPlatformMonitorSearch& search)
+{
+    if (monitor.m_sName == search.m_sName)
+    {
+        search.m_iDisplay = display;
+        search.m_oMonitor = monitor;
+        return false;
+    }
+    ++search.m_uPassed;
+    return true;
+}
+
+bool FindPlatformMonitor(qSPlatformMonitorSearch& search)
+{
+    search.m_iDisplay = -1;
+    search.m_uPassed = 0;
+    const std::vector<qSPlatformMonitor> monitors = EnumeratePlatformMonitors();
+    for (size_t i = 0; i < monitors.size(); ++i)
+        if (!VisitPlatformMonitor(monitors[i], i32(i), search))
+            return true;
+    return false;
+}
+
+bool GetPrimaryPlatformMonitor(qSPlatformMonitor& out)
+{
+    const std::vector<qSPlatformMonitor> monitors = EnumeratePlatformMonitors();
+    if (monitors.empty())
+        return false;
+    out = monitors[0];
+    for (const qSPlatformMonitor& monitor : monitors)
+        if (IsPointInPlatformMonitor(monitor, 0, 0))
+        {
+            out = monitor;
+            break;
+        }
+    return true;
+}
+
 std::vector<qSPlatformDisplayMode> EnumeratePlatformDisplayModes(const char* displayName)
 {
     std::vector<qSPlatformDisplayMode> modes;

@@ -98,6 +98,33 @@ struct qSPlatformMonitor
 // running (headless runs start none).
 std::vector<qSPlatformMonitor> EnumeratePlatformMonitors();
 
+// Half-open: x <= px < x + width and y <= py < y + height. A display without a desktop rectangle
+// holds no point.
+bool IsPointInPlatformMonitor(const qSPlatformMonitor& monitor, i64 x, i64 y);
+// Both corners of the rectangle, (x, y) and (x + width, y + height), in the display as above.
+bool IsRectInPlatformMonitor(const qSPlatformMonitor& monitor, i32 x, i32 y, i32 width, i32 height);
+// Whether some display of the desktop holds the point; false while the video system is not running.
+bool IsPointOnPlatformMonitor(i32 x, i32 y);
+
+// A search of the displays by name, one step per display in the video system's order.
+struct qSPlatformMonitorSearch
+{
+    std::string m_sName;
+    // Once found: the display's index and its description (rectangles included).
+    i32 m_iDisplay = -1;
+    qSPlatformMonitor m_oMonitor;
+    // The displays passed before it.
+    u32 m_uPassed = 0;
+};
+// One step: takes the display and answers false (stop) when its name is the one searched for;
+// otherwise counts it and answers true (go on).
+bool VisitPlatformMonitor(const qSPlatformMonitor& monitor, i32 display, qSPlatformMonitorSearch& search);
+// The steps over the desktop's displays; whether one had the name.
+bool FindPlatformMonitor(qSPlatformMonitorSearch& search);
+// The display that holds the desktop point (0, 0), else the primary one (listed first); false while
+// the video system is not running.
+bool GetPrimaryPlatformMonitor(qSPlatformMonitor& out);
+
 struct qSPlatformDisplayMode
 {
     u32 m_uWidth = 0;

@@ -42,7 +42,14 @@ TEST(RangeQuantizer, QuantizesEndsRoundsAndRefusesDegenerateRanges)
                  {-1.51f, 0}, {0.0f, 2}, {nan, 0}, {inf, 4}, {-inf, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(q.Quantize(c.x), c.index) << c.x;
-    EXPECT_EQ(q.Dequantize(4), 2.0f);
+    // i x step + min, also past maxIndex (damaged or foreign data reads back as stored).
+    const struct
+    {
+        u32 index;
+        f32 value;
+    } reads[] = {{0, -2.0f}, {1, -1.0f}, {4, 2.0f}, {5, 3.0f}, {7, 5.0f}};
+    for (const auto& r : reads)
+        EXPECT_EQ(q.Dequantize(r.index), r.value) << r.index;
     EXPECT_EQ(q.Error(-1.4f), std::fabs(-1.4f + 1.0f));
     EXPECT_EQ(q.LevelCount(), 5u);
     EXPECT_EQ(q.HalfStep(5), 0.5f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <limits>
 
@@ -144,6 +145,37 @@ TEST(Box2, TestsAndGrowth)
     EXPECT_FALSE(nan.IsZero());
     b.SetFromCenter(qCVec2(1, 2), 0.5f);
     EXPECT_EQ(b, qCBox2(qCVec2(0.5f, 1.5f), qCVec2(1.5f, 2.5f)));
+}
+
+TEST(Box2, EmptyFormMaxCornerAndCircleOverlap)
+{
+    qCBox2 b(qCVec2(1, 2), qCVec2(3, 4));
+    b.MakeEmpty();
+    EXPECT_EQ(b.m_v2Min, qCVec2(FLT_MAX, FLT_MAX));
+    EXPECT_EQ(b.m_v2Max, qCVec2(-FLT_MAX, -FLT_MAX));
+    EXPECT_FALSE(b.CircleIntersectsRect(qCVec2(0, 0), 1e30f)); // nothing meets the empty box
+
+    b = qCBox2(qCVec2(0, 0), qCVec2(4, 2));
+    b.SetMax(qCVec2(7, 8));
+    EXPECT_EQ(b, qCBox2(qCVec2(0, 0), qCVec2(7, 8)));
+
+    const qCBox2 r(qCVec2(0, 0), qCVec2(4, 2));
+    const struct
+    {
+        qCVec2 centre;
+        f32 radius;
+        bool meets;
+    } cases[] = {
+        {{2, 1}, 0.0f, true},    // centre inside
+        {{5, 1}, 1.0f, true},    // touching the right edge
+        {{5, 1}, 0.99f, false},  // just short of it
+        {{5, 3}, 1.5f, true},    // beyond the corner, distance sqrt 2
+        {{5, 3}, 1.2f, false},   // both axis distances within the radius, the corner not
+        {{-3, 1}, 2.0f, false},  // left, three away
+        {{2, -2.5f}, 2.5f, true} // below, touching
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r.CircleIntersectsRect(c.centre, c.radius), c.meets) << c.centre.m_fX << ", " << c.centre.m_fY;
 }
 
 TEST(Box2, CornerRegions)

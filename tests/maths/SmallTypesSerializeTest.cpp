@@ -156,6 +156,7 @@ TEST(SmallTypesSerialize, RoundTripsInTheirStoredForms)
     ExpectRoundTrip(qCFloatInterval(0.5f, 2), "ff");
     ExpectRoundTrip(qCColorInterval(qCColor(0.1f, 0.2f, 0.3f, 0.4f), qCColor(0.5f, 0.6f, 0.7f, 0.8f)), "ffffffff");
     ExpectRoundTrip(qCVec3Interval(qCVec3(1, 2, 3), qCVec3(4, 5, 6)), "ffffff");
+    ExpectRoundTrip(qCBox2(qCVec2(-1, 2), qCVec2(3, 4.5f)), "ffff");
 }
 
 TEST(SmallTypesSerialize, StoredOrderAndSigns)
@@ -170,6 +171,13 @@ TEST(SmallTypesSerialize, StoredOrderAndSigns)
     ASSERT_TRUE(c.Serialize(colours));
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(colours.m_aEntries[i].value, double(i + 1));
+    // The 2D box: min x, min y, max x, max y.
+    CTape corners;
+    qCBox2 box(qCVec2(1, 2), qCVec2(3, 4));
+    ASSERT_TRUE(box.Serialize(corners));
+    ASSERT_EQ(corners.Kinds(), "ffff");
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(corners.m_aEntries[i].value, double(i + 1));
 }
 
 TEST(SmallTypesSerialize, StopsAtTheFirstFailure)
@@ -188,6 +196,15 @@ TEST(SmallTypesSerialize, StopsAtTheFirstFailure)
     qCVec3Interval keep(qCVec3(9, 9, 9), qCVec3(9, 9, 9));
     EXPECT_FALSE(keep.Serialize(empty));
     EXPECT_EQ(keep.m_v3Min, qCVec3(9, 9, 9));
+
+    CTape box;
+    qCBox2 corners(qCVec2(1, 2), qCVec2(3, 4));
+    ASSERT_TRUE(corners.Serialize(box));
+    box.Rewind();
+    box.m_iFailAt = 2;
+    qCBox2 partly(qCVec2(9, 9), qCVec2(9, 9));
+    EXPECT_FALSE(partly.Serialize(box));
+    EXPECT_EQ(partly, qCBox2(qCVec2(1, 2), qCVec2(9, 9))); // min read, max x failed, max y untouched
 }
 
 TEST(SmallTypesSerialize, GfxExpandRejectsUnknownValues)

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <type_traits>
 
 namespace
 {
@@ -125,6 +126,13 @@ TEST(Access3d, DefaultsOfTheManipulators)
     EXPECT_TRUE(s_moved == qCVec3(1, 2, 3));
     EXPECT_EQ(move.GetTypeId(), 0x003BFE61u);
     EXPECT_EQ(qIValuesDisplayAccess::kTypeId, 0x0000DF08u);
+
+    // The scale access's last operation has no default: an access that gives only Scale is abstract.
+    struct ScaleOnly : qIScale3dAccess
+    {
+        void Scale(const qCSubject&, const qCVec3&, const qCVec3&) override {}
+    };
+    EXPECT_TRUE(std::is_abstract_v<ScaleOnly>);
 
     qCFuncPick3dAccess pick; // no function: the box stays all zero
     f32 t = 0.0f;

@@ -211,6 +211,72 @@ TEST(PlatformWindow, TheDisplayListNamesEveryDisplayWithItsModeAndPlace)
     DestroyPlatformWindow(probe);
 }
 
+TEST(PlatformMonitor, PointsAndRectanglesAreHalfOpen)
+{
+    qSPlatformMonitor monitor;
+    monitor.m_iDesktopX = 10;
+    monitor.m_iDesktopY = 20;
+    monitor.m_uDesktopWidth = 100;
+    monitor.m_uDesktopHeight = 50;
+    monitor.m_bHasDesktopRect = true;
+    const struct
+    {
+        i32 x, y;
+        bool inside;
+    } points[] = {{10, 20, true}, {109, 69, true}, {110, 20, false}, {10, 70, false}, {9, 20, false}, {10, 19, false}};
+    for (const auto& p : points)
+        EXPECT_EQ(IsPointInPlatformMonitor(monitor, p.x, p.y), p.inside) << p.x << ", " << p.y;
+    EXPECT_TRUE(IsRectInPlatformMonitor(monitor, 10, 20, 99, 49));
+    EXPECT_FALSE(IsRectInPlatformMonitor(monitor, 10, 20, 100, 49)); // its right edge is the display's
+    EXPECT_FALSE(IsRectInPlatformMonitor(monitor, 0, 20, 50, 10));   // its left edge outside
+    EXPECT_FALSE(IsRectInPlatformMonitor(monitor, 100, 60, 0x7FFFFFFF, 0x7FFFFFFF));
+    monitor.m_bHasDesktopRect = false;
+    EXPECT_FALSE(IsPointInPlatformMonitor(monitor, 10, 20));
+
+    // The search step stops at the display of its name, counting the ones it passes.
+    qSPlatformMonitorSearch search;
+    search.m_sName = "second";
+    qSPlatformMonitor first;
+    first.m_sName = "first";
+    qSPlatformMonitor second = monitor;
+    second.m_sName = "second";
+    second.m_bHasDesktopRect = true;
+    EXPECT_TRUE(VisitPlatformMonitor(first, 0, search));
+    EXPECT_FALSE(VisitPlatformMonitor(second, 1, search));
+    EXPECT_EQ(search.m_uPassed, 1u);
+    EXPECT_EQ(search.m_iDisplay, 1);
+    EXPECT_EQ(search.m_oMonitor.m_iDesktopX, 10);
+    EXPECT_EQ(search.m_oMonitor.m_uDesktopHeight, 50u);
+}
+
+TEST(PlatformWindow, TheDesktopsDisplaysAnswerPointsSearchesAndThePrimary)
+{
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* probe = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(probe, nullptr) << GetPlatformWindowError();
+    const std::vector<qSPlatformMonitor> monitors = EnumeratePlatformMonitors();
+    ASSERT_FALSE(monitors.empty());
+
+    qSPlatformMonitor primary;
+    ASSERT_TRUE(GetPrimaryPlatformMonitor(primary));
+    EXPECT_TRUE(IsPointInPlatformMonitor(primary, 0, 0));
+    EXPECT_TRUE(IsPointOnPlatformMonitor(0, 0));
+    EXPECT_TRUE(IsPointOnPlatformMonitor(i32(primary.m_uDesktopWidth) - 1, i32(primary.m_uDesktopHeight) - 1));
+    EXPECT_FALSE(IsPointOnPlatformMonitor(-100000, -100000));
+
+    qSPlatformMonitorSearch search;
+    search.m_sName = monitors.back().m_sName;
+    ASSERT_TRUE(FindPlatformMonitor(search));
+    EXPECT_EQ(search.m_iDisplay, i32(monitors.size()) - 1);
+    EXPECT_EQ(search.m_uPassed, u32(monitors.size()) - 1);
+    EXPECT_EQ(search.m_oMonitor.m_uDesktopWidth, monitors.back().m_uDesktopWidth);
+    search.m_sName = "no such display";
+    EXPECT_FALSE(FindPlatformMonitor(search));
+    EXPECT_EQ(search.m_iDisplay, -1);
+    EXPECT_EQ(search.m_uPassed, u32(monitors.size()));
+    DestroyPlatformWindow(probe);
+}
+
 namespace
 {
 void Put(std::vector<u8>& out, u32 value, u32 bytes)

@@ -487,6 +487,8 @@ public:
     {
         Kind::Scale(subject, scale, centre);
     }
+    // Points carry no scale of their own: scaling moves them.
+    void GetScale(const qCSubject&, qCVec3& out) override { out = qCVec3(1.0f, 1.0f, 1.0f); }
 };
 
 template <class Kind>

@@ -40,11 +40,6 @@ namespace
 // Stored forms: what a maths value's text access exchanges. A type's own Serialize when it has
 // one, else the forms below (types whose stored form no other code fixes).
 
-bool StoreForm(qISerializer& s, qCBox2& b)
-{
-    return b.m_v2Min.Serialize(s) && b.m_v2Max.Serialize(s);
-}
-
 bool StoreForm(qISerializer& s, qCMatrix4& m)
 {
     f32* values = m.GetData();

@@ -128,11 +128,9 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
     qSTextDrawStyle style;
     style.m_cColor = qCColor::Black;
     style.m_fBoxWidth = f32(width);
-    // Each label starts just right of its tick, so that the tick does not cross its first digit.
-    constexpr i32 kInset = 2;
     auto label = [&](i32 x, const qCTString<>& text) {
         if (font)
-            drawer.UiDrawText(text, {at.m_iX + x + kInset, at.m_iY, width, height}, font, style);
+            drawer.UiDrawText(text, {at.m_iX + x, at.m_iY, width, height}, font, style);
         VerticalLine(drawer, at.m_iX + x, at.m_iY, height / 2, qCColor::Black);
     };
     // The widest label is at one end of the strip: the steps leave room for it.
@@ -142,7 +140,7 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
         qCVec2 a, b;
         qCFont::MeasureText(a, *font, first.CStr(), style.m_fSize);
         qCFont::MeasureText(b, *font, last.CStr(), style.m_fSize);
-        return std::max(a.m_fX, b.m_fX) + f32(kInset);
+        return std::max(a.m_fX, b.m_fX);
     };
     if (view.m_bContinuous)
     {

@@ -5,6 +5,7 @@
 #include "meta/Access.h"
 #include "meta/MetaClass.h"
 #include "meta/Subject.h"
+#include "platform/Window.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
 #include "ui/editor/UIDockTabWindow.h"
@@ -119,14 +120,16 @@ void CaptureLayout(qCUiDockLayout& layout, const qCUiDockManager& manager)
 
 bool FitsInMonitor(const qCIntRect& rect, const qCTVector<qCIntRect>& monitors)
 {
-    const i64 x0 = rect.m_i2TopLeft.m_iX, y0 = rect.m_i2TopLeft.m_iY;
-    const i64 x1 = x0 + rect.m_i2Size.m_iX, y1 = y0 + rect.m_i2Size.m_iY;
     for (const qCIntRect& m : monitors)
     {
-        const i64 mx = m.m_i2TopLeft.m_iX, my = m.m_i2TopLeft.m_iY;
-        const i64 mr = mx + m.m_i2Size.m_iX, mb = my + m.m_i2Size.m_iY;
-        const auto inside = [&](i64 px, i64 py) { return mx <= px && px < mr && my <= py && py < mb; };
-        if (inside(x0, y0) && inside(x1, y1))
+        qSPlatformMonitor area;
+        area.m_bHasDesktopRect = m.m_i2Size.m_iX >= 0 && m.m_i2Size.m_iY >= 0;
+        area.m_iDesktopX = m.m_i2TopLeft.m_iX;
+        area.m_iDesktopY = m.m_i2TopLeft.m_iY;
+        area.m_uDesktopWidth = u32(m.m_i2Size.m_iX);
+        area.m_uDesktopHeight = u32(m.m_i2Size.m_iY);
+        if (IsRectInPlatformMonitor(area, rect.m_i2TopLeft.m_iX, rect.m_i2TopLeft.m_iY, rect.m_i2Size.m_iX,
+                                    rect.m_i2Size.m_iY))
             return true;
     }
     return false;

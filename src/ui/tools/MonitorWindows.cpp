@@ -263,7 +263,9 @@ void qCUIBasicMemStatWindow::DrawMemoryStats(qCUiDrawer& drawer)
     drawer.UiFillRect({at.m_iX, at.m_iY, m_iWidth, m_iHeight}, qCColor(0.0f, 0.0f, 0.0f, 0.4f));
     qCTVector<qCTString<>> lines;
     BuildLines(lines);
-    const qCFontPtr& font = GetFontSettings();
+    // The UI's own font, whatever font the windows around the overlay set.
+    const qCUIManager* manager = GetUIManager();
+    const qCFontPtr font = manager ? manager->GetDefaultFont() : qCFontPtr();
     drawer.DrawTextWithFont(lines[0], qCVec2(f32(at.m_iX + 20), f32(at.m_iY + 80)), qCColor(1.0f, 1.0f, 0.0f, 1.0f), font, 1.0f);
     for (u32 i = 1; i < lines.GetCount(); ++i)
     {

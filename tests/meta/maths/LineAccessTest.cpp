@@ -371,6 +371,9 @@ TEST_F(LineAccessTest, TheLineClassOffersTheAccessesUnderItsAspects)
     EXPECT_EQ(q.m_fW, 1.0f);
     point.GetAccessOf<qIScale3dAccess>()->Scale(point, qCVec3(2, 2, 2), qCVec3(0, 0, 0));
     EXPECT_EQ(line.m_v3Points[1], qCVec3(8, 0, 0));
+    qCVec3 scale(0, 0, 0);
+    point.GetAccessOf<qIScale3dAccess>()->GetScale(point, scale);
+    EXPECT_EQ(scale, qCVec3(1, 1, 1)); // a point has no scale of its own
 
     // Duplicate and delete designate and remove elements; the whole line offers neither.
     qCSubject copy;

@@ -9,6 +9,8 @@
 #include "platform/Display.h"
 #include "ui/toolkit/UIEdit.h"
 
+#include "../toolkit/UiDrawTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +63,36 @@ TEST(TrackTimelineTest, RulerStepsAndLabels)
     view.m_fViewStart = 2.7f;
     EXPECT_FLOAT_EQ(view.FirstContinuousLabel(0.5f), 2.5f);
     EXPECT_FLOAT_EQ(view.FirstContinuousLabel(2.0f), 2.0f);
+}
+
+// Each label is laid out from its tick's x, in both rulers: frames 0, 50, 100 at 50 pixels a
+// second and 60 frames a second; seconds 0, 1, 2, 3 when continuous.
+TEST(TrackTimelineTest, RulerLabelsStartAtTheirTicks)
+{
+    qCFont font;
+    MakeTestUiFont(font);
+    for (bool continuous : {false, true})
+    {
+        SCOPED_TRACE(continuous);
+        qSTrackView view;
+        view.m_uFramerate = 60;
+        view.m_bContinuous = continuous;
+        DrawRecorder drawer;
+        DrawTrackRuler(drawer, view, qCFontPtr(&font), {10, 20}, 190, 16, 0.0f, qSTrackViewPictures());
+        std::vector<i32> ticks;
+        for (const DrawRecorder::Fill& f : drawer.fills)
+            if (f.rect.m_iWidth == 1 && f.rect.m_iHeight == 8 && f.colour == qCColor::Black)
+                ticks.push_back(f.rect.m_iX);
+        const std::vector<i32> expected = continuous ? std::vector<i32>{10, 60, 110, 160} : std::vector<i32>{10, 51, 93, 135, 176};
+        ASSERT_EQ(ticks, expected);
+        ASSERT_EQ(drawer.texts.size(), ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i)
+        {
+            EXPECT_EQ(drawer.texts[i].box.m_iX, ticks[i]) << drawer.texts[i].text;
+            EXPECT_EQ(drawer.texts[i].box.m_iY, 20);
+        }
+        EXPECT_EQ(drawer.texts[1].text, continuous ? "1s" : "50");
+    }
 }
 
 TEST(TrackTimelineTest, ZoomKeepsThePointerTimeAndStaysInRange)

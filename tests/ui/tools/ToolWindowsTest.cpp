@@ -3,6 +3,8 @@
 #include "ui/tools/LiveStat.h"
 #include "ui/tools/MonitorWindows.h"
 
+#include "../toolkit/UiDrawTestSupport.h"
+
 #include "game_framework/InputKeyAction.h"
 #include "input/PadManager.h"
 #include "ui/toolkit/UILabel.h"
@@ -113,6 +115,32 @@ TEST_F(ToolWindowsTest, MemoryLinesFormatAndSortByTotal)
     SortMemStatRecords(records);
     EXPECT_EQ(records[0].m_uVram, 9ull << 20);
     EXPECT_EQ(records[2].m_uVram, 1ull << 20);
+}
+
+namespace
+{
+struct MemoryTableFontTest : UiFontFixture
+{
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+} // namespace
+
+// The table is written in the UI manager's default font (none here), not in the font its desktop sets.
+TEST_F(MemoryTableFontTest, DrawsWithTheManagersDefaultFontNotItsDesktops)
+{
+    ASSERT_EQ(manager.GetDefaultFont().Get(), nullptr);
+    auto* window = new qCUIBasicMemStatWindow();
+    desktop->AddChild(window);
+    ASSERT_EQ(window->GetFontSettings().Get(), &font);
+
+    // Glyph quads wait in the drawer's batch.
+    DrawRecorder drawer;
+    window->DrawMemoryStats(drawer);
+    EXPECT_EQ(drawer.GetBatchCount(), 0u);
+    ASSERT_EQ(drawer.fills.size(), 1u); // the table's backing is drawn all the same
+
+    drawer.DrawTextWithFont("TOTAL", qCVec2(0, 0), qCColor::White, window->GetFontSettings(), 1.0f);
+    EXPECT_EQ(drawer.GetBatchCount(), 5u); // the desktop's font does reach the drawer
 }
 
 TEST_F(ToolWindowsTest, BasicMemStatCyclesItsModes)
