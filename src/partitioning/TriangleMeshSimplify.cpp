@@ -13,6 +13,11 @@ namespace
 constexpr f32 kNoRatio = 3.4028235e38f;
 constexpr u32 kNoTarget = 0xFFFFFFFFu;
 constexpr u32 kCountModePasses = 100;
+// The corners after and before each corner.
+constexpr u32 kNext[3] = {1, 2, 0};
+constexpr u32 kPrev[3] = {2, 0, 1};
+// Neighbour directions a fold test keeps; a larger fan works out the rest each time.
+constexpr u32 kFanDirections = 16;
 
 inline void Sub(const f64 a[3], const f64 b[3], f64 out[3])
 {
@@ -55,7 +60,7 @@ f64 qCMeshSimplifier::QuadricError(const qSQuadric& q, f64 x, f64 y, f64 z)
            2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
 }
 
-f64 qCMeshSimplifier::CollapseError(u32 a, u32 b, f64 out[3]) const
+f64 qCMeshSimplifier::CollapseError(u32 a, u32 b, f64 out[3], bool* swappable) const
 {
     const qSSimplifyVertex& va = m_vVertices[a];
     const qSSimplifyVertex& vb = m_vVertices[b];
@@ -67,6 +72,8 @@ f64 qCMeshSimplifier::CollapseError(u32 a, u32 b, f64 out[3]) const
         out[0] = -q.Det(1, 2, 3, 4, 5, 6, 5, 7, 8) / det;
         out[1] = q.Det(0, 2, 3, 1, 5, 6, 2, 7, 8) / det;
         out[2] = -q.Det(0, 1, 3, 1, 4, 6, 2, 5, 8) / det;
+        if (swappable)
+            *swappable = true;
         return QuadricError(q, out[0], out[1], out[2]);
     }
     const f64* pa = va.m_adPosition;
@@ -76,6 +83,9 @@ f64 qCMeshSimplifier::CollapseError(u32 a, u32 b, f64 out[3]) const
     const f64 eb = QuadricError(q, pb[0], pb[1], pb[2]);
     const f64 em = QuadricError(q, mid[0], mid[1], mid[2]);
     const f64 error = std::min(ea, std::min(eb, em));
+    // The smallest of three numbers does not depend on their order; with a NaN among them it does.
+    if (swappable)
+        *swappable = !std::isnan(ea) && !std::isnan(eb) && !std::isnan(em);
     // Ties go to the midpoint, then b, then a.
     const f64* best = mid;
     if (em != error)
@@ -131,7 +141,7 @@ void qCMeshSimplifier::RefreshWorkspace(u32 iteration)
         {
             f64 p[3];
             for (u32 k = 0; k < 3; ++k)
-                t.m_adError[k] = CollapseError(t.m_auVertex[k], t.m_auVertex[(k + 1) % 3], p);
+                t.m_adError[k] = CollapseError(t.m_auVertex[k], t.m_auVertex[kNext[k]], p);
             t.m_adError[3] = std::min(t.m_adError[0], std::min(t.m_adError[1], t.m_adError[2]));
         }
     }
@@ -204,8 +214,44 @@ void qCMeshSimplifier::RefreshWorkspace(u32 iteration)
     }
 }
 
+void qCMeshSimplifier::PrefetchFan(u32 vertex) const
+{
+    const qSSimplifyVertex& v = m_vVertices[vertex];
+    const qSSimplifyRef* refs = m_vRefs.data() + v.m_uFirstRef;
+    for (u64 k = 0; k < v.m_uRefCount; ++k)
+    {
+        const qSSimplifyTriangle& t = m_vTriangles[refs[k].m_uTriangle];
+        __builtin_prefetch(&t.m_uDeleted);
+        __builtin_prefetch(&t.m_adNormal[2]);
+    }
+}
+
 bool qCMeshSimplifier::WouldFoldOver(const f64 p[3], u32 i0, u32 i1, std::vector<u8>& folds) const
 {
+    // Every neighbour of an inner vertex is a corner of two triangles of its fan: its direction
+    // from p is worked out once.
+    struct SDirection
+    {
+        u32 m_uVertex;
+        f64 m_ad[3];
+    };
+    SDirection directions[kFanDirections];
+    u32 known = 0;
+    const auto direction = [&](u32 c, f64 out[3]) {
+        for (u32 i = 0; i < known; ++i)
+            if (directions[i].m_uVertex == c)
+            {
+                std::memcpy(out, directions[i].m_ad, sizeof(directions[i].m_ad));
+                return;
+            }
+        Sub(m_vVertices[c].m_adPosition, p, out);
+        Normalise(out);
+        if (known < kFanDirections)
+        {
+            directions[known].m_uVertex = c;
+            std::memcpy(directions[known++].m_ad, out, sizeof(directions[0].m_ad));
+        }
+    };
     const qSSimplifyVertex& v0 = m_vVertices[i0];
     const qSSimplifyRef* refs = m_vRefs.data() + v0.m_uFirstRef;
     // The triangles around a vertex lie apart in memory: the next one is fetched while this one
@@ -220,18 +266,16 @@ bool qCMeshSimplifier::WouldFoldOver(const f64 p[3], u32 i0, u32 i1, std::vector
         const qSSimplifyTriangle& t = m_vTriangles[r.m_uTriangle];
         if (t.m_uDeleted)
             continue;
-        const u32 c1 = t.m_auVertex[(r.m_uCorner + 1) % 3];
-        const u32 c2 = t.m_auVertex[(r.m_uCorner + 2) % 3];
+        const u32 c1 = t.m_auVertex[kNext[r.m_uCorner]];
+        const u32 c2 = t.m_auVertex[kPrev[r.m_uCorner]];
         if (c1 == i1 || c2 == i1)
         {
             folds[k] = 1; // the triangle disappears with the edge
             continue;
         }
         f64 d1[3], d2[3];
-        Sub(m_vVertices[c1].m_adPosition, p, d1);
-        Normalise(d1);
-        Sub(m_vVertices[c2].m_adPosition, p, d2);
-        Normalise(d2);
+        direction(c1, d1);
+        direction(c2, d2);
         if (std::fabs(Dot(d1, d2)) > 0.999)
             return true;
         folds[k] = 0;
@@ -277,6 +321,20 @@ void qCMeshSimplifier::RemapTexCoords(u32 vertex, const f64 p[3], const std::vec
     }
 }
 
+f64 qCMeshSimplifier::MovedEdgeError(u32 i0, u32 a, u32 b)
+{
+    const u32 other = a == i0 ? b : a;
+    for (u32 i = 0; i < m_uEdgeErrors; ++i)
+        if (m_aEdgeErrors[i].m_uOther == other)
+            return m_aEdgeErrors[i].m_fError;
+    f64 p[3];
+    bool swappable = false;
+    const f64 error = CollapseError(a, b, p, &swappable);
+    if (swappable && m_uEdgeErrors < kEdgeErrors)
+        m_aEdgeErrors[m_uEdgeErrors++] = {other, error};
+    return error;
+}
+
 void qCMeshSimplifier::RelinkTriangles(u32 i0, u32 vertex, const std::vector<u8>& folds, u64& deleted)
 {
     // Appending to the references while reading them: copy each first, and use indices.
@@ -298,11 +356,10 @@ void qCMeshSimplifier::RelinkTriangles(u32 i0, u32 vertex, const std::vector<u8>
         t.m_uDirty = m_uPass;
         // The edge facing the corner keeps its ends, their quadrics and positions: its error
         // stands (every collapse refreshes the errors of all triangles around the vertex it moves).
-        f64 p[3];
-        const u32 facing = (r.m_uCorner + 1) % 3;
+        const u32 facing = kNext[r.m_uCorner];
         for (u32 e = 0; e < 3; ++e)
             if (e != facing)
-                t.m_adError[e] = CollapseError(t.m_auVertex[e], t.m_auVertex[(e + 1) % 3], p);
+                t.m_adError[e] = MovedEdgeError(i0, t.m_auVertex[e], t.m_auVertex[kNext[e]]);
         t.m_adError[3] = std::min(t.m_adError[0], std::min(t.m_adError[1], t.m_adError[2]));
         m_vRefs.push_back(r);
     }
@@ -321,7 +378,7 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
         {
             qSSimplifyTriangle& t = m_vTriangles[i];
             const u32 i0 = t.m_auVertex[j];
-            const u32 i1 = t.m_auVertex[(j + 1) % 3];
+            const u32 i1 = t.m_auVertex[kNext[j]];
             qSSimplifyVertex& v0 = m_vVertices[i0];
             qSSimplifyVertex& v1 = m_vVertices[i1];
             const bool tried = thresholdMode
@@ -329,6 +386,8 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
                                    : t.m_adError[j] < threshold && v0.m_uBorder == v1.m_uBorder;
             if (!tried)
                 continue;
+            PrefetchFan(i0);
+            PrefetchFan(i1);
             f64 p[3];
             CollapseError(i0, i1, p);
             m_vFolds0.resize(v0.m_uRefCount);
@@ -343,6 +402,7 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
             std::memcpy(v0.m_adPosition, p, sizeof(p));
             v0.m_oQuadric = v1.m_oQuadric + v0.m_oQuadric;
             const size_t r0 = m_vRefs.size();
+            m_uEdgeErrors = 0;
             RelinkTriangles(i0, i0, m_vFolds0, deleted);
             RelinkTriangles(i0, i1, m_vFolds1, deleted);
             const size_t n = m_vRefs.size() - r0;
@@ -350,6 +410,7 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
             {
                 if (n)
                     std::memmove(&m_vRefs[v0.m_uFirstRef], &m_vRefs[r0], n * sizeof(qSSimplifyRef));
+                m_vRefs.resize(r0); // the copies appended are read no more
             }
             else
             {

@@ -107,9 +107,16 @@ public:
 
 private:
     void RefreshWorkspace(u32 iteration);
-    f64 CollapseError(u32 a, u32 b, f64 out[3]) const;
+    // swappable, when given: whether (b, a) gives the same error.
+    f64 CollapseError(u32 a, u32 b, f64 out[3], bool* swappable = nullptr) const;
+    // The error of the edge (a, b), one end of which is i0, the vertex of the collapse under way:
+    // the triangles around i0 share these edges, in either direction.
+    f64 MovedEdgeError(u32 i0, u32 a, u32 b);
     static f64 QuadricError(const qSQuadric& q, f64 x, f64 y, f64 z);
     bool WouldFoldOver(const f64 p[3], u32 i0, u32 i1, std::vector<u8>& folds) const;
+    // Asks for the triangles around a vertex ahead of its fold test: the fans of a large mesh are
+    // scattered over more than the caches hold.
+    void PrefetchFan(u32 vertex) const;
     void RemapTexCoords(u32 vertex, const f64 p[3], const std::vector<u8>& folds);
     void RelinkTriangles(u32 i0, u32 vertex, const std::vector<u8>& folds, u64& deleted);
     void CompactWorkspace();
@@ -123,4 +130,12 @@ private:
     std::vector<u8> m_vFolds0;
     std::vector<u8> m_vFolds1;
     u32 m_uPass = 0;
+    struct SEdgeError
+    {
+        u32 m_uOther;
+        f64 m_fError;
+    };
+    static constexpr u32 kEdgeErrors = 32;
+    SEdgeError m_aEdgeErrors[kEdgeErrors] = {};
+    u32 m_uEdgeErrors = 0; // emptied at each collapse
 };
