@@ -253,16 +253,9 @@ bool qCMeshSimplifier::WouldFoldOver(const f64 p[3], u32 i0, u32 i1, std::vector
         }
     };
     const qSSimplifyVertex& v0 = m_vVertices[i0];
-    const qSSimplifyRef* refs = m_vRefs.data() + v0.m_uFirstRef;
-    // The triangles around a vertex lie apart in memory: the next one is fetched while this one
-    // is tested.
-    if (v0.m_uRefCount)
-        __builtin_prefetch(&m_vTriangles[refs[0].m_uTriangle]);
     for (u64 k = 0; k < v0.m_uRefCount; ++k)
     {
-        const qSSimplifyRef& r = refs[k];
-        if (k + 1 < v0.m_uRefCount)
-            __builtin_prefetch(&m_vTriangles[refs[k + 1].m_uTriangle]);
+        const qSSimplifyRef& r = m_vRefs[v0.m_uFirstRef + k];
         const qSSimplifyTriangle& t = m_vTriangles[r.m_uTriangle];
         if (t.m_uDeleted)
             continue;
