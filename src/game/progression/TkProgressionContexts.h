@@ -534,7 +534,9 @@ private:
     bool m_abNpcs[kCharacterCount - kFirstNpc] = {};
     bool m_abUpgradeAcquired[kUpgradeCount] = {};
     bool m_abUpgradeAvailable[kUpgradeCount] = {};
-    bool m_abUpgradeEnabled[kUpgradeCount] = {};
+    // Every upgrade is new until the shop has been seen once.
+    bool m_abUpgradeEnabled[kUpgradeCount] = {true, true, true, true, true, true, true, true, true, true,
+                                               true, true, true, true, true, true, true, true, true};
     bool m_bTiklinizerLost = false;
     bool m_bFastTravelBlocked = false;
     bool m_bFirstFerrin = false;
