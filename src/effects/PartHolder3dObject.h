@@ -25,7 +25,9 @@ public:
     void SetRendererPool(const RendererPool* pool) { m_pRendererPool = pool; }
     const RendererPool* GetRendererPool() const { return m_pRendererPool; }
     void AddListener(void* object, Listener listener);
+    // The first entry with that object and function.
     void RemoveListener(void* object, Listener listener);
+    u32 GetListenerCount() const { return m_vListeners.GetCount(); }
 
     // Thin particle operations over the tank; -1 when the tank is full.
     i32 AllocateParticle();

@@ -103,7 +103,9 @@ qISavesManager::Listeners& qCSavesSceneContext::FinishedList(i32 operation)
 
 void qCSavesSceneContext::ProcessRequests()
 {
-    if (m_vpRequests.IsEmpty() || m_pCurrentRequest)
+    // Started over the manager's work for another caller, a request would lose that work: it
+    // waits for a step that finds the manager idle.
+    if (m_vpRequests.IsEmpty() || m_pCurrentRequest || !GetSavesManager().IsIdle())
         return;
     m_pCurrentRequest = m_vpRequests[0];
     m_vpRequests.RemoveAt(0);

@@ -42,7 +42,7 @@ public:
 
     // A game puts its loaded objects back to their defaults here.
     virtual void ResetData() {}
-    // Starts the front request when none is under way.
+    // Starts the front request when none is under way and the saves manager is idle.
     virtual void ProcessRequests();
     // The classes of the three kinds of object; the null class's meta class: none.
     virtual const qIMetaClass* GetProfileClass() const;

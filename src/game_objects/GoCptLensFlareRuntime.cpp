@@ -26,6 +26,7 @@ public:
     bool GetOcclusionQuery() const override { return m_bOcclusion; }
     void SetQueryRadius(f32 radius) override { m_fRadius = radius; }
     f32 GetQueryRadius() const override { return m_fRadius; }
+    void SetLayer(qCLensRenderLayer*) override {}
     bool IsActive() const override { return false; }
     bool IsAttached() const override { return false; }
     void ReleaseQueries() override {}

@@ -10,6 +10,7 @@
 #include <memory>
 
 class qCCamera;
+class qCLensRenderLayer;
 class qCMatrix4;
 
 // Where a flare is, which way it faces and how strong it is (0 = invisible).
@@ -43,6 +44,8 @@ public:
     virtual bool GetOcclusionQuery() const = 0;
     virtual void SetQueryRadius(f32 radius) = 0;
     virtual f32 GetQueryRadius() const = 0;
+    // An explicit layer in place of the shared lens layer (null: the shared one).
+    virtual void SetLayer(qCLensRenderLayer* layer) = 0;
     // Shown with a settings group.
     virtual bool IsActive() const = 0;
     // The quads are filed in a layer.
@@ -98,6 +101,7 @@ public:
     void SetShown(bool shown) { m_pHelper->SetShown(shown); }
     bool IsShown() const { return m_pHelper->IsShown(); }
     f32 GetQueryRadius() const { return m_pHelper->GetQueryRadius(); }
+    void SetLayer(qCLensRenderLayer* layer) { m_pHelper->SetLayer(layer); }
     qILensFlareRuntimeHelper& GetHelper() { return *m_pHelper; }
 
     bool m_bStoredFlag = true;

@@ -33,8 +33,7 @@ public:
     bool GetOcclusionQuery() const override { return m_bOcclusionQuery; }
     void SetQueryRadius(f32 radius) override;
     f32 GetQueryRadius() const override { return m_fQueryRadius; }
-    // An explicit layer in place of the shared lens layer (null: the shared one).
-    void SetLayer(qCLensRenderLayer* layer);
+    void SetLayer(qCLensRenderLayer* layer) override;
     bool IsActive() const override { return m_bShown && m_pSettingsGroup; }
     bool IsAttached() const override { return m_oPool.IsAttached(); }
     void ReleaseQueries() override;

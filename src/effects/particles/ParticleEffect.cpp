@@ -427,12 +427,14 @@ void qC3dParticleEffect::Attach(qI3dGraphNode* node)
         m_oHolder.GetTank()->SetMargin(s->GetMaxParticleSize());
     _RefreshHolderBox();
     m_oHolder.SetRendererPool(&m_oRendererPool);
+    m_oHolder.AddListener(this, &OnHolderDrew);
 }
 
 void qC3dParticleEffect::Detach()
 {
     _UnregisterUpdate();
     m_oHolder.SetRendererPool(nullptr);
+    m_oHolder.RemoveListener(this, &OnHolderDrew);
     if (qI3dGraphNode* parent = m_oHolder.GetNode())
         parent->Detach3dObject(&m_oHolder);
     m_pNode = nullptr;

@@ -158,6 +158,8 @@ private:
     void _PreWarm(const qSTime& time);
     void _RefreshHolderBox();
     void _BuildEmitContext(qSParticleEmitContext& context, const qSTime& time) const;
+    // The effect's entry in its holder's list, held while attached: it does nothing.
+    static void OnHolderDrew(void*, qCPartHolder3dObject&, qI3dParticleRenderer&) {}
 
     qCSceneGraph* m_pStepGraph = nullptr;
 };

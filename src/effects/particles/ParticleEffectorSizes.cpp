@@ -188,9 +188,9 @@ void qC3dParticleEffectorUvRamp::Update(const qSParticleUpdateContext& context, 
 qC3dParticleEffectorSubImageIndexSettings::qC3dParticleEffectorSubImageIndexSettings()
 {
     m_oIndexOverTime.ResetToLinear();
+    // The end point alone moves: the samples keep the line to (1, 1) until the curve is edited or
+    // read, and only the end of life reads the moved point.
     m_oIndexOverTime.GetControlPoint(m_oIndexOverTime.GetPointCount() - 1).MoveTo(qCVec2(1.0f, 7.0f));
-    // Rebuilt so the samples follow the moved end (the index runs 0 to 7 over life).
-    m_oIndexOverTime.RebuildSamples();
 }
 
 void qC3dParticleEffectorSubImageIndexSettings::_RegisterMembers(qIMetaClass* meta)

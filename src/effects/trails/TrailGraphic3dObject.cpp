@@ -31,12 +31,9 @@ void qITrailGraphic3dObject::Render(qIRenderCollector& collector)
 
 void qITrailGraphic3dObject::RefreshBounds()
 {
-    for (qCTrailTank::_qCTrail* trail : m_oTank.m_vpTrails)
-        trail->UpdateBounds();
+    // Bounds that did not move leave the object, its world box and its partition entry alone.
     const qCBox3 united = m_oTank.ComputeBounds();
-    if (IsEmptyBox(united))
-        ClearLocalBox();
-    else
+    if (!(united == GetLocalBox()))
         SetLocalBox(united);
 }
 
@@ -77,7 +74,11 @@ void qCTrailGraphic3dObject::UpdateNodeCallback(const qSTime& time)
     for (qCTrailTank::_qCTrail* trail : m_oTank.m_vpTrails)
         for (qSTrailPoint& point : trail->m_oPoints)
             point.m_fAlphaFactor = 1.0f;
-    RefreshBounds();
+    const qCBox3 united = m_oTank.ComputeBounds();
+    if (IsEmptyBox(united))
+        ClearLocalBox();
+    else
+        SetLocalBox(united);
 }
 
 // ---- emit points --------------------------------------------------------------------------------

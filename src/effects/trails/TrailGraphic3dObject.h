@@ -20,7 +20,8 @@ public:
     qITrailGraphic3dObject() = default;
 
     void Render(qIRenderCollector& collector) override;
-    // The tank's trail boxes recomputed and united into the local box (cleared without points).
+    // The tank's trail boxes recomputed and united into the local box (empty without points),
+    // set only when it differs from the local box.
     void RefreshBounds();
 
     qCTrailTank m_oTank;
@@ -57,7 +58,7 @@ public:
     ~qCTrailGraphic3dObject() override;
 
     // One frame of dt = time's elapsed: ages, moves and expires points, sets every alpha factor
-    // back to 1, then sets the local box.
+    // back to 1, then sets the local box (also when unchanged).
     void UpdateNodeCallback(const qSTime& time);
 
     // A head whose point lives life seconds, on a trail from the tank with that lifetime and

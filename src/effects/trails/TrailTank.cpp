@@ -165,12 +165,13 @@ bool qCTrailTank::ReleaseApiObject()
     return !module || module->DestroyTrailTankGpuObject(*this);
 }
 
-qCBox3 qCTrailTank::ComputeBounds() const
+qCBox3 qCTrailTank::ComputeBounds()
 {
     qCBox3 united = qCBox3::Empty;
     bool any = false;
-    for (const _qCTrail* trail : m_vpTrails)
+    for (_qCTrail* trail : m_vpTrails)
     {
+        trail->UpdateBounds();
         if (trail->m_oPoints.IsEmpty())
             continue;
         if (!any)

@@ -92,8 +92,8 @@ public:
     bool CreateApiObject() override;
     bool ReleaseApiObject() override;
 
-    // The union of the trail boxes; inverted when no trail holds a point.
-    qCBox3 ComputeBounds() const;
+    // Every trail's box recomputed, then their union; inverted when no trail holds a point.
+    qCBox3 ComputeBounds();
 
     qCTNodeList<_qCTrail> m_oReleasedTrails;
     qCTVector<_qCTrail*> m_vpTrails;

@@ -1209,6 +1209,7 @@ void qCTkGameScene::PerformPendingSave()
                 m_pProgressionContext->UpdateCompletion();
             data->m_oPlayerProgression.Gather(*this);
             data->CaptureSceneState(*this);
+            m_bSavesAborted = false;
             if (m_pSavesContext->Save(0, true, -1))
                 qLogInfo("Game: slot %u saved at level %u, checkpoint '%s', completion %.9g",
                          m_pSavesContext->GetCurrentSlot() + 1, data->m_oPlayerProgression.m_eCurrentLevel,
@@ -1216,6 +1217,13 @@ void qCTkGameScene::PerformPendingSave()
         }
     }
     m_fCheckpointCooldown = kCheckpointCooldown;
+}
+
+void qCTkGameScene::SaveSettingsProfile()
+{
+    m_bSavesAborted = false;
+    if (m_pSavesContext)
+        m_pSavesContext->QueueSettingsSave();
 }
 
 void qCTkGameScene::ResetCurrentSlot()

@@ -297,9 +297,12 @@ public:
     // The collectible kind whose items a level counts (0 to 4; 5, counting none, past level 14).
     static u32 GetLevelCollectibleKind(u32 level);
     // A finished saves operation: a failed save session (result 7) drops every queued operation
-    // and marks the saves aborted; a read settings record is applied to the game.
+    // and marks the saves aborted (cleared by the next slot or settings save); a read settings
+    // record is applied to the game.
     void OnSavesOperationDone(qSSaveRequest* request);
     bool AreSavesAborted() const { return m_bSavesAborted; }
+    // The saves may run again, and the settings profile's save is queued on the saves context.
+    void SaveSettingsProfile();
     bool IsTutorialShown(u32 index) const { return index < 4 && m_abTutorialShown[index]; }
     void SetTutorialShown(u32 index, bool shown)
     {
@@ -651,7 +654,6 @@ private:
     void UpdateRestore(f32 dt);
     // The slot's saved object states into the loaded levels, logged.
     void ApplySlotSceneState(qCTkPlayerSaveData& data);
-    bool m_bSaveFailed = false;
     bool m_bApplyingSaveData = false;
     f32 m_fCheckpointCooldown = 0.0f;
     f32* m_pPlayTime = nullptr;

@@ -741,8 +741,8 @@ void qCTkSettingsMenuGs::ActivateFocusedRow()
 void qCTkSettingsMenuGs::Back()
 {
     m_bClosingRequested = true;
-    if (qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
-        saves->SaveSettingsProfile();
+    if (m_pTkScene)
+        m_pTkScene->SaveSettingsProfile();
     qTkMenus::PlayUiEffect(2);
     qLogInfo("Settings menu: back, the profile's save queued");
 }

@@ -209,47 +209,49 @@ void qCTkWorldStateSceneContext::UpdateFirstReturnFlag(i32 highestVisited, bool&
     PublishMetaStates();
 }
 
+namespace
+{
+// The manager's result, and the system's reason when the file itself failed.
+qCTString<qChar> FailureText(i32 result, const qSSaveBuffer& buffer)
+{
+    qCTString<qChar> text = qCTString<qChar>::FromFormat("result %d", result);
+    if (!buffer.m_sFailure.IsEmpty())
+        text.AppendFormat(": %s", buffer.m_sFailure.CStr());
+    return text;
+}
+} // namespace
+
 qCTkSavesSceneContext::qCTkSavesSceneContext() : m_pProfile(new qCTkSettingsProfile())
 {
+    // Its own requests are followed attached or not (the settings profile is saved either way).
+    m_oOnRequestFinished.ConnectMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
 }
 
 qCTkSavesSceneContext::~qCTkSavesSceneContext()
 {
-    if (m_pSettingsBuffer)
-    {
-        // A save not collected yet still lists the buffer.
-        if (!GetSavesManager().IsIdle())
-            GetSavesManager().EndWrite();
-        delete m_pSettingsBuffer;
-    }
+    m_oOnRequestFinished.RemoveMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
     delete m_pProfile;
 }
 
-bool qCTkSavesSceneContext::SaveSettingsProfile()
+void qCTkSavesSceneContext::QueueSettingsSave()
 {
-    qISavesManager& saves = GetSavesManager();
-    if (!m_pSettingsBuffer)
-    {
-        m_pSettingsBuffer = new qSSaveBuffer();
-        m_pSettingsBuffer->m_oOnSaved.ConnectMember<&qCTkSavesSceneContext::OnSettingsSaved>(this);
-    }
-    if (!saves.IsIdle())
-    {
-        qLogWarn("Settings: the saves manager is busy; the profile is not written");
-        return false;
-    }
-    m_pSettingsBuffer->Setup(m_pProfile, "Settings"_qs);
-    ++m_uSettingsSaves;
-    saves.SaveItem(m_pSettingsBuffer, 0.0f);
-    return saves.GetWriteState() != SaveState_Failed;
+    // The settings record is this context's own profile, not an object the engine context makes;
+    // set up again each time, for the saves folder of the moment.
+    GetSettingsBuffer().Setup(m_pProfile, GetSettingsFileName());
+    RequestSaveSettings();
 }
 
-void qCTkSavesSceneContext::OnSettingsSaved(bool ok)
+void qCTkSavesSceneContext::OnSettingsFinished(const qSSaveRequest& request)
 {
-    if (ok)
-        qLogInfo("Settings: profile written to %s", m_pSettingsBuffer->GetDisplayPath(false).c_str());
+    if (request.m_eOperation != SaveOperation_Save)
+        return;
+    ++m_uSettingsSaves;
+    const qSSaveBuffer& buffer = GetSettingsBuffer();
+    if (request.m_bSuccess)
+        qLogInfo("Settings: profile written to %s", buffer.GetDisplayPath(false).c_str());
     else
-        qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetDisplayPath(false).c_str());
+        qLogWarn("Settings: the profile could not be written to %s (%s)", buffer.GetDisplayPath(false).c_str(),
+                 FailureText(request.m_eResult, buffer).CStr());
 }
 
 const qIMetaClass* qCTkSavesSceneContext::GetProfileClass() const
@@ -303,13 +305,6 @@ void qCTkSavesSceneContext::Attach(qIGameScene* scene)
     // The profile's image holds its achievements and their values.
     GetProfileBuffer().m_vAllowedClasses.Clear();
     qCTkPlayerProfile::AppendImageClasses(GetProfileBuffer().m_vAllowedClasses);
-    m_oOnRequestFinished.ConnectMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
-}
-
-void qCTkSavesSceneContext::Detach(qIGameScene* scene)
-{
-    m_oOnRequestFinished.RemoveMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
-    qCSavesSceneContext::Detach(scene);
 }
 
 qCTkPlayerSaveData* qCTkSavesSceneContext::GetSaveData(u32 slot) const
@@ -324,11 +319,12 @@ void qCTkSavesSceneContext::Reload()
         m_abUsed[slot] = false;
     if (GetPlayerProfile())
         RequestLoadProfile();
-    while (GetQueuedCount() > 0 && !GetCurrentRequest())
+    const auto takeNext = [this] { return GetQueuedCount() > 0 && !GetCurrentRequest() && GetSavesManager().IsIdle(); };
+    while (takeNext())
         ProcessRequests();
     RequestLoadAllSlots();
     // A manager that works at once has answered each read already: take the next at once too.
-    while (GetQueuedCount() > 0 && !GetCurrentRequest())
+    while (takeNext())
         ProcessRequests();
 }
 
@@ -336,23 +332,13 @@ void qCTkSavesSceneContext::ReloadAll()
 {
     Reload();
     // A profile that is there but unreadable is never written over.
-    if (m_bProfileUnreadable || !SaveSettingsProfile())
+    if (m_bProfileUnreadable)
         return;
+    QueueSettingsSave();
     if (GetPlayerProfile())
         RequestSaveProfile();
 }
 
-namespace
-{
-// The manager's result, and the system's reason when the file itself failed.
-qCTString<qChar> FailureText(i32 result, const qSSaveBuffer& buffer)
-{
-    qCTString<qChar> text = qCTString<qChar>::FromFormat("result %d", result);
-    if (!buffer.m_sFailure.IsEmpty())
-        text.AppendFormat(": %s", buffer.m_sFailure.CStr());
-    return text;
-}
-} // namespace
 
 void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
 {
@@ -396,6 +382,8 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
 {
     if (request && request->m_eTarget == SaveTarget_Profile)
         OnProfileFinished(*request);
+    if (request && request->m_eTarget == SaveTarget_Settings)
+        OnSettingsFinished(*request);
     if (!request || request->m_eTarget != SaveTarget_Slot || request->m_iSlot < 0 || u32(request->m_iSlot) >= kSlotCount)
         return;
     const u32 slot = u32(request->m_iSlot);

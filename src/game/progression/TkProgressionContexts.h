@@ -575,7 +575,6 @@ public:
     ~qCTkSavesSceneContext() override;
 
     void Attach(qIGameScene* scene) override;
-    void Detach(qIGameScene* scene) override;
     const qIMetaClass* GetProfileClass() const override;
     const qIMetaClass* GetSlotClass() const override;
     u32 GetSlotCount() const override { return kSlotCount; }
@@ -623,24 +622,25 @@ public:
     }
     u32 GetSaveCount() const { return m_uSaveCalls; }
     qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
-    // Queues the profile's save to "Settings.ob" in the saves folder (durable write, backup copy);
-    // false when the saves manager refused it at once.
-    bool SaveSettingsProfile();
-    // The menus' entry points: the settings profile written now; everything read again and, when
+    // Queues the settings profile's save to "Settings.ob" in the saves folder (durable write,
+    // backup copy) behind the requests already queued; the game scene's SaveSettingsProfile is
+    // the game's way in.
+    void QueueSettingsSave();
+    // The menus' entry points: the settings profile's save queued; everything read again and, when
     // the player profile could be read, the settings and player profiles written back.
-    bool SaveProfileNow() { return SaveSettingsProfile(); }
+    void SaveProfileNow() { QueueSettingsSave(); }
     void ReloadAll();
+    // The settings saves carried out (written or failed).
     u32 GetSettingsSaveCount() const { return m_uSettingsSaves; }
     // The player profile's achievements; null before Attach.
     qCTkAchievementProgression* GetAchievementProgression() const;
 
 private:
-    void OnSettingsSaved(bool ok);
     void OnRequestFinished(qSSaveRequest* request);
+    void OnSettingsFinished(const qSSaveRequest& request);
     void OnProfileFinished(const qSSaveRequest& request);
 
     qCTkSettingsProfile* m_pProfile;
-    qSSaveBuffer* m_pSettingsBuffer = nullptr;
     u32 m_uSettingsSaves = 0;
     u32 m_uSaveCalls = 0;
     u32 m_uSlotsRead = 0;

@@ -61,19 +61,11 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     const bool triangles = m_uIndicesPerQuad == 6;
     m_vIndices.Resize((triangles ? 6 : 4) * n);
 
-    // One scratch list per thread serves every build.
-    static thread_local qCTVector<qSNearParticle> s_vSorted;
-    s_vSorted.Reserve(n);
-    s_vSorted.SetCountGrow(0);
-    for (u32 i = 0; i < tank.GetSlotCount() && s_vSorted.GetCount() < n; ++i)
-    {
-        const qSParticle& p = tank.m_vParticles[i];
-        if (p.m_fLife > 0.0f)
-            s_vSorted.Append(qSNearParticle{i, p.m_v3Position.GetSquaredDistance(eye)});
-    }
-    std::stable_sort(s_vSorted.begin(), s_vSorted.end(), [](const qSNearParticle& a, const qSNearParticle& b) {
-        return a.m_fSquaredDistance > b.m_fSquaredDistance;
-    });
+    // The shared sort table grows to the count and is never cut here.
+    if (qCParticleTank::GetSortTable().GetCount() < n)
+        qCParticleTank::ReserveSortTable(n);
+    const u32 listed = tank.SortByDistance(eye);
+    const qSParticleSortEntry* sorted = qCParticleTank::GetSortTable().GetData();
     tank.m_v3LastDepthAxis = depth;
     tank.m_v3LastUpAxis = up;
 
@@ -84,9 +76,11 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     const f32 cameraOffset = tank.m_afViewOffset[2];
     static constexpr f32 kCornerUv[4][2] = {{1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
     static constexpr f32 kCornerSign[4][2] = {{1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
-    for (u32 k = 0; k < s_vSorted.GetCount(); ++k)
+    // The table's entries past those listed belong to earlier builds.
+    const u32 drawn = std::min(listed, n);
+    for (u32 k = 0; k < drawn; ++k)
     {
-        const qSParticle& p = tank.m_vParticles[s_vSorted[k].m_uIndex];
+        const qSParticle& p = *sorted[k].m_pParticle;
         const qCVec3 toEye = eye - p.m_v3Position;
         qCVec3 offset = base;
         if (cameraOffset != 0.0f)
@@ -151,7 +145,7 @@ u32 qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatri
     }
     // Slots counted but no longer alive: their quads collapse to a point instead of keeping an
     // older build's corners.
-    for (u32 i = 4 * s_vSorted.GetCount(); i < 4 * n; ++i)
+    for (u32 i = 4 * drawn; i < 4 * n; ++i)
         m_vVertices[i] = qSParticleDrawVertex();
     if (n == 0)
         return 0;

@@ -443,6 +443,44 @@ void qCParticleTank::FindNearest(const qCVec3& point, qCTVector<qSNearParticle>&
         out.Resize(m_uMaxNearest);
 }
 
+namespace
+{
+qCTVector<qSParticleSortEntry>& SortTable()
+{
+    static qCTVector<qSParticleSortEntry> s_vTable;
+    return s_vTable;
+}
+} // namespace
+
+void qCParticleTank::ReserveSortTable(u32 n)
+{
+    SortTable().Resize(n);
+}
+
+const qCTVector<qSParticleSortEntry>& qCParticleTank::GetSortTable()
+{
+    return SortTable();
+}
+
+u32 qCParticleTank::SortByDistance(const qCVec3& point) const
+{
+    qCTVector<qSParticleSortEntry>& table = SortTable();
+    const u32 room = table.GetCount();
+    u32 listed = 0;
+    const u32 slots = IsCompact() ? std::min(m_uCount, m_vParticles.GetCount()) : m_vParticles.GetCount();
+    for (u32 i = 0; i < slots && listed < room; ++i)
+    {
+        const qSParticle& particle = m_vParticles[i];
+        if (!IsCompact() && !(particle.m_fLife > 0.0f))
+            continue;
+        table[listed++] = {&particle, particle.m_v3Position.GetSquaredDistance(point)};
+    }
+    std::stable_sort(table.begin(), table.begin() + listed, [](const qSParticleSortEntry& a, const qSParticleSortEntry& b) {
+        return a.m_fSquaredDistance > b.m_fSquaredDistance;
+    });
+    return listed;
+}
+
 u32 qCParticleTank::GetLiveCount() const
 {
     u32 count = 0;

@@ -61,6 +61,13 @@ struct qSNearParticle
     f32 m_fSquaredDistance = 0.0f;
 };
 
+// One entry of the process-wide particle sort table.
+struct qSParticleSortEntry
+{
+    const qSParticle* m_pParticle = nullptr;
+    f32 m_fSquaredDistance = 0.0f;
+};
+
 class qCParticleTank : public qIGpuResource
 {
     Q_META_CLASS(qCParticleTank, 0x000016C2u)
@@ -130,6 +137,16 @@ public:
     void FindNearest(const qCVec3& point, qCTVector<qSNearParticle>& out) const;
     // Slots with a positive remaining life.
     u32 GetLiveCount() const;
+    // The process-wide particle sort table, shared by every build (main thread only): its count
+    // becomes n, its storage exactly n entries when n is above its capacity or below it (0 frees
+    // it); entries added are zeroed.
+    static void ReserveSortTable(u32 n);
+    static const qCTVector<qSParticleSortEntry>& GetSortTable();
+    // Lists the live particles in the sort table, at most as many as it holds (a compact tank its
+    // first count records, a sparse one the slots with a positive remaining life), with their
+    // squared distances to point, farthest first; the number listed. Entries past it are left as
+    // they were.
+    u32 SortByDistance(const qCVec3& point) const;
 
     qCBox3 m_oBox = qCBox3::Empty;
     u32 m_uRefreshCounter = 0;

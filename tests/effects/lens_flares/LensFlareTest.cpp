@@ -419,6 +419,26 @@ TEST_F(LensFlareHelperTest, WithoutALensLayerTheFlareStaysDetached)
     EXPECT_EQ(QuadsInLens(), 1u);
 }
 
+// The flare component's layer setter goes to its helper: an explicit layer serves a flare for which
+// the main view has no lens layer; taken back, the flare looks for the shared one again.
+TEST_F(LensFlareHelperTest, TheComponentsLayerSetterGoesToItsHelper)
+{
+    m_oPipeline.RemoveLayer(m_pLens);
+    {
+        qCGoCptLensFlareRuntime flare;
+        qILensFlareRuntimeHelper& helper = flare.GetHelper();
+        helper.SetSettingsObject(m_pSettings);
+        EXPECT_FALSE(helper.IsAttached());
+        flare.SetLayer(m_pLens);
+        EXPECT_TRUE(helper.IsAttached());
+        EXPECT_EQ(QuadsInLens(), 1u);
+        flare.SetLayer(nullptr);
+        EXPECT_FALSE(helper.IsAttached());
+        EXPECT_EQ(QuadsInLens(), 0u);
+    }
+    m_oPipeline.AddLayer(m_pLens);
+}
+
 TEST_F(LensFlareHelperTest, SpawnerShowsItsFlareWhileActive)
 {
     auto* spawner = new qCLensFlareSpawner;

@@ -97,6 +97,18 @@ TEST(ParticleEffect, PlaysAFountainAndLeavesItsStepWhenTheLastParticleDied)
     EXPECT_EQ(f.m_oGraph.GetLocalSteps().GetStepCount(), 0u);
 }
 
+// While attached the effect keeps one entry in its holder's list of renderers that drew, also
+// across the settings' detach and attach; detached, none.
+TEST(ParticleEffect, AnAttachedEffectHoldsOneEntryInItsHoldersList)
+{
+    CEffectFixture f;
+    EXPECT_EQ(f.m_oEffect.GetHolder().GetListenerCount(), 0u);
+    f.Play();
+    EXPECT_EQ(f.m_oEffect.GetHolder().GetListenerCount(), 1u);
+    f.m_oEffect.Detach();
+    EXPECT_EQ(f.m_oEffect.GetHolder().GetListenerCount(), 0u);
+}
+
 TEST(ParticleEffect, HolderNamesItsEffectAndApplyToReachesAnUnchangedSettingsEntries)
 {
     CEffectFixture f;

@@ -97,9 +97,14 @@ TEST(ParticleEffectorSizes, OneStepOfEachKindMatchesHandComputedRecords)
           }),
           id, 0.1f, 99, {Drawn({.id = 5})}, {Drawn({.uv = {2.2480087f, 3.2513351f}, .id = 5})}, 803157710u},
          false},
-        {{"sub-image anim: 0 at birth, 7 at death", Make<SI>([](SI&) {}), id, 0.1f, 0,
-          {Drawn({.subImage = 9, .life = 2, .total = 2}), Drawn({.subImage = 9, .life = 0, .total = 2})},
-          {Drawn({.subImage = 0, .life = 2, .total = 2}), Drawn({.subImage = 7, .life = 0, .total = 2})}, 0},
+        // The default curve's end point moved to (1, 7) without its samples: mid-life reads the
+        // line to (1, 1).
+        {{"sub-image anim: 0 at birth, 0.5 at mid-life, 7 at death", Make<SI>([](SI&) {}), id, 0.1f, 0,
+          {Drawn({.subImage = 9, .life = 2, .total = 2}), Drawn({.subImage = 9, .life = 1, .total = 2}),
+           Drawn({.subImage = 9, .life = 0, .total = 2})},
+          {Drawn({.subImage = 0, .life = 2, .total = 2}), Drawn({.subImage = 0.5f, .life = 1, .total = 2}),
+           Drawn({.subImage = 7, .life = 0, .total = 2})},
+          0},
          false},
         {{"sub-image fix: Update changes nothing", Make<SI>([](SI& s) { s.m_eMode = qSEffectorSubImageIndexMode::Fix; }),
           id, 0.1f, 0, {Drawn({.subImage = 4.5f})}, {Drawn({.subImage = 4.5f})}, 0},

@@ -118,6 +118,30 @@ TEST(TrailEmitPoint, ReleasedTrailsFadeOutAndAreReusedOnceEmpty)
     EXPECT_TRUE(object.IsLocalBoxEmpty());
 }
 
+// The bounds update sets the local box only when one of its six values changed (an object without
+// a node keeps the refresh mark that setting leaves); the per-frame ageing sets it every frame.
+TEST(TrailTank, TheBoundsUpdateSkipsUnchangedBounds)
+{
+    qCTrailGraphic3dObject object;
+    qCTrailGraphic3dObject::_qCEmitPoint* head = object.CreateEmitPoint(1.0f, 0.0f);
+    head->m_fMinSegmentLength = 0.1f;
+    MoveHead(*head, 0.0f);
+    MoveHead(*head, 0.5f);
+    object.RefreshBounds();
+    ASSERT_FALSE(object.IsLocalBoxEmpty());
+    EXPECT_TRUE(object.IsBoxStale());
+    object._SetBoxStale(false);
+    object.RefreshBounds();
+    EXPECT_FALSE(object.IsBoxStale()) << "unchanged bounds were set again";
+    MoveHead(*head, 1.0f);
+    object.RefreshBounds();
+    EXPECT_TRUE(object.IsBoxStale()) << "moved bounds were not set";
+    EXPECT_EQ(object.GetLocalBox().m_v3Max.m_fX, head->m_pTrail->m_oBounds.m_v3Max.m_fX);
+    object._SetBoxStale(false);
+    object.UpdateNodeCallback(TankFrame(0.0f));
+    EXPECT_TRUE(object.IsBoxStale()) << "the ageing did not set the bounds";
+}
+
 TEST(TrailTank, EmptyTrailsKeepAnInvertedBoxAndLeaveTheObjectEmpty)
 {
     qCTrailGraphic3dObject object;

@@ -1021,16 +1021,22 @@ TEST_F(TkRespawnTest, TheSceneRestartsAppliesTheSaveAndPutsThePlayerAtItsCheckpo
         << log.Text();
 
     // The level request cleared the checkpoint: no save names none meanwhile, and the applied level
-    // set makes it current again without a save of its own.
+    // set makes it current again without a save of its own. An earlier failed write session's mark
+    // stays until the slot's save is made.
     EXPECT_EQ(CurrentCheckpoint(), nullptr);
+    qSSaveRequest failed{SaveTarget_Slot, SaveOperation_Save, 0, false, SaveResult_WriteSessionFailed};
+    Scene().OnSavesOperationDone(&failed);
+    ASSERT_TRUE(Scene().AreSavesAborted());
     Scene().RequestSave(qCTkGameScene::SaveForced);
     Scene().PerformPendingSave();
     EXPECT_TRUE(Scene().IsSaveRequested()) << "kept until the checkpoint is back";
+    EXPECT_TRUE(Scene().AreSavesAborted());
     ApplyLevelSet();
     ASSERT_NE(CurrentCheckpoint(), nullptr);
     EXPECT_EQ(Scene().GetCheckpointName(), "Camp"_qs);
     Scene().PerformPendingSave();
     EXPECT_FALSE(Scene().IsSaveRequested());
+    EXPECT_FALSE(Scene().AreSavesAborted()) << "the slot's save runs again";
     EXPECT_EQ(m_pData->m_oPlayerProgression.m_sCheckpointName, "Camp"_qs);
     EXPECT_EQ(m_pData->m_oPlayerProgression.m_eCurrentLevel, 3u);
 }

@@ -31,7 +31,7 @@ protected:
     qCTkSettingsProfile& Profile() { return Scene().GetSavesSceneContext()->GetSettingsProfile(); }
     void Save()
     {
-        ASSERT_TRUE(Scene().GetSavesSceneContext()->SaveSettingsProfile());
+        Scene().SaveSettingsProfile();
         GetSavesManager().Update({0.02f, 1.0f});
     }
 };

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -158,6 +159,47 @@ TEST_F(TkSettingsMenuTest, TheOpenerDecidesTheRowsAndTheRestartMarks)
     }
     EXPECT_STREQ(Open(true)->GetLabel(28, "Option_Language", true).CStr(), "Option_Language*")
         << "no text resource: the key's name, marked";
+}
+
+// Leaving while another caller's save is under way: the profile's save waits in the saves
+// context's queue for the manager and then writes the changed setting; the other save is kept, and
+// a failed write session's mark is cleared.
+TEST_F(TkSettingsMenuTest, LeavingWhileASaveRunsKeepsTheChangedSetting)
+{
+    qSSaveRequest failed;
+    failed.m_eTarget = SaveTarget_Slot;
+    failed.m_eOperation = SaveOperation_Save;
+    failed.m_iSlot = 0;
+    failed.m_eResult = SaveResult_WriteSessionFailed;
+    Scene().OnSavesOperationDone(&failed);
+    ASSERT_TRUE(Scene().AreSavesAborted());
+
+    qCTkSettingsProfile other;
+    qSSaveBuffer buffer;
+    buffer.Setup(&other, "Other"_qs);
+    GetSavesManager().StartSaveOne(buffer, 0.1f);
+    ASSERT_FALSE(GetSavesManager().IsIdle());
+    qCTkSettingsMenuGs* menu = Open(true);
+    Profile().m_fMusicVolume = 0.3f;
+    menu->Back();
+    EXPECT_FALSE(Scene().AreSavesAborted());
+    // The states' frames, then the scene's steps (the saves context's among them), as the root
+    // runs them with its level loaded.
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        m_oTime.Advance(0.02f);
+        EXPECT_TRUE(m_oGame.Update(m_oTime));
+        Scene().Update(m_oTime);
+    }
+    if (!GetSavesManager().IsIdle())
+        GetSavesManager().EndWrite();
+    EXPECT_FALSE(IsOpen(menu));
+    EXPECT_TRUE(std::filesystem::exists(ToPosixPath(buffer.GetPath(false)))) << "the other save is lost";
+    qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    EXPECT_EQ(saves->GetSettingsSaveCount(), 1u);
+    qCTkSettingsProfile read;
+    ASSERT_TRUE(read.LoadFromFile(saves->GetSettingsBuffer().GetPath(false)));
+    EXPECT_EQ(read.m_fMusicVolume, 0.3f);
 }
 
 TEST_F(TkSettingsMenuTest, LeavingSavesOnceAndAsksForARestartOnlyWhenNeeded)

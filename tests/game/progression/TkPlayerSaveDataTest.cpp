@@ -204,15 +204,15 @@ TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)
     EXPECT_STREQ(m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_sCheckpointName.CStr(), "Gate");
 }
 
-// The menus' entry points: the settings profile written at once; a full reload that writes both
-// profiles back.
+// The menus' entry points: the settings profile's save queued (run at once by an idle manager); a
+// full reload that writes both profiles back.
 TEST_F(TkSlotsTest, SaveProfileNowAndReloadAllWriteTheProfiles)
 {
     const auto settle = [this] {
         while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
             m_pSaves->ProcessRequests();
     };
-    ASSERT_TRUE(m_pSaves->SaveProfileNow());
+    m_pSaves->SaveProfileNow();
     settle();
     EXPECT_EQ(m_pSaves->GetSettingsSaveCount(), 1u);
     EXPECT_TRUE(std::filesystem::exists(File("Settings.ob")));

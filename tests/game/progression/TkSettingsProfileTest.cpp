@@ -163,7 +163,7 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     qCTkSavesSceneContext saves;
     Scramble(saves.GetSettingsProfile());
     CLogCapture log;
-    ASSERT_TRUE(saves.SaveSettingsProfile());
+    saves.QueueSettingsSave();
     GetSavesManager().Update({0.02f, 1.0f});
     EXPECT_TRUE(log.Contains("Settings: profile written to " + File("Settings.ob"))) << log.Text();
     ASSERT_TRUE(std::filesystem::exists(File("Settings.ob")));
@@ -319,7 +319,7 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
             saves.GetSettingsProfile().m_uResolutionWidth = c.width;
             saves.GetSettingsProfile().m_uResolutionHeight = c.height;
             saves.GetSettingsProfile().m_bVibration = c.vibration;
-            ASSERT_TRUE(saves.SaveSettingsProfile());
+            saves.QueueSettingsSave();
             GetSavesManager().Update({0.02f, 1.0f});
             std::filesystem::create_directories(std::filesystem::path(file).parent_path());
             if (File("Settings.ob") != file)

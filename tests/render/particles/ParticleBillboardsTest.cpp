@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -82,11 +83,19 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     ExpectVec(tank.m_v3LastDepthAxis, 0, 0, 1);
     ExpectVec(tank.m_v3LastUpAxis, 0, 1, 0);
 
-    // A dead particle still counted leaves a quad collapsed at the origin, not an older corner.
+    // A compact tank's counted records are its particles: one with no life left is still drawn.
+    // A sparse tank leaves its dead slots out, and the quad left over collapses at the origin, not
+    // at an older corner.
     tank.m_vParticles[1].m_fLife = 0.0f;
     buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.m_vVertices[0].m_vPosition.m_fZ, -5.0f);
+    tank.m_iCompact = 0;
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.m_vVertices[0].m_vPosition.m_fZ, 0.0f);
+    EXPECT_EQ(buffer.m_vVertices[4].m_vPosition.m_fZ, 5.0f);
     ExpectVec(buffer.m_vVertices[8].m_vPosition, 0, 0, 0);
     EXPECT_EQ(buffer.m_vVertices[8].m_vColor.m_fX, 1.0f);
+    tank.m_iCompact = 1;
 
     // Four indices a quad when asked; storage follows the count down.
     buffer.m_uIndicesPerQuad = 4;
@@ -102,6 +111,60 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 0u);
     EXPECT_EQ(buffer.m_vVertices.GetCount(), 0u);
     EXPECT_EQ(buffer.m_vIndices.GetCount(), 0u);
+}
+
+// The shared sort table: its count is what was reserved, its storage exactly that when it grows
+// past its capacity or falls below it, new entries zeroed. A sort lists at most as many particles as
+// it holds, farthest first, and leaves the entries past them alone; a build grows it to the
+// particle count and never cuts it.
+TEST(ParticleBillboards, TheSharedSortTableIsReservedExactlyAndFilledFarthestFirst)
+{
+    const qCTVector<qSParticleSortEntry>& table = qCParticleTank::GetSortTable();
+    qCParticleTank::ReserveSortTable(0);
+    EXPECT_EQ(table.GetCapacity(), 0u);
+    qCParticleTank tank;
+    Add(tank, qCVec3(0, 0, 1));
+    Add(tank, qCVec3(0, 0, 3));
+    Add(tank, qCVec3(0, 0, 2));
+    const auto expect = [&](std::vector<u32> records, std::vector<f32> squared) {
+        for (u32 i = 0; i < records.size(); ++i)
+        {
+            EXPECT_EQ(table[i].m_pParticle, &tank.m_vParticles[records[i]]) << i;
+            EXPECT_EQ(table[i].m_fSquaredDistance, squared[i]) << i;
+        }
+    };
+    qCParticleTank::ReserveSortTable(3);
+    EXPECT_EQ(table.GetCount(), 3u);
+    EXPECT_EQ(table.GetCapacity(), 3u);
+    EXPECT_EQ(table[2].m_pParticle, nullptr);
+    EXPECT_EQ(tank.SortByDistance(qCVec3(0, 0, 0)), 3u);
+    expect({1, 2, 0}, {9, 4, 1});
+    // Two entries: the first two records only.
+    qCParticleTank::ReserveSortTable(2);
+    EXPECT_EQ(table.GetCapacity(), 2u);
+    EXPECT_EQ(tank.SortByDistance(qCVec3(0, 0, 0)), 2u);
+    expect({1, 0}, {9, 1});
+    // Grown: the new entries are zeroed; a sparse tank lists its live slots and no more.
+    qCParticleTank::ReserveSortTable(4);
+    EXPECT_EQ(table.GetCapacity(), 4u);
+    EXPECT_EQ(table[3].m_pParticle, nullptr);
+    EXPECT_EQ(table[3].m_fSquaredDistance, 0.0f);
+    tank.m_iCompact = 0;
+    tank.m_vParticles[1].m_fLife = 0.0f;
+    EXPECT_EQ(tank.SortByDistance(qCVec3(0, 0, 0)), 2u);
+    expect({2, 0}, {4, 1});
+    EXPECT_EQ(table[2].m_pParticle, nullptr) << "an entry past those listed was written";
+    tank.m_iCompact = 1;
+    tank.m_vParticles[1].m_fLife = 1.0f;
+    qCParticleTank::ReserveSortTable(8);
+    CBuffer buffer;
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 18u);
+    EXPECT_EQ(table.GetCount(), 8u);
+    qCParticleTank::ReserveSortTable(1);
+    EXPECT_EQ(buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid), 18u);
+    EXPECT_EQ(table.GetCount(), 3u);
+    EXPECT_EQ(buffer.m_vVertices[0].m_vPosition.m_fZ, 1.0f);
+    qCParticleTank::ReserveSortTable(0);
 }
 
 TEST(ParticleBillboards, PrimitiveAndIndexSizeSettingsChooseTheIndexList)
