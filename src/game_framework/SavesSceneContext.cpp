@@ -156,10 +156,7 @@ void qCSavesSceneContext::Request(i32 target, i32 operation, i32 slot)
                       GetOperationName(operation), slot, m_vSlotBuffers.GetCount());
         else
         {
-            bool queued = false;
-            for (const qSSaveRequest* r : m_vpRequests)
-                queued = queued || (r->m_eTarget == target && r->m_eOperation == operation && r->m_iSlot == slot);
-            if (!queued)
+            if (!IsQueued(target, operation, slot))
             {
                 auto* request = new qSSaveRequest;
                 request->m_eTarget = target;
@@ -170,6 +167,14 @@ void qCSavesSceneContext::Request(i32 target, i32 operation, i32 slot)
         }
     }
     ProcessRequests();
+}
+
+bool qCSavesSceneContext::IsQueued(i32 target, i32 operation, i32 slot) const
+{
+    for (const qSSaveRequest* r : m_vpRequests)
+        if (r->m_eTarget == target && r->m_eOperation == operation && r->m_iSlot == slot)
+            return true;
+    return false;
 }
 
 void qCSavesSceneContext::RequestLoadAllSlots()

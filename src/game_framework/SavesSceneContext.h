@@ -78,6 +78,8 @@ public:
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
     bool IsEnabled() const { return m_bEnabled; }
     u32 GetQueuedCount() const { return m_vpRequests.GetCount(); }
+    // Whether such a request waits in the queue (the one under way is not counted).
+    bool IsQueued(i32 target, i32 operation, i32 slot) const;
     const qSSaveRequest* GetCurrentRequest() const { return m_pCurrentRequest; }
     qISerializable* GetProfile() const { return m_pProfile; }
     qISerializable* GetSettings() const { return m_pSettings; }

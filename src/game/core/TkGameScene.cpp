@@ -766,13 +766,12 @@ void qCTkGameScene::StartGame()
         qCTkSettingsProfile& profile = m_pSavesContext->GetSettingsProfile();
         profile.m_pScene = this;
         profile.m_pGame = dynamic_cast<qCTkGame*>(GetGame());
-        if (profile.LoadFromFile(qCTkSettingsProfile::GetFilePath(game->GetGameName())))
-        {
-            if (!(root && root->IsFrontDoor()))
-                profile.ApplyAll();
-        }
-        else if (qIEngine::HasInstance())
+        if (!m_bSettingsRead && qIEngine::HasInstance())
             profile.m_bWindowed = !qIEngine::GetInstance()->m_bFullScreen;
+        // Behind the front door the read's options, sounds and keys are applied as it comes back,
+        // the rest once the player data is read.
+        m_bSettingsStartRead = !(root && root->IsFrontDoor());
+        m_pSavesContext->QueueSettingsLoad();
     }
     if (m_pInputContext)
     {

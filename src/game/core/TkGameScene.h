@@ -645,6 +645,9 @@ private:
     // The shop asked for without a play state (-skipmenus) is said once.
     bool m_bShopWithoutPlayLogged = false;
     bool m_bFirstStart = true;
+    // A settings read has come back; the one asked for by StartGame waits to be applied whole.
+    bool m_bSettingsRead = false;
+    bool m_bSettingsStartRead = false;
     bool m_bSaveRequested = false;
     bool m_abTutorialShown[4] = {};
     bool m_bPauseAllowed = true;

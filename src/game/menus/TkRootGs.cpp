@@ -352,10 +352,9 @@ void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
     // A manager that works at once answers each read inside its request: the end waits until
     // every read is asked for (else the menu would open before the later slots were read).
     m_bIssuingReads = true;
-    // The settings record first, when the context keeps one (the game reads its settings profile
-    // itself before the window opens); then the profile and every slot, slot 0 first.
-    if (saves->GetSettings())
-        saves->RequestLoadSettings();
+    // The settings record first (the window took its own copy before it opened); then the profile
+    // and every slot, slot 0 first.
+    saves->QueueSettingsLoad();
     if (!m_bDataLoadAborted)
         saves->RequestLoadProfile();
     for (u32 slot = 0; slot < saves->GetSlotCount() && !m_bDataLoadAborted; ++slot)

@@ -130,11 +130,23 @@ void qCTkGameScene::OnSavesOperationDone(qSSaveRequest* request)
         qLogWarn("Game: the saves could not open a write session: %u queued save operations dropped", dropped);
         return;
     }
-    if (!request->m_bSuccess || request->m_eOperation != SaveOperation_Load || request->m_eTarget != SaveTarget_Settings)
+    if (request->m_eOperation != SaveOperation_Load || request->m_eTarget != SaveTarget_Settings)
         return;
+    const bool atStart = m_bSettingsStartRead;
+    m_bSettingsStartRead = false;
+    if (!request->m_bSuccess)
+        return;
+    m_bSettingsRead = true;
+    const qCTkSettingsProfile& profile = m_pSavesContext->GetSettingsProfile();
+    // Read as the game starts: in effect whole.
+    if (atStart)
+    {
+        profile.ApplyAll();
+        qLogInfo("Game: the settings profile read at the start is applied");
+        return;
+    }
     // The settings record read again: options, sound, language and keys follow it (the window and
     // the quality wait for the next start, as the settings menu's restart notice says).
-    const qCTkSettingsProfile& profile = m_pSavesContext->GetSettingsProfile();
     if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
         profile.Apply(*game);
     profile.ApplyVolumes();

@@ -221,37 +221,74 @@ qCTString<qChar> FailureText(i32 result, const qSSaveBuffer& buffer)
 }
 } // namespace
 
-qCTkSavesSceneContext::qCTkSavesSceneContext() : m_pProfile(new qCTkSettingsProfile())
+qCTkSavesSceneContext::qCTkSavesSceneContext()
 {
-    // Its own requests are followed attached or not (the settings profile is saved either way).
     m_oOnRequestFinished.ConnectMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
 }
 
 qCTkSavesSceneContext::~qCTkSavesSceneContext()
 {
     m_oOnRequestFinished.RemoveMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
-    delete m_pProfile;
+}
+
+qCTkSettingsProfile* qCTkSavesSceneContext::FindSettingsProfile() const
+{
+    return static_cast<qCTkSettingsProfile*>(GetSettings());
 }
 
 void qCTkSavesSceneContext::QueueSettingsSave()
 {
-    // The settings record is this context's own profile, not an object the engine context makes;
-    // set up again each time, for the saves folder of the moment.
-    GetSettingsBuffer().Setup(m_pProfile, GetSettingsFileName());
+    qCTkSettingsProfile* profile = FindSettingsProfile();
+    if (!profile)
+    {
+        qLogWarn("Settings: no settings profile before the saves context is attached; nothing is written");
+        return;
+    }
+    // Set up again each time, for the saves folder of the moment.
+    GetSettingsBuffer().Setup(profile, GetSettingsFileName());
     RequestSaveSettings();
+}
+
+void qCTkSavesSceneContext::QueueSettingsLoad()
+{
+    qCTkSettingsProfile* profile = FindSettingsProfile();
+    // A save still waiting holds newer values than the file: they are not read over.
+    if (!profile || IsQueued(SaveTarget_Settings, SaveOperation_Save, -1))
+        return;
+    GetSettingsBuffer().Setup(profile, GetSettingsFileName());
+    RequestLoadSettings();
 }
 
 void qCTkSavesSceneContext::OnSettingsFinished(const qSSaveRequest& request)
 {
+    const qSSaveBuffer& buffer = GetSettingsBuffer();
+    if (request.m_eOperation == SaveOperation_Load)
+    {
+        if (request.m_bSuccess)
+        {
+            // Whoever follows a key hears of every action anew.
+            if (qCTkSettingsProfile* profile = FindSettingsProfile())
+                profile->NotifyBindings(qCTkSettingsProfile::kAllActions);
+            qLogInfo("Settings: profile read from %s", buffer.GetDisplayPath(false).c_str());
+        }
+        else if (buffer.m_bExists)
+            qLogWarn("Settings: the profile in %s could not be read (%s); the settings kept", buffer.GetDisplayPath(false).c_str(),
+                     FailureText(request.m_eResult, buffer).CStr());
+        return;
+    }
     if (request.m_eOperation != SaveOperation_Save)
         return;
     ++m_uSettingsSaves;
-    const qSSaveBuffer& buffer = GetSettingsBuffer();
     if (request.m_bSuccess)
         qLogInfo("Settings: profile written to %s", buffer.GetDisplayPath(false).c_str());
     else
         qLogWarn("Settings: the profile could not be written to %s (%s)", buffer.GetDisplayPath(false).c_str(),
                  FailureText(request.m_eResult, buffer).CStr());
+}
+
+const qIMetaClass* qCTkSavesSceneContext::GetSettingsClass() const
+{
+    return qCTkSettingsProfile::GetStaticMetaClass();
 }
 
 const qIMetaClass* qCTkSavesSceneContext::GetProfileClass() const
@@ -286,7 +323,8 @@ void qCTkSavesSceneContext::ResetData()
 {
     if (qCTkPlayerProfile* profile = GetPlayerProfile())
         profile->ResetAll();
-    m_pProfile->SetDefaults();
+    if (qCTkSettingsProfile* settings = FindSettingsProfile())
+        settings->SetDefaults();
     for (u32 slot = 0; slot < kSlotCount; ++slot)
         if (qCTkPlayerSaveData* data = GetSaveData(slot))
             data->Reset();

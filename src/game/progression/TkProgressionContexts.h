@@ -534,7 +534,9 @@ private:
     bool m_abNpcs[kCharacterCount - kFirstNpc] = {};
     bool m_abUpgradeAcquired[kUpgradeCount] = {};
     bool m_abUpgradeAvailable[kUpgradeCount] = {};
-    bool m_abUpgradeEnabled[kUpgradeCount] = {};
+    // Every upgrade is new until the shop has been seen once.
+    bool m_abUpgradeEnabled[kUpgradeCount] = {true, true, true, true, true, true, true, true, true, true,
+                                               true, true, true, true, true, true, true, true, true};
     bool m_bTiklinizerLost = false;
     bool m_bFastTravelBlocked = false;
     bool m_bFirstFerrin = false;
@@ -574,6 +576,7 @@ public:
 
     void Attach(qIGameScene* scene) override;
     const qIMetaClass* GetProfileClass() const override;
+    const qIMetaClass* GetSettingsClass() const override;
     const qIMetaClass* GetSlotClass() const override;
     u32 GetSlotCount() const override { return kSlotCount; }
     // "GameSave_1" to "GameSave_3".
@@ -619,11 +622,17 @@ public:
             m_abUnreadable[slot] = false;
     }
     u32 GetSaveCount() const { return m_uSaveCalls; }
-    qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
+    // The settings profile is the one the engine context made at Attach; only while attached.
+    qCTkSettingsProfile& GetSettingsProfile() { return *FindSettingsProfile(); }
+    // Null before Attach.
+    qCTkSettingsProfile* FindSettingsProfile() const;
     // Queues the settings profile's save to "Settings.ob" in the saves folder (durable write,
     // backup copy) behind the requests already queued; the game scene's SaveSettingsProfile is
     // the game's way in.
     void QueueSettingsSave();
+    // Queues a read of "Settings.ob" into the settings profile; a profile read is applied by the
+    // game scene when it comes back.
+    void QueueSettingsLoad();
     // The menus' entry points: the settings profile's save queued; everything read again and, when
     // the player profile could be read, the settings and player profiles written back.
     void SaveProfileNow() { QueueSettingsSave(); }
@@ -638,7 +647,6 @@ private:
     void OnSettingsFinished(const qSSaveRequest& request);
     void OnProfileFinished(const qSSaveRequest& request);
 
-    qCTkSettingsProfile* m_pProfile;
     u32 m_uSettingsSaves = 0;
     u32 m_uSaveCalls = 0;
     u32 m_uSlotsRead = 0;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace TkSettingsAtStartTest
@@ -64,6 +65,44 @@ TEST_F(TkSettingsAtStart, WithoutAProfileTheWindowModeIsTheOneInEffect)
     EXPECT_FALSE(next.m_bFullScreen);
     if (!hadSlots)
         DestroyLanguageSlots();
+}
+
+namespace
+{
+struct SRequestsSeen
+{
+    std::vector<std::pair<i32, i32>> m_vSeen;
+    void OnStarted(qSSaveRequest* request) { m_vSeen.emplace_back(request->m_eTarget, request->m_eOperation); }
+};
+} // namespace
+
+// The profile is the saves context's settings object: written and read at the start as its
+// "Settings" entry, and put back to its defaults with the other player data.
+TEST_F(TkSettingsAtStart, TheProfileIsTheSavesContextsSettingsEntry)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    engine.SetInstance();
+    qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(saves->GetSettings(), nullptr);
+    EXPECT_EQ(saves->GetSettings()->GetMetaClass(), qCTkSettingsProfile::GetStaticMetaClass());
+    EXPECT_EQ(static_cast<qISerializable*>(&Profile()), saves->GetSettings());
+    EXPECT_EQ(saves->GetSettingsBuffer().m_pObject, saves->GetSettings());
+    SRequestsSeen seen;
+    saves->m_oOnRequestStarted.ConnectMember<&SRequestsSeen::OnStarted>(&seen);
+    Profile().m_bQuestHints = false;
+    Save();
+    Profile().SetDefaults();
+    Scene().StartGame();
+    GetSavesManager().Update({0.02f, 1.0f});
+    saves->m_oOnRequestStarted.RemoveMember<&SRequestsSeen::OnStarted>(&seen);
+    const std::vector<std::pair<i32, i32>> expected = {{SaveTarget_Settings, SaveOperation_Save},
+                                                       {SaveTarget_Settings, SaveOperation_Load}};
+    EXPECT_EQ(seen.m_vSeen, expected);
+    EXPECT_FALSE(Profile().m_bQuestHints) << "read back at the start";
+    Scene().StopGame();
+    saves->ResetData();
+    EXPECT_TRUE(Profile().m_bQuestHints);
 }
 
 TEST_F(TkSettingsAtStart, ASavedProfileIsInEffectWhole)

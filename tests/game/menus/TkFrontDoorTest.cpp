@@ -257,8 +257,8 @@ bool RefuseReadSession()
 }
 } // namespace
 
-// Reads that cannot begin (record status 1): the first one drops the rest, and the title menu still
-// opens.
+// Reads that cannot begin (record status 1): the first one, the settings', drops the rest, and the
+// title menu still opens.
 TEST_F(TkFrontDoorTest, AReadThatCannotBeginDropsTheOthersAndTheMenuStillOpens)
 {
     qSSavesPlatform& platform = GetSavesPlatform();
@@ -272,7 +272,7 @@ TEST_F(TkFrontDoorTest, AReadThatCannotBeginDropsTheOthersAndTheMenuStillOpens)
     platform = saved;
     ASSERT_TRUE(menu);
     EXPECT_TRUE(root->IsDataLoadAborted());
-    EXPECT_EQ(Lines("could not begin reading (Profile Load, status 1): 0 queued reads dropped"), 1);
+    EXPECT_EQ(Lines("could not begin reading (Settings Load, status 1): 0 queued reads dropped"), 1);
     EXPECT_EQ(Lines("Saves: slot"), 0) << "no slot read was asked for";
     EXPECT_LT(FirstLine("loading stopped at a read that could not begin"), FirstLine("Game state pushed: qCTkMainMenuGs"));
     EXPECT_EQ(root->GetScene().GetSavesSceneContext()->GetQueuedCount(), 0u);

@@ -47,7 +47,7 @@ TEST(TkShopItems, ListOrdersAndFlagsTheOfferedUpgrades)
     const std::vector<Expected> expected = {
         {9, false, false, true, true, 1000, 0, 5, 0, 5}, // first, affordability not evaluated
         {2, false, false, true, false, 40, 3, 1, 0, 5},  // one hard coin short
-        {7, true, true, false, true, 0, 0, 5, 0, 5},
+        {7, true, true, true, true, 0, 0, 5, 0, 5}, // new from the start: the shop not seen yet
         {12, false, true, true, false, 0, 1, 0, 2, 4},
     };
     ASSERT_EQ(list.GetCount(), expected.size());

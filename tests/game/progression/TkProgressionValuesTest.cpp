@@ -55,6 +55,20 @@ TEST_F(TkProgressionValuesTest, TheValuesAreDeclaredWhenTheContextAttaches)
     }
 }
 
+// A new playthrough shows every upgrade as new until the shop has been seen, and a save made before
+// that keeps them new.
+TEST_F(TkProgressionValuesTest, EveryUpgradeStartsNew)
+{
+    qCTkPlayerProgressionData record;
+    record.Gather(Scene());
+    for (u32 u = 0; u < 19; ++u)
+    {
+        EXPECT_TRUE(Progression().IsUpgradeEnabled(u)) << u;
+        EXPECT_FALSE(Progression().IsUpgradeAvailable(u)) << u;
+        EXPECT_TRUE(record.m_abUpgradesOffered[u]) << u;
+    }
+}
+
 TEST_F(TkProgressionValuesTest, MaximaFollowTheAcquiredUpgrades)
 {
     Progression().PublishValues();
@@ -73,7 +87,8 @@ TEST_F(TkProgressionValuesTest, MaximaFollowTheAcquiredUpgrades)
     EXPECT_EQ(Hp(), 6.0f);
     EXPECT_EQ(Tank(), 110);
 
-    // Upgrade 0 alone gives element 1, and opens upgrade 3.
+    // Upgrade 0 alone gives element 1, and opens upgrade 3 as new.
+    Progression().ClearNewUpgrades();
     Progression().SetUpgrade(0, true);
     EXPECT_EQ(Inventory(), 10);
     EXPECT_TRUE(Progression().IsUpgradeAvailable(3));
@@ -323,6 +338,7 @@ TEST_F(TkProgressionValuesTest, UnlockingAnAbilityPutsItsUpgradesOnSale)
         {qSTkAbilities::MegaHeal, {}},
     };
     Progression().SetCurrentColour(3);
+    Progression().ClearNewUpgrades();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_uAbility);

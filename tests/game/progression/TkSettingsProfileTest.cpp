@@ -161,6 +161,7 @@ TEST_F(TkSettingsProfileTest, TheResolutionAndTheGraphicQualityAreStoredAsU32s)
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
 {
     qCTkSavesSceneContext saves;
+    saves.Attach(nullptr);
     Scramble(saves.GetSettingsProfile());
     CLogCapture log;
     saves.QueueSettingsSave();
@@ -315,6 +316,7 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
         if (c.saved)
         {
             qCTkSavesSceneContext saves;
+            saves.Attach(nullptr);
             saves.GetSettingsProfile().m_bWindowed = c.windowed;
             saves.GetSettingsProfile().m_uResolutionWidth = c.width;
             saves.GetSettingsProfile().m_uResolutionHeight = c.height;
