@@ -1199,9 +1199,11 @@ void qCTkGameScene::PerformPendingSave()
     if (!m_bLevelsLoading && !m_bApplyingSaveData && !m_bRestorePending && m_sRespawnCheckpoint.IsEmpty())
     {
         m_bSaveRequested = false;
-        // Only a game played in a chosen slot is saved.
+        // Only the game being played is saved, never the menus' background game.
+        const qIGame* game = GetGame();
+        const bool playing = game && game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass());
         qCTkPlayerSaveData* data =
-            m_bSlotSelected && m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
+            playing && m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
         if (data)
         {
             if (m_pProgressionContext)
@@ -1209,10 +1211,14 @@ void qCTkGameScene::PerformPendingSave()
             data->m_oPlayerProgression.Gather(*this);
             data->CaptureSceneState(*this);
             m_bSavesAborted = false;
-            if (m_pSavesContext->Save(0, true, -1))
+            if (m_pSavesContext->Save(SaveTarget_Slot, true, -1))
+            {
                 qLogInfo("Game: slot %u saved at level %u, checkpoint '%s', completion %.9g",
                          m_pSavesContext->GetCurrentSlot() + 1, data->m_oPlayerProgression.m_eCurrentLevel,
                          data->m_oPlayerProgression.m_sCheckpointName.CStr(), f64(data->m_oPlayerProgression.m_fCompletion));
+                if (const qCTkPlayerProfile* profile = m_pSavesContext->GetPlayerProfile(); profile && profile->m_bChanged)
+                    m_pSavesContext->Save(SaveTarget_Profile, true, -1);
+            }
         }
     }
     m_fCheckpointCooldown = kCheckpointCooldown;

@@ -328,12 +328,12 @@ public:
     f64 GetLevelTime() const { return m_fLevelTime; }
     bool IsRespawnPending() const { return m_bRespawnRestartPending || m_bRespawnAwaitingPlayer; }
 
-    // The saves context's slot becomes current and the slot's saves follow the game from then on;
-    // the achievement progression takes the slot and is marked to be saved.
+    // The saves context's slot becomes current and the game played saves into it; the player
+    // profile takes the slot and is marked to be saved.
     void SelectSaveSlot(u32 slot);
     bool IsSaveSlotSelected() const { return m_bSlotSelected; }
-    // Play ended: the menus' background game saves nothing over the slot (a save still asked for
-    // is dropped) until a slot is chosen again.
+    // Play ended: a save still asked for is dropped, and a new game without a slot chosen again
+    // takes the first slot.
     void DeselectSaveSlot()
     {
         m_bSlotSelected = false;

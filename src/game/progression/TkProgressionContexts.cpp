@@ -372,9 +372,8 @@ void qCTkSavesSceneContext::ReloadAll()
     // A profile that is there but unreadable is never written over.
     if (m_bProfileUnreadable)
         return;
-    QueueSettingsSave();
-    if (GetPlayerProfile())
-        RequestSaveProfile();
+    Save(SaveTarget_Settings, false, -1);
+    Save(SaveTarget_Profile, false, -1);
 }
 
 
@@ -464,7 +463,27 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
 
 bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
 {
-    (void)mode, (void)notify;
+    (void)notify;
+    switch (mode)
+    {
+    case SaveTarget_Profile:
+        if (!GetPlayerProfile())
+            return false;
+        if (m_bProfileUnreadable)
+        {
+            qLogWarn("Saves: the profile is not written: its file could not be read");
+            return false;
+        }
+        RequestSaveProfile();
+        return true;
+    case SaveTarget_Settings:
+        QueueSettingsSave();
+        return true;
+    case SaveTarget_Slot:
+        break;
+    default:
+        return false;
+    }
     ++m_uSaveCalls;
     const u32 target = slot < 0 ? m_uCurrentSlot : u32(slot);
     if (target >= kSlotCount || !GetSaveData(target))
@@ -475,13 +494,6 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
         return false;
     }
     RequestSaveSlot(i32(target));
-    if (const qCTkPlayerProfile* profile = GetPlayerProfile(); profile && profile->m_bChanged)
-    {
-        if (m_bProfileUnreadable)
-            qLogWarn("Saves: the profile is not written: its file could not be read");
-        else
-            RequestSaveProfile();
-    }
     return true;
 }
 

@@ -611,9 +611,9 @@ public:
     bool IsSlotUnreadable(u32 slot) const { return slot < kSlotCount && m_abUnreadable[slot]; }
     // The slot's save data; null out of range.
     qCTkPlayerSaveData* GetSaveData(u32 slot) const;
-    // Writes the slot (the current one for -1) from its save data, and the player profile with it
-    // when the profile changed. Refused (false, logged) for a slot that failed to read and has not
-    // been confirmed for overwriting since.
+    // Queues the write of one record: mode 0 the player profile, 1 the settings profile, 2 a slot
+    // (the current one for -1) from its save data. Refused (false, logged) for a profile or a slot
+    // whose file failed to read (a slot: and has not been confirmed for overwriting since).
     bool Save(u32 mode, bool notify, i32 slot);
     // The player chose to overwrite the slot: its next save may replace the unreadable file.
     void ConfirmOverwrite(u32 slot)
@@ -635,7 +635,7 @@ public:
     void QueueSettingsLoad();
     // The menus' entry points: the settings profile's save queued; everything read again and, when
     // the player profile could be read, the settings and player profiles written back.
-    void SaveProfileNow() { QueueSettingsSave(); }
+    void SaveProfileNow() { Save(SaveTarget_Settings, true, -1); }
     void ReloadAll();
     // The settings saves carried out (written or failed).
     u32 GetSettingsSaveCount() const { return m_uSettingsSaves; }

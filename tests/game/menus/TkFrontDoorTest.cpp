@@ -143,7 +143,9 @@ TEST_F(TkFrontDoorTest, TheTitleMenuContinuesTheLastSlotPlayed)
     qCTkSavesSceneContext* saves = scene.GetSavesSceneContext();
     ASSERT_NE(saves, nullptr);
     scene.SelectSaveSlot(1);
-    ASSERT_TRUE(saves->Save(0, true, -1));
+    // As the scene saves a game played: the slot, then the profile that names it.
+    ASSERT_TRUE(saves->Save(SaveTarget_Slot, true, -1));
+    ASSERT_TRUE(saves->Save(SaveTarget_Profile, true, -1));
     while (saves->GetQueuedCount() > 0 || saves->GetCurrentRequest())
         saves->ProcessRequests();
     m_oGame.PopAllStates(m_oTime);

@@ -58,7 +58,7 @@ TEST_F(TkRootStateFixture, AUsedSlotShowsItsLevelsPicture)
     ASSERT_NE(slots, nullptr);
     slots->Reload();
     slots->GetSaveData(1)->m_oPlayerProgression.m_eCurrentLevel = 3;
-    ASSERT_TRUE(slots->Save(0, true, 1));
+    ASSERT_TRUE(slots->Save(SaveTarget_Slot, true, 1));
     while (slots->GetQueuedCount() > 0 || slots->GetCurrentRequest())
         slots->ProcessRequests();
     slots->Reload();

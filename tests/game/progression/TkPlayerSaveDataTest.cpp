@@ -7,6 +7,7 @@
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/menus/TkPlayGs.h"
 #include "game/menus/TkSaveMenuGs.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -63,11 +64,40 @@ protected:
         SavesFolderFixture::TearDown();
     }
 
+    // A game played: the scene saves only then.
+    void Play()
+    {
+        auto* play = new qCTkPlayGs();
+        play->SetScene(&m_pRoot->GetScene());
+        m_pRoot->PushChild(play);
+        ASSERT_NE(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()), nullptr);
+    }
+    void Drain()
+    {
+        while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+            m_pSaves->ProcessRequests();
+    }
+    // The scene's save, as a forced save request makes it.
+    void SceneSave()
+    {
+        m_pRoot->GetScene().RequestSave(qCTkGameScene::SaveForced);
+        m_pRoot->GetScene().PerformPendingSave();
+        Drain();
+    }
+
     qCTkGame m_oGame;
     qSTime m_oTime{0.02f, 1.0f};
     qCTkRootGs* m_pRoot = nullptr;
     qCTkSavesSceneContext* m_pSaves = nullptr;
 };
+
+int Count(const CLogCapture& log, const char* text)
+{
+    int count = 0;
+    for (const auto& line : log.Lines())
+        count += line.m_sText.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
 } // namespace
 
 // Tools reach both members through the class; the progression record takes a new value, the game
@@ -189,7 +219,7 @@ TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)
     m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_eCurrentLevel = 5;
     m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_sCheckpointName = "Gate"_qs;
     CLogCapture log;
-    ASSERT_TRUE(m_pSaves->Save(0, true, 2));
+    ASSERT_TRUE(m_pSaves->Save(SaveTarget_Slot, true, 2));
     while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
         m_pSaves->ProcessRequests();
     EXPECT_TRUE(std::filesystem::exists(File("GameSave_3.ob")));
@@ -232,7 +262,7 @@ TEST_F(TkSlotsTest, TheTutorialsShownTravelWithTheSlot)
     scene.SetTutorialShown(0, true);
     scene.SetTutorialShown(2, true);
     m_pSaves->GetSaveData(1)->m_oPlayerProgression.Gather(scene);
-    ASSERT_TRUE(m_pSaves->Save(0, true, 1));
+    ASSERT_TRUE(m_pSaves->Save(SaveTarget_Slot, true, 1));
     while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
         m_pSaves->ProcessRequests();
     m_pSaves->GetSaveData(1)->Reset();
@@ -265,12 +295,12 @@ TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfir
     EXPECT_TRUE(log.Contains("Saves: slot 1 (")) << "names the file";
     EXPECT_TRUE(log.Contains("GameSave_1.ob) could not be read"));
 
-    EXPECT_FALSE(m_pSaves->Save(0, true, 0));
+    EXPECT_FALSE(m_pSaves->Save(SaveTarget_Slot, true, 0));
     EXPECT_TRUE(log.Contains("no overwrite was confirmed"));
     EXPECT_EQ(Contents(File("GameSave_1.ob")), before);
 
     m_pSaves->ConfirmOverwrite(0);
-    ASSERT_TRUE(m_pSaves->Save(0, true, 0));
+    ASSERT_TRUE(m_pSaves->Save(SaveTarget_Slot, true, 0));
     while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
         m_pSaves->ProcessRequests();
     EXPECT_NE(Contents(File("GameSave_1.ob")), before);
@@ -315,22 +345,15 @@ TEST(TkSaveMenu, SummariesShowTimeCompletionAndDifficulty)
 TEST_F(TkSlotsTest, TheProfileKeepsTheLastSlotChosenAndABrokenOneIsNotWrittenOver)
 {
     qCTkGameScene& scene = m_pRoot->GetScene();
-    const auto drain = [&] {
-        while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
-            m_pSaves->ProcessRequests();
-    };
     CLogCapture log;
+    Play();
     scene.SelectSaveSlot(1);
-    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
-    drain();
-    EXPECT_TRUE(std::filesystem::exists(File("PlayerProfile.ob")));
+    SceneSave();
+    EXPECT_TRUE(std::filesystem::exists(File("PlayerProfile.ob"))) << log.Text();
     // Unchanged, it is not written again.
-    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
-    drain();
-    int written = 0;
-    for (const auto& line : log.Lines())
-        written += line.m_sText.find("Saves: profile written to") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(written, 1);
+    SceneSave();
+    EXPECT_EQ(Count(log, "Saves: GameSave_2 written"), 2) << log.Text();
+    EXPECT_EQ(Count(log, "Saves: profile written to"), 1) << log.Text();
 
     m_pSaves->SetCurrentSlot(0);
     m_pSaves->Reload();
@@ -340,8 +363,7 @@ TEST_F(TkSlotsTest, TheProfileKeepsTheLastSlotChosenAndABrokenOneIsNotWrittenOve
 
     // A slot number past the three reads as the first slot.
     m_pSaves->GetPlayerProfile()->SetLastSlot(7);
-    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
-    drain();
+    SceneSave();
     m_pSaves->Reload();
     EXPECT_EQ(m_pSaves->GetCurrentSlot(), 0u);
     EXPECT_TRUE(log.Contains("names slot 8, outside the 3 slots"));
@@ -370,8 +392,7 @@ TEST_F(TkSlotsTest, TheProfileKeepsTheLastSlotChosenAndABrokenOneIsNotWrittenOve
     EXPECT_EQ(m_pSaves->GetCurrentSlot(), 2u) << "left as it was";
     EXPECT_TRUE(log.Contains("PlayerProfile.ob could not be read"));
     scene.SelectSaveSlot(0);
-    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
-    drain();
+    SceneSave();
     EXPECT_EQ(Contents(File("PlayerProfile.ob")), before);
     EXPECT_TRUE(log.Contains("the profile is not written"));
 }
@@ -383,6 +404,7 @@ TEST_F(TkSlotsTest, SlotNamesOneWriteForTwoRequestsAndTheReset)
     EXPECT_STREQ(m_pSaves->GetSlotFileName(0).CStr(), "GameSave_1");
     EXPECT_STREQ(m_pSaves->GetSlotFileName(2).CStr(), "GameSave_3");
     qCTkGameScene& scene = m_pRoot->GetScene();
+    Play();
     scene.SelectSaveSlot(0);
     CLogCapture log;
     // Two reasons in one frame: the scene performs one save.
@@ -411,4 +433,77 @@ TEST_F(TkSlotsTest, SlotNamesOneWriteForTwoRequestsAndTheReset)
     EXPECT_EQ(profile->m_uLastSlot, 0u);
     EXPECT_EQ(profile->m_auProfileWords[1], 0u);
     EXPECT_TRUE(m_pSaves->GetSettingsProfile().m_bVibration);
+}
+
+// Each mode writes its own record: 0 the player profile, 1 the settings profile, 2 a slot.
+TEST_F(TkSlotsTest, EachSaveModeWritesItsOwnRecord)
+{
+    struct SCase
+    {
+        u32 m_uMode;
+        i32 m_iSlot;
+        const char* m_pWritten;
+    };
+    const SCase cases[] = {
+        {0, -1, "Saves: profile written to"},
+        {1, -1, "Settings: profile written to"},
+        {2, 2, "Saves: GameSave_3 written"},
+        {2, -1, "Saves: GameSave_1 written"},
+    };
+    const char* const all[] = {"Saves: profile written to", "Settings: profile written to", "Saves: GameSave_1 written",
+                               "Saves: GameSave_2 written", "Saves: GameSave_3 written"};
+    Drain();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pWritten);
+        CLogCapture log;
+        EXPECT_TRUE(m_pSaves->Save(c.m_uMode, true, c.m_iSlot));
+        Drain();
+        for (const char* text : all)
+            EXPECT_EQ(Count(log, text), text == std::string(c.m_pWritten) ? 1 : 0) << text << "\n" << log.Text();
+    }
+    CLogCapture log;
+    EXPECT_FALSE(m_pSaves->Save(3, true, -1));
+    Drain();
+    for (const char* text : all)
+        EXPECT_EQ(Count(log, text), 0) << text;
+}
+
+// The scene saves the game being played only, not a slot chosen in the menus; the slot is written
+// first and the changed player profile after it, and only when the slot's write was not refused.
+TEST_F(TkSlotsTest, TheSceneSavesOnlyAGamePlayedAndThenAChangedProfile)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    Drain();
+    CLogCapture log;
+    scene.SelectSaveSlot(1);
+    SceneSave();
+    EXPECT_FALSE(scene.IsSaveRequested()) << "dropped, not kept for later";
+    EXPECT_FLOAT_EQ(scene.GetCheckpointCooldownLeft(), 20.0f);
+    EXPECT_EQ(Count(log, "Saves: GameSave_2 written"), 0) << log.Text();
+    EXPECT_EQ(Count(log, "Saves: profile written to"), 0) << log.Text();
+
+    Play();
+    scene.SelectSaveSlot(1);
+    log.Clear();
+    SceneSave();
+    EXPECT_EQ(Count(log, "Saves: GameSave_2 written"), 1) << log.Text();
+    EXPECT_EQ(Count(log, "Saves: profile written to"), 1) << log.Text();
+    EXPECT_LT(log.Text().find("Saves: GameSave_2 written"), log.Text().find("Saves: profile written to"));
+
+    // A slot that could not be read is not written, and the changed profile waits with it.
+    for (const char* name : {"GameSave_1.ob", "GameSave_1.BACKUP.ob"})
+    {
+        std::ofstream broken(File(name), std::ios::binary);
+        broken << "not a save";
+    }
+    m_pSaves->Reload();
+    ASSERT_TRUE(m_pSaves->IsSlotUnreadable(0));
+    scene.SelectSaveSlot(0);
+    ASSERT_TRUE(m_pSaves->GetPlayerProfile()->m_bChanged);
+    log.Clear();
+    SceneSave();
+    EXPECT_TRUE(log.Contains("slot 1 is not written")) << log.Text();
+    EXPECT_EQ(Count(log, "Saves: profile written to"), 0) << log.Text();
+    EXPECT_TRUE(m_pSaves->GetPlayerProfile()->m_bChanged);
 }
