@@ -1235,10 +1235,12 @@ void qCTkGameScene::ResetCurrentSlot()
 {
     if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)
         data->Reset();
-    // A new game shows every tutorial again and starts with nothing collected.
+    // A new game shows every tutorial again and starts with nothing collected, bought or unlocked.
     std::fill(std::begin(m_abTutorialShown), std::end(m_abTutorialShown), false);
     if (m_pCollectibleContext)
         m_pCollectibleContext->Reset();
+    if (m_pProgressionContext)
+        m_pProgressionContext->Reset();
     m_bRestorePending = false;
 }
 

@@ -269,6 +269,9 @@ public:
 
     // The progression's global values are declared with the attach, each false or 0.
     void Attach(qIGameScene* scene) override;
+    // A new game: every progression value back to its start (the holders of the ability locks
+    // and the held eye are the level's, not the game's, and are kept), then published again.
+    void Reset();
     // The story's progression stage.
     void SetStage(u32 stage) { m_uStage = stage; }
     u32 GetStage() const { return m_uStage; }

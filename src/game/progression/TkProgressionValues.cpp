@@ -114,6 +114,44 @@ void qCTkProgressionSceneContext::Attach(qIGameScene* scene)
         DeclareAll(*values);
 }
 
+void qCTkProgressionSceneContext::Reset()
+{
+    m_uStage = 0;
+    std::fill(std::begin(m_abAbilities), std::end(m_abAbilities), false);
+    std::fill(std::begin(m_abDistricts), std::end(m_abDistricts), false);
+    std::fill(std::begin(m_abCharacters), std::end(m_abCharacters), false);
+    std::fill(std::begin(m_abNpcs), std::end(m_abNpcs), false);
+    std::fill(std::begin(m_abUpgradeAcquired), std::end(m_abUpgradeAcquired), false);
+    std::fill(std::begin(m_abUpgradeAvailable), std::end(m_abUpgradeAvailable), false);
+    std::fill(std::begin(m_abUpgradeEnabled), std::end(m_abUpgradeEnabled), true);
+    m_bTiklinizerLost = m_bFastTravelBlocked = m_bFirstFerrin = false;
+    m_uCurrentCharacter = m_uSelectedCharacter = m_uCurrentColour = 0;
+    std::fill(std::begin(m_auColours), std::end(m_auColours), u8(0));
+    std::fill(std::begin(m_aiCostumes), std::end(m_aiCostumes), 0);
+    m_fCompletion = 0.0f;
+    std::fill(std::begin(m_abZoneHealed), std::end(m_abZoneHealed), false);
+    std::fill(std::begin(m_abTrio), std::end(m_abTrio), false);
+    std::fill(std::begin(m_auCleansed), std::end(m_auCleansed), 0u);
+    std::fill(std::begin(m_auChallenge), std::end(m_auChallenge), 0u);
+    m_uCurrentVillage = 0;
+    std::fill(std::begin(m_auVillageFlowers), std::end(m_auVillageFlowers), 0u);
+    std::fill(std::begin(m_abSprayColours), std::end(m_abSprayColours), false);
+    m_abSprayColours[0] = true;
+    m_iHighestLevelVisited = -1;
+    m_bWentBack = false;
+    m_fPlayTime = 0.0f;
+    m_uHighestValue = 0;
+    // The player and the HUD show the first character again.
+    qCTkEntityCpntCharacterController::RefreshPlayerCostume(GetScene());
+    if (qCTkGameScene* scene = TkScene(*this))
+    {
+        scene->GetHud().SetPlayerCharacterIcon(m_uCurrentCharacter);
+        if (qCTkWorldStateSceneContext* world = scene->GetWorldStateSceneContext())
+            world->UpdateFirstReturnFlag(m_iHighestLevelVisited, m_bWentBack);
+    }
+    PublishRestored();
+}
+
 void qCTkProgressionSceneContext::PublishValues()
 {
     qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene());

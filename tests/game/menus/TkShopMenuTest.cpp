@@ -41,12 +41,13 @@ protected:
         m_oSettings.m_aUpgrades[2].m_uUpgradeValueA = 500;
         m_pSceneSettings = Scene().GetRootSettings();
         Scene().SetRootSettings(&m_oSettings);
-        for (u32 upgrade : {0u, 2u, 9u})
-            Progression().MakeUpgradeAvailable(upgrade);
         GrantPurse();
     }
+    // The offer and the purse; a new game takes both back.
     void GrantPurse()
     {
+        for (u32 upgrade : {0u, 2u, 9u})
+            Progression().MakeUpgradeAvailable(upgrade);
         Collectibles().AddCurrency(40);
         for (int i = 0; i < 3; ++i)
             Collectibles().AddHardCurrencyPiece(1, 4);
@@ -135,8 +136,9 @@ TEST_F(TkShopMenuTest, ABuyAfterTheConfirmationSpendsRecordsAndListsTheNextTier)
     auto* play = new qCTkPlayGs();
     play->SetScene(&Scene());
     m_pRoot->PushChild(play);
-    // A new game starts with nothing collected: the purse is filled again once it runs.
+    // A new game starts with nothing collected or offered: both are given again once it runs.
     EXPECT_EQ(Collectibles().GetCurrency(), 0u);
+    EXPECT_FALSE(Progression().IsUpgradeAvailable(9));
     GrantPurse();
     Scene().OnLevelEvent("OPEN_SHOP"_qs);
     qCTkShopMenuGs* shop = Shop();

@@ -281,6 +281,64 @@ TEST_F(TkSlotsTest, TheTutorialsShownTravelWithTheSlot)
     EXPECT_FALSE(scene.IsTutorialShown(1)) << "a new game shows them again";
 }
 
+// A second new game in the same run starts from nothing: the first game's upgrades, unlocks,
+// shop marks and character are not carried into it, nor into the new slot's first save.
+TEST_F(TkSlotsTest, ANewGameStartsTheProgressionAgain)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    m_pSaves->Reload();
+    progression->SetUpgrade(9, true);
+    progression->MakeUpgradeAvailable(4);
+    progression->ClearNewUpgrades();
+    progression->SetAbilityUnlocked(1, true);
+    progression->AcquireAbility(1, true);
+    progression->UnlockVillageDistrict(2);
+    progression->SetSprayColourUnlocked(3, true);
+    progression->SetCurrentColour(3);
+    progression->SetCurrentCharacter(2);
+    progression->SetNpcUnlocked(6, true);
+    progression->SetFirstFerrinEncountered();
+    progression->SetHighestLevelVisited(7);
+    progression->SetHighestValue(12);
+    progression->AddToChallengeCounter(1, 4);
+    *progression->GetPlayTimeCounter() = 300.0f;
+
+    scene.ResetCurrentSlot();
+
+    for (u32 u = 0; u < 19; ++u)
+    {
+        EXPECT_FALSE(progression->IsUpgradeAcquired(u)) << u;
+        EXPECT_FALSE(progression->IsUpgradeAvailable(u)) << u;
+        EXPECT_TRUE(progression->IsUpgradeEnabled(u)) << u << " is new again";
+    }
+    for (u32 a = 0; a < 5; ++a)
+        EXPECT_FALSE(progression->IsAbilityAcquired(a)) << a;
+    EXPECT_FALSE(progression->IsVillageDistrictUnlocked(2));
+    EXPECT_TRUE(progression->IsSprayColourUnlocked(0));
+    EXPECT_FALSE(progression->IsSprayColourUnlocked(3));
+    EXPECT_EQ(progression->GetCurrentColour(), 0u);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 0u);
+    EXPECT_FALSE(progression->IsNpcUnlocked(6));
+    EXPECT_FALSE(progression->IsFirstFerrinEncountered());
+    EXPECT_EQ(progression->GetHighestLevelVisited(), -1);
+    EXPECT_EQ(progression->GetHighestValue(), 0u);
+    EXPECT_EQ(progression->GetChallengeCounter(1), 0u);
+    EXPECT_EQ(*progression->GetPlayTimeCounter(), 0.0f);
+
+    qCTkPlayerProgressionData& record = m_pSaves->GetSaveData(m_pSaves->GetCurrentSlot())->m_oPlayerProgression;
+    record.Gather(scene);
+    EXPECT_FALSE(record.m_abUpgrades[9]);
+    EXPECT_FALSE(record.m_abUpgradesAvailable[4]);
+    EXPECT_TRUE(record.m_abUpgradesOffered[4]);
+    EXPECT_FALSE(record.m_abDistrictsUnlocked[2]);
+    EXPECT_EQ(record.m_uSprayColor, 0u);
+    EXPECT_FALSE(record.m_bFirstFerrinEncountered);
+    EXPECT_EQ(record.m_uMaxObjective, 0u);
+    EXPECT_EQ(record.m_fProgressValue, 0.0f);
+}
+
 TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)
 {
     {
