@@ -81,10 +81,11 @@ bool IsEmptyBox(const qCBox3& box)
 }
 } // namespace
 
-bool FindName(const qCTVector<qCTString<qChar>>& names, const qCTStringRef<qChar>& name, u32* index)
+template <>
+bool qCTVector<qCTString<qChar>>::Find(const qCTString<qChar>& name, u32* index) const
 {
-    for (u32 i = 0; i < names.GetCount(); ++i)
-        if (names[i].GetLength() == name.GetLength() && names[i] == name)
+    for (u32 i = 0; i < m_uCount; ++i)
+        if (m_pData[i].GetLength() == name.GetLength() && m_pData[i] == name)
         {
             if (index)
                 *index = i;
@@ -413,7 +414,7 @@ void qCMultiGameObject::LoadState(qIGoState* state)
     {
         const qIMetaClass* cls = nullptr;
         u32 index = 0;
-        if (!HasSaveState(object, cls) || !FindName(prefabState->m_vNames, object->GetName(), &index))
+        if (!HasSaveState(object, cls) || !prefabState->m_vNames.Find(object->GetName(), &index))
             continue;
         // Names and states are matched by index; a name without a state of the object's class
         // leaves the object as it is.

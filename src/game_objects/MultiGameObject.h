@@ -12,9 +12,10 @@
 
 class qIResource;
 
-// The first index at which names holds name (compared by length, then bytes); false when none.
-// index is written only on a match and may be null.
-bool FindName(const qCTVector<qCTString<qChar>>& names, const qCTStringRef<qChar>& name, u32* index);
+// The first index at which the vector holds name (compared by length, then bytes); false when
+// none. index is written only on a match and may be null.
+template <>
+bool qCTVector<qCTString<qChar>>::Find(const qCTString<qChar>& name, u32* index) const;
 
 // What a prefab saves: whether its objects were in the scene, and one state per named object that
 // has a save state, names and states index-aligned. The states are owned.

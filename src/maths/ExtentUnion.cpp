@@ -451,16 +451,9 @@ bool qCExtentUnion::Serialize(qISerializer& s)
     i32 kind = i32(m_uKind);
     if (!s.SerializeInt(kind, nullptr))
         return false;
+    // A kind outside the enumeration is kept as stored: every operation treats it as a capsule.
     if (reading)
-    {
-        // The kind picks which floats follow: one outside the enumeration leaves the rest unreadable.
-        if (kind < 0 || kind >= i32(qEExtentKind_Count))
-        {
-            s.ReportError("qCExtentUnion: kind %d is not a known extent kind", kind);
-            return false;
-        }
         m_uKind = u32(kind);
-    }
 
     bool ok = true;
     switch (m_uKind)

@@ -307,9 +307,9 @@ TEST(PrefabNameSearch, FindsTheFirstEqualName)
     for (const SCase& c : cases)
     {
         u32 index = 77;
-        EXPECT_EQ(FindName(names, qCTStringRef<qChar>(c.m_pName), &index), c.m_bFound) << c.m_pName;
+        EXPECT_EQ(names.Find(qCTString<qChar>(c.m_pName), &index), c.m_bFound) << c.m_pName;
         EXPECT_EQ(index, c.m_uIndex) << c.m_pName;
     }
-    EXPECT_TRUE(FindName(names, "Lamp"_qs, nullptr));
-    EXPECT_FALSE(FindName(qCTVector<qCTString<qChar>>(), "Lamp"_qs, nullptr));
+    EXPECT_TRUE(names.Find("Lamp"_qs, nullptr));
+    EXPECT_FALSE(qCTVector<qCTString<qChar>>().Find("Lamp"_qs, nullptr));
 }

@@ -5,7 +5,6 @@
 #include "maths/Scalar.h"
 #include "MathsTestSupport.h"
 #include "ValueTapeTestSupport.h"
-#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -270,18 +269,34 @@ TEST(ExtentUnion, SerializeByKindAndVersion)
     ASSERT_TRUE(box.Serialize(oldBox));
     EXPECT_EQ(box.m_v3BoxHalfSize, qCVec3(1, 2, 3));
 
-    // An unknown kind is refused and reported; the extent keeps its kind.
-    CValueTape bad;
-    bad.PushUInt(2);
-    bad.PushInt(5);
-    bad.PushFloat(1.0f);
-    bad.PushFloat(1.0f);
-    bad.Rewind();
-    CLogCapture log;
-    qCExtentUnion kept = qCExtentUnion::MakeSphere(1.0f);
-    EXPECT_FALSE(kept.Serialize(bad));
-    EXPECT_EQ(kept.m_uKind, u32(qEExtentKind_Sphere));
-    EXPECT_TRUE(log.Contains({"qCExtentUnion"}));
+    // A kind outside 0-4 is stored as read and written back as it was; it reads and writes the
+    // capsule's floats, has the capsule's bounds and half height, and contains no point.
+    for (const i32 odd : {5, -1})
+    {
+        CValueTape stored;
+        stored.PushUInt(2);
+        stored.PushInt(odd);
+        stored.PushFloat(1.0f);
+        stored.PushFloat(2.0f);
+        stored.Rewind();
+        qCExtentUnion e = qCExtentUnion::MakeSphere(1.0f);
+        ASSERT_TRUE(e.Serialize(stored)) << odd;
+        EXPECT_EQ(e.m_uKind, u32(odd));
+        EXPECT_EQ(e.m_fCapsuleRadius, 1.0f);
+        EXPECT_EQ(e.m_fCapsuleHeight, 2.0f);
+        EXPECT_FALSE(e.Contains(qCVec3(0, 0, 0)));
+        EXPECT_EQ(e.GetHalfHeight(), 1.0f);
+        qCBox3 bounds;
+        e.GetLocalBounds(&bounds);
+        EXPECT_EQ(bounds.m_v3Min, qCVec3(-1, -2, -1));
+        EXPECT_EQ(bounds.m_v3Max, qCVec3(1, 2, 1));
+        CValueTape again;
+        ASSERT_TRUE(e.Serialize(again));
+        EXPECT_EQ(again.Labels(), (std::vector<std::string>{"", "", "Capsule radius", "Capsule height"}));
+        ASSERT_EQ(again.m_aItems.size(), stored.m_aItems.size());
+        for (size_t i = 0; i < stored.m_aItems.size(); ++i)
+            EXPECT_EQ(again.m_aItems[i].m_uBits, stored.m_aItems[i].m_uBits) << odd << " " << i;
+    }
 
     // A failure part way keeps what was read.
     CValueTape partial;
