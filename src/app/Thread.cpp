@@ -476,13 +476,29 @@ bool qCSemaphore::TryWait()
     return false;
 }
 
+namespace
+{
+// The longest gap between two polls of a spinning waiter, in pauses: it bounds how late a
+// spinning worker sees a count (16 pauses take well under a microsecond).
+constexpr u32 kSpinGapLimit = 16;
+} // namespace
+
 bool qCSemaphore::Wait()
 {
-    for (u32 spin = 0; spin < m_uSpinCount; ++spin)
+    // The gap between polls doubles up to kSpinGapLimit pauses: a waiter polling at every pause
+    // keeps pulling the count's cache line away from the thread that releases counts and takes
+    // them back (a submitter running its own small set), which then pays a transfer for each.
+    u32 gap = 1;
+    for (u32 spin = 0; spin < m_uSpinCount;)
     {
         if (m_uCount.load(std::memory_order_relaxed) != 0 && TryWait())
             return true;
-        CpuPause();
+        const u32 pauses = gap < m_uSpinCount - spin ? gap : m_uSpinCount - spin;
+        for (u32 i = 0; i < pauses; ++i)
+            CpuPause();
+        spin += pauses;
+        if (gap < kSpinGapLimit)
+            gap *= 2;
     }
     for (u32 spin = 0; spin < m_uYieldCount; ++spin)
     {

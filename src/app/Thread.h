@@ -197,8 +197,9 @@ public:
 
     u32 GetCount() const { return m_uCount.load(std::memory_order_acquire); }
     u32 GetMaximum() const { return m_uMaximum; }
-    // Wait polls spins times with the processor's pause hint, then yields times giving way to
-    // other threads, before it blocks (both 0: block at once).
+    // Wait spins for spins of the processor's pause hints, polling the count between them (less
+    // often as it goes on), then yields times giving way to other threads, before it blocks
+    // (both 0: block at once).
     void SetSpinCount(u32 spins, u32 yields = 0)
     {
         m_uSpinCount = spins;

@@ -400,6 +400,46 @@ TEST(Semaphore, ReleaseWakesExactlyThatManyBlockedWaiters)
     EXPECT_EQ(semaphore.GetCount(), 0u);
 }
 
+// Waiters that spin (or spin, yield and block) before a count arrives take each count once.
+TEST(Semaphore, SpinningWaitersTakeEachCountOnce)
+{
+    struct SCase
+    {
+        u32 spins, yields;
+    };
+    for (const SCase& c : {SCase{1, 0}, SCase{7, 3}, SCase{1000, 0}, SCase{2000, 200}})
+    {
+        SCOPED_TRACE(testing::Message() << c.spins << " spins, " << c.yields << " yields");
+        qCSemaphore semaphore(0x100000);
+        semaphore.SetSpinCount(c.spins, c.yields);
+        std::atomic<u32> taken{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < 3; ++i)
+            waiters.emplace_back([&] {
+                while (semaphore.Wait() && !stop.load())
+                    taken.fetch_add(1);
+            });
+        for (u32 round = 1; round <= 300; ++round)
+        {
+            semaphore.Release(1);
+            while (taken.load() < round)
+                std::this_thread::yield();
+            if (taken.load() != round || semaphore.GetCount() != 0)
+            {
+                ADD_FAILURE() << "round " << round << ": " << taken.load() << " taken, count " << semaphore.GetCount();
+                break;
+            }
+        }
+        stop.store(true);
+        semaphore.Release(3);
+        for (std::thread& waiter : waiters)
+            waiter.join();
+        EXPECT_EQ(taken.load(), 300u);
+        EXPECT_EQ(semaphore.GetCount(), 0u);
+    }
+}
+
 TEST(CriticalSection, ReentersAndExcludesOtherThreads)
 {
     qCCriticalSection section;
