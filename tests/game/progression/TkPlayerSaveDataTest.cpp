@@ -4,6 +4,7 @@
 #include "game/progression/TkPlayerSaveData.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
@@ -319,7 +320,7 @@ TEST_F(TkSlotsTest, ANewGameStartsTheProgressionAgain)
     EXPECT_TRUE(progression->IsSprayColourUnlocked(0));
     EXPECT_FALSE(progression->IsSprayColourUnlocked(3));
     EXPECT_EQ(progression->GetCurrentColour(), 0u);
-    EXPECT_EQ(progression->GetCurrentCharacter(), 0u);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 1u) << "a new game plays character type 1";
     EXPECT_FALSE(progression->IsNpcUnlocked(6));
     EXPECT_FALSE(progression->IsFirstFerrinEncountered());
     EXPECT_EQ(progression->GetHighestLevelVisited(), -1);
@@ -337,6 +338,43 @@ TEST_F(TkSlotsTest, ANewGameStartsTheProgressionAgain)
     EXPECT_FALSE(record.m_bFirstFerrinEncountered);
     EXPECT_EQ(record.m_uMaxObjective, 0u);
     EXPECT_EQ(record.m_fProgressValue, 0.0f);
+}
+
+// The character played (type 1 at start, written into the slot at once when it changes) and the
+// character controlled (0 at start) go to the record and back each under its own field.
+TEST_F(TkSlotsTest, TheCharacterTypeAndThePlayerCharacterKeepTheirOwnFields)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    m_pSaves->Reload();
+    EXPECT_EQ(progression->GetCurrentCharacter(), 1u);
+    EXPECT_EQ(progression->GetSelectedCharacter(), 0u);
+    progression->PublishValues();
+    const qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(&scene);
+    ASSERT_NE(values, nullptr);
+    ASSERT_NE(values->FindValue(0x15610729 + 1), nullptr);
+    EXPECT_TRUE(values->FindValue(0x15610729 + 1)->m_oValue.GetBool()) << "\"Current Character : Tik Spectel Jouable\"";
+    EXPECT_FALSE(values->FindValue(0x15610729)->m_oValue.GetBool());
+
+    qCTkPlayerProgressionData& record = m_pSaves->GetSaveData(m_pSaves->GetCurrentSlot())->m_oPlayerProgression;
+    record.Gather(scene);
+    EXPECT_EQ(record.m_eCharacterType, 1u);
+    EXPECT_EQ(record.m_ePlayerCharacter, 0u);
+    progression->SetCurrentCharacter(3);
+    EXPECT_EQ(record.m_eCharacterType, 3u) << "written at once";
+    EXPECT_EQ(record.m_ePlayerCharacter, 0u);
+    progression->SetSelectedCharacter(2);
+    record.Gather(scene);
+    EXPECT_EQ(record.m_eCharacterType, 3u);
+    EXPECT_EQ(record.m_ePlayerCharacter, 2u);
+
+    qCTkPlayerProgressionData other;
+    other.m_eCharacterType = 2;
+    other.m_ePlayerCharacter = 3;
+    other.Apply(scene);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 2u);
+    EXPECT_EQ(progression->GetSelectedCharacter(), 3u);
 }
 
 TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)
