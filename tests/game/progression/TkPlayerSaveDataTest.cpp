@@ -377,6 +377,55 @@ TEST_F(TkSlotsTest, TheCharacterTypeAndThePlayerCharacterKeepTheirOwnFields)
     EXPECT_EQ(progression->GetSelectedCharacter(), 3u);
 }
 
+// Continuing a second slot in the same run leaves nothing of the first: neither what its record
+// sets only when true or only raises, nor what the record does not hold.
+TEST_F(TkSlotsTest, ContinuingAnotherSlotKeepsNothingOfTheFirst)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    m_pSaves->Reload();
+    qCTkPlayerProgressionData& first = m_pSaves->GetSaveData(0)->m_oPlayerProgression;
+    first.m_abAbilities[1] = true;
+    first.m_abUpgrades[9] = first.m_abUpgradesAvailable[9] = true;
+    first.m_abDistrictsUnlocked[2] = true;
+    first.m_abPnjUnlocked[2] = true;
+    first.m_bFirstFerrinEncountered = true;
+    first.m_eMaxTravelLevel = 7;
+    first.m_uMaxObjective = 12;
+    first.m_eCharacterType = 3;
+    first.m_ePlayerCharacter = 2;
+
+    // What the restore does once the level is there: the slot's record applied.
+    scene.SelectSaveSlot(0);
+    scene.ContinueFromSlot();
+    first.Apply(scene);
+    ASSERT_TRUE(progression->IsFirstFerrinEncountered());
+    ASSERT_EQ(progression->GetHighestLevelVisited(), 7);
+    // Kept by the run, not by the record.
+    progression->SetCharacterUnlocked(2, true);
+    progression->SetFastTravelBlocked(true);
+    progression->SetSprayColourUnlocked(3, true);
+
+    scene.SelectSaveSlot(1);
+    scene.ContinueFromSlot();
+    m_pSaves->GetSaveData(1)->m_oPlayerProgression.Apply(scene);
+
+    EXPECT_FALSE(progression->IsAbilityAcquired(1));
+    EXPECT_FALSE(progression->IsUpgradeAcquired(9));
+    EXPECT_FALSE(progression->IsUpgradeAvailable(9));
+    EXPECT_FALSE(progression->IsVillageDistrictUnlocked(2));
+    EXPECT_FALSE(progression->IsNpcUnlocked(6));
+    EXPECT_FALSE(progression->IsFirstFerrinEncountered());
+    EXPECT_EQ(progression->GetHighestLevelVisited(), 0) << "the second slot's own highest level";
+    EXPECT_EQ(progression->GetHighestValue(), 0u);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 1u);
+    EXPECT_EQ(progression->GetSelectedCharacter(), 0u);
+    EXPECT_FALSE(progression->IsCharacterUnlocked(2));
+    EXPECT_FALSE(progression->IsFastTravelBlocked());
+    EXPECT_FALSE(progression->IsSprayColourUnlocked(3));
+}
+
 TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)
 {
     {
