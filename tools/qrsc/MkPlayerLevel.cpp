@@ -367,7 +367,10 @@ void AddInGameSettingsObjects(qCGameLevel& level)
 {
     auto* inGame = new qCTkInGameSettingsGo();
     inGame->SetName("Tk InGame Settings"_qs);
-    inGame->GetCharacterPointers()[0]->SetPath("Tk Player Settings"_qs);
+    // The four playable characters share the sample body: a new game plays the second, and the
+    // character select may change to any of them.
+    for (u32 character = 0; character < qCTkProgressionSceneContext::kPlayableCount; ++character)
+        inGame->GetCharacterPointers()[character]->SetPath("Tk Player Settings"_qs);
     // Every costume dresses the player in the costumes' visual.
     for (u32 costume = 1; costume < qCTkInGameSettingsGo::kColourCount; ++costume)
         inGame->GetColourPointers()[costume]->SetPath("Tk Player Costume Settings"_qs);

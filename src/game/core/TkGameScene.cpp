@@ -1252,6 +1252,10 @@ u32 qCTkGameScene::ContinueFromSlot()
         return 0;
     const qCTkPlayerProgressionData& record = data->m_oPlayerProgression;
     SetDifficulty(record.m_eDifficulty);
+    // The record goes onto a fresh progression: it sets some values only when true, only raises
+    // others and does not hold them all, so a game continued before in the run would show through.
+    if (m_pProgressionContext)
+        m_pProgressionContext->Reset();
     m_bRestorePending = true;
     m_fRestoreWait = 0.0f;
     return record.m_eCurrentLevel < kFirstCutsceneLevel ? record.m_eCurrentLevel : 0;

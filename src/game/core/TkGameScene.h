@@ -341,9 +341,9 @@ public:
     }
     // A new game in the current slot: its save data and the tutorials shown start afresh.
     void ResetCurrentSlot();
-    // Continuing the current slot's game: its difficulty now, its progression once the level is
-    // applied and the player placed at its checkpoint once both are there. The level to play; 0
-    // without save data.
+    // Continuing the current slot's game: its difficulty now and the progression back to its start,
+    // the slot's progression once the level is applied and the player placed at its checkpoint once
+    // both are there. The level to play; 0 without save data.
     u32 ContinueFromSlot();
     bool IsRestorePending() const { return m_bRestorePending; }
     void ResetSaveSlots();

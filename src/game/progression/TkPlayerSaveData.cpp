@@ -175,7 +175,8 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
         m_uSprayColor = std::min(progression->GetCurrentColour(), 4u);
         m_bFirstFerrinEncountered = progression->IsFirstFerrinEncountered();
         m_bTiklinizerLost = progression->IsTiklinizerLost();
-        m_ePlayerCharacter = std::min(progression->GetCurrentCharacter(), qSTkCharacterType::Count - 1);
+        m_eCharacterType = std::min(progression->GetCurrentCharacter(), qSTkCharacterType::Count - 1);
+        m_ePlayerCharacter = std::min(progression->GetSelectedCharacter(), qSTkCharacterType::Count - 1);
         m_fCompletion = progression->GetCompletion();
         m_fProgressValue = *progression->GetPlayTimeCounter();
         for (u32 l = 0; l < kPlayableLevels; ++l)
@@ -218,7 +219,8 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
         if (m_bFirstFerrinEncountered)
             progression->SetFirstFerrinEncountered();
         progression->SetTiklinizerLost(m_bTiklinizerLost);
-        progression->SetCurrentCharacter(m_ePlayerCharacter);
+        progression->SetCurrentCharacter(m_eCharacterType);
+        progression->SetSelectedCharacter(m_ePlayerCharacter);
         *progression->GetPlayTimeCounter() = m_fProgressValue;
         for (u32 l = 0; l < kPlayableLevels; ++l)
             progression->SetCleansedBatches(l, m_auLevelHealed[l]);

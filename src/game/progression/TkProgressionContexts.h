@@ -324,9 +324,11 @@ public:
     // Set and published ("First Ferrin Encountered").
     void SetFirstFerrinEncountered();
     bool IsFirstFerrinEncountered() const { return m_bFirstFerrin; }
+    // The character type played; a fresh progression plays type 1.
+    static constexpr u32 kStartCharacter = 1;
     // Nothing when unchanged; otherwise stored, the scene's player takes the character's look,
-    // the HUD its portrait, and the values are published (the dialogue announcement comes with
-    // them).
+    // the HUD its portrait, the current slot's record its character type, and the values are
+    // published (the dialogue announcement comes with them).
     void SetCurrentCharacter(u32 character);
     u32 GetCurrentCharacter() const { return m_uCurrentCharacter; }
     void SetCharacterColour(u32 character, u8 colour)
@@ -379,6 +381,7 @@ public:
     // A level above the highest visited one is kept and a save asked for ("Set Max Level Visited").
     void RaiseMaximum(i32 value);
     f32 GetCompletion() const { return m_fCompletion; }
+    // The character the player controls, kept with the slot beside the character type.
     void SetSelectedCharacter(u32 character) { m_uSelectedCharacter = character; }
     u32 GetSelectedCharacter() const { return m_uSelectedCharacter; }
     // Character types from kFirstNpc; others are ignored.
@@ -543,7 +546,7 @@ private:
     bool m_bTiklinizerLost = false;
     bool m_bFastTravelBlocked = false;
     bool m_bFirstFerrin = false;
-    u32 m_uCurrentCharacter = 0;
+    u32 m_uCurrentCharacter = kStartCharacter;
     u32 m_uSelectedCharacter = 0;
     u32 m_uCurrentColour = 0;
     qIEntityCpnt* m_pCurrentEyeManager = nullptr;

@@ -125,7 +125,8 @@ void qCTkProgressionSceneContext::Reset()
     std::fill(std::begin(m_abUpgradeAvailable), std::end(m_abUpgradeAvailable), false);
     std::fill(std::begin(m_abUpgradeEnabled), std::end(m_abUpgradeEnabled), true);
     m_bTiklinizerLost = m_bFastTravelBlocked = m_bFirstFerrin = false;
-    m_uCurrentCharacter = m_uSelectedCharacter = m_uCurrentColour = 0;
+    m_uCurrentCharacter = kStartCharacter;
+    m_uSelectedCharacter = m_uCurrentColour = 0;
     std::fill(std::begin(m_auColours), std::end(m_auColours), u8(0));
     std::fill(std::begin(m_aiCostumes), std::end(m_aiCostumes), 0);
     m_fCompletion = 0.0f;
@@ -141,7 +142,7 @@ void qCTkProgressionSceneContext::Reset()
     m_bWentBack = false;
     m_fPlayTime = 0.0f;
     m_uHighestValue = 0;
-    // The player and the HUD show the first character again.
+    // The player and the HUD show the start character again.
     qCTkEntityCpntCharacterController::RefreshPlayerCostume(GetScene());
     if (qCTkGameScene* scene = TkScene(*this))
     {
@@ -228,7 +229,7 @@ void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)
         // The slot in play keeps the character at once, not only at the next capture.
         if (qCTkSavesSceneContext* saves = scene->GetSavesSceneContext())
             if (qCTkPlayerSaveData* data = saves->GetSaveData(saves->GetCurrentSlot()))
-                data->m_oPlayerProgression.m_ePlayerCharacter = character;
+                data->m_oPlayerProgression.m_eCharacterType = character;
     }
     PublishValues();
 }

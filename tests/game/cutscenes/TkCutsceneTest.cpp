@@ -376,6 +376,7 @@ TEST_F(TkCutsceneTest, PresentKeysFollowTheTypeAndNeverHoldTheVillain)
         const char* m_pKeys;
     };
     // The player plays character 0 ("BRWN").
+    m_oScene.GetProgressionSceneContext()->SetCurrentCharacter(0);
     for (const SCase& c : {SCase{qSTkCutsceneType::Quest, "SPC ELTIK BRWN "},
                            SCase{qSTkCutsceneType::WalkieTalkie, "ELTIK "}, SCase{qSTkCutsceneType::Monologue, "SPC DOZL ELTIK "},
                            SCase{qSTkCutsceneType::Grimoire, " ELTIK "}})

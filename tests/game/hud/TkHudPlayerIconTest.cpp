@@ -32,14 +32,16 @@ TEST_F(TkRootStateFixture, ThePlayerIconFollowsTheCurrentCharacter)
     spc->SetTexture(qCTexturePtr(&spcTexture));
     unknown->SetTexture(qCTexturePtr(&unknownTexture));
 
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    // A new game plays character 1; the case starts from character 0.
+    progression->SetCurrentCharacter(0);
     CLogCapture log;
     Scene().RefreshHud();
     EXPECT_EQ(icon->m_oTexture.Get(), &brwnTexture);
     EXPECT_EQ(hud.GetPlayerIconKey(), "BRWN"_qs);
     EXPECT_TRUE(log.Contains(", player icon BRWN")) << log.Text();
 
-    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
-    ASSERT_NE(progression, nullptr);
     progression->SetCurrentCharacter(1);
     EXPECT_EQ(hud.GetPlayerIconKey(), "SPC"_qs);
     EXPECT_EQ(icon->m_oTexture.Get(), &unknownTexture) << "the death screen's SPC icon is not the player's";

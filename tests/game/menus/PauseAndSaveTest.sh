@@ -100,14 +100,14 @@ grep -q "Menus: background of level 0" "$out" || fail "the pause did not show th
 press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
 
 # The character button opens the character select (only the first character playable in the
-# sample); Escape closes it and leaves the pause open.
+# sample, the second played, as in every new game); Escape closes it and leaves the pause open.
 pause_down_to BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
-press_until Return grep -q "Character select: 1 of 4 characters playable, character 0 current" "$out" ||
+press_until Return grep -q "Character select: 1 of 4 characters playable, character 1 current" "$out" ||
     fail "Return on the character button did not open the character select"
 press_until Escape grep -q "Game state popped: qCTkCharacterSelectMenuGs" "$out" || fail "Escape did not close the character select"
 grep -q "Game state popped: qCTkGamePauseGs" "$out" && fail "closing the character select closed the pause"
 # The skins button opens the skin select over the played level's backdrop; Right focuses the next
-# set, Return chooses it, and the player refreshes its costume.
+# set, Return chooses it, and the player refreshes its costume (the played character's of the set).
 pause_down_to BT_SKINS || fail "Down did not reach the skins button"
 backdrops=$(grep -c "Menus: background of level 0" "$out")
 press_until Return grep -q "Skin select: opened with set 0 in use" "$out" || fail "Return on the skins button did not open the skin select"
@@ -115,7 +115,7 @@ logged $((backdrops + 1)) "Menus: background of level 0" || fail "the skin selec
 press_until Right grep -q "Skin select: set 1 focused" "$out" || fail "Right did not focus the next set"
 press_until Return grep -q "Skin select: set 1 applied" "$out" || fail "Return did not apply the focused set"
 grep -q "Skin select: set 0 applied" "$out" && fail "Return applied the set in use, not the focused one"
-grep -q "Player: character 0 in costume 1" "$out" || fail "the player did not refresh its costume"
+grep -q "Player: character 1 in costume 2" "$out" || fail "the player did not refresh its costume"
 wait_for "Skin select: closed (set chosen)"
 pause_down_to BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"

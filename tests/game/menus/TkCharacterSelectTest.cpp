@@ -25,6 +25,12 @@ void CountActivation(u32* count, const qCUIGameButton::SEvent&)
 class TkCharacterSelectTest : public TkRootStateFixture
 {
 protected:
+    // The cases play the first character (a new game plays the second).
+    void SetUp() override
+    {
+        TkRootStateFixture::SetUp();
+        Progression().SetCurrentCharacter(0);
+    }
     qCTkCharacterSelectMenuGs* Open()
     {
         Push();

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         TkVillageFixture::SetUp();
+        // The cases play the first character (a new game plays the second).
+        Progression().SetCurrentCharacter(0);
         auto* inGame = m_oLevel.FindGo<qCTkInGameSettingsGo>("InGame"_qs);
         ASSERT_NE(inGame, nullptr);
         AddLook(*inGame->GetCharacterPointers()[0], "Char0");

@@ -4,6 +4,7 @@
 #include "game/progression/TkPlayerSaveData.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
@@ -319,7 +320,7 @@ TEST_F(TkSlotsTest, ANewGameStartsTheProgressionAgain)
     EXPECT_TRUE(progression->IsSprayColourUnlocked(0));
     EXPECT_FALSE(progression->IsSprayColourUnlocked(3));
     EXPECT_EQ(progression->GetCurrentColour(), 0u);
-    EXPECT_EQ(progression->GetCurrentCharacter(), 0u);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 1u) << "a new game plays character type 1";
     EXPECT_FALSE(progression->IsNpcUnlocked(6));
     EXPECT_FALSE(progression->IsFirstFerrinEncountered());
     EXPECT_EQ(progression->GetHighestLevelVisited(), -1);
@@ -337,6 +338,92 @@ TEST_F(TkSlotsTest, ANewGameStartsTheProgressionAgain)
     EXPECT_FALSE(record.m_bFirstFerrinEncountered);
     EXPECT_EQ(record.m_uMaxObjective, 0u);
     EXPECT_EQ(record.m_fProgressValue, 0.0f);
+}
+
+// The character played (type 1 at start, written into the slot at once when it changes) and the
+// character controlled (0 at start) go to the record and back each under its own field.
+TEST_F(TkSlotsTest, TheCharacterTypeAndThePlayerCharacterKeepTheirOwnFields)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    m_pSaves->Reload();
+    EXPECT_EQ(progression->GetCurrentCharacter(), 1u);
+    EXPECT_EQ(progression->GetSelectedCharacter(), 0u);
+    progression->PublishValues();
+    const qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(&scene);
+    ASSERT_NE(values, nullptr);
+    ASSERT_NE(values->FindValue(0x15610729 + 1), nullptr);
+    EXPECT_TRUE(values->FindValue(0x15610729 + 1)->m_oValue.GetBool()) << "\"Current Character : Tik Spectel Jouable\"";
+    EXPECT_FALSE(values->FindValue(0x15610729)->m_oValue.GetBool());
+
+    qCTkPlayerProgressionData& record = m_pSaves->GetSaveData(m_pSaves->GetCurrentSlot())->m_oPlayerProgression;
+    record.Gather(scene);
+    EXPECT_EQ(record.m_eCharacterType, 1u);
+    EXPECT_EQ(record.m_ePlayerCharacter, 0u);
+    progression->SetCurrentCharacter(3);
+    EXPECT_EQ(record.m_eCharacterType, 3u) << "written at once";
+    EXPECT_EQ(record.m_ePlayerCharacter, 0u);
+    progression->SetSelectedCharacter(2);
+    record.Gather(scene);
+    EXPECT_EQ(record.m_eCharacterType, 3u);
+    EXPECT_EQ(record.m_ePlayerCharacter, 2u);
+
+    qCTkPlayerProgressionData other;
+    other.m_eCharacterType = 2;
+    other.m_ePlayerCharacter = 3;
+    other.Apply(scene);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 2u);
+    EXPECT_EQ(progression->GetSelectedCharacter(), 3u);
+}
+
+// Continuing a second slot in the same run leaves nothing of the first: neither what its record
+// sets only when true or only raises, nor what the record does not hold.
+TEST_F(TkSlotsTest, ContinuingAnotherSlotKeepsNothingOfTheFirst)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    m_pSaves->Reload();
+    qCTkPlayerProgressionData& first = m_pSaves->GetSaveData(0)->m_oPlayerProgression;
+    first.m_abAbilities[1] = true;
+    first.m_abUpgrades[9] = first.m_abUpgradesAvailable[9] = true;
+    first.m_abDistrictsUnlocked[2] = true;
+    first.m_abPnjUnlocked[2] = true;
+    first.m_bFirstFerrinEncountered = true;
+    first.m_eMaxTravelLevel = 7;
+    first.m_uMaxObjective = 12;
+    first.m_eCharacterType = 3;
+    first.m_ePlayerCharacter = 2;
+
+    // What the restore does once the level is there: the slot's record applied.
+    scene.SelectSaveSlot(0);
+    scene.ContinueFromSlot();
+    first.Apply(scene);
+    ASSERT_TRUE(progression->IsFirstFerrinEncountered());
+    ASSERT_EQ(progression->GetHighestLevelVisited(), 7);
+    // Kept by the run, not by the record.
+    progression->SetCharacterUnlocked(2, true);
+    progression->SetFastTravelBlocked(true);
+    progression->SetSprayColourUnlocked(3, true);
+
+    scene.SelectSaveSlot(1);
+    scene.ContinueFromSlot();
+    m_pSaves->GetSaveData(1)->m_oPlayerProgression.Apply(scene);
+
+    EXPECT_FALSE(progression->IsAbilityAcquired(1));
+    EXPECT_FALSE(progression->IsUpgradeAcquired(9));
+    EXPECT_FALSE(progression->IsUpgradeAvailable(9));
+    EXPECT_FALSE(progression->IsVillageDistrictUnlocked(2));
+    EXPECT_FALSE(progression->IsNpcUnlocked(6));
+    EXPECT_FALSE(progression->IsFirstFerrinEncountered());
+    EXPECT_EQ(progression->GetHighestLevelVisited(), 0) << "the second slot's own highest level";
+    EXPECT_EQ(progression->GetHighestValue(), 0u);
+    EXPECT_EQ(progression->GetCurrentCharacter(), 1u);
+    EXPECT_EQ(progression->GetSelectedCharacter(), 0u);
+    EXPECT_FALSE(progression->IsCharacterUnlocked(2));
+    EXPECT_FALSE(progression->IsFastTravelBlocked());
+    EXPECT_FALSE(progression->IsSprayColourUnlocked(3));
 }
 
 TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)

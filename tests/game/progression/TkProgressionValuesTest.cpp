@@ -603,6 +603,7 @@ TEST_F(TkProgressionValuesTest, AHealedVillageZoneNotifiesAndSavesAndTheCharacte
     ASSERT_NE(saves, nullptr);
     saves->SetCurrentSlot(1);
     Progression().SetCurrentCharacter(6);
-    EXPECT_EQ(saves->GetSaveData(1)->m_oPlayerProgression.m_ePlayerCharacter, 6u);
-    EXPECT_EQ(saves->GetSaveData(0)->m_oPlayerProgression.m_ePlayerCharacter, 0u);
+    EXPECT_EQ(saves->GetSaveData(1)->m_oPlayerProgression.m_eCharacterType, 6u);
+    EXPECT_EQ(saves->GetSaveData(1)->m_oPlayerProgression.m_ePlayerCharacter, 0u) << "the controlled one is not written";
+    EXPECT_EQ(saves->GetSaveData(0)->m_oPlayerProgression.m_eCharacterType, 1u);
 }
