@@ -43,6 +43,9 @@ public:
     qCShaderParamSet m_oParams;
     // The effective key the program is compiled for.
     u64 m_uKey;
+    // How many colour targets the program writes, filled by the render module when it compiles (0
+    // before): a pass draws the programs that write more targets first.
+    u32 m_uWrittenTargets = 0;
     qCShader* m_pShader = nullptr; // not counted
 };
 

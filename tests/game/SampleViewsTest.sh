@@ -60,7 +60,7 @@ samples=(
     "Sample_Audio|SampleAudioCamera|230,170,0|200"
 )
 more_samples=(
-    "Sample_Sequencer|SampleSequencerCamera|120,220,255|20"
+    "Sample_Sequencer|SampleSequencerCamera|195,255,255|20"
     "Sample_Shop|SampleShopCamera|230,170,0|200"
     "Sample_EntityUi|SampleEntityUiCamera|150,230,255|100"
     "Sample_Video|SampleVideoCamera|45,45,200|1000"

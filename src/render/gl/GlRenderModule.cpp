@@ -879,6 +879,9 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, con
 
 void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 program)
 {
+    GLint outputs = 0;
+    glGetProgramInterfaceiv(program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+    variant.m_uWrittenTargets = u32(std::max(outputs, 0));
     qCShaderParamSet& set = variant.m_oParams;
     set.Clear();
     for (const qSGlslUniform& uniform : ReflectGlslUniforms(program))

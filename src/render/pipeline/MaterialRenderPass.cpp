@@ -391,26 +391,42 @@ void qCMaterialRenderPass::FilePendingDraw(const qSRenderDraw& source, u8 varian
     File(draw);
 }
 
+u64 qCMaterialRenderPass::BucketOrder(const qCShaderVariant* variant)
+{
+    // Never by address: the heap lays variants out differently from run to run, and where draws of
+    // two variants cover the same pixels the order is the picture. A program that writes fewer
+    // targets keeps, in those it leaves, what was drawn under it (an emissive colour over the
+    // G-buffer's normals): it comes after those that write more. Then the order the variants were
+    // made in (their serial, unique for the run).
+    if (!variant)
+        return 0;
+    const u64 fewer = 0xFFu - std::min<u64>(variant->m_uWrittenTargets, 0xFFu);
+    return (fewer << 56) | (variant->m_uSerial & ((u64(1) << 56) - 1));
+}
+
 qSRenderDraw* qCMaterialRenderPass::File(const qSRenderDraw& draw)
 {
     if (m_pCommand)
         return m_pCommand->m_oBuckets.File(draw);
+    const u64 order = BucketOrder(draw.m_pVariant);
     u32 low = 0, high = m_vBuckets.GetCount();
     while (low < high)
     {
         const u32 middle = (low + high) / 2;
-        if (m_vBuckets[middle]->m_pVariant < draw.m_pVariant)
+        if (m_vBuckets[middle]->m_uOrder < order)
             low = middle + 1;
         else
             high = middle;
     }
-    SBucket* bucket = low < m_vBuckets.GetCount() && m_vBuckets[low]->m_pVariant == draw.m_pVariant
+    SBucket* bucket = low < m_vBuckets.GetCount() && m_vBuckets[low]->m_uOrder == order &&
+                              m_vBuckets[low]->m_pVariant == draw.m_pVariant
                           ? m_vBuckets[low]
                           : nullptr;
     if (!bucket)
     {
         bucket = new SBucket;
         bucket->m_pVariant = draw.m_pVariant;
+        bucket->m_uOrder = order;
         *m_vBuckets.InsertAt(low) = bucket;
     }
     if (!bucket->m_pPool)

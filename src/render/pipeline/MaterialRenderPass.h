@@ -167,10 +167,13 @@ public:
     qCMaterialRenderPass();
     ~qCMaterialRenderPass() override;
 
+    // Where a variant's bucket goes: the programs that write more colour targets first, then the
+    // variants in the order they were made; 0 without a variant.
+    static u64 BucketOrder(const qCShaderVariant* variant);
     // Refused while the layer is inactive; postponed (null) when the variant is not built yet on a
     // worker thread.
     qSRenderDraw* AddDraw(const qSRenderDraw& draw, u32 mode) override;
-    // Sorted when asked, then bucket after bucket in ascending variant order.
+    // Sorted when asked, then bucket after bucket in ascending BucketOrder of their variants.
     void Render() override;
     // Every record dropped; buckets stay for the next frame.
     void Clear() override;
@@ -226,6 +229,8 @@ private:
         SDrawNode* m_pLast = nullptr;
         qSFixedSizePool* m_pPool = nullptr;
         qCShaderVariant* m_pVariant = nullptr;
+        // BucketOrder of the variant when the bucket was made: the buckets' order.
+        u64 m_uOrder = 0;
     };
     qSRenderDraw* File(const qSRenderDraw& draw);
     // Every node back to the pool, particle buffers released.
@@ -235,7 +240,7 @@ private:
     // Key, variant (an invalid one replaced through the default material); null when pending.
     qCShaderVariant* Select(qSRenderDraw& draw, u32 mode, bool allowPending, bool* pending);
 
-    qCTVector<SBucket*> m_vBuckets; // ascending variant pointer
+    qCTVector<SBucket*> m_vBuckets; // ascending BucketOrder
     // While Render draws a bucket.
     qCShaderVariant* m_pDrawVariant = nullptr;
     qCMaterial* m_pLastMaterial = nullptr;

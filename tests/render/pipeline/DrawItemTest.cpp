@@ -6,6 +6,7 @@
 #include "render/MaterialOverride.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/ShaderParam.h"
+#include "render/ShaderVariant.h"
 #include "render/Skeleton.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,10 @@ public:
 class COneVariantPass : public qCMaterialRenderPass
 {
 public:
-    char m_cVariant = 0;
+    qCShaderVariant m_oVariant;
 
 protected:
-    qCShaderVariant* ResolveVariant(qSRenderDraw&, u64, bool*) override
-    {
-        return reinterpret_cast<qCShaderVariant*>(&m_cVariant);
-    }
+    qCShaderVariant* ResolveVariant(qSRenderDraw&, u64, bool*) override { return &m_oVariant; }
     bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
     bool IsVariantInvalid(const qCShaderVariant*) const override { return false; }
 };

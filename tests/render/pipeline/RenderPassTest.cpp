@@ -25,13 +25,14 @@ u32 KeyField(u64 key, u32 bit, u32 width)
     return u32((key >> bit) & ((u64(1) << width) - 1));
 }
 
-// Variants are fake addresses chosen by the draw's instance-free "bucket" tag; a worker thread
-// sees them pending until the main thread asks.
+// Variants are chosen by the draw's shadow flag (m_apVariants, the pass's own two unless a test
+// names others); a worker thread sees them pending until the main thread asks.
 class CTestMaterialPass : public qCMaterialRenderPass
 {
 public:
     std::vector<const qSRenderDraw*> m_vDrawn;
-    char m_aVariants[2] = {};
+    qCShaderVariant m_aVariants[2];
+    qCShaderVariant* m_apVariants[2] = {&m_aVariants[0], &m_aVariants[1]};
     bool m_bPendingOnWorkers = false;
     // Draws of this material resolve to variant 0, which then counts as failed to compile.
     const qCMaterial* m_pInvalidMaterial = nullptr;
@@ -45,13 +46,13 @@ protected:
             return nullptr;
         }
         if (m_pInvalidMaterial)
-            return reinterpret_cast<qCShaderVariant*>(&m_aVariants[draw.m_pMaterial == m_pInvalidMaterial ? 0 : 1]);
-        return reinterpret_cast<qCShaderVariant*>(&m_aVariants[draw.m_bWantsShadows ? 1 : 0]);
+            return m_apVariants[draw.m_pMaterial == m_pInvalidMaterial ? 0 : 1];
+        return m_apVariants[draw.m_bWantsShadows ? 1 : 0];
     }
     bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
     bool IsVariantInvalid(const qCShaderVariant* variant) const override
     {
-        return m_pInvalidMaterial && variant == reinterpret_cast<const qCShaderVariant*>(&m_aVariants[0]);
+        return m_pInvalidMaterial && variant == m_apVariants[0];
     }
     void DrawRecord(qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
 };
@@ -286,6 +287,45 @@ TEST(RenderPassTest, BucketsByVariantAndInactiveLayersRefuse)
     EXPECT_TRUE(order.IsEmpty());
 }
 
+// Buckets never go by the variants' addresses, which the heap picks anew each run: a program that
+// writes more colour targets draws first (one writing fewer keeps, in the others, what was drawn
+// under it), and among equals the earlier-made variant, wherever each one lies.
+TEST(RenderPassTest, BucketsGoByWrittenTargetsThenByTheOrderTheirVariantsWereMade)
+{
+    struct Case
+    {
+        bool laterAtLowerAddress;
+        u32 earlierTargets, laterTargets;
+        bool earlierDrawsFirst;
+    };
+    for (const Case& c : {Case{true, 1, 1, true}, Case{false, 1, 1, true}, Case{true, 1, 3, false},
+                          Case{false, 1, 3, false}, Case{true, 3, 1, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.laterAtLowerAddress << " " << c.earlierTargets << " " << c.laterTargets);
+        alignas(qCShaderVariant) unsigned char storage[2][sizeof(qCShaderVariant)];
+        qCShaderVariant* earlier = ::new (storage[c.laterAtLowerAddress ? 1 : 0]) qCShaderVariant();
+        qCShaderVariant* later = ::new (storage[c.laterAtLowerAddress ? 0 : 1]) qCShaderVariant();
+        ASSERT_LT(earlier->m_uSerial, later->m_uSerial);
+        ASSERT_EQ(later < earlier, c.laterAtLowerAddress);
+        earlier->m_uWrittenTargets = c.earlierTargets;
+        later->m_uWrittenTargets = c.laterTargets;
+        {
+            CTestMaterialPass pass;
+            pass.m_apVariants[0] = earlier;
+            pass.m_apVariants[1] = later;
+            // The later variant's draw is filed first, as a culling task may meet it first.
+            SPlacedDraw ofLater(1.0f), ofEarlier(2.0f);
+            ofLater.m_oDraw.m_bWantsShadows = true;
+            pass.AddDraw(ofLater.m_oDraw, 0);
+            pass.AddDraw(ofEarlier.m_oDraw, 0);
+            pass.Render();
+            EXPECT_EQ(DrawnDistances(pass), c.earlierDrawsFirst ? (std::vector<f32>{2, 1}) : (std::vector<f32>{1, 2}));
+        }
+        later->~qCShaderVariant();
+        earlier->~qCShaderVariant();
+    }
+}
+
 TEST(RenderPassTest, ADrawPostponedByACullingTaskIsDrawnInItsOwnFrame)
 {
     CTestMaterialPass pass;
@@ -356,7 +396,7 @@ TEST(RenderPassTest, AnInvalidVariantFallsBackToTheDefaultMaterial)
     const qSRenderDraw* stored = pass.AddDraw(draw.m_oDraw, 0);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_pMaterial, fallback);
-    EXPECT_EQ(stored->m_pVariant, reinterpret_cast<qCShaderVariant*>(&pass.m_aVariants[1]));
+    EXPECT_EQ(stored->m_pVariant, &pass.m_aVariants[1]);
 }
 
 // A pass bound to a recorded command files into the command, which draws them when executed.
@@ -423,13 +463,10 @@ public:
 class CModuleDrawPass : public qCMaterialRenderPass
 {
 public:
-    char m_cVariant = 0;
+    qCShaderVariant m_oVariant;
 
 protected:
-    qCShaderVariant* ResolveVariant(qSRenderDraw&, u64, bool*) override
-    {
-        return reinterpret_cast<qCShaderVariant*>(&m_cVariant);
-    }
+    qCShaderVariant* ResolveVariant(qSRenderDraw&, u64, bool*) override { return &m_oVariant; }
     bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
     bool IsVariantInvalid(const qCShaderVariant*) const override { return false; }
 };
@@ -442,7 +479,7 @@ TEST(RenderPassTest, APassDrawsThroughTheModulesLayerAndDrawOperations)
     GetRenderFrameCounters().Reset();
     CDrawOrderModule module;
     CModuleDrawPass pass;
-    module.m_pExpectedVariant = reinterpret_cast<qCShaderVariant*>(&pass.m_cVariant);
+    module.m_pExpectedVariant = &pass.m_oVariant;
     qCMaterial a, b;
     b.m_bWireframe = true;
     qCMatrix4 worlds[3] = {qCMatrix4::Identity, qCMatrix4::Identity, qCMatrix4::Identity};
