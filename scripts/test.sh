@@ -19,7 +19,20 @@ phase() {
 df -h . "${TMPDIR:-/tmp}" | awk 'NR > 1 { printf "=== disk %s: %s free of %s\n", $6, $4, $2 }'
 phase install-deps bash scripts/install-deps.sh
 phase configure cmake --preset dev
-phase build cmake --build --preset dev
+# The build, failing when the compiler or the linker printed a warning: a clean build prints none.
+build_clean() {
+    local log status=0
+    log=$(mktemp)
+    cmake --build --preset dev 2>&1 | tee "$log" || status=$?
+    if grep -q 'warning:' "$log"; then
+        echo "=== the build printed warnings:"
+        grep 'warning:' "$log"
+        [ "$status" -ne 0 ] || status=1
+    fi
+    rm -f "$log"
+    return $status
+}
+phase build build_clean
 # Twice as many tests as processors: most tests run the program for a stretch of game time that
 # follows the real clock, waiting on its log lines at whatever frame rate the machine gives, so a
 # processor each would leave the machine half idle; the tests that need processors of their own

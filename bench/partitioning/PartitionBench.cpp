@@ -210,6 +210,10 @@ public:
             m_oTree.collideTV(m_oTree.m_root, Volume(q), count);
         return count.m_uHits;
     }
+// Bullet's plane test sets its two corners in a switch over the normal's three sign bits; GCC does
+// not see that its eight cases cover every mask.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     u64 Frustums()
     {
         SDbvtCount count;
@@ -228,6 +232,7 @@ public:
         }
         return count.m_uHits;
     }
+#pragma GCC diagnostic pop
 
 private:
     btDbvt m_oTree;

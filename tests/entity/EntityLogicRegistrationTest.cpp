@@ -144,16 +144,24 @@ TEST(EntityLogicRegistration, PersistentDataIsCreatedEmptyAndFilledApart)
         EXPECT_FALSE(data->IsActive());
         auto* timer = dynamic_cast<qCEntityCpntTimerPersistentData*>(data.get());
         if (timer)
+        {
             EXPECT_FALSE(timer->m_bFresh);
+        }
         if (auto* basic = dynamic_cast<qCEntityCpntBasicRandomPersistentData*>(data.get()))
+        {
             EXPECT_EQ(basic->m_uRandomSeed, 0u);
+        }
         if (auto* ranged = dynamic_cast<qCEntityCpntRangedRandomPersistentData*>(data.get()))
+        {
             EXPECT_EQ(ranged->m_uRandomSeed, 0u);
+        }
 
         settings->FillPersistentData(*data);
         EXPECT_EQ(data->GetName().GetId(), qCHashId("Loop"_qs).GetId());
         EXPECT_TRUE(data->IsActive());
         if (timer)
+        {
             EXPECT_TRUE(timer->m_bFresh);
+        }
     }
 }

@@ -402,7 +402,9 @@ TEST_F(TriangleMeshTest, QuantisedVerticesDecodeWithoutClamping)
         EXPECT_EQ(read.m_v2TexCoord.m_fY, 7.8999996f);
         EXPECT_EQ(back.m_oMesh.m_vVertices[0].m_v3Position.m_fX, -3.3f);
         if (form == 1)
+        {
             EXPECT_FLOAT_EQ(read.m_v3Normal.m_fX, 1.0000305f);
+        }
     }
 }
 

@@ -150,7 +150,9 @@ TEST_F(MergeMeshTest, MergeWritesClusterFilesAndReplacesMembers)
     EXPECT_EQ(CountClass(qCStaticMeshGO::GetStaticMetaClass()), 2u) << "one replacement per cluster";
     for (const qCGameObject* object : m_oLevel.GetGameObjects())
         if (object->GetMetaClass() == qCStaticMeshGO::GetStaticMetaClass())
+        {
             EXPECT_EQ(object->GetName(), ""_qs) << "a replacement is not named";
+        }
     EXPECT_TRUE(m_pConfig->GetGroups().empty()) << "the clusters are used up";
     // Each file's geometry, released once written, is not kept by its library.
     EXPECT_TRUE(GetGeometryLibrary().GetUnusedList().IsEmpty());

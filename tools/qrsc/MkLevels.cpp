@@ -240,7 +240,7 @@ constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
 constexpr SSampleLevel kAdventure{"Game\\Sample_Adventure.level.ot", "Adventure"};
 constexpr SSampleLevel kVillage{"Game\\Sample_Village.level.ot", "Village"};
-constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
+constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "CutDialog"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
 constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
 constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};

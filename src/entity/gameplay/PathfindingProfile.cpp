@@ -72,7 +72,7 @@ void qCEntityCpntPathfindingProfileSettings::Check(u32 pass, qCCheckReport& repo
 
 qCEntityCpntPathfindingProfile::qCEntityCpntPathfindingProfile(const qCEntityCpntPathfindingProfile& other)
     : qIEntityCpnt(other), m_oAgentRadiusRt(other.m_oAgentRadiusRt), m_oRequestProfile(other.m_oRequestProfile),
-      m_pNavMesh(other.m_pNavMesh), m_vNavigationChangedListeners(other.m_vNavigationChangedListeners)
+      m_vNavigationChangedListeners(other.m_vNavigationChangedListeners), m_pNavMesh(other.m_pNavMesh)
 {
 }
 

@@ -19,6 +19,7 @@
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "kernel/files/File.h"
 #include "kernel/text/Language.h"
 #include "ui/video/VideoGs.h"
 #include "game_framework/InputKeys.h"
@@ -407,7 +408,8 @@ void qCTkRootGs::FinishDataLoad()
     if (m_bDataLoadAborted)
         qLogInfo("Root: player data: loading stopped at a read that could not begin; the menu opens with what was read");
     else if (used == 0)
-        qLogInfo("Root: player data: no save yet in %s, a new progression", GetSavesManager().GetFolder().CStr());
+        qLogInfo("Root: player data: no save yet in %s, a new progression",
+                 ToPosixPath(GetSavesManager().GetFolder()).c_str());
     else
         qLogInfo("Root: player data: %u of %u save slots in use in %s", used, qCTkSavesSceneContext::kSlotCount,
                  GetSavesManager().GetFolder().CStr());

@@ -559,9 +559,17 @@ void qCTkSettingsMenuGs::LogShownKeys() const
         const u32 count = prompts ? prompts->ComputeSlots(qCTStringRef<qChar>(display->m_sActionName),
                                                           display->m_bKeyboardGlyphs, display->m_bPadGlyphs, slots)
                                   : 0;
-        text += (text.empty() ? "" : ", ") + std::string(display->m_sActionName.CStr()) + " ";
+        if (!text.empty())
+            text += ", ";
+        text += display->m_sActionName.CStr();
+        text += ' ';
         for (u32 i = 0; i < count; ++i)
-            text += (i ? "+" : "") + std::string(slots[i].m_bUsed ? slots[i].m_pName : "");
+        {
+            if (i)
+                text += '+';
+            if (slots[i].m_bUsed && slots[i].m_pName)
+                text += slots[i].m_pName;
+        }
         if (!count)
             text += "none";
     }

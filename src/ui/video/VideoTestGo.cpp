@@ -78,7 +78,7 @@ void qCVideoTestGo::OnGameStart()
     m_pWindow->SetSize(i32(f32(picture.m_iX) * m_fZoom), i32(f32(picture.m_iY) * m_fZoom));
     m_pWindow->ShowNow();
     SetVideoPictureCoordinates(*m_pWindow, *m_pVideo);
-    qLogInfo("Video test: %s shown at %d,%d, %dx%d", m_pVideo->m_sPath.CStr(), m_i2Pos.m_iX, m_i2Pos.m_iY,
+    qLogInfo("Video test: %s shown at %d,%d, %dx%d", ToPosixPath(m_pVideo->m_sPath).c_str(), m_i2Pos.m_iX, m_i2Pos.m_iY,
              m_pWindow->GetRect().m_iWidth, m_pWindow->GetRect().m_iHeight);
 }
 

@@ -158,7 +158,9 @@ TEST_F(TkCombatSample, TheSecondWavesReusedEnemyShowsItsBody)
             EXPECT_TRUE(body->GetNode().IsEnabled());
             EXPECT_TRUE(body->GetScaleNode().IsActive());
             if (body->GetDrawable())
+            {
                 EXPECT_TRUE(body->GetDrawable()->m_bVisible);
+            }
         }
     }
     Scene().StopGame();

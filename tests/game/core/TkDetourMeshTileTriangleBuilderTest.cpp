@@ -173,7 +173,9 @@ TEST(TkDetourMeshTileTriangleBuilder, GathersTheListedCollisionKindsOnce)
         EXPECT_EQ(input.GetSources().GetCount(), c.triangles ? 1u : 0u) << c.what;
         EXPECT_EQ(input.GetTriangleCount(), c.triangles) << c.what;
         if (c.triangles && input.GetSources().GetCount() == 1)
+        {
             EXPECT_EQ(input.GetSources()[0].m_pTransform->m_af[3][0], 4.0f) << c.what;
+        }
         c.object->SetActive(false);
     }
     s.world.DestroyStaticSphere(static_cast<qIStaticSphere*>(cases[0].object));

@@ -260,7 +260,9 @@ TEST_F(TkBumpersTest, ThePreviewArcTopsOutAtTheHeightAndStopsAfterThirtySeconds)
         EXPECT_GE(arc.m_uLines, c.m_uFewest);
         EXPECT_LE(arc.m_uLines, c.m_uMost);
         if (c.m_fGravity < -1.0f)
+        {
             EXPECT_NEAR(arc.m_fTop, 1.0f + 2.0f, 0.05f);
+        }
         TearDown();
         m_vpSettings = {};
         SetUp();
