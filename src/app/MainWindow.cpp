@@ -13,6 +13,18 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace
+{
+qCRenderWindowNative* gPrimaryWindow = nullptr;
+// The virtual key F4.
+constexpr i32 kVirtualKeyF4 = 115;
+} // namespace
+
+qCRenderWindowNative* qCRenderWindowNative::GetPrimary()
+{
+    return gPrimaryWindow;
+}
+
 bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* owner)
 {
     Destroy();
@@ -32,6 +44,11 @@ bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* 
     platformParams.m_bHidden = !params.m_bShow;
     platformParams.m_bMaximised = params.m_bMaximised;
     platformParams.m_iRefreshRate = params.m_iRefreshRate;
+    if (params.m_bOwnedByPrimary && !params.m_bFullScreen)
+    {
+        platformParams.m_bResizable = true;
+        platformParams.m_pOwner = gPrimaryWindow ? gPrimaryWindow->GetHandle() : nullptr;
+    }
     qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
     m_pHandle = CreatePlatformWindow(platformParams, result);
     if (!m_pHandle)
@@ -45,6 +62,8 @@ bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* 
         ShowMessageBox(kFullScreenModeRefused, caption, qMessageBoxInformation);
         m_bFullScreen = false;
     }
+    if (!gPrimaryWindow)
+        gPrimaryWindow = this;
     SetPlatformWindowUserData(m_pHandle, this);
     m_bAttached = true;
     if (m_pOwner)
@@ -56,6 +75,8 @@ void qCRenderWindowNative::Destroy()
 {
     if (!m_pHandle)
         return;
+    if (gPrimaryWindow == this)
+        gPrimaryWindow = nullptr;
     m_bAttached = false;
     DestroyPlatformWindow(m_pHandle);
     m_pHandle = nullptr;
@@ -72,15 +93,6 @@ void qCRenderWindowNative::ReadCursorPosition()
     m_pOwner->m_iCursorX = x;
     m_pOwner->m_iCursorY = y;
 }
-
-namespace
-{
-bool IsMainWindow(const qIRenderWindow* window)
-{
-    const qIEngine* engine = window->GetEngine();
-    return engine && engine->GetMainWindow() == window;
-}
-} // namespace
 
 void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
 {
@@ -125,7 +137,7 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
         if (event.m_iValue == 0 || event.m_iValue == 1)
         {
             owner->m_abDoubleClick[event.m_iValue] = true;
-            if (IsMainWindow(owner) && GetEngineInputCalls().m_pAddDoubleClick)
+            if (GetEngineInputCalls().m_pAddDoubleClick)
                 GetEngineInputCalls().m_pAddDoubleClick(event.m_iValue);
         }
         break;
@@ -134,14 +146,14 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
         if (event.m_iValue != 0)
         {
             owner->m_iWheel = event.m_iValue >= 1 ? 1 : -1;
-            if (IsMainWindow(owner) && GetEngineInputCalls().m_pSetWheelDirection)
+            if (GetEngineInputCalls().m_pSetWheelDirection)
                 GetEngineInputCalls().m_pSetWheelDirection(owner->m_iWheel);
         }
         break;
     case qEPlatformWindowEvent::Text:
         if (event.m_iValue != 0 && owner->GetEngine())
             owner->GetEngine()->m_vTypedCharacters.Append(u32(event.m_iValue));
-        if (event.m_iValue != 0 && IsMainWindow(owner) && GetEngineInputCalls().m_pAddTypedCharacter)
+        if (event.m_iValue != 0 && GetEngineInputCalls().m_pAddTypedCharacter)
             GetEngineInputCalls().m_pAddTypedCharacter(u32(event.m_iValue));
         break;
     case qEPlatformWindowEvent::FileDropped:
@@ -158,6 +170,15 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
     }
     case qEPlatformWindowEvent::DeviceChanged:
         break;
+    case qEPlatformWindowEvent::SystemKey:
+        // Alt+F4 closes the window, as the desktop's own Alt+F4 does, unless the window swallows
+        // it. The owner may be destroyed here: nothing may follow.
+        if (event.m_iValue == kVirtualKeyF4 && event.m_iX != 0 && !owner->m_bSwallowAltF4)
+        {
+            owner->OnClose();
+            return;
+        }
+        break;
     }
 }
 
@@ -168,7 +189,8 @@ void qCRenderWindowNative::SetCaption(const char* caption)
 
 void qCRenderWindowNative::SetClientSize(u32 width, u32 height)
 {
-    SetPlatformWindowClientSize(m_pHandle, width, height);
+    if (!m_bFullScreen)
+        SetPlatformWindowClientSize(m_pHandle, width, height);
 }
 
 void qCRenderWindowNative::GetBorderSizes(i32& outLeft, i32& outTop, i32& outRight, i32& outBottom) const
@@ -183,7 +205,8 @@ void qCRenderWindowNative::GetPosition(i32& outX, i32& outY) const
 
 void qCRenderWindowNative::Move(i32 x, i32 y)
 {
-    MovePlatformWindow(m_pHandle, x, y);
+    if (!m_bFullScreen)
+        MovePlatformWindow(m_pHandle, x, y);
 }
 
 bool qCRenderWindowNative::SetCapture(bool capture)

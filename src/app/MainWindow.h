@@ -45,6 +45,9 @@ public:
         bool m_bMaximised = false;
         // The full-screen mode's refresh rate; -1 leaves it to the display.
         i32 m_iRefreshRate = -1;
+        // A tool window of the primary window: resizable, kept above it by the desktop. Ignored
+        // for full screen.
+        bool m_bOwnedByPrimary = false;
     };
 
     qCRenderWindowNative() = default;
@@ -54,9 +57,12 @@ public:
 
     // Makes the window for owner. An unsupported full-screen mode is reported in a message box
     // and the window is made windowed. False (no window) when the window or its OpenGL context
-    // cannot be made.
+    // cannot be made. The first window made while there is no primary window becomes it.
     bool Create(const qSCreateParams& params, qIRenderWindow* owner);
+    // The primary window is cleared when it is this one.
     void Destroy();
+    // The first render window made; null once it is destroyed.
+    static qCRenderWindowNative* GetPrimary();
 
     // The window procedure: one event of this window.
     void HandleEvent(const qSPlatformWindowEvent& event);
@@ -68,6 +74,7 @@ public:
     qIRenderWindow* GetOwner() const { return m_pOwner; }
 
     void SetCaption(const char* caption);
+    // A full-screen window can be neither resized nor moved: both do nothing for it.
     void SetClientSize(u32 width, u32 height);
     void GetBorderSizes(i32& outLeft, i32& outTop, i32& outRight, i32& outBottom) const;
     void GetPosition(i32& outX, i32& outY) const;
@@ -188,6 +195,10 @@ public:
     i32 m_iMouseDeltaY = 0;
     bool m_bActive = false;
     bool m_bPainting = false;
+    // Alt+F4 does not close the window; the other system keys (with Alt, F10) are the window's
+    // own too, which changes nothing here: this desktop gives them no default action.
+    bool m_bSwallowAltF4 = false;
+    bool m_bSwallowSystemKeys = false;
     // False: the window is redrawn on demand, not every frame.
     bool m_bRenderedEveryFrame = true;
     // The input the window received since the input module last read it.

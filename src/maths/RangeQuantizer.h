@@ -93,6 +93,8 @@ struct qSRangeQuantizer
     // A version byte (0), min, max, maxIndex; reading sets the steps up again.
     bool Serialize(qISerializer& s);
 };
+// The name the mesh storage forms give the scalar quantiser: it is this one, not a second kind.
+using qSQuantizer = qSRangeQuantizer;
 
 // One quantiser per axis.
 template <u32 N>

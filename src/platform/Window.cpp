@@ -41,6 +41,7 @@ struct qSPlatformWindow
 {
     SDL_Window* m_pSdl = nullptr;
     void* m_pUser = nullptr;
+    qSPlatformWindow* m_pOwner = nullptr;
 };
 
 struct qSPlatformCursor
@@ -466,6 +467,13 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
 
     qSPlatformWindow* window = new qSPlatformWindow;
     window->m_pSdl = sdl;
+    if (params.m_pOwner && !params.m_bFullScreen &&
+        std::find(gWindows.begin(), gWindows.end(), params.m_pOwner) != gWindows.end())
+    {
+        window->m_pOwner = params.m_pOwner;
+        // The X11 transient-for hint; drivers without one (offscreen) keep the window on its own.
+        SDL_SetWindowModalFor(sdl, params.m_pOwner->m_pSdl);
+    }
     SDL_SetWindowData(sdl, kWindowDataName, window);
     gWindows.push_back(window);
     gCurrentWindow = window;
@@ -479,6 +487,9 @@ void DestroyPlatformWindow(qSPlatformWindow* window)
     if (!window || at == gWindows.end())
         return;
     gWindows.erase(at);
+    for (qSPlatformWindow* other : gWindows)
+        if (other->m_pOwner == window)
+            other->m_pOwner = nullptr;
     if (gWindows.empty())
     {
         SDL_GL_MakeCurrent(window->m_pSdl, nullptr);
@@ -746,6 +757,11 @@ void GetPlatformWindowBorders(const qSPlatformWindow* window, i32& outLeft, i32&
     outTop = top;
     outRight = right;
     outBottom = bottom;
+}
+
+qSPlatformWindow* GetPlatformWindowOwner(const qSPlatformWindow* window)
+{
+    return window ? window->m_pOwner : nullptr;
 }
 
 bool IsPlatformWindowShown(const qSPlatformWindow* window)
@@ -1016,6 +1032,14 @@ u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             RecordPlatformKey(i32(e.key.keysym.scancode), i32(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            // Keys with Alt, and F10, are the desktop's system keys; the window decides what they do.
+            if (qSPlatformWindow* window = FromId(e.key.windowID);
+                window && ((e.key.keysym.mod & KMOD_ALT) != 0 || e.key.keysym.scancode == SDL_SCANCODE_F10))
+            {
+                if (const u32 key = GetPlatformVirtualKey(i32(e.key.keysym.scancode)))
+                    Emit(handler, user, qEPlatformWindowEvent::SystemKey, window, e.type == SDL_KEYDOWN ? 1 : 0, 0,
+                         i32(key), nullptr, count);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             RecordPlatformMouseButton(e.button.button, false);
@@ -1083,6 +1107,20 @@ bool PostPlatformWindowClose(qSPlatformWindow* window)
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     e.window.windowID = SDL_GetWindowID(window->m_pSdl);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool PostPlatformWindowKey(qSPlatformWindow* window, i32 scancode, bool down, bool alt)
+{
+    if (!window || scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
+        return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window->m_pSdl);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_Scancode(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    e.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
     return SDL_PushEvent(&e) == 1;
 }
 

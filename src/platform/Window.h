@@ -32,6 +32,9 @@ struct qSPlatformWindowParams
     bool m_bMaximised = false;
     // The switched mode's refresh rate (Hz); -1 or 0: the display's choice.
     i32 m_iRefreshRate = -1;
+    // A window this one belongs to: the desktop keeps it above that one and groups it with it
+    // (transient for it). Ignored for full screen.
+    qSPlatformWindow* m_pOwner = nullptr;
 };
 
 enum class qEPlatformWindowResult : u32
@@ -159,6 +162,8 @@ void MovePlatformWindow(qSPlatformWindow* window, i32 x, i32 y);
 // The frame around the client area (left, top, right, bottom), 0 where the desktop draws none.
 void GetPlatformWindowBorders(const qSPlatformWindow* window, i32& outLeft, i32& outTop, i32& outRight,
                               i32& outBottom);
+// The window it was made to belong to; null for none, or once that one is destroyed.
+qSPlatformWindow* GetPlatformWindowOwner(const qSPlatformWindow* window);
 bool IsPlatformWindowShown(const qSPlatformWindow* window);
 bool IsPlatformWindowFullScreen(const qSPlatformWindow* window);
 // Restores a minimised window and raises it above the others with the input focus.
@@ -228,6 +233,9 @@ enum class qEPlatformWindowEvent : u32
     Text,        // m_iValue: one typed character (a Unicode code point)
     FileDropped, // m_pText: the file's path (valid during the call)
     DeviceChanged, // a joystick or pad arrived or left (m_iValue 1 or 0); no window
+    // A key pressed or released while Alt is held, or F10: m_iValue the virtual key (F4 115), m_iX
+    // 1 pressed, 0 released. The key's level is recorded for the input module all the same.
+    SystemKey,
 };
 
 struct qSPlatformWindowEvent
@@ -247,3 +255,6 @@ using qTPlatformWindowEventHandler = void (*)(void* user, const qSPlatformWindow
 u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user);
 // Queues a close request for the window as the desktop would send it.
 bool PostPlatformWindowClose(qSPlatformWindow* window);
+// Queues a key press or release of the window by its SDL scancode, with or without Alt held, as
+// the desktop would send it.
+bool PostPlatformWindowKey(qSPlatformWindow* window, i32 scancode, bool down, bool alt);

@@ -134,10 +134,6 @@ bool ReadBuildInfoFile(const qCTStringRef<>& path)
 
 bool ReadBuildInfo()
 {
-    SetBuildLabelText(qCTStringRef<>());
-    SetBuildCodeVersion(0);
-    SetBuildLabel(qCTStringRef<>(), 0);
-
     qCTString<> path;
     AppendExecutableFolder(path);
     path.Append("qBuild.nfo"_qs);

@@ -16,8 +16,8 @@ inline constexpr u32 kBuildInfoMaxLine = 256;
 u32 ApplyBuildInfoText(const u8* data, u64 size, const qCTStringRef<>& fileName);
 // Reads one file; false when it cannot be read.
 bool ReadBuildInfoFile(const qCTStringRef<>& path);
-// Every value empty or 0, then the file beside the executable, else the one in the resource
-// root (when the root is set). False when neither exists.
+// The file beside the executable, else the one in the resource root (when the root is set);
+// false, nothing changed, when neither exists.
 bool ReadBuildInfo();
 // label + "." + code version + "  Master", then " " + job name + " " + job number when the job
 // name is set.

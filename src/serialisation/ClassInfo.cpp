@@ -239,7 +239,9 @@ bool qCBinaryLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, 
     if (!s.SerializeUInt(version.m_uMajor, nullptr) || !s.SerializeUInt(version.m_uMinor, nullptr))
         return false;
 
-    if (!idStored && !(m_sFileName == name))
+    // A record with type id 0 (none stored, or 0 stored) is matched by name and never recorded
+    // under 0.
+    if (fileId == 0 && !(m_sFileName == name))
     {
         if (const qIMetaClass* old = FindMetaClassByName(m_sFileName.CStr(), false))
             Record(old->GetTypeId(), version);
@@ -253,7 +255,7 @@ bool qCBinaryLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, 
     }
     if (!IsReadableClassVersion(version, major, minor))
         return ReportVersion(name, version, major, minor);
-    if (idStored)
+    if (fileId != 0)
         Record(fileId, version);
     return true;
 }

@@ -229,11 +229,13 @@ void qCExternalValueSet::GetAvailableFields(qCTVector<qIMetaField*>& out) const
     const qIMetaClass* meta = FindMetaClassById(m_uClassId, false);
     if (!meta)
         return;
-    qCTVector<qIMetaField*> fields;
-    meta->CollectFields(fields, true);
-    for (qIMetaField* field : fields)
-        if (!HasOwnValue(field->GetId()))
-            out.Append(field);
+    // The class's own field chain, newest first; the bases' fields are not offered.
+    meta->ForEachField(
+        [&](qIMetaMember* member) {
+            if (!HasOwnValue(member->GetId()))
+                out.Append(static_cast<qIMetaField*>(member));
+        },
+        false);
 }
 
 void qCExternalValueSet::AddValue(qCExternalValue* value)

@@ -145,6 +145,54 @@ TEST_F(MainWindowTest, TypedCharactersWheelAndDoubleClicks)
     EXPECT_TRUE(m_Window.m_abDoubleClick[1]);
 }
 
+// The window is not the engine's main window: a tool window's input reaches the input module too.
+TEST_F(MainWindowTest, EveryWindowsCharactersDoubleClicksAndWheelReachTheInputModule)
+{
+    static std::vector<std::string> s_vInput;
+    s_vInput.clear();
+    ASSERT_NE(m_Engine.GetMainWindow(), &m_Window);
+    qSEngineInputCalls calls = GetEngineInputCalls();
+    calls.m_pAddTypedCharacter = [](u32 c) { s_vInput.push_back("char " + std::to_string(c)); };
+    calls.m_pAddDoubleClick = [](i32 button) { s_vInput.push_back("double " + std::to_string(button)); };
+    calls.m_pSetWheelDirection = [](i32 direction) { s_vInput.push_back("wheel " + std::to_string(direction)); };
+    SetEngineInputCalls(&calls);
+    Send(qEPlatformWindowEvent::Text, 0, 0, 'a');
+    Send(qEPlatformWindowEvent::Text, 0, 0, 0);
+    Send(qEPlatformWindowEvent::DoubleClick, 5, 5, 0);
+    Send(qEPlatformWindowEvent::DoubleClick, 5, 5, 1);
+    Send(qEPlatformWindowEvent::Wheel, 0, 0, 1);
+    Send(qEPlatformWindowEvent::Wheel, 0, 0, -3);
+    EXPECT_EQ(s_vInput, (std::vector<std::string>{"char 97", "double 0", "double 1", "wheel 1", "wheel -1"}));
+}
+
+namespace
+{
+void RefuseClose(u32* closes, qIRenderWindow*, bool& refuse)
+{
+    ++*closes;
+    refuse = true;
+}
+} // namespace
+
+// Virtual keys: F4 115, A 65. Without a window manager taking Alt+F4 first, the window sees it.
+TEST_F(MainWindowTest, AltF4ClosesTheWindowUnlessItSwallowsIt)
+{
+    u32 closes = 0;
+    m_Window.m_CloseListeners.ConnectFunction<&RefuseClose>(&closes);
+    Send(qEPlatformWindowEvent::SystemKey, 1, 0, 115);
+    EXPECT_EQ(closes, 1u);
+    Send(qEPlatformWindowEvent::SystemKey, 0, 0, 115);
+    Send(qEPlatformWindowEvent::SystemKey, 1, 0, 65);
+    EXPECT_EQ(closes, 1u) << "a release and other system keys close nothing";
+    m_Window.m_bSwallowAltF4 = true;
+    Send(qEPlatformWindowEvent::SystemKey, 1, 0, 115);
+    EXPECT_EQ(closes, 1u);
+    m_Window.m_bSwallowAltF4 = false;
+    m_Window.m_bSwallowSystemKeys = true;
+    Send(qEPlatformWindowEvent::SystemKey, 1, 0, 115);
+    EXPECT_EQ(closes, 2u) << "the other flag does not swallow Alt+F4";
+}
+
 TEST_F(MainWindowTest, SeveralDroppedFilesGiveOneDropEachInOrder)
 {
     qSDrops drops;
@@ -568,16 +616,81 @@ TEST_F(MainWindowTest, NameCaptureCursorPositionAndFrame)
 
 namespace
 {
-// A small hidden platform window for window.
-bool CreateHiddenNative(qIRenderWindow& window)
+qCRenderWindowNative::qSCreateParams HiddenParams()
 {
     qCRenderWindowNative::qSCreateParams params;
     params.m_uWidth = 64;
     params.m_uHeight = 32;
     params.m_bShow = false;
-    return window.GetNative().Create(params, &window);
+    return params;
+}
+
+// A small hidden platform window for window.
+bool CreateHiddenNative(qIRenderWindow& window)
+{
+    return window.GetNative().Create(HiddenParams(), &window);
 }
 } // namespace
+
+TEST(RenderWindow, AFullScreenWindowIsNeitherMovedNorResized)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    for (const bool fullScreen : {false, true})
+    {
+        SCOPED_TRACE(fullScreen);
+        qIRenderWindow window(&engine, nullptr);
+        qCRenderWindowNative::qSCreateParams params = HiddenParams();
+        params.m_bFullScreen = fullScreen;
+        params.m_bSwitchDisplayMode = false;
+        ASSERT_TRUE(window.Create(params)) << GetPlatformWindowError();
+        ASSERT_EQ(window.GetNative().IsFullScreen(), fullScreen);
+        const qCInt2 before = window.GetPosition();
+        window.SetPosition(qCInt2(before.m_iX + 37, before.m_iY + 23));
+        window.SetClientSize(48, 40);
+        u32 width = 0, height = 0;
+        GetPlatformWindowClientSize(window.GetNative().GetHandle(), width, height);
+        if (fullScreen)
+        {
+            EXPECT_EQ(window.GetPosition(), before);
+            EXPECT_EQ(width, 64u);
+            EXPECT_EQ(height, 32u);
+        }
+        else
+        {
+            EXPECT_EQ(window.GetPosition(), qCInt2(before.m_iX + 37, before.m_iY + 23));
+            EXPECT_EQ(width, 48u);
+            EXPECT_EQ(height, 40u);
+        }
+    }
+}
+
+// The first window made is the primary one until it goes; a window owned by it is a tool window
+// the desktop keeps above it.
+TEST(RenderWindow, ThePrimaryWindowOwnsToolWindowsAndIsClearedWhenDestroyed)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    ASSERT_EQ(qCRenderWindowNative::GetPrimary(), nullptr);
+    qIRenderWindow primary(&engine, nullptr), tool(&engine, nullptr), later(&engine, nullptr);
+    ASSERT_TRUE(CreateHiddenNative(primary)) << GetPlatformWindowError();
+    EXPECT_EQ(qCRenderWindowNative::GetPrimary(), &primary.GetNative());
+    qCRenderWindowNative::qSCreateParams params = HiddenParams();
+    params.m_bResizable = false;
+    params.m_bOwnedByPrimary = true;
+    ASSERT_TRUE(tool.Create(params)) << GetPlatformWindowError();
+    EXPECT_EQ(GetPlatformWindowOwner(tool.GetNative().GetHandle()), primary.GetNative().GetHandle());
+    EXPECT_EQ(qCRenderWindowNative::GetPrimary(), &primary.GetNative()) << "the first one stays primary";
+    ASSERT_TRUE(CreateHiddenNative(later)) << GetPlatformWindowError();
+    EXPECT_EQ(GetPlatformWindowOwner(later.GetNative().GetHandle()), nullptr);
+
+    tool.GetNative().Destroy();
+    EXPECT_EQ(qCRenderWindowNative::GetPrimary(), &primary.GetNative());
+    primary.GetNative().Destroy();
+    EXPECT_EQ(qCRenderWindowNative::GetPrimary(), nullptr);
+    later.GetNative().Destroy();
+    EXPECT_EQ(qCRenderWindowNative::GetPrimary(), nullptr) << "a later window does not become primary on its own";
+}
 
 TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists)
 {

@@ -80,6 +80,20 @@ TEST(RangeQuantizer, QuantizesEndsRoundsAndRefusesDegenerateRanges)
     EXPECT_EQ(wide.Quantize(1.0f), 4294967294u);
 }
 
+// The mesh storage forms' scalar quantiser is the range quantiser under its other name: the 16-bit
+// normal component quantiser's figures.
+TEST(RangeQuantizer, TheMeshStorageQuantizerIsTheRangeQuantizer)
+{
+    qSQuantizer q;
+    EXPECT_EQ(q.Set(-1.0f, 1.0f, 65534), 65534u);
+    EXPECT_EQ(q.m_fStep, 2.0f / 65534.0f);
+    EXPECT_EQ(q.m_fInvStep, 32767.0f);
+    EXPECT_EQ(q.Quantize(0.0f), 32767u);
+    EXPECT_EQ(q.Quantize(1.0f), 65534u);
+    const qSRangeQuantizer& same = q;
+    EXPECT_EQ(&same, &q);
+}
+
 TEST(RangeQuantizer, FittedBuffersStoreTheirQuantisersAndRoundTrip)
 {
     qCTVector<qCVec3> v;

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Display.h"
+#include "platform/Keyboard.h"
 #include "platform/PngImage.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -100,6 +102,55 @@ TEST(PlatformWindow, HiddenWindowsShareOneCompatibilityContext)
     EXPECT_FALSE(GetPlatformGlVersion(major, minor, compatibility));
     EXPECT_EQ(PumpPlatformWindowEvents([](void*, const qSPlatformWindowEvent&) {}, nullptr), 0u);
     DestroyPlatformWindow(nullptr);
+}
+
+TEST(PlatformWindow, KeysWithAltAndF10AreSystemKeysOfTheirWindow)
+{
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* window = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(window, nullptr) << GetPlatformWindowError();
+    // SDL's scancodes of A, F4 and F10.
+    constexpr i32 kA = 4, kF4 = 61, kF10 = 67;
+    const struct
+    {
+        i32 scancode;
+        bool down, alt;
+    } keys[] = {{kF4, true, true}, {kF4, false, true}, {kA, true, false}, {kA, false, false},
+                {kF10, true, false}, {kF10, false, false}, {kA, true, true}, {kA, false, true}};
+    for (const auto& key : keys)
+        ASSERT_TRUE(PostPlatformWindowKey(window, key.scancode, key.down, key.alt));
+    std::vector<std::pair<i32, i32>> systemKeys; // virtual key, pressed
+    for (const qSPlatformWindowEvent& event : Pump())
+        if (event.m_eType == qEPlatformWindowEvent::SystemKey)
+        {
+            EXPECT_EQ(event.m_pWindow, window);
+            systemKeys.emplace_back(event.m_iValue, event.m_iX);
+        }
+    EXPECT_EQ(systemKeys, (std::vector<std::pair<i32, i32>>{{115, 1}, {115, 0}, {121, 1}, {121, 0}, {65, 1}, {65, 0}}));
+    ReleasePlatformKeys();
+    DestroyPlatformWindow(window);
+}
+
+TEST(PlatformWindow, AnOwnedWindowKnowsItsOwnerUntilTheOwnerGoes)
+{
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* primary = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(primary, nullptr) << GetPlatformWindowError();
+    qSPlatformWindowParams params = HiddenWindow(32, 32);
+    params.m_pOwner = primary;
+    qSPlatformWindow* tool = CreatePlatformWindow(params, result);
+    ASSERT_NE(tool, nullptr) << GetPlatformWindowError();
+    params.m_bFullScreen = true;
+    params.m_bSwitchDisplayMode = false;
+    qSPlatformWindow* fullScreen = CreatePlatformWindow(params, result);
+    ASSERT_NE(fullScreen, nullptr) << GetPlatformWindowError();
+    EXPECT_EQ(GetPlatformWindowOwner(tool), primary);
+    EXPECT_EQ(GetPlatformWindowOwner(primary), nullptr);
+    EXPECT_EQ(GetPlatformWindowOwner(fullScreen), nullptr) << "a full-screen window belongs to none";
+    DestroyPlatformWindow(primary);
+    EXPECT_EQ(GetPlatformWindowOwner(tool), nullptr);
+    DestroyPlatformWindow(tool);
+    DestroyPlatformWindow(fullScreen);
 }
 
 TEST(PlatformWindow, WorkAreaLiesInsideTheDisplay)

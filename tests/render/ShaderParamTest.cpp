@@ -190,6 +190,15 @@ TEST_F(ShaderParamTest, ClonesCopyTheBaseAndTheValue)
     EXPECT_EQ(arrayClone->GetCount(), 4u);
     EXPECT_TRUE(arrayClone->IsSet());
     EXPECT_EQ(Text(*arrayClone), "[[1|2|3|4], [0|0|0|0], [0|0|0|0], [5|6|7|8]]");
+
+    // An empty array that was never set still gives a set clone.
+    qCVec3ArrayShaderParam empty;
+    ASSERT_FALSE(empty.IsSet());
+    std::unique_ptr<qIShaderParam> emptyClone(empty.Clone());
+    ASSERT_NE(emptyClone, nullptr);
+    EXPECT_TRUE(emptyClone->IsSet());
+    EXPECT_EQ(emptyClone->GetCount(), 0u);
+    EXPECT_EQ(Text(*emptyClone), "[]");
 }
 
 TEST_F(ShaderParamTest, StoredFormsRoundTripAndLoadingMarksSingleValuesSet)

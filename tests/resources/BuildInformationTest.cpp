@@ -15,10 +15,15 @@ class BuildInformationTest : public ResourceFolderTest
 protected:
     void TearDown() override
     {
-        SetBuildBranch(""_qs);
+        ResetBuildInfo();
+        ResourceFolderTest::TearDown();
+    }
+    // The values the program starts with.
+    static void ResetBuildInfo()
+    {
+        SetBuildBranch("Dev"_qs);
         SetBuildNumber(0);
         SetBuildLabel(""_qs, 0);
-        ResourceFolderTest::TearDown();
     }
     static std::string Version()
     {
@@ -43,25 +48,25 @@ TEST_F(BuildInformationTest, VersionTextFromTheFileInTheRoot)
         // Later lines win; other lines are ignored.
         {"Q_BUILD_LABEL 1\nQ_BUILD_LABEL 3\n# note\nQ_BUILD_CODE_VERSION 7 extra\n", "3.7  Master"},
         // The label line needs its blank; the number lines read as "%d" after their names.
-        {"Q_BUILD_LABEL\nQ_BUILD_CODE_VERSION9\n", ".9  Master"},
+        {"Q_BUILD_LABEL\nQ_BUILD_CODE_VERSION9\n", "Dev.9  Master"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_pText);
+        ResetBuildInfo();
         Write("Root/qBuild.nfo", c.m_pText);
         EXPECT_TRUE(ReadBuildInfo());
         EXPECT_EQ(Version(), c.m_pVersion);
     }
 }
 
-TEST_F(BuildInformationTest, NoFileLeavesEveryValueEmpty)
+TEST_F(BuildInformationTest, NoFileChangesNothing)
 {
-    SetBuildBranch("Dev"_qs);
+    EXPECT_FALSE(ReadBuildInfo());
+    EXPECT_EQ(Version(), "Dev.0  Master");
     SetBuildLabel("Old"_qs, 4);
     EXPECT_FALSE(ReadBuildInfo());
-    EXPECT_EQ(Version(), ".0  Master");
-    EXPECT_TRUE(GetBuildJobName().IsEmpty());
-    EXPECT_EQ(GetBuildJobNumber(), 0u);
+    EXPECT_EQ(Version(), "Dev.0  Master Old 4");
 }
 
 TEST_F(BuildInformationTest, LongLinesAndUnreadableNumbersAreSkippedWhole)
@@ -89,7 +94,7 @@ TEST_F(BuildInformationTest, AFileThatCannotBeReadIsNamed)
     CLogCapture log;
     EXPECT_FALSE(ReadBuildInfo());
     EXPECT_TRUE(log.Contains("qBuild.nfo", qSLogLevel::Error)) << log.Text();
-    EXPECT_EQ(Version(), ".0  Master");
+    EXPECT_EQ(Version(), "Dev.0  Master");
 }
 
 TEST_F(BuildInformationTest, AFolderOrALoopingLinkInTheFilesPlaceIsNamed)

@@ -182,6 +182,7 @@ TEST_F(ClassInfoTest, BinaryClassRecordsAreReadThroughTheLoader)
         bool ok;
         u32 recordedMinor; // of recordedId in the level map; ~0 for none
         u32 recordedId = qCTextRenamed::kTypeId;
+        bool refuse = false; // the object refuses every upgrade
     } cases[] = {
         {"//V1.9\n//FLAGS=0\n", "s|ClassName=qCTextRenamed\nu|=2119893254\nu|=1\nu|=0\n"
                                 "s|ClassName=qISerializable\nu|=1941868\nu|=1\nu|=0\n", true, 0},
@@ -189,12 +190,16 @@ TEST_F(ClassInfoTest, BinaryClassRecordsAreReadThroughTheLoader)
         {"//V1.4\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=1\nu|=0\ns|ClassName=qISerializable\nu|=1\nu|=0\n",
          true, ~0u},
         {"//V1.4\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=1\n", false, ~0u},
-        // From minor 5 on a stored id, even 0, is the record's id: no upgrade, recorded under it.
+        // A stored id of 0 counts as none: the renamed class is upgraded by name and nothing is
+        // recorded under 0.
         {"//V1.9\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=0\nu|=1\nu|=0\n"
-                                "s|ClassName=qISerializable\nu|=1941868\nu|=1\nu|=0\n", true, 0, 0},
+                                "s|ClassName=qISerializable\nu|=1941868\nu|=1\nu|=0\n", true, ~0u, 0},
+        // The upgrade is asked, and its refusal refuses the object.
+        {"//V1.9\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=0\nu|=1\nu|=0\n", false, ~0u, 0, true},
     };
     for (const SCase& c : cases)
     {
+        qCTextRenamed::s_bRefuse = c.refuse;
         const std::string text = std::string("//QPROJECT qCTextSaver\n") + c.version + c.records;
         qCMemoryTextStream stream;
         stream.m_sText.Assign(qCTStringRef<qChar>(text.c_str(), u32(text.size())));

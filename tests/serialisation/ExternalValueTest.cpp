@@ -232,13 +232,22 @@ TEST_F(ExternalValueTest, OverridesAndAvailableFields)
     set.SetClassId(0x7E5CFFFFu);
     set.GetAvailableFields(fields);
     EXPECT_TRUE(fields.IsEmpty()) << "an unregistered class";
+    // The class's own field chain, newest first, without the fields of its bases; kCountId has
+    // an own value.
+    const auto ids = [&] {
+        fields.Clear();
+        set.GetAvailableFields(fields);
+        std::vector<u32> out;
+        for (qIMetaField* field : fields)
+            out.push_back(field->GetId());
+        return out;
+    };
+    set.SetClassId(qCExtTarget::kTypeId);
+    EXPECT_EQ(ids(), (std::vector<u32>{kNameId, kSpeedId}));
     set.SetClassId(qCExtTargetMore::kTypeId);
-    set.GetAvailableFields(fields);
-    std::vector<u32> ids;
-    for (qIMetaField* field : fields)
-        ids.push_back(field->GetId());
-    EXPECT_EQ(ids, (std::vector<u32>{kSpeedId, kNameId, kMoreId}));
-    for (u32 id : {kSpeedId, kNameId, kMoreId})
+    EXPECT_EQ(ids(), (std::vector<u32>{kMoreId}));
+    set.SetClassId(qCExtTarget::kTypeId);
+    for (u32 id : {kSpeedId, kNameId})
     {
         auto* value = new qCExternalValue;
         value->SetField(Field(id));

@@ -7,7 +7,8 @@ namespace
 {
 struct qSBuildInfo
 {
-    qCTString<qChar> m_sBranch;
+    // "Dev" until the engine's settings or the build information file name a branch.
+    qCTString<qChar> m_sBranch = "Dev"_qs;
     u32 m_uBuild = 0;
     qCTString<qChar> m_sLabel;
     u32 m_uLabelBuild = 0;

@@ -31,9 +31,12 @@ struct qSRegExp
     i32 currentSubExp;
     const char* error; // set by the first compile error; the parser unwinds by returning kNone
     const char** errorSlot;
-    // Node visits left to the current match or search; at zero every visit fails.
+    // Node visits left to the current attempt (one start of a match or search); at zero every
+    // visit fails. The whole search has its own, larger budget.
     u64 stepsLeft;
-    u64 stepBudget;
+    u64 attemptBudget;
+    u64 searchStepsLeft;
+    u64 stepsUsed;
     qERegExpError matchError;
     bool budgetReported;
     char* pattern; // a copy, for the report of a match that ran out of steps
@@ -63,11 +66,18 @@ constexpr u32 kUnbounded = 0xFFFF;
 constexpr i32 kMaxGroupDepth = 256;
 constexpr i32 kMaxMatchDepth = 2000;
 constexpr i32 kMaxNodeCapacity = 1 << 26;
-// Node visits one match or search may make. Repeats try what follows them at every repetition, so
-// chained repeats over a long text would otherwise take time growing with a power of its length;
-// ordinary patterns stay far below this.
+// Node visits one attempt (a match at one start) may make: base + per byte of the text after the
+// start. Repeats try what follows them at every repetition, so chained repeats over a long text
+// would otherwise take time growing with a power of its length; an ordinary pattern visits a few
+// nodes per byte.
 constexpr u64 kMatchStepsBase = u64(1) << 23;
 constexpr u64 kMatchStepsPerByte = 256;
+// A search tries every start, and the attempts of an ordinary pattern each scan the rest of the
+// text (a* before a letter that comes only at the end): the search may take its attempts' budgets
+// up to base + per byte + per pair of bytes, and never more than the ceiling (about ten
+// kilobytes of such a search).
+constexpr u64 kSearchStepsPerBytePair = 4;
+constexpr u64 kSearchStepsMax = u64(1) << 27;
 // Characters of the pattern quoted in the report.
 constexpr int kReportedPatternLength = 200;
 
@@ -613,9 +623,30 @@ void BeginMatch(qSRegExp& e, const char* begin, const char* end)
 {
     e.textStart = begin;
     e.textEnd = end;
-    e.stepBudget = kMatchStepsBase + kMatchStepsPerByte * u64(end - begin);
-    e.stepsLeft = e.stepBudget;
+    const u64 n = u64(end - begin);
+    // From 2^16 bytes on the ceiling is reached anyway (and n * n could overflow).
+    const u64 pairs = n < (u64(1) << 16) ? n * n : kSearchStepsMax;
+    const u64 search = kMatchStepsBase + kMatchStepsPerByte * n + kSearchStepsPerBytePair * pairs;
+    e.searchStepsLeft = search < kSearchStepsMax ? search : kSearchStepsMax;
+    e.stepsUsed = 0;
+    e.stepsLeft = 0;
+    e.attemptBudget = 0;
     e.matchError = qERegExpError::None;
+}
+
+// One start: its own budget from the text after it, within what the search has left.
+void BeginAttempt(qSRegExp& e, const char* start)
+{
+    const u64 attempt = kMatchStepsBase + kMatchStepsPerByte * u64(e.textEnd - start);
+    e.attemptBudget = attempt < e.searchStepsLeft ? attempt : e.searchStepsLeft;
+    e.stepsLeft = e.attemptBudget;
+}
+
+void EndAttempt(qSRegExp& e)
+{
+    const u64 used = e.attemptBudget - e.stepsLeft;
+    e.searchStepsLeft -= used;
+    e.stepsUsed += used;
 }
 
 // False when the budget ran out: the match failed for that reason, reported once per expression.
@@ -631,7 +662,7 @@ bool EndMatch(qSRegExp& e)
         qLogError("Regular expression \"%.*s%s\": matching gave up after %" PRIu64
                   " steps on a text of %" PRIu64 " bytes; the pattern is too costly for this engine",
                   length > kReportedPatternLength ? kReportedPatternLength : length, pattern,
-                  length > kReportedPatternLength ? "..." : "", e.stepBudget, u64(e.textEnd - e.textStart));
+                  length > kReportedPatternLength ? "..." : "", e.stepsUsed, u64(e.textEnd - e.textStart));
     }
     return false;
 }
@@ -641,7 +672,10 @@ const char* MatchRoot(qSRegExp& e, const char* p)
 {
     e.currentSubExp = 0;
     std::memset(static_cast<void*>(e.matches), 0, sizeof(qSRegExpMatch) * u64(e.subExpCount));
-    return MatchNode(e, e.root, p, kNone, 0);
+    BeginAttempt(e, p);
+    const char* reached = MatchNode(e, e.root, p, kNone, 0);
+    EndAttempt(e);
+    return reached;
 }
 } // namespace
 

@@ -16,9 +16,10 @@ struct qSRegExp;
 enum class qERegExpError : u8
 {
     None,
-    // The match ran out of its budget of steps, which grows with the length of the text (chained
-    // repeats such as "a+a+a+b" over a long run of "a" would take hours). Reported once per
-    // expression through the log, naming the pattern.
+    // The match ran out of its budget of steps (chained repeats such as "a+a+a+b" over a long run
+    // of "a" would take hours): each start's grows with the text after it, a search's with the
+    // square of the text's length up to a ceiling. Reported once per expression through the log,
+    // naming the pattern.
     TooComplex,
 };
 

@@ -133,6 +133,8 @@ public:
     // reference, view bit kept).
     void PopFront();
     void SkipFront(u32 n);
+    // The name text-scanning code uses for SkipFront.
+    void Advance(u32 n) { SkipFront(n); }
     void SetEmpty() { Become(s_aEmpty, (m_uLength & kView) | kShared); }
 
     void Swap(qCTStringRef& other)

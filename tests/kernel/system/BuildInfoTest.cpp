@@ -16,8 +16,11 @@ TEST(BuildInfoTest, BuildTexts)
 {
     qCTString<qChar> start;
     AppendBuildText(start);
-    // Nothing read yet: no label, code version 0.
-    EXPECT_EQ(Narrow(start), ".0  Master");
+    // Nothing read yet: the branch "Dev", build 0, no label.
+    EXPECT_EQ(Narrow(start), "Dev.0  Master");
+    qCTString<qChar> startVersion;
+    AppendBuildVersion(startVersion);
+    EXPECT_EQ(Narrow(startVersion), "Dev.0");
 
     SetBuildBranch("Dev"_qs);
     SetBuildNumber(1234);
@@ -31,6 +34,7 @@ TEST(BuildInfoTest, BuildTexts)
     AppendBuildVersion(noBranch);
     EXPECT_EQ(Narrow(noBranch), ".1234");
 
+    SetBuildBranch("Dev"_qs);
     SetBuildNumber(0);
     SetBuildLabel(""_qs, 0);
 }

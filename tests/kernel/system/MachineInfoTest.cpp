@@ -36,7 +36,8 @@ TEST(MachineInfoTest, BuildJobGettersAndRelease)
 {
     EXPECT_TRUE(GetBuildJobName().IsEmpty());
     EXPECT_EQ(GetBuildJobNumber(), 0u);
-    EXPECT_TRUE(GetBuildLabel().IsEmpty());
+    // The label is the build branch, "Dev" until one is read.
+    EXPECT_EQ(std::string(GetBuildLabel().CStr()), "Dev");
     EXPECT_EQ(GetBuildCodeVersion(), 0u);
 
     SetBuildBranch("Nightly"_qs);
@@ -54,6 +55,7 @@ TEST(MachineInfoTest, BuildJobGettersAndRelease)
     EXPECT_EQ(GetBuildJobNumber(), 3u);
     EXPECT_EQ(GetBuildCodeVersion(), 412u);
 
+    SetBuildBranch("Dev"_qs);
     SetBuildNumber(0);
     SetBuildLabel(""_qs, 0);
 }

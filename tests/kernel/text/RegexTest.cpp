@@ -358,3 +358,44 @@ TEST(RegexTest, CostlyPatternsGiveUpWithAnError)
     EXPECT_EQ(Search("ne+dle", haystack.c_str()), "300000,300006");
     EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
 }
+
+// Every failing start scans the long repeat to its end: the search takes time growing with the
+// square of the text, and a few kilobytes of it are decided.
+TEST(RegexTest, QuadraticSearchesOfAFewKilobytesFindTheirMatch)
+{
+    const struct
+    {
+        const char* pattern;
+        std::string text;
+        const char* found;
+    } cases[] = {
+        {"a*b", std::string(5000, 'a') + "cb", "5001,5002"},
+        {"\\s*x", std::string(4000, ' ') + "yx", "4001,4002"},
+        {"(a|b)*c", std::string(3000, 'a') + "dc", "3001,3002"},
+    };
+    CLogCapture capture;
+    for (const auto& c : cases)
+    {
+        qSRegExp* e = RegExpCompile(c.pattern, nullptr);
+        ASSERT_NE(e, nullptr) << c.pattern;
+        const char* b = nullptr;
+        const char* f = nullptr;
+        std::string found = "none";
+        if (RegExpSearch(e, c.text.c_str(), &b, &f))
+            found = std::to_string(b - c.text.c_str()) + "," + std::to_string(f - c.text.c_str());
+        EXPECT_EQ(found, c.found) << c.pattern;
+        EXPECT_EQ(RegExpGetMatchError(e), qERegExpError::None) << c.pattern;
+        RegExpFree(e);
+    }
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+
+    // Over a long text the same search gives up: the whole search has a ceiling.
+    const std::string run(1 << 16, 'a');
+    qSRegExp* e = RegExpCompile("a*b", nullptr);
+    ASSERT_NE(e, nullptr);
+    const std::clock_t start = std::clock();
+    EXPECT_FALSE(RegExpSearch(e, run.c_str(), nullptr, nullptr));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
+    EXPECT_EQ(RegExpGetMatchError(e), qERegExpError::TooComplex);
+    RegExpFree(e);
+}

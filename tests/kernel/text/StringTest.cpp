@@ -1127,6 +1127,18 @@ TEST(StringRef, ShorteningFromTheFront)
     EXPECT_EQ(view.GetData(), Ref::s_aEmpty);
     EXPECT_EQ(view.GetLengthWord(), kShared | kView);
 
+    // Advance is the same operation: n = length gives the empty reference.
+    Ref advanced("abcd");
+    advanced.Advance(1);
+    EXPECT_EQ(Text(advanced), "bcd");
+    advanced.Advance(3);
+    EXPECT_EQ(advanced.GetData(), Ref::s_aEmpty);
+    EXPECT_EQ(advanced.GetLengthWord(), kShared | kView);
+    qCTStringRef<qCharW> wide(u"xyz");
+    wide.Advance(2);
+    EXPECT_EQ(wide.GetLength(), 1u);
+    EXPECT_EQ(wide.GetData()[0], u'z');
+
     Ref plain;
     plain.SetShared(false);
     plain.SetEmpty();
