@@ -93,6 +93,8 @@ struct qSRangeQuantizer
     // A version byte (0), min, max, maxIndex; reading sets the steps up again.
     bool Serialize(qISerializer& s);
 };
+// The scalar quantiser of stored meshes, vertex layers and animation tracks.
+using qSQuantizer = qSRangeQuantizer;
 
 // One quantiser per axis.
 template <u32 N>
