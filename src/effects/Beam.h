@@ -27,6 +27,8 @@ public:
     // Length of the beam from its first point to this one.
     f32 m_fDistance = 0.0f;
 };
+// The name the bounds update and the effectors use for a beam sample.
+using qSBeamPoint = qCBeamPoint;
 
 struct qSBeam
 {

@@ -242,6 +242,8 @@ private:
     u16 m_uUnit = 0;
     bool m_bResourcesLoaded = false;
 };
+// The type enumeration of a value union, reflected as "qSEntityValueUnionType".
+using qSEntityValueUnionType = qCEntityValueUnion::EType;
 
 // The value types as editors list them (the nine payload types).
 Q_META_ENUM(qCEntityValueUnion::EType, 0x0FD2BD46u)

@@ -23,6 +23,8 @@ public:
     qIEntityModifier* m_pModifier = nullptr;
     float m_fTimeLeft = 0.0f;
 };
+// The holder's record of a temporary modifier.
+using qSEntityTempModifier = qCEntityTempModifier;
 
 class qCEntityModifiersHolder
 {

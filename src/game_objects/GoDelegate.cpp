@@ -60,9 +60,9 @@ bool IsReading(const qISerializer& s)
 Q_META_CLASS_REGISTER(qCGoDelegateArgument, qCNullClass, MetaClassOption_ValueType, nullptr)
 Q_META_CLASS_REGISTER(qCGoDelegate, qCNullClass, MetaClassOption_ValueType | MetaClassOption_NoCopy, &FillDelegate)
 Q_META_CLASS_REGISTER(qCGoDelegateCall, qIGameCall, MetaClassOption_NoCopy, &FillDelegateCall)
-Q_META_CLASS_REGISTER(qCIntGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillIntTest)
-Q_META_CLASS_REGISTER(qCFloatGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillFloatTest)
-Q_META_CLASS_REGISTER(qCBoolGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillBoolTest)
+Q_META_CLASS_REGISTER(qCIntGoDelegateGameTest, qIGameTest, MetaClassOption_None, &FillIntTest)
+Q_META_CLASS_REGISTER(qCFloatGoDelegateGameTest, qIGameTest, MetaClassOption_None, &FillFloatTest)
+Q_META_CLASS_REGISTER(qCBoolGoDelegateGameTest, qIGameTest, MetaClassOption_None, &FillBoolTest)
 
 namespace
 {
@@ -199,6 +199,14 @@ bool qCGoDelegate::SerializeArguments(qISerializer& s)
         if (!argument.Serialize(s))
             return false;
     return true;
+}
+
+qCGoDelegate::qCGoDelegate(const qCGoDelegate& other)
+    : qIGoPtrOwner(other), m_uMethodId(other.m_uMethodId), m_iSubObject(other.m_iSubObject),
+      m_vArguments(other.m_vArguments)
+{
+    if (other.m_pTarget.IsSet())
+        m_pTarget.SetPath(other.m_pTarget.GetPath());
 }
 
 void qCGoDelegate::SetOwner(qIGoPtrOwner* host)

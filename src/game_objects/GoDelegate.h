@@ -74,7 +74,9 @@ public:
     static constexpr u16 kVersionFormatMinor = 9;
 
     qCGoDelegate() = default;
-    qCGoDelegate(const qCGoDelegate&) = delete;
+    // The copy binds the same path, method, sub-object and argument values; it is not resolved and
+    // has no host until its holder gives it one (SetOwner).
+    qCGoDelegate(const qCGoDelegate& other);
     qCGoDelegate& operator=(const qCGoDelegate&) = delete;
 
     // u32 version (when writing, or when the file's format minor version is 9 or more), method id,
@@ -180,8 +182,11 @@ class qIGoDelegateGameTest : public qIGameTest
 {
 public:
     qIGoDelegateGameTest() { m_oDelegate.SetOwner(this); }
-    // A delegate holds a game-object pointer, which cannot be copied: copies are refused.
-    qIGoDelegateGameTest(const qIGoDelegateGameTest&) = delete;
+    // The copy's delegate binds the same target and method, hosted by the copy.
+    qIGoDelegateGameTest(const qIGoDelegateGameTest& other) : qIGameTest(other), m_oDelegate(other.m_oDelegate)
+    {
+        m_oDelegate.SetOwner(this);
+    }
     void Start() override { m_oDelegate.Resolve(); }
     void Stop() override { m_oDelegate.Unresolve(); }
     void OnSceneChanged() override

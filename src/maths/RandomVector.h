@@ -23,3 +23,5 @@ struct qSRandomRange
     qCVec3 NextVec3();
     qCVec2 NextVec2();
 };
+// The generator object of the particle emitters.
+using qCRandomRange = qSRandomRange;

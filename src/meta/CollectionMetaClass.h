@@ -56,6 +56,11 @@ private:
 
 // The Collection base class, found by type id or made (named, labelled, published without fill).
 qIMetaClass* GetCollectionBaseMetaClass();
+// The collection base exists only as a meta class: no object is of this class itself.
+struct qICollectionBase
+{
+    static qIMetaClass* GetStaticMetaClass() { return GetCollectionBaseMetaClass(); }
+};
 
 // A counted element block {u32 count, E* data}. Reflection never makes, copies or destroys a
 // buffer by itself: no layout, no callbacks.

@@ -75,6 +75,8 @@ void CreateInterfaceOnly(const qCTStringRef<qChar>& name, qFnMetaClassCreate cre
 Q_INTERFACE_ONLY(0x0000DF08u, "qIValuesDisplayAccess", qIAccess)
 Q_INTERFACE_ONLY(0x0000235Du, "qIResourceAccess", qIAccess)
 Q_INTERFACE_ONLY(0x002837C2u, "qIUniqueNameAccess", qIAccess)
+// The unique-name access interface has no C++ class of its own: this one stands for it.
+using qIUniqueNameAccess = SInterfaceOnly<0x002837C2u>;
 
 #undef Q_INTERFACE_ONLY
 } // namespace

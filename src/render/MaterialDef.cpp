@@ -185,35 +185,37 @@ bool MayHoldGraph(const qCTString<>& path)
 // ---------------------------------------------------------------------------------------------
 // Registration
 
+// Definitions, parameter lists and parameter kinds are created and destroyed through their meta
+// classes, never copied: a render pass copies its parameters field by field.
 Q_META_CLASS_REGISTER(qCMaterialDefParam, qISerializable, MetaClassOption_Abstract | MetaClassOption_NoCopy,
                       [](qIMetaClass* meta) { SetClassText(meta, "Material parameter", 1, 0); })
-Q_META_CLASS_REGISTER(qCMaterialDefParamFloat, qCMaterialDefParam, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCMaterialDefParamFloat, qCMaterialDefParam, MetaClassOption_NoCopy,
                       [](qIMetaClass* meta) { SetClassText(meta, "Float material parameter", 1, 0); })
-Q_META_CLASS_REGISTER(qCMaterialDefParamInt, qCMaterialDefParam, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCMaterialDefParamInt, qCMaterialDefParam, MetaClassOption_NoCopy,
                       [](qIMetaClass* meta) { SetClassText(meta, "Int material parameter", 1, 0); })
-Q_META_CLASS_REGISTER(qCMaterialDefParamBool, qCMaterialDefParam, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCMaterialDefParamBool, qCMaterialDefParam, MetaClassOption_NoCopy,
                       [](qIMetaClass* meta) { SetClassText(meta, "Bool material parameter", 1, 0); })
-Q_META_CLASS_REGISTER(qCMaterialDefParamFloat2, qCMaterialDefParam, MetaClassOption_None, [](qIMetaClass* meta) {
+Q_META_CLASS_REGISTER(qCMaterialDefParamFloat2, qCMaterialDefParam, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
     SetClassText(meta, "Float2 material parameter", 1, 0);
     RegisterValueProperty<qCMaterialDefParamFloat2>(meta, 0x0418A61Fu);
 })
-Q_META_CLASS_REGISTER(qCMaterialDefParamFloat3, qCMaterialDefParam, MetaClassOption_None, [](qIMetaClass* meta) {
+Q_META_CLASS_REGISTER(qCMaterialDefParamFloat3, qCMaterialDefParam, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
     SetClassText(meta, "Float3 material parameter", 1, 0);
     RegisterValueProperty<qCMaterialDefParamFloat3>(meta, 0x0418A61Fu);
 })
-Q_META_CLASS_REGISTER(qCMaterialDefParamColor, qCMaterialDefParam, MetaClassOption_None, [](qIMetaClass* meta) {
+Q_META_CLASS_REGISTER(qCMaterialDefParamColor, qCMaterialDefParam, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
     SetClassText(meta, "Color material parameter", 1, 0);
     RegisterValueProperty<qCMaterialDefParamColor>(meta, 0x0518C72Eu);
 })
-Q_META_CLASS_REGISTER(qCMaterialDefParamMatrix4, qCMaterialDefParam, MetaClassOption_None, [](qIMetaClass* meta) {
+Q_META_CLASS_REGISTER(qCMaterialDefParamMatrix4, qCMaterialDefParam, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
     SetClassText(meta, "Matrix material parameter", 1, 0);
     RegisterValueProperty<qCMaterialDefParamMatrix4>(meta, 0x0418A61Fu);
 })
-Q_META_CLASS_REGISTER(qCMaterialDefParamTexture, qCMaterialDefParam, MetaClassOption_None, [](qIMetaClass* meta) {
+Q_META_CLASS_REGISTER(qCMaterialDefParamTexture, qCMaterialDefParam, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
     SetClassText(meta, "Texture material parameter", 1, 0);
     RegisterValueProperty<qCMaterialDefParamTexture>(meta, 0x0E41D5A8u);
 })
-Q_META_CLASS_REGISTER(qCMaterialDefParamCubeMapTexture, qCMaterialDefParam, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCMaterialDefParamCubeMapTexture, qCMaterialDefParam, MetaClassOption_NoCopy,
                       [](qIMetaClass* meta) {
                           SetClassText(meta, "CubeMapTexture material parameter", 1, 0);
                           RegisterValueProperty<qCMaterialDefParamCubeMapTexture>(meta, 0x0E41D5A9u);

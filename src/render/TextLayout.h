@@ -57,6 +57,8 @@ public:
     virtual void BeginText(qSTextLayoutState&, const qCTStringRef<qCharW>&) {}
     virtual void EndText(qSTextLayoutState&) {}
 };
+// The character filter a text draw or measure may be given.
+using qITextFilter = qITextDrawRectModifier;
 
 // Space and U+2002 to U+200B.
 bool IsTextSeparator(u32 c);

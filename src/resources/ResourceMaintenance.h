@@ -18,6 +18,8 @@ struct qSLibraryMemoryStats
     u64 m_uDynamicRam = 0;
     u64 m_uVram = 0;
 };
+// What a resource library reports of its resource class.
+using qSResourceTypeStats = qSLibraryMemoryStats;
 
 // An editor the tools attach to a resource class; no class of the program registers one.
 class qIResourceEditor

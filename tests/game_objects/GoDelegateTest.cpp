@@ -147,6 +147,34 @@ TEST_F(GoDelegate, RangeTestsReflectTheirBoundsAfterTheDelegate)
     EXPECT_EQ(names(qCBoolGoDelegateGameTest::GetStaticMetaClass()), "m_oDelegate ");
 }
 
+// A range test copied through its meta class binds the same target, method and bounds, and
+// evaluates as the original.
+TEST_F(GoDelegate, RangeTestsCopyThroughTheirMetaClasses)
+{
+    qCGameProbe probe(m_pHolder);
+    auto* test = Bind<qCIntGoDelegateGameTest>(probe, qCDelegateTestGo::kGetInt);
+    test->m_iMin = 5;
+    test->m_iMax = 7;
+    auto* meta = static_cast<const qCMetaClass*>(qCIntGoDelegateGameTest::GetStaticMetaClass());
+    auto* copy = static_cast<qCIntGoDelegateGameTest*>(meta->CloneInstance(test));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_iMin, 5);
+    EXPECT_EQ(copy->m_iMax, 7);
+    EXPECT_EQ(copy->m_oDelegate.m_uMethodId, qCDelegateTestGo::kGetInt);
+    EXPECT_STREQ(copy->m_oDelegate.m_pTarget.GetPath().GetData(), "level:lamp");
+    EXPECT_EQ(copy->m_oDelegate.GetHost(), copy);
+    EXPECT_FALSE(copy->m_oDelegate.IsResolved());
+    qCGameProbe second(m_pHolder);
+    second.SetTest(copy);
+    second.Start();
+    m_pTarget->m_iValue = 6;
+    EXPECT_TRUE(second.Test());
+    m_pTarget->m_iValue = 8;
+    EXPECT_FALSE(second.Test());
+    second.Stop();
+    probe.Stop();
+}
+
 TEST_F(GoDelegate, FloatNotANumberFailsEveryBoundAndBoolReadsTheMethod)
 {
     qCGameProbe floatProbe(m_pHolder);
@@ -785,17 +813,20 @@ TEST_F(GoDelegate, TheCallChecksItsDelegateInTheDataPassAboutTheSignalsOwner)
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
     signal.Stop();
 }
-TEST(GoDelegateGameTest, CopiesAreRefusedAndSaidSo)
+// Each of the three copies through its meta class; the copy's delegate is hosted by the copy.
+TEST(GoDelegateGameTest, CopiesAreHostedByTheCopy)
 {
-    CLogCapture log;
     qCBoolGoDelegateGameTest boolTest;
     qCIntGoDelegateGameTest intTest;
     qCFloatGoDelegateGameTest floatTest;
-    const qIGameTest* tests[] = {&boolTest, &intTest, &floatTest};
-    for (const qIGameTest* test : tests)
+    const qIGoDelegateGameTest* tests[] = {&boolTest, &intTest, &floatTest};
+    for (const qIGoDelegateGameTest* test : tests)
     {
-        EXPECT_EQ(test->GetMetaClass()->CloneInstance(test), nullptr);
-        EXPECT_TRUE(log.Contains({"Instances of '", test->GetMetaClass()->GetName().CStr(), "' cannot be copied"}));
+        auto* copy = static_cast<qIGoDelegateGameTest*>(test->GetMetaClass()->CloneInstance(test));
+        ASSERT_NE(copy, nullptr) << test->GetMetaClass()->GetName().CStr();
+        EXPECT_EQ(copy->GetMetaClass(), test->GetMetaClass());
+        EXPECT_EQ(copy->m_oDelegate.GetHost(), copy);
+        copy->GetMetaClass()->DeleteInstance(copy);
     }
 }
 

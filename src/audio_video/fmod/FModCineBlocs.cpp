@@ -10,7 +10,9 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
-Q_META_CLASS_REGISTER(qCPlayFModEventCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
+// Reflected directly under the cinematic bloc: the duration bloc it is built on only keeps its
+// duration, which the bloc's own duration property already shows.
+Q_META_CLASS_REGISTER(qCPlayFModEventCineBloc, qICineBloc, MetaClassOption_NoCopy,
                       &qCPlayFModEventCineBloc::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCStopFModEventCineBloc, qICineBloc, MetaClassOption_None,
                       &qCStopFModEventCineBloc::_RegisterMembers)

@@ -62,6 +62,13 @@ struct qSTkCharacterAnimLists
     // A list value as a u32; a stored value past the last entry fails and leaves value unchanged.
     static bool Serialize(qISerializer& s, u32& value, u32 layer, const char* className, const char* member);
 };
+// The five reflected enumerations of the layers' animations; the face (0 to 8) and mouth (0)
+// lists name none of their values in code.
+using qSTkCharacterMainLayerAnimList = qSTkCharacterAnimLists::EBody;
+using qSTkCharacterTopLayerAnimList = qSTkCharacterAnimLists::ETop;
+using qSTkCharacterFaceLayerAnimList = u32;
+using qSTkCharacterMouthLayerAnimList = u32;
+using qSTkTiklinizerFlowerAnimList = qSTkCharacterAnimLists::EFlower;
 
 class qCTkEntityCpntCharacterAnimatorSettings : public qIEntityCpntSettings
 {

@@ -60,17 +60,17 @@ qCEntityValueListener FollowedHandler(qCTkEntityCpntQuestListener* self, u32 ind
 Q_META_CLASS_REGISTER(qCTkEntityCpntQuestListenerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillQuestListenerSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntQuestListener, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkQuestLinkSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qCTkQuestLink, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestActivatorSettings, qCTkQuestLinkSettings, MetaClassOption_NoCopy,
+// The shared quest-link code is not a reflected class: the settings and components below are
+// reflected directly under the settings and component bases.
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestActivatorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillActivatorSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestActivator, qCTkQuestLink, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestFailureSettings, qCTkQuestLinkSettings, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestActivator, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestFailureSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillFailureSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestFailure, qCTkQuestLink, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveActivatorDebugSettings, qCTkQuestLinkSettings,
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestFailure, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveActivatorDebugSettings, qIEntityCpntSettings,
                       MetaClassOption_NoCopy, &FillObjectiveDebugSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveActivatorDebug, qCTkQuestLink, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveActivatorDebug, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Quest listener

@@ -92,8 +92,6 @@ private:
 // their own picker, or (when they may use one) from a quest listener of their entity.
 class qCTkQuestLinkSettings : public qCTkQuestPickerSettings
 {
-    Q_META_CLASS(qCTkQuestLinkSettings, 0x7A3C611Au)
-
 public:
     // Files whose settings base is this old made these components one-shot triggers.
     static constexpr u32 kLastOneShotBaseMinor = 5;
@@ -124,8 +122,6 @@ class qCTkQuestLink
     : public qTTkQuestSourceFollower<qCTkQuestLinkSettings, qCTkEntityCpntQuestListener, qCTkQuestPicker,
                                      &qCTkEntityCpntQuestListener::m_vQuestChangedListeners>
 {
-    Q_META_CLASS(qCTkQuestLink, 0x7A3C611Bu)
-
 public:
     qCTkQuestLink() = default;
     qCTkQuestLink(const qCTkQuestLink& other) : qTTkQuestSourceFollower(other) {}

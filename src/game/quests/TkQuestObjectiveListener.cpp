@@ -35,15 +35,15 @@ void FillCheatSettings(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveListenerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillListenerSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveListener, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkQuestObjectiveFollowerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qCTkQuestObjectiveFollower, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveProgressionSettings, qCTkQuestObjectiveFollowerSettings,
+// The shared follower code is not a reflected class: the settings and components below are
+// reflected directly under the settings and component bases.
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveProgressionSettings, qIEntityCpntSettings,
                       MetaClassOption_NoCopy, &FillProgressionSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveProgression, qCTkQuestObjectiveFollower, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveProgression, qIEntityCpnt, MetaClassOption_None,
                       nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings, qCTkQuestObjectiveFollowerSettings,
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings, qIEntityCpntSettings,
                       MetaClassOption_NoCopy, &FillCheatSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveCheatProgressionListener, qCTkQuestObjectiveFollower,
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveCheatProgressionListener, qIEntityCpnt,
                       MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------

@@ -82,8 +82,6 @@ private:
 // from their own picker or from a followed listener.
 class qCTkQuestObjectiveFollowerSettings : public qCTkQuestPickerSettings
 {
-    Q_META_CLASS(qCTkQuestObjectiveFollowerSettings, 0x7A3C610Cu)
-
 public:
     explicit qCTkQuestObjectiveFollowerSettings(bool useListener = false);
     qCTkQuestPicker& GetQuestPicker() override { return m_oObjective; }
@@ -97,8 +95,6 @@ class qCTkQuestObjectiveFollower
     : public qTTkQuestSourceFollower<qCTkQuestObjectiveFollowerSettings, qCTkEntityCpntQuestObjectiveListener,
                                      qCTkQuestObjectivePicker, &qCTkEntityCpntQuestObjectiveListener::m_vFollowers>
 {
-    Q_META_CLASS(qCTkQuestObjectiveFollower, 0x7A3C610Du)
-
 public:
     qCTkQuestObjectiveFollower() = default;
     qCTkQuestObjectiveFollower(const qCTkQuestObjectiveFollower& other) : qTTkQuestSourceFollower(other) {}

@@ -99,6 +99,8 @@ struct qSForwardLightData
     // The shadow map is this many times the base size.
     u32 m_uShadowSizeFactor = 1;
 };
+// One light copied for the frame by the light harvester.
+using qSHarvestedLight = qSForwardLightData;
 
 // The forward lights of a frame: pool 0 omni, 1 spot, 2 directional, 3 ambient.
 struct qSForwardLightPools
