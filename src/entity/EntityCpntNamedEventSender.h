@@ -54,6 +54,9 @@ private:
     qCTVector<qIEntityEventTargetSettings*> m_vpTargets;
 };
 
+// The settings' former name: old files record the class under it and load as the sender settings.
+using qCEntityCpntNamedEventSettings = qCEntityCpntNamedEventSenderSettings;
+
 class qCEntityCpntNamedEventSender : public qIEntityCpnt
 {
     Q_META_CLASS(qCEntityCpntNamedEventSender, 0x0FD3C5F1u)

@@ -98,6 +98,7 @@ void qIGameScene::DeleteContexts()
 void qCGameScene::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Game scene"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
     if (auto* name = RegisterMetaAttribute<qCGameScene, &qCGameScene::m_sSceneName>(meta, kSceneNameAttributeId,
                                                                                   "m_sSceneName"_qs))
         name->SetReadOnly(true);

@@ -15,7 +15,8 @@ void FillGoPtrList(qIMetaClass* meta)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCGoPtrList, qISerializable, MetaClassOption_NoCopy, &FillGoPtrList)
+// The meta class copies a list as its copy constructor does: only an empty one is copied.
+Q_META_CLASS_REGISTER(qCGoPtrList, qISerializable, MetaClassOption_None, &FillGoPtrList)
 
 qCGoPtrList::qCGoPtrList(const qCGoPtrList& other) : qISerializable(other)
 {

@@ -330,9 +330,9 @@ void qCBoneAttachGo::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaAttribute<C, &C::m_bAttachedOnStart>(meta, 0x07283FF7u, "m_bAttachedOnStart"_qs);
     if (auto* sync = RegisterMetaAttribute<C, &C::m_bSyncVisibility>(meta, 0x079D36ABu, "m_bSyncVisibility"_qs))
         sync->SetDescription("Apply bone owner GO visibility to attached GO"_qs);
-    RegisterMetaMethod<C>(meta, 0x07283FC4u, "Sc_IsAttached"_qs, &C::Sc_IsAttached);
-    RegisterMetaMethod<C>(meta, 0x07283FC5u, "Sc_ToggleAttachement"_qs, &C::Sc_ToggleAttachement);
-    RegisterMetaMethod<C>(meta, 0x07283FC3u, "Sc_SetAttached"_qs, &C::Sc_SetAttached, {"Attached"_qs});
+    RegisterMetaMethod<C>(meta, 0x07283FC3u, "Sc_IsAttached"_qs, &C::Sc_IsAttached);
+    RegisterMetaMethod<C>(meta, 0x07283FC4u, "Sc_ToggleAttachement"_qs, &C::Sc_ToggleAttachement);
+    RegisterMetaMethod<C>(meta, 0x07283FC5u, "Sc_SetAttached"_qs, &C::Sc_SetAttached, {"Attached"_qs});
     RegisterMetaMethod<C>(meta, 0x07283FC6u, "Sc_Attach"_qs, &C::Sc_Attach);
     RegisterMetaMethod<C>(meta, 0x07283FC7u, "Sc_Detach"_qs, &C::Sc_Detach);
 }

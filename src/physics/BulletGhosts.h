@@ -111,28 +111,28 @@ public:
 
 // Built from (radius, half height).
 class qCBulletGhostCylinder
-    : public qCTBulletGhostObjectOwner<qIGhostCylinder, qBtCylinderShape, std::pair<f32, f32>,
+    : public qCTBulletGhostObjectOwner<qIGhostCylinder, qBtCylinderShape, qCTPair<f32, f32>,
                                        qSPhysicObjectKind::GhostCylinder>
 {
     Q_META_CLASS(qCBulletGhostCylinder, 219686377u)
 
 public:
     using qCTBulletGhostObjectOwner::qCTBulletGhostObjectOwner;
-    qCBulletGhostCylinder() : qCTBulletGhostObjectOwner(std::pair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
+    qCBulletGhostCylinder() : qCTBulletGhostObjectOwner(qCTPair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getHalfExtentsWithMargin().x(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithMargin().y(); }
 };
 
 // Built from (radius, height of the straight part).
 class qCBulletGhostCapsule
-    : public qCTBulletGhostObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+    : public qCTBulletGhostObjectOwner<qIGhostCapsule, qBtCapsuleShape, qCTPair<f32, f32>,
                                        qSPhysicObjectKind::GhostCapsule>
 {
     Q_META_CLASS(qCBulletGhostCapsule, 283279796u)
 
 public:
     using qCTBulletGhostObjectOwner::qCTBulletGhostObjectOwner;
-    qCBulletGhostCapsule() : qCTBulletGhostObjectOwner(std::pair<f32, f32>(0.5f, 1.0f), qSPhysicPlacement()) {}
+    qCBulletGhostCapsule() : qCTBulletGhostObjectOwner(qCTPair<f32, f32>(0.5f, 1.0f), qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
     f32 GetHeight() const override { return m_oShape.getHalfHeight() * 2.0f; }
     f32 GetHalfHeight() const override { return m_oShape.getHalfHeight(); }

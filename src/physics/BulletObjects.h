@@ -4,13 +4,13 @@
 #pragma once
 
 #include "game_framework/physics/PhysicWorld.h"
+#include "kernel/containers/Pair.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/BulletShapes.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <new>
-#include <utility>
 
 static_assert(sizeof(btScalar) == sizeof(float), "the physics library must be built in single precision");
 
@@ -106,13 +106,13 @@ struct qSBulletHeapObject
 class qBtCylinderShape : public btCylinderShape
 {
 public:
-    explicit qBtCylinderShape(const std::pair<f32, f32>& v) : btCylinderShape(btVector3(v.first, v.second, v.first)) {}
+    explicit qBtCylinderShape(const qCTPair<f32, f32>& v) : btCylinderShape(btVector3(v.first, v.second, v.first)) {}
 };
 
 class qBtCapsuleShape : public btCapsuleShape
 {
 public:
-    explicit qBtCapsuleShape(const std::pair<f32, f32>& v) : btCapsuleShape(v.first, v.second) {}
+    explicit qBtCapsuleShape(const qCTPair<f32, f32>& v) : btCapsuleShape(v.first, v.second) {}
 };
 
 // A static (or kinematic) collision object of interface I with a shape S built from A; O is the
@@ -185,27 +185,27 @@ public:
 };
 
 class qCBulletStaticCylinder
-    : public qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape, std::pair<f32, f32>,
+    : public qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape, qCTPair<f32, f32>,
                                            qSPhysicObjectKind::StaticCylinder>
 {
     Q_META_CLASS(qCBulletStaticCylinder, 21545517u)
 
 public:
     using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
-    qCBulletStaticCylinder() : qCTBulletCollisionObjectOwner(std::pair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
+    qCBulletStaticCylinder() : qCTBulletCollisionObjectOwner(qCTPair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getHalfExtentsWithoutMargin().x(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithoutMargin().y(); }
 };
 
 class qCBulletStaticCapsule
-    : public qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+    : public qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, qCTPair<f32, f32>,
                                            qSPhysicObjectKind::StaticCapsule>
 {
     Q_META_CLASS(qCBulletStaticCapsule, 21545518u)
 
 public:
     using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
-    qCBulletStaticCapsule() : qCTBulletCollisionObjectOwner(std::pair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
+    qCBulletStaticCapsule() : qCTBulletCollisionObjectOwner(qCTPair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfHeight(); }
 };
@@ -413,26 +413,26 @@ public:
 };
 
 class qCBulletDynamicCapsule
-    : public qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>, qSPhysicObjectKind::DynamicCapsule>
+    : public qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, qCTPair<f32, f32>, qSPhysicObjectKind::DynamicCapsule>
 {
     Q_META_CLASS(qCBulletDynamicCapsule, 21644624u)
 
 public:
     using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
-    qCBulletDynamicCapsule() : qCTBulletRigidBodyOwner(std::pair<f32, f32>(0.5f, 1.0f), 1.0f) {}
+    qCBulletDynamicCapsule() : qCTBulletRigidBodyOwner(qCTPair<f32, f32>(0.5f, 1.0f), 1.0f) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
     f32 GetHeight() const override { return m_oShape.getHalfHeight() * 2.0f; }
 };
 
 class qCBulletDynamicCylinder
-    : public qCTBulletRigidBodyOwner<qIDynamicCylinder, qBtCylinderShape, std::pair<f32, f32>,
+    : public qCTBulletRigidBodyOwner<qIDynamicCylinder, qBtCylinderShape, qCTPair<f32, f32>,
                                      qSPhysicObjectKind::DynamicCylinder>
 {
     Q_META_CLASS(qCBulletDynamicCylinder, 288535257u)
 
 public:
     using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
-    qCBulletDynamicCylinder() : qCTBulletRigidBodyOwner(std::pair<f32, f32>(1.0f, 1.0f), 1.0f) {}
+    qCBulletDynamicCylinder() : qCTBulletRigidBodyOwner(qCTPair<f32, f32>(1.0f, 1.0f), 1.0f) {}
     f32 GetRadius() const override { return m_oShape.getHalfExtentsWithMargin().x(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithMargin().y(); }
 };

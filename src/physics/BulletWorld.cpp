@@ -174,9 +174,9 @@ void qCTBulletRigidBodyOwner<I, S, A, K>::RefreshAabb()
 
 template class qCTBulletCollisionObjectOwner<qIStaticBox, btBoxShape, btVector3, qSPhysicObjectKind::StaticBox>;
 template class qCTBulletCollisionObjectOwner<qIStaticSphere, btSphereShape, f32, qSPhysicObjectKind::StaticSphere>;
-template class qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape, std::pair<f32, f32>,
+template class qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape, qCTPair<f32, f32>,
                                              qSPhysicObjectKind::StaticCylinder>;
-template class qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+template class qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, qCTPair<f32, f32>,
                                              qSPhysicObjectKind::StaticCapsule>;
 template class qCTBulletCollisionObjectOwner<qIStaticTriangleMesh, qCBulletTriangleMeshShape, qSTriangleMesh,
                                              qSPhysicObjectKind::StaticTriangleMesh>;
@@ -187,15 +187,15 @@ template class qCTBulletCollisionObjectOwner<qIGhostBox, btBoxShape, btVector3, 
                                              btPairCachingGhostObject>;
 template class qCTBulletCollisionObjectOwner<qIGhostSphere, btSphereShape, f32, qSPhysicObjectKind::GhostSphere,
                                              btPairCachingGhostObject>;
-template class qCTBulletCollisionObjectOwner<qIGhostCylinder, qBtCylinderShape, std::pair<f32, f32>,
+template class qCTBulletCollisionObjectOwner<qIGhostCylinder, qBtCylinderShape, qCTPair<f32, f32>,
                                              qSPhysicObjectKind::GhostCylinder, btPairCachingGhostObject>;
-template class qCTBulletCollisionObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+template class qCTBulletCollisionObjectOwner<qIGhostCapsule, qBtCapsuleShape, qCTPair<f32, f32>,
                                              qSPhysicObjectKind::GhostCapsule, btPairCachingGhostObject>;
 template class qCTBulletRigidBodyOwner<qIDynamicBox, btBoxShape, btVector3, qSPhysicObjectKind::DynamicBox>;
 template class qCTBulletRigidBodyOwner<qIDynamicSphere, btSphereShape, f32, qSPhysicObjectKind::DynamicSphere>;
-template class qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+template class qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, qCTPair<f32, f32>,
                                        qSPhysicObjectKind::DynamicCapsule>;
-template class qCTBulletRigidBodyOwner<qIDynamicCylinder, qBtCylinderShape, std::pair<f32, f32>,
+template class qCTBulletRigidBodyOwner<qIDynamicCylinder, qBtCylinderShape, qCTPair<f32, f32>,
                                        qSPhysicObjectKind::DynamicCylinder>;
 
 // ---------------------------------------------------------------------------------------------

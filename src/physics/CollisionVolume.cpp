@@ -1,6 +1,7 @@
 #include "physics/CollisionVolume.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntitySettings.h"
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
@@ -31,6 +32,7 @@ void FillVolumeSettings(qIMetaClass* meta)
     metaClass->SetLabel("Collision volume"_qs);
     metaClass->SetVersion(qCEntityCpntCollisionVolumeSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 qCBulletWorld* BulletWorldOf(const qCEntity* entity)
@@ -42,7 +44,10 @@ qCBulletWorld* BulletWorldOf(const qCEntity* entity)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillVolumeSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolume, qIEntityCpnt, MetaClassOption_None,
-                      [](qIMetaClass* meta) { meta->SetLabel("Collision volume"_qs); })
+                      [](qIMetaClass* meta) {
+                          meta->SetLabel("Collision volume"_qs);
+                          AddCategory(meta, MetaCategoryPhysic());
+                      })
 
 // ---------------------------------------------------------------------------------------------
 // Settings

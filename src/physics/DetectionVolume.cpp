@@ -1,6 +1,7 @@
 #include "physics/DetectionVolume.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
@@ -24,6 +25,7 @@ void FillDetectionSettings(qIMetaClass* meta)
     metaClass->SetLabel("Detection Volume"_qs);
     metaClass->SetVersion(qCEntityCpntDetectionVolumeSettings::kVersionMajor,
                           qCEntityCpntDetectionVolumeSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 void FillForceFieldSettings(qIMetaClass* meta)
@@ -31,6 +33,13 @@ void FillForceFieldSettings(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Detection Volume Force Field"_qs);
     metaClass->SetVersion(1, 0);
+    AddCategory(meta, MetaCategoryPhysic());
+}
+
+// The components file themselves under their settings' category.
+void FillDetectionCpnt(qIMetaClass* meta)
+{
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 // Lists every rigid body the sweep reports, never narrowing the closest fraction; the 64-bit
@@ -66,10 +75,10 @@ struct qCDetectionVolumeConvexSweepCb : public btCollisionWorld::ConvexResultCal
 
 Q_META_CLASS_REGISTER(qCEntityCpntDetectionVolumeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillDetectionSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntDetectionVolume, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntDetectionVolume, qIEntityCpnt, MetaClassOption_None, &FillDetectionCpnt)
 Q_META_CLASS_REGISTER(qCEntityCpntDetectionVolumeForceFieldSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillForceFieldSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntDetectionVolumeForceField, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntDetectionVolumeForceField, qIEntityCpnt, MetaClassOption_None, &FillDetectionCpnt)
 
 qCEntityCpntDetectionVolumeSettings::qCEntityCpntDetectionVolumeSettings()
 {

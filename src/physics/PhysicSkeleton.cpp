@@ -1,6 +1,7 @@
 #include "physics/PhysicSkeleton.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntitySettings.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
@@ -116,6 +117,7 @@ void FillPhysicSkeletonSettings(qIMetaClass* meta)
     metaClass->SetLabel("Physic skeleton"_qs);
     metaClass->SetVersion(qCEntityCpntPhysicSkeletonSettings::kVersionMajor,
                           qCEntityCpntPhysicSkeletonSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 } // namespace
 

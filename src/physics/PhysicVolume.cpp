@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/Entity3dLocator.h"
+#include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
@@ -21,6 +22,7 @@ void FillPhysicVolumeSettings(qIMetaClass* meta)
     metaClass->SetLabel("Physic volume"_qs);
     metaClass->SetVersion(qCEntityCpntPhysicVolumeSettings::kVersionMajor,
                           qCEntityCpntPhysicVolumeSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 } // namespace
@@ -28,7 +30,10 @@ void FillPhysicVolumeSettings(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qCEntityCpntPhysicVolumeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillPhysicVolumeSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntPhysicVolume, qIEntityCpnt, MetaClassOption_None,
-                      [](qIMetaClass* meta) { meta->SetLabel("Physic volume"_qs); })
+                      [](qIMetaClass* meta) {
+                          meta->SetLabel("Physic volume"_qs);
+                          AddCategory(meta, MetaCategoryPhysic());
+                      })
 
 const qIMetaClass* qCEntityCpntPhysicVolumeSettings::GetCpntMetaClass() const
 {

@@ -60,6 +60,9 @@ public:
     qCEntityCpntPicker m_oCollisionVolumePicker;
 };
 
+// The settings' former name: old files record the class under it and load as these settings.
+using qCEntityCpntCharacterPhysicSettings = qCTkEntityCpntCharacterPhysicSettings;
+
 class qCTkEntityCpntCharacterPhysic : public qIEntityCpnt
 {
     Q_META_CLASS(qCTkEntityCpntCharacterPhysic, 0x1067BE5Au)
