@@ -104,6 +104,11 @@ class qICineBlocDelegateHolder
 {
 public:
     explicit qICineBlocDelegateHolder(qIGoPtrOwner* host) { m_oDelegate.SetOwner(host); }
+    // The copy binds the same target and method, hosted by the copy's bloc.
+    qICineBlocDelegateHolder(const qICineBlocDelegateHolder& other, qIGoPtrOwner* host) : m_oDelegate(other.m_oDelegate)
+    {
+        m_oDelegate.SetOwner(host);
+    }
 
     // Invokes the method without arguments; looks the target up again first when it cannot be
     // invoked. Whether the method ran.

@@ -9,9 +9,9 @@
 
 #include <cmath>
 
-Q_META_CLASS_REGISTER(qCFloatRampMethodCineBloc, qIFloatRampCineBloc, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCFloatRampMethodCineBloc, qIFloatRampCineBloc, MetaClassOption_None,
                       &qCFloatRampMethodCineBloc::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCFloatNoiseMethodCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCFloatNoiseMethodCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &qCFloatNoiseMethodCineBloc::_RegisterMembers)
 
 // ---------------------------------------------------------------------------------------------

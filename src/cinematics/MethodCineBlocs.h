@@ -12,7 +12,10 @@ class qCFloatRampMethodCineBloc : public qIFloatRampCineBloc, public qICineBlocD
 
 public:
     qCFloatRampMethodCineBloc() : qIFloatRampCineBloc(1.0f), qICineBlocDelegateHolder(this) {}
-    qCFloatRampMethodCineBloc(const qCFloatRampMethodCineBloc&) = delete;
+    qCFloatRampMethodCineBloc(const qCFloatRampMethodCineBloc& other)
+        : qIFloatRampCineBloc(other), qICineBlocDelegateHolder(other, this), m_fMagnitude(other.m_fMagnitude)
+    {
+    }
     qCFloatRampMethodCineBloc& operator=(const qCFloatRampMethodCineBloc&) = delete;
 
     // The float ramp part, the magnitude, the delegate.
@@ -36,7 +39,12 @@ public:
     static constexpr u16 kVersionMinor = 1;
 
     qCFloatNoiseMethodCineBloc() : qIDurationCineBloc(1.0f), qICineBlocDelegateHolder(this) {}
-    qCFloatNoiseMethodCineBloc(const qCFloatNoiseMethodCineBloc&) = delete;
+    qCFloatNoiseMethodCineBloc(const qCFloatNoiseMethodCineBloc& other)
+        : qIDurationCineBloc(other), qICineBlocDelegateHolder(other, this), m_fMagnitude(other.m_fMagnitude),
+          m_fMean(other.m_fMean), m_fFrequency(other.m_fFrequency), m_fPhase(other.m_fPhase),
+          m_fFadeInDuration(other.m_fFadeInDuration), m_fFadeOutDuration(other.m_fFadeOutDuration)
+    {
+    }
     qCFloatNoiseMethodCineBloc& operator=(const qCFloatNoiseMethodCineBloc&) = delete;
 
     // The bloc, the duration, mean, magnitude, frequency, phase, the fades (1.1), the delegate.

@@ -156,4 +156,33 @@ TEST(MethodCineBlocsStore, StoredFormsReadBackAndOldNoiseKeepsItsFades)
     EXPECT_EQ(back.m_fFadeInDuration, 0.3f);
     EXPECT_EQ(back.m_fFadeOutDuration, 0.3f);
 }
+// A copy made through the meta class keeps the values and the bound method, and its delegate's
+// pointer answers to the copy, not to the original.
+TEST(MethodCineBlocsStore, CopiesKeepTheirValuesAndHostTheirOwnDelegate)
+{
+    EnsureMetaStarted();
+    qCFloatRampMethodCineBloc ramp;
+    ramp.m_fMagnitude = 2.5f;
+    ramp.m_oDelegate.m_uMethodId = 0x1234u;
+    ramp.m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
+    auto* rampCopy = static_cast<qCFloatRampMethodCineBloc*>(ramp.GetMetaClass()->CloneInstance(&ramp));
+    ASSERT_NE(rampCopy, nullptr);
+    EXPECT_EQ(rampCopy->m_fMagnitude, 2.5f);
+    EXPECT_EQ(rampCopy->m_oDelegate.m_uMethodId, 0x1234u);
+    EXPECT_STREQ(rampCopy->m_oDelegate.m_pTarget.GetPath().CStr(), "level:lamp");
+    EXPECT_EQ(rampCopy->m_oDelegate.GetHost(), static_cast<qIGoPtrOwner*>(rampCopy));
+    rampCopy->GetMetaClass()->DeleteInstance(rampCopy);
+
+    qCFloatNoiseMethodCineBloc noise;
+    noise.m_fMean = 4.0f;
+    noise.m_fPhase = 0.25f;
+    noise.m_fFadeOutDuration = 0.75f;
+    auto* noiseCopy = static_cast<qCFloatNoiseMethodCineBloc*>(noise.GetMetaClass()->CloneInstance(&noise));
+    ASSERT_NE(noiseCopy, nullptr);
+    EXPECT_EQ(noiseCopy->m_fMean, 4.0f);
+    EXPECT_EQ(noiseCopy->m_fPhase, 0.25f);
+    EXPECT_EQ(noiseCopy->m_fFadeOutDuration, 0.75f);
+    EXPECT_EQ(noiseCopy->m_oDelegate.GetHost(), static_cast<qIGoPtrOwner*>(noiseCopy));
+    noiseCopy->GetMetaClass()->DeleteInstance(noiseCopy);
+}
 } // namespace
