@@ -89,6 +89,17 @@ TEST_F(DeferredLightsLayerTest, ItsPassIsOpenedAndClosedAndEachDrawSetUp)
     EXPECT_EQ(calls, (std::vector<std::string>{"BeginLayer", "SetupDraw", "EndDraw", "EndLayer"}));
     ASSERT_EQ(module.m_vWorlds.size(), 1u);
     EXPECT_EQ(module.m_vWorlds[0].GetTranslation(), qCVec3(0.0f, 0.0f, 8.0f)) << "the light's volume";
+
+    // Without its sphere it draws nothing, and still closes the pass it opened.
+    const_cast<qCMeshBufferPtr&>(m_oLayer.GetSphereMesh()).Release();
+    module.m_vCalls.clear();
+    m_oLayer.Render(pipeline, view);
+    EXPECT_TRUE(m_oLayer.GetDrawnLights().empty());
+    calls.clear();
+    for (const std::string& call : module.m_vCalls)
+        if (call == "BeginLayer" || call == "EndLayer" || call == "SetupDraw")
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeginLayer", "EndLayer"}));
 }
 
 TEST_F(DeferredLightsLayerTest, RegistersAndOwnsItsParametersAndMaterial)
