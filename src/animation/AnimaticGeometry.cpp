@@ -52,7 +52,9 @@ qCAnimGraphic3dObject* qCAnimaticGeometryGoCpt::GetAnimatedObject() const
 void qCAnimaticGeometryGoCpt::OnEnterScene()
 {
     qCGoCptGeometry::OnEnterScene();
-    m_oPlayer.SetContext(GetScene(), nullptr);
+    // The context data is the owner's context word, the first of the two every game object carries.
+    qCGameObject* owner = GetOwnerGo();
+    m_oPlayer.SetContext(GetScene(), owner ? owner->GetGame() : nullptr);
     m_oPlayer.Activate();
     if (qCAnimGraphic3dObject* animated = GetAnimatedObject())
         m_oPlayer.m_oBlender.m_oNode.SetSkeleton(animated->GetSkeleton());

@@ -43,9 +43,8 @@ Q_META_CLASS_REGISTER(qCEntityCpntAnimatedBoneControllerSettings, qIEntityCpntSe
                       &FillControllerSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntAnimatedBoneValueSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillValueSettings)
-Q_META_CLASS_REGISTER(qIEntityCpntAnimatedBone, qIEntityCpnt, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qCEntityCpntAnimatedBoneController, qIEntityCpntAnimatedBone, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qCEntityCpntAnimatedBoneValue, qIEntityCpntAnimatedBone, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntAnimatedBoneController, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntAnimatedBoneValue, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -54,11 +54,10 @@ public:
 
 // What both components share: the graphic component picked by the locator, where its bone is
 // (node, animated object, the geometry's locator of that name, the bone's index, -1: none), and
-// the local-pose listener joined while active.
+// the local-pose listener joined while active. Not reflected: in the registry both components
+// derive from qIEntityCpnt.
 class qIEntityCpntAnimatedBone : public qIEntityCpnt
 {
-    Q_META_CLASS(qIEntityCpntAnimatedBone, 0x7A110A01u)
-
 public:
     void OnActivate() override;
     void OnDeactivate() override;

@@ -75,6 +75,13 @@ void SonyPadLibraryHook(bool start)
 {
     if (start)
         PlatformScePadInit();
+    else
+    {
+        // At exit the Sony pads nobody took are closed, whether or not the HID library started
+        // (its stop clears the lists only when it did). Here rather than in the list's static
+        // destructor, which would run after the platform's pads are gone.
+        qSPadCandidates::Get().CloseSony();
+    }
 }
 
 void CreateInputSectionHook(bool start)

@@ -1,6 +1,7 @@
 #include "physics/CollisionRaycast.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
@@ -17,6 +18,7 @@ void FillRaycastSettings(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Collision Raycast"_qs);
     metaClass->SetVersion(1, 1);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 void FillEntityRaycastSettings(qIMetaClass* meta)
@@ -24,6 +26,12 @@ void FillEntityRaycastSettings(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Collision Entity Move Raycast"_qs);
     metaClass->SetVersion(1, 3);
+    AddCategory(meta, MetaCategoryPhysic());
+}
+
+void FillRaycastComponent(qIMetaClass* meta)
+{
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 qCVec3 UnitOr(const qCVec3& v, const qCVec3& fallback)
@@ -35,10 +43,10 @@ qCVec3 UnitOr(const qCVec3& v, const qCVec3& fallback)
 
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionRaycastSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillRaycastSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntCollisionRaycast, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionRaycast, qIEntityCpnt, MetaClassOption_None, &FillRaycastComponent)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionEntityRaycastSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillEntityRaycastSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntCollisionEntityRaycast, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionEntityRaycast, qIEntityCpnt, MetaClassOption_None, &FillRaycastComponent)
 
 bool qCastClosestRay(qIPhysicWorld* world, const qCPhysicFilter& filter, const qCVec3& start, const qCVec3& end,
                      f32& fraction, qCVec3& normal)
@@ -60,7 +68,6 @@ qCEntityCpntCollisionRaycastSettings::qCEntityCpntCollisionRaycastSettings()
 {
     m_oStart.SetOwner(this);
     m_oEnd.SetOwner(this);
-    m_oOnHit.m_bAcceptAny = true;
 }
 
 const qIMetaClass* qCEntityCpntCollisionRaycastSettings::GetCpntMetaClass() const

@@ -1,5 +1,6 @@
 #include "physics/CollisionVolumeDetector.h"
 
+#include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
@@ -21,6 +22,7 @@ void FillDetectorSettings(qIMetaClass* meta)
     metaClass->SetLabel("Collision volume detector"_qs);
     metaClass->SetVersion(qCEntityCpntCollisionVolumeDetectorSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeDetectorSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 void FillExtractionSettings(qIMetaClass* meta)
 {
@@ -28,6 +30,7 @@ void FillExtractionSettings(qIMetaClass* meta)
     metaClass->SetLabel("Collision Volume Extraction"_qs);
     metaClass->SetVersion(qCEntityCpntCollisionVolumeExtractionSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeExtractionSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 void FillLinkerSettings(qIMetaClass* meta)
 {
@@ -36,6 +39,7 @@ void FillLinkerSettings(qIMetaClass* meta)
     metaClass->SetDescription("When Activated, the entity follow entity rotation & movement it stand on."_qs);
     metaClass->SetVersion(qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryPhysic());
 }
 
 } // namespace
@@ -43,20 +47,28 @@ void FillLinkerSettings(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeFollowLinkerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillLinkerSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeFollowLinker, qIEntityCpnt, MetaClassOption_None,
-                      [](qIMetaClass* meta) { meta->SetLabel("Collision Volume Movement Linker"_qs); })
+                      [](qIMetaClass* meta) {
+                          meta->SetLabel("Collision Volume Movement Linker"_qs);
+                          AddCategory(meta, MetaCategoryPhysic());
+                      })
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeExtractionSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillExtractionSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeExtraction, qIEntityCpnt, MetaClassOption_None,
-                      [](qIMetaClass* meta) { meta->SetLabel("Collision Volume Extraction"_qs); })
+                      [](qIMetaClass* meta) {
+                          meta->SetLabel("Collision Volume Extraction"_qs);
+                          AddCategory(meta, MetaCategoryPhysic());
+                      })
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeDetectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillDetectorSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeDetector, qIEntityCpnt, MetaClassOption_None,
-                      [](qIMetaClass* meta) { meta->SetLabel("Collision volume detector"_qs); })
+                      [](qIMetaClass* meta) {
+                          meta->SetLabel("Collision volume detector"_qs);
+                          AddCategory(meta, MetaCategoryPhysic());
+                      })
 
 qCEntityCpntCollisionVolumeDetectorSettings::qCEntityCpntCollisionVolumeDetectorSettings()
 {
     m_oCollisionVolume.m_pRequiredClass = qCEntityCpntCollisionVolume::s_pMetaClass;
-    m_oTarget.m_bAcceptAny = true;
 }
 
 const qIMetaClass* qCEntityCpntCollisionVolumeDetectorSettings::GetCpntMetaClass() const
@@ -92,7 +104,6 @@ void qCEntityCpntCollisionVolumeDetector::OnActivate()
 {
     if (!IsPhaseRegistered(EntityPhase_Step))
         RegisterStepUpdate(kStepPriority);
-    m_bTouching = false;
     if (!m_pVolume)
         Deactivate();
 }
@@ -119,10 +130,8 @@ void qCEntityCpntCollisionVolumeDetector::StepUpdate(const qSTime&)
         return;
     m_pVolume->GatherContacts();
     const qCTVector<qSGhostContact>& contacts = m_pVolume->GetContacts();
-    const bool touching = !contacts.IsEmpty();
-    if (m_pTarget && touching != m_bTouching)
-        qIEntityCpnt::SetActivated(this, m_pTarget, touching);
-    m_bTouching = touching;
+    if (m_pTarget)
+        qIEntityCpnt::SetActivated(this, m_pTarget, !contacts.IsEmpty());
     if (m_vListeners.empty() || contacts.IsEmpty())
         return;
     // Grouped by touching object, in order of first appearance.
@@ -153,6 +162,20 @@ void qCEntityCpntCollisionVolumeDetector::StepUpdate(const qSTime&)
 
 // ---------------------------------------------------------------------------------------------
 // Extraction
+
+namespace
+{
+// The volume's contacts whose touching object's group shares a bit with any of the masks.
+std::vector<qSGhostContact> ContactsInGroups(const qCEntityCpntCollisionVolume& volume, const std::vector<u64>& masks)
+{
+    u64 any = 0;
+    for (u64 mask : masks)
+        any |= mask;
+    qCTVector<qSGhostContact> found;
+    volume.GetContactsInGroups(any, found);
+    return std::vector<qSGhostContact>(found.begin(), found.end());
+}
+} // namespace
 
 qCEntityCpntCollisionVolumeExtractionSettings::qCEntityCpntCollisionVolumeExtractionSettings()
 {
@@ -258,14 +281,7 @@ f32 qCEntityCpntCollisionVolumeExtraction::GetContactWeight(const qSGhostContact
 
 qCVec3 qCEntityCpntCollisionVolumeExtraction::ComputeExtractionVector(const std::vector<u64>& masks) const
 {
-    std::vector<qSGhostContact> left;
-    for (const qSGhostContact& contact : m_pVolume->GetContacts())
-        for (u64 mask : masks)
-            if (contact.m_uGroup & mask)
-            {
-                left.push_back(contact);
-                break;
-            }
+    std::vector<qSGhostContact> left = ContactsInGroups(*m_pVolume, masks);
     qCVec3 c(0.0f, 0.0f, 0.0f);
     while (!left.empty())
     {
@@ -321,18 +337,11 @@ qCVec3 qCEntityCpntCollisionVolumeExtraction::ComputeExtraction(const std::vecto
         total = total + r * factor;
         if (i == iterations && !m_vBlockedListeners.empty() && !m_vBlockingMasks.empty())
         {
-            u32 blocking = 0;
-            for (const qSGhostContact& contact : m_pVolume->GetContacts())
-                for (u64 mask : m_vBlockingMasks)
-                    if (contact.m_uGroup & mask)
-                    {
-                        ++blocking;
-                        break;
-                    }
-            if (blocking > 1)
+            const std::vector<qSGhostContact> blocking = ContactsInGroups(*m_pVolume, m_vBlockingMasks);
+            if (blocking.size() > 1)
             {
                 const qCVec3 b = ComputeExtractionVector(m_vBlockingMasks);
-                for (const qSGhostContact& contact : m_pVolume->GetContacts())
+                for (const qSGhostContact& contact : blocking)
                     if (contact.m_v3Normal.Dot(b) > 0.1f)
                     {
                         const std::vector<BlockedListener> listeners = m_vBlockedListeners;
@@ -570,6 +579,8 @@ void qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRotated(const qCQuaterni
     qCVec3 local;
     m_qFollowedRotation.InverseRotateOffset(local, m_pEntity->GetPosition(), m_pFollowed->GetPosition());
     const qCVec3 d = rotation.Rotate(local) - offset;
+    // Taken the short way round: a support turning across the seam of its yaw (170 to -170
+    // degrees) turns by 20 degrees, and its rider with it, never by 340.
     f32 yaw = rotation.GetYaw() - m_qFollowedRotation.GetYaw();
     while (yaw > 3.14159265f)
         yaw -= 6.28318531f;

@@ -66,10 +66,6 @@ private:
     std::vector<GroupListener> m_vListeners;
     qCEntityCpntCollisionVolume* m_pVolume = nullptr;
     qIEntityCpnt* m_pTarget = nullptr;
-    // Whether the volume touched anything in the last step (not before the first after activation):
-    // the target is switched on when a touch begins and off when it ends, so that several detectors
-    // may share one target without switching it back and forth every step.
-    bool m_bTouching = false;
 };
 
 class qCEntityCpntCollisionVolumeExtractionSettings : public qIEntityCpntSettings

@@ -33,8 +33,10 @@ public:
     bool Serialize(qISerializer& s) override;
     // The sentence's id when it names a text file, else the class's label.
     void GetClassLabel(qCTString<qChar>& out) const override;
-    void LoadResources() { m_oText.AcquireResource(); }
-    void UnloadResources() { m_oText.ReleaseResource(); }
+    virtual void LoadResources() { m_oText.AcquireResource(); }
+    // Told by the credits' owner when its scene changed; a line has nothing to follow.
+    virtual void OnSceneChanged() {}
+    virtual void UnloadResources() { m_oText.ReleaseResource(); }
     // The sentence's text, or the placeholder when its index is invalid or its text is not loaded.
     qCTString<> GetDisplayText() const;
 

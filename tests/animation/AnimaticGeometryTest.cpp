@@ -2,6 +2,7 @@
 
 #include "animation/AnimGraphic3dObject.h"
 #include "animation/AnimTestSupport.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
@@ -42,9 +43,17 @@ TEST(AnimaticGeometry, RoundTripsWithItsPlayerAndReadsTheOldName)
 }
 
 // A dummy object with an animatic geometry component on a one-bone skinned box, in a scene.
+class CAnimaticTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
 TEST(AnimaticGeometry, EntersStartsAndLeavesItsSceneWithItsPlayer)
 {
     EnsureMetaStarted();
+    qIGame* const before = *qIGame::GetInstanceAddress();
+    CAnimaticTestGame game;
     qCGameScene scene;
     qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
     auto* object = new qCDummyGo;
@@ -61,10 +70,12 @@ TEST(AnimaticGeometry, EntersStartsAndLeavesItsSceneWithItsPlayer)
     component->BuildGraphicObject();
     ASSERT_NE(component->GetAnimatedObject(), nullptr);
 
+    object->SetGame(&game); // the owner's context word
     level->m_oLevel.AddGameObject(object);
     qCAnimaticsSet& set = component->m_oPlayer.m_oAnimaticSet;
     EXPECT_TRUE(set.IsActive()) << "activated on entry";
     EXPECT_EQ(set.m_pContext, &scene);
+    EXPECT_EQ(set.m_pContextData, static_cast<void*>(&game)) << "the owner's context word";
     EXPECT_EQ(component->m_oPlayer.m_oBlender.m_oNode.m_pSkeleton.Get(), skeleton.Get());
 
     // Game start joins the step once, stop leaves it; a second start joins again once.
@@ -84,5 +95,6 @@ TEST(AnimaticGeometry, EntersStartsAndLeavesItsSceneWithItsPlayer)
     delete object;
     geometry = qCGeometryPtr();
     PurgeUnusedResources();
+    *qIGame::GetInstanceAddress() = before;
 }
 } // namespace

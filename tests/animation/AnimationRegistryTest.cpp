@@ -39,9 +39,9 @@ const SClassRow kClasses[] = {
     {"qCEntityCpntAnimPlayerSettings", 0x0FA9ACB9u, 0, "qIEntityCpntAnimNodeSettings", "Animatic player"},
     {"qCEntityCpntAnimLayerNode", 0x0FA9B8FDu, 0, "qIEntityCpntAnimNode", nullptr},
     {"qCEntityCpntAnimLayerNodeSettings", 0x0FA9B8FFu, 8, "qIEntityCpntAnimNodeSettings", "Anim layer node"},
-    {"qCEntityCpntAnimatedBoneController", 0x138129B0u, 0, "qIEntityCpntAnimatedBone", nullptr},
+    {"qCEntityCpntAnimatedBoneController", 0x138129B0u, 0, "qIEntityCpnt", nullptr},
     {"qCEntityCpntAnimatedBoneControllerSettings", 0x138129B2u, 0, "qIEntityCpntSettings", "Animated Bone Controller"},
-    {"qCEntityCpntAnimatedBoneValue", 0x14DFC76Cu, 0, "qIEntityCpntAnimatedBone", nullptr},
+    {"qCEntityCpntAnimatedBoneValue", 0x14DFC76Cu, 0, "qIEntityCpnt", nullptr},
     {"qCEntityCpntAnimatedBoneValueSettings", 0x14DFC708u, 0, "qIEntityCpntSettings", "Animated Bone Value Reader"},
     {"qCEntityCpntAnimClip", 0x0C8D9A5Au, 0, "qIEntityCpnt", nullptr},
     {"qCEntityCpntAnimClipSettings", 0x0FCED4B9u, 7, "qIEntityCpntSettings", "Anim clip"},
@@ -85,6 +85,8 @@ TEST(AnimationRegistry, EveryClassIsFoundByNameWithItsIdVersionBaseAndLabel)
             EXPECT_STREQ(meta->GetLabel().CStr(), row.label);
         }
     }
+    // The bone components' shared code is no class of the registry.
+    EXPECT_EQ(FindMetaClassByName("qIEntityCpntAnimatedBone", false), nullptr);
 }
 
 // 0x0726B24A belongs to the float-noise method bloc: stored blocs of that class must never be

@@ -1,4 +1,5 @@
 #include "input/InputModule.h"
+#include "input/InputSettings.h"
 #include "input/PadCandidates.h"
 #include "input/PadDescription.h"
 #include "input/PadManager.h"
@@ -260,6 +261,29 @@ TEST_F(PadTest, SonyPadsAreGenericWhileTheirFamilyIsOffAndSonyWithTriggerEffects
     DetachPlatformVirtualPad(pad);
     m_rPads.ReadAllPads();
     EXPECT_EQ(m_rPads.GetConnectedCount(), 0u);
+}
+
+// Two Sony pads, one taken: at exit the other is closed, also when the HID library never
+// started (its user id opens again afterwards).
+TEST_F(PadTest, TheSonyPadsNobodyTookAreClosedAtExit)
+{
+    Attach(0, kSonyVendor, kDualSense);
+    Attach(1, kSonyVendor, kDualSense);
+    qSPadCandidates::s_bSonyEnabled = true;
+    ASSERT_FALSE(qSPadCandidates::s_bHidStarted);
+    m_rPads.SetPadCount(1);
+    ASSERT_EQ(m_rPads.GetConnectedCount(), 1u);
+    i32 untaken = -1;
+    for (const qSSonyCandidate& candidate : qSPadCandidates::Get().m_aSony)
+        if (candidate.m_iUserId != -1 && candidate.m_iHandle != -1)
+            untaken = candidate.m_iUserId;
+    ASSERT_NE(untaken, -1) << "the second pad waits as a candidate";
+    EXPECT_LT(PlatformScePadOpen(untaken), 0) << "still open";
+    SonyPadLibraryHook(false);
+    EXPECT_EQ(qSPadCandidates::Get().m_uSonyCount, 0u);
+    const i32 handle = PlatformScePadOpen(untaken);
+    EXPECT_GE(handle, 0) << "closed at exit";
+    PlatformScePadClose(handle);
 }
 
 TEST_F(PadTest, ModuleTurnsPadsIntoKeys)

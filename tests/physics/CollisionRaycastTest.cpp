@@ -3,6 +3,9 @@
 #include "PhysicGameObjectsTestSupport.h"
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,55 @@ TEST_F(CollisionRaycastTest, CastsBetweenItsLocatorsAndPublishesTheHit)
         EXPECT_NEAR(heard.normals[0].m_fZ, c.normal.m_fZ, 1e-3f);
         EXPECT_EQ(ray->GetValueListeners(0x12345678u), nullptr);
         m_pEntity.reset();
+    }
+}
+
+// The ray hits the floor; the component it names ("A", the entity's first) is activated on the
+// hit, and an empty picker activates nothing.
+TEST_F(CollisionRaycastTest, AHitActivatesTheNamedComponentAndAnEmptyPickerNone)
+{
+    for (const bool named : {false, true})
+    {
+        qCEntityCpntCollisionEntityRaycastSettings first;
+        first.m_oName.SetNameString("A"_qs);
+        first.m_bInitiallyActive = false;
+        qCEntityCpntCollisionRaycastSettings settings;
+        settings.m_oFilter = kPhysicFilterAll;
+        PlaceAt(settings.m_oStart, {1, 5, 0});
+        PlaceAt(settings.m_oEnd, {1, -5, 0});
+        if (named)
+            settings.m_oOnHit.m_oMainId.SetNameString("A"_qs);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&first);
+        list.Append(&settings);
+        m_pEntity->Build(list);
+        m_pEntity->EnterScene();
+        qIEntityCpnt* a = m_pEntity->FindCpntBySettings(&first);
+        ASSERT_FALSE(a->IsActive());
+        m_pEntity->FindCpntBySettings(&settings)->Activate();
+        m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+        m_oHost.Flush();
+        EXPECT_EQ(a->IsActive(), named) << (named ? "named" : "empty picker");
+        m_pEntity.reset();
+    }
+}
+
+// Every class of both components sits in the editor category "Physic".
+TEST(CollisionComponentClasses, AreInThePhysicCategory)
+{
+    for (const char* name :
+         {"qCEntityCpntCollisionRaycast", "qCEntityCpntCollisionRaycastSettings", "qCEntityCpntCollisionEntityRaycast",
+          "qCEntityCpntCollisionEntityRaycastSettings", "qCEntityCpntCollisionVolumeDetector",
+          "qCEntityCpntCollisionVolumeDetectorSettings", "qCEntityCpntCollisionVolumeExtraction",
+          "qCEntityCpntCollisionVolumeExtractionSettings", "qCEntityCpntCollisionVolumeFollowLinker",
+          "qCEntityCpntCollisionVolumeFollowLinkerSettings"})
+    {
+        EnsureMetaStarted();
+        const qIMetaClass* meta = FindMetaClassByName(name, false);
+        ASSERT_NE(meta, nullptr) << name;
+        EXPECT_STREQ(GetCategory(meta).GetName().CStr(), "Physic") << name;
     }
 }
 

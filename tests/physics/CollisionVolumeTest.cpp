@@ -365,14 +365,16 @@ TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
     EXPECT_FLOAT_EQ(shape->getLocalScaling().x(), qCEntityCpntCollisionVolume::kZeroScale);
 }
 
-// A detector over the detection volume "Vol" switches the solid volume "Solid" on while anything
-// touches, and hands each listener every group of contacts.
-TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetAndReportsGroups)
+// A detector over the detection volume "Vol" asks the solid volume "Solid" (active from the start)
+// every step to be on while anything touches and off while nothing does, and hands each listener
+// every group of contacts.
+TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetEveryStepAndReportsGroups)
 {
     m_oSettings.m_oName.SetNameString("Vol"_qs);
     qCEntityCpntCollisionVolumeSettings solid;
     solid.m_oName.SetNameString("Solid"_qs);
     solid.m_oFilter = qCPhysicFilter(-1, u64(1) << 20, 0); // its mask meets nothing
+    solid.m_bInitiallyActive = true;
     qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
     detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
     detectorSettings.m_oTarget.m_oMainId.SetNameString("Solid"_qs);
@@ -383,15 +385,15 @@ TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetAndReportsGroups)
     for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &solid, &detectorSettings})
         settings.Append(s);
     m_pEntity->Build(settings);
-    m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
+    m_pEntity->SetPositionRaw({0, 3, 0}, "");
     m_pEntity->EnterScene();
     auto* volume = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&m_oSettings));
     auto* target = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&solid));
     auto* detector = static_cast<qCEntityCpntCollisionVolumeDetector*>(m_pEntity->FindCpntBySettings(&detectorSettings));
-    if (!volume->IsActive())
-        volume->Activate();
-    if (!detector->IsActive())
-        detector->Activate();
+    for (qIEntityCpnt* c : {static_cast<qIEntityCpnt*>(volume), static_cast<qIEntityCpnt*>(target),
+                            static_cast<qIEntityCpnt*>(detector)})
+        if (!c->IsActive())
+            c->Activate();
     ASSERT_TRUE(detector->IsActive());
     ASSERT_EQ(detector->GetVolume(), volume);
     ASSERT_EQ(detector->GetTarget(), target);
@@ -413,21 +415,29 @@ TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetAndReportsGroups)
         m_oHost.Flush();
     };
     step();
+    EXPECT_FALSE(target->IsActive()) << "touching nothing from the first step";
+    EXPECT_TRUE(heard.sizes.empty());
+
+    m_pEntity->SetPosition({0, 0.3f, 0}, "");
+    step();
     EXPECT_TRUE(target->IsActive()) << "the volume touches the floor";
     ASSERT_EQ(heard.sizes.size(), 1u) << "one listener, one group";
     EXPECT_EQ(heard.owners[0], nullptr) << "the floor has no owner";
     EXPECT_GE(heard.sizes[0], 1u);
+    target->Deactivate();
+    step();
+    EXPECT_TRUE(target->IsActive()) << "asked again while the volume touches";
 
     m_pEntity->SetPosition({0, 3, 0}, "");
     step();
     EXPECT_FALSE(target->IsActive()) << "touching nothing deactivates the target in the same step";
-    EXPECT_EQ(heard.sizes.size(), 1u);
+    EXPECT_EQ(heard.sizes.size(), 2u);
 }
 
 // Two detectors share the target "Solid": one over a volume on the floor, one over a volume 3 m up
-// that touches nothing. The target stays on every step, whichever detector steps last: each
-// switches it only when its own volume starts or stops touching.
-TEST_F(CollisionVolumeTest, DetectorsSharingATargetLeaveItOnWhileOneTouches)
+// that touches nothing. Each asks the target every step, so it ends each step as the detector that
+// stepped last asked.
+TEST_F(CollisionVolumeTest, DetectorsSharingATargetLeaveItAsTheLastOneAsked)
 {
     for (const bool touchingFirst : {true, false})
     {
@@ -471,7 +481,8 @@ TEST_F(CollisionVolumeTest, DetectorsSharingATargetLeaveItOnWhileOneTouches)
             Refresh();
             m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
             m_oHost.Flush();
-            EXPECT_TRUE(target->IsActive()) << "step " << step << (touchingFirst ? ", touching detector first" : "");
+            EXPECT_EQ(target->IsActive(), !touchingFirst)
+                << "step " << step << (touchingFirst ? ", touching detector first" : "");
         }
         m_pEntity->SetPosition({0, 10, 0}, "");
         Refresh();
@@ -479,6 +490,56 @@ TEST_F(CollisionVolumeTest, DetectorsSharingATargetLeaveItOnWhileOneTouches)
         m_oHost.Flush();
         EXPECT_FALSE(target->IsActive()) << "neither volume touches";
         m_pEntity.reset();
+    }
+}
+
+// A box volume 5 cm into the floor (a blocking group), 30 cm into a blocking wall on its -x side
+// and 10 cm into a box on its +x side. Against the blocking masks the box would be pushed along
+// +x, and only a blocking contact whose normal has a dot product above 0.1 with that push is
+// blocked: with the +x box outside the blocking group, no blocking contact is.
+TEST_F(CollisionVolumeTest, TheBlockedNoticeWeighsOnlyTheBlockingContacts)
+{
+    constexpr u64 kBlocking = u64(1) << 20, kOther = u64(1) << 21;
+    for (const bool otherBlocks : {false, true})
+    {
+        m_oSettings.m_oName.SetNameString("Vol"_qs);
+        m_oSettings.m_oShape = qCExtentUnion(qCVec3(0.5f, 0.5f, 0.5f));
+        qCEntityCpntCollisionVolumeExtractionSettings extraction;
+        extraction.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+        qSPhysicPlacement left, right;
+        left.m_mTransform.SetTranslation(qCVec3(-0.7f, 0.5f, 0));
+        right.m_mTransform.SetTranslation(qCVec3(0.9f, 0.5f, 0));
+        qIStaticBox* wall = m_oScene.World().CreateStaticBox(qCPhysicFilter(-1, kBlocking, ~u64(0)), {0.5f, 2, 2}, left);
+        qIStaticBox* box = m_oScene.World().CreateStaticBox(qCPhysicFilter(-1, otherBlocks ? kBlocking : kOther, ~u64(0)),
+                                                            {0.5f, 2, 2}, right);
+        wall->SetActive(true);
+        box->SetActive(true);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oSettings);
+        settings.Append(&extraction);
+        m_pEntity->Build(settings);
+        m_pEntity->SetPositionRaw({0, 0.45f, 0}, "");
+        m_pEntity->EnterScene();
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &extraction})
+            if (qIEntityCpnt* c = m_pEntity->FindCpntBySettings(s); !c->IsActive())
+                c->Activate();
+        auto* extractor = static_cast<qCEntityCpntCollisionVolumeExtraction*>(m_pEntity->FindCpntBySettings(&extraction));
+        extractor->GetBlockingMasks().push_back(kBlocking);
+        struct SBlocked
+        {
+            int calls = 0;
+            void On(qCEntityCpntCollisionVolumeExtraction*) { ++calls; }
+        } blocked;
+        extractor->AddBlockedListener(
+            qCEntityCpntCollisionVolumeExtraction::BlockedListener::FromMember<&SBlocked::On>(&blocked));
+        Refresh();
+        extractor->ComputeExtraction({~u64(0)}, 1, 0.5f);
+        EXPECT_EQ(blocked.calls, otherBlocks ? 1 : 0) << (otherBlocks ? "the +x box blocks" : "the +x box does not block");
+        m_pEntity.reset();
+        m_oScene.World().DestroyStaticBox(wall);
+        m_oScene.World().DestroyStaticBox(box);
     }
 }
 
@@ -702,22 +763,22 @@ TEST_F(CollisionVolumeTest, TheFollowLinkerRidesTheEntityItStandsOn)
     support.SetPosition({2, 5, 0}, "");
     EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 3.0f, 1e-5f) << "the support's move carries the rider";
 
-    // A 30 degree turn turns the rider too; 50 degrees only carries it round.
+    // A 30 degree turn turns the rider too; 50 or 90 degrees only carry it round. From 170 to -170
+    // degrees the support turns by 20 across the seam of its yaw, and so does the rider (taken as
+    // a 340 degree turn, each such crossing would leave the rider 20 degrees behind its support).
     struct
     {
-        f32 degrees;
-        bool turnsRider;
-    } const turns[] = {{30, true}, {50, false}};
+        f32 supportDegrees; // the support's yaw after the turn
+        f32 riderTurn;      // degrees
+    } const turns[] = {{30, 30}, {80, 0}, {170, 0}, {-170, 20}};
     for (const auto& t : turns)
     {
-        const f32 angle = t.degrees * 3.14159265f / 180.0f;
         const f32 riderYaw = m_pEntity->GetRotation().GetYaw();
-        const f32 supportYaw = support.GetRotation().GetYaw();
         qCQuaternion q;
-        q.SetFromAxisAngle(supportYaw + angle, qCVec3(0, 1, 0));
+        q.SetFromAxisAngle(t.supportDegrees * 3.14159265f / 180.0f, qCVec3(0, 1, 0));
         support.SetRotation(q);
         const f32 turned = m_pEntity->GetRotation().GetYaw() - riderYaw;
-        EXPECT_NEAR(turned, t.turnsRider ? angle : 0.0f, 1e-4f) << t.degrees;
+        EXPECT_NEAR(turned, t.riderTurn * 3.14159265f / 180.0f, 1e-4f) << t.supportDegrees;
         const qCVec3 offset = m_pEntity->GetPosition() - support.GetPosition();
         EXPECT_NEAR(offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ, 1.0f, 1e-4f) << "still 1 from its axis";
     }

@@ -71,7 +71,8 @@ const qCVec3 kAdventureRockMin(-0.25f, 0.0f, 0.8f), kAdventureRockMax(0.25f, 1.0
 const qCVec3 kAdventureEnemyAt(-1.5f, 0.8f, 2.0f);
 
 // A detection box of the marks' group that the player's body meets, at an offset of the entity,
-// whose detector activates target.
+// whose detector activates target. The detector asks every step, so a target that must act once
+// a touch stays on while touched (its auto-deactivation cleared).
 void AddAdventureSensor(qCEntitySettings& entity, const qCVec3& half, const qCVec3& at, const char* target)
 {
     auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(entity, "Sensor", true);
@@ -89,7 +90,8 @@ qCTkEntityCpntQuestObjectiveProgressionSettings& AddAdventureProgression(qCEntit
                                                                  const char* objective)
 {
     auto* progression = AddCpnt<qCTkEntityCpntQuestObjectiveProgressionSettings>(entity, name, false);
-    progression->m_bAutoDeactivate = true;
+    // A detector's target: on while touched, one step a touch.
+    progression->m_bAutoDeactivate = false;
     progression->m_oObjective.m_oQuestName.SetNameString(qCTString<qChar>(kAdventureQuest));
     progression->m_oObjective.m_oObjectiveName.SetNameString(
         qCTString<qChar>((std::string(kAdventureQuest) + " - " + objective).c_str()));
@@ -186,6 +188,7 @@ void AddAdventureSprayer(qCGameLevel& level)
     AddSampleBody(sprayer, "Sphere.ogeo", 0.3f, "SampleSprayDrop.mat.ot");
     AddAdventureSensor(sprayer, qCVec3(0.2f, 0.5f, 1.5f), qCVec3(0.0f, 0.0f, 0.0f), "Give");
     auto* give = AddCpnt<qCEntityCpntGameCallSettings>(sprayer, "Give", false);
+    give->m_bAutoDeactivate = false;
     auto* acquire = new qCTkAcquireAbilityGameCall();
     acquire->m_eAbilityToAcquire = qSTkAbilities::EType(0); // "Spray"
     give->m_oSignal.AddCall(acquire, true);
@@ -311,7 +314,9 @@ void AddAdventureQuest(qCGameLevel& level)
     Pick(shown->m_oQuestPicker, "Quest");
     Pick(shown->m_oTarget, "Security");
     AddAdventureSensor(quest, qCVec3(0.05f, 1.0f, kAdventureYardHalf), qCVec3(0.0f, 1.0f, 0.0f), "Begin");
-    Pick(AddLogCpnt(quest, "Begin", "Sample adventure: quest started").m_aoLinkedCpnts[0], "Quest");
+    auto& begin = AddLogCpnt(quest, "Begin", "Sample adventure: quest started");
+    begin.m_bAutoDeactivate = false;
+    Pick(begin.m_aoLinkedCpnts[0], "Quest");
     AddAdventureCutscene(quest);
 
     // The tokens on the yard's middle line, beyond where the enemy meets the player, 2.5 and 3.5 m in;

@@ -101,27 +101,29 @@ void AddCourse(qCGameLevel& level)
     Solid(course, "Wall", qCVec3(0.1f, 1.0f, 1.0f), 2.4f, 1.0f, 1.2f);
 }
 
-// Four thin detection slabs 1.3 m from the start (the capsule's edge a metre on) switch on one log.
+// Four thin detection slabs 1.3 m from the start (the capsule's edge a metre on), each switching
+// on a log of its own: a detector asks its target every step, so a shared one would follow
+// whichever detector asked last.
 void AddWalkMarks(qCGameLevel& level)
 {
     qCEntitySettings& marks = AddEntity(level, "SamplePlayerWalkMarks", kStart);
-    auto* call = &AddLogCpnt(marks, "Walked", "Sample player: walked 1 m");
-    // Stays on while the capsule touches a slab: one line a crossing.
-    call->m_bAutoDeactivate = false;
     const struct
     {
         const char* m_pSensor;
         const char* m_pDetector;
+        const char* m_pLog;
         f32 m_fX, m_fZ;
         bool m_bAlongX;
     } kSlabs[] = {
-        {"MarkXm", "DetectXm", -1.3f, 0.0f, false},
-        {"MarkXp", "DetectXp", 1.3f, 0.0f, false},
-        {"MarkZm", "DetectZm", 0.0f, -1.3f, true},
-        {"MarkZp", "DetectZp", 0.0f, 1.3f, true},
+        {"MarkXm", "DetectXm", "WalkedXm", -1.3f, 0.0f, false},
+        {"MarkXp", "DetectXp", "WalkedXp", 1.3f, 0.0f, false},
+        {"MarkZm", "DetectZm", "WalkedZm", 0.0f, -1.3f, true},
+        {"MarkZp", "DetectZp", "WalkedZp", 0.0f, 1.3f, true},
     };
     for (const auto& slab : kSlabs)
     {
+        // Stays on while the capsule touches its slab: one line a crossing.
+        AddLogCpnt(marks, slab.m_pLog, "Sample player: walked 1 m").m_bAutoDeactivate = false;
         auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(marks, slab.m_pSensor, true);
         sensor->m_bDetection = true;
         sensor->m_oShape = qCExtentUnion(slab.m_bAlongX ? qCVec3(1.3f, 1.0f, 0.02f) : qCVec3(0.02f, 1.0f, 1.3f));
@@ -129,7 +131,7 @@ void AddWalkMarks(qCGameLevel& level)
         Offset(sensor->m_oLocator, slab.m_fX, 1.0f, slab.m_fZ);
         auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(marks, slab.m_pDetector, true);
         Pick(detector->m_oCollisionVolume, slab.m_pSensor);
-        Pick(detector->m_oTarget, "Walked");
+        Pick(detector->m_oTarget, slab.m_pLog);
     }
 }
 
@@ -449,7 +451,8 @@ void AddFallZone(qCGameLevel& level)
     Pick(detector->m_oCollisionVolume, "Volume");
     // A target of its own: an empty one would be the entity's first component.
     Pick(detector->m_oTarget, "Fallen");
-    AddLogCpnt(zone, "Fallen", "Sample player: fell into the fall zone");
+    // On while the player is in the zone: one line a fall.
+    AddLogCpnt(zone, "Fallen", "Sample player: fell into the fall zone").m_bAutoDeactivate = false;
     auto* deadZone = AddCpnt<qCTkEntityCpntDeadZoneSettings>(zone, "DeadZone", true);
     // The faded put-back, not the instant one (which is the level's to handle).
     deadZone->m_bInstantRecovery = false;

@@ -202,13 +202,13 @@ void AddArena(qCGameLevel& level)
         level.AddGameObject(line);
     }
 
-    // Marks 0.6 m along -x and +x from the exit log the walk on into the arena once.
+    // Marks 0.6 m along -x and +x from the exit log the walk on into the arena, once a crossing;
+    // each has its log, as a detector asks its target every step.
     qCEntitySettings& mark = AddEntity(level, "SampleArenaMark", kExitB);
-    auto* log = &AddLogCpnt(mark, "Entered", "Sample camera: arena camera active");
-    log->m_bAutoDeactivate = false;
-    for (const auto& [sensorName, detectorName, side] :
-         {std::tuple{"SensorW", "DetectW", -1.0f}, std::tuple{"SensorE", "DetectE", 1.0f}})
+    for (const auto& [sensorName, detectorName, logName, side] :
+         {std::tuple{"SensorW", "DetectW", "EnteredW", -1.0f}, std::tuple{"SensorE", "DetectE", "EnteredE", 1.0f}})
     {
+        AddLogCpnt(mark, logName, "Sample camera: arena camera active").m_bAutoDeactivate = false;
         auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(mark, sensorName, true);
         sensor->m_bDetection = true;
         sensor->m_oShape = qCExtentUnion(qCVec3(0.02f, 1.0f, 3.0f));
@@ -217,7 +217,7 @@ void AddArena(qCGameLevel& level)
         OffsetLocator(sensor->m_oLocator, qCVec3(side * 0.9f, 1.0f, 0.0f));
         auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(mark, detectorName, true);
         Pick(detector->m_oCollisionVolume, sensorName);
-        Pick(detector->m_oTarget, "Entered");
+        Pick(detector->m_oTarget, logName);
     }
 }
 } // namespace

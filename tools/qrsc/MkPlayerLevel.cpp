@@ -194,7 +194,9 @@ void AddCharacterSolid(qCGameLevel& level, qCEntitySettings& character, qCTkEnti
         // Sees the moving solids, as the character's body would.
         sensor->m_oFilter = qCPhysicFilter(-1, u64(1) << 2, u64(1) << 18);
         // Said once: the marker leaves once the walk has reached it.
-        AddLastLogCpnt(marker, "Touched", "Sample player: the walk swung the character's tip solid into a marker");
+        // On while touched (the detector asks every step): one line, then the marker goes.
+        AddLastLogCpnt(marker, "Touched", "Sample player: the walk swung the character's tip solid into a marker")
+            .m_bAutoDeactivate = false;
         auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(marker, "Detector", true);
         Pick(detector->m_oCollisionVolume, "Sensor");
         Pick(detector->m_oTarget, "Touched");

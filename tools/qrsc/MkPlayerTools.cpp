@@ -161,7 +161,10 @@ void AddPlayerTargetSensor(qCEntitySettings& target)
     auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(target, "Detect", true);
     Pick(detector->m_oCollisionVolume, "Sensor");
     Pick(detector->m_oTarget, "Damage");
-    AddCpnt<qCEntityCpntBasicDamageSettings>(target, "Damage", false)->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
+    auto* damage = AddCpnt<qCEntityCpntBasicDamageSettings>(target, "Damage", false);
+    damage->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
+    // On while the spray touches (the detector asks every step): one hit a touch.
+    damage->m_bAutoDeactivate = false;
 }
 
 void AddPlayerTargetSplash(qCGameLevel& level, qCEntitySettings& target, qIEntityCpntSettings& onHit)

@@ -289,9 +289,15 @@ void qCTkGame::Render()
 
 namespace
 {
-// The activity GUIDs of the build configuration: none is built in.
-constexpr const char* kMenuActivityGuid = "";
-constexpr const char* kPlayActivityGuid = "";
+// The activity GUIDs of the build configuration (empty when it gives none).
+#ifndef Q_MENU_ACTIVITY_GUID
+#define Q_MENU_ACTIVITY_GUID ""
+#endif
+#ifndef Q_PLAY_ACTIVITY_GUID
+#define Q_PLAY_ACTIVITY_GUID ""
+#endif
+constexpr const char* kMenuActivityGuid = Q_MENU_ACTIVITY_GUID;
+constexpr const char* kPlayActivityGuid = Q_PLAY_ACTIVITY_GUID;
 
 void FillPresence(qSRichPresence& presence, const char* key, const char* guid)
 {

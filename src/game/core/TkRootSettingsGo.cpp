@@ -143,6 +143,9 @@ void qCTkRootSettingsGo::OnEnterScene()
 void qCTkRootSettingsGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
+    for (qCGameCreditsLine* line : m_oCredits.m_vpLines)
+        if (line)
+            line->OnSceneChanged();
     for (qCTkLevelSettingsItemDesc& level : m_aLevels)
         level.m_oLevelSpawner._Reresolve();
 }

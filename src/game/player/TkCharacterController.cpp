@@ -238,6 +238,15 @@ const qCCamera* qCTkEntityCpntBaseController::FindCamera() const
     return cameras ? &cameras->GetOutputCamera() : nullptr;
 }
 
+const qCCamera* qCTkEntityCpntBaseController::FindActiveCamera() const
+{
+    auto* scene = m_pEntity ? dynamic_cast<qCGameScene*>(m_pEntity->GetScene()) : nullptr;
+    qIGame* game = scene ? scene->GetGame() : nullptr;
+    if (game && game->IsFreeCameraFirstView() && FindSceneContextOfKind<qCCameraSceneContext>(scene))
+        return &game->GetFreeCamera();
+    return FindCamera();
+}
+
 qCTkInGameSettingsGo* qCTkEntityCpntBaseController::FindInGameSettings() const
 {
     auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
@@ -1243,7 +1252,7 @@ void qCTkEntityCpntCharacterController::_PublishSceneValues(f32 toolGaugeOpacity
 {
     Publish(m_vToolGaugeOpacityListeners, TkFloatValue(toolGaugeOpacity));
     Publish(m_vSecondItemGaugeListeners, TkFloatValue(secondItemUnlocked ? toolGaugeOpacity : 0.0f));
-    const qCCamera* camera = FindCamera();
+    const qCCamera* camera = FindActiveCamera();
     if (!camera || !m_pEntity)
         return;
     const qCVec3 d = camera->m_v3Eye - m_pEntity->GetPosition();
@@ -1295,7 +1304,7 @@ void qCTkEntityCpntCharacterController::_PublishMoveDirection()
     qCVec3 move(0.0f, 0.0f, 0.0f);
     qCTkInputSceneContext* input =
         m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
-    const qCCamera* camera = FindCamera();
+    const qCCamera* camera = FindActiveCamera();
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     if (m_bMoveInput && input && camera)
     {

@@ -146,7 +146,11 @@ protected:
         return static_cast<const qCTkEntityCpntBaseControllerSettings*>(m_pSettings);
     }
 
+    // The game camera of the scene's camera context.
     const qCCamera* FindCamera() const;
+    // The camera the player looks through: the game's free camera while it is selected for the
+    // first view, else the game camera.
+    const qCCamera* FindActiveCamera() const;
     qCTkInGameSettingsGo* FindInGameSettings() const;
 
     f32 m_fCameraFade = 0.0f;

@@ -44,6 +44,9 @@ bool KeyHeld(const qIInputServices& input, u32 code)
 
 // Upgrades that the spray opens for sale when it is first given.
 constexpr u32 kSprayUpgrades[] = {7, 8, 13, 16};
+// The upgrades the unlock cheat switches: all but the sixth.
+constexpr bool kUnlockedUpgrades[qCTkProgressionSceneContext::kUpgradeCount] = {
+    true, true, true, true, true, false, true, true, true, true, true, true, true, true, true, true, true, true, true};
 
 qCTkProgressionSceneContext* FindProgression(qCEntity* entity)
 {
@@ -192,11 +195,12 @@ void qCTkEntityCpntCharacterController::RunCheat(u32 cheat)
         m_bAbilitiesUnlocked = !m_bAbilitiesUnlocked;
         if (progression)
         {
-            // Spray is only ever given, never taken back; Mega Heal has its own cheat.
+            // Spray follows the toggle both ways (given with what it opens); Fly, Sprint and
+            // Vacuum are only ever given; Mega Heal has its own cheat.
+            WriteAbility(*progression, qSTkAbilities::Spray, m_bAbilitiesUnlocked, true);
             if (m_bAbilitiesUnlocked)
-                WriteAbility(*progression, qSTkAbilities::Spray, true, false);
-            for (u32 ability : {u32(qSTkAbilities::Fly), u32(qSTkAbilities::Sprint), u32(qSTkAbilities::Vacuum)})
-                WriteAbility(*progression, ability, m_bAbilitiesUnlocked, false);
+                for (u32 ability : {u32(qSTkAbilities::Fly), u32(qSTkAbilities::Sprint), u32(qSTkAbilities::Vacuum)})
+                    WriteAbility(*progression, ability, true, false);
             if (progression->GetStage() < kUnlockedStage)
             {
                 progression->SetStage(kUnlockedStage);
@@ -214,10 +218,14 @@ void qCTkEntityCpntCharacterController::RunCheat(u32 cheat)
         if (progression)
         {
             for (u32 upgrade = 0; upgrade < qCTkProgressionSceneContext::kUpgradeCount; ++upgrade)
-                progression->SetUpgrade(upgrade, m_bUpgradesUnlocked);
-            for (u32 district = 0; district < qCTkProgressionSceneContext::kDistrictCount; ++district)
+                if (kUnlockedUpgrades[upgrade])
+                    progression->SetUpgrade(upgrade, m_bUpgradesUnlocked);
+            // The first district and the first colour are only ever given, never taken back.
+            for (u32 district = m_bDistrictsUnlocked ? 0 : 1; district < qCTkProgressionSceneContext::kDistrictCount;
+                 ++district)
                 progression->SetVillageDistrictUnlocked(district, m_bDistrictsUnlocked);
-            for (u32 colour = 0; colour < qCTkProgressionSceneContext::kSprayColourCount; ++colour)
+            for (u32 colour = m_bSprayColoursUnlocked ? 0 : 1; colour < qCTkProgressionSceneContext::kSprayColourCount;
+                 ++colour)
                 progression->SetSprayColourUnlocked(colour, m_bSprayColoursUnlocked);
             progression->PublishValues();
         }

@@ -1,6 +1,7 @@
 #include "game_objects/render/RenderSettingsGo.h"
 
 #include "app/PerformanceProfile.h"
+#include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
@@ -140,6 +141,17 @@ void qCRenderSettingsGo::OnGameStart()
 {
     qIImmaterialGo::OnGameStart();
     m_bApplied = m_bAutoApply;
+}
+
+void qCRenderSettingsGo::Check(u32 pass, qCCheckReport& report)
+{
+    qIImmaterialGo::Check(pass, report);
+    qCTVector<qCTString<>> warnings;
+    for (const qIRenderPipelineSettings* settings : m_vpSettings)
+        if (settings)
+            settings->Check(pass, GetName(), warnings);
+    for (const qCTString<>& warning : warnings)
+        report.AddWarning(warning, this);
 }
 
 void qCRenderSettingsGo::OnExitScene()

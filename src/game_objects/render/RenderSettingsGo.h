@@ -35,6 +35,8 @@ public:
     void OnExitScene() override;
     // Applied follows auto apply.
     void OnGameStart() override;
+    // The game object's check, then each settings object's warnings under this object's name.
+    void Check(u32 pass, qCCheckReport& report) override;
 
     const qCTVector<qIRenderPipelineSettings*>& GetSettings(qCRenderPipelineSettingsStack&, bool) override
     {

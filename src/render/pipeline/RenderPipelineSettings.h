@@ -5,6 +5,7 @@
 
 #include "kernel/containers/Relocatable.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 #include "meta/Serializable.h"
 
@@ -55,6 +56,9 @@ public:
     virtual void ResetToDefaults() = 0;
     // Moves the values towards other (of the same class) by t: (1 - t) x this + t x other.
     virtual void Lerp(const qIRenderPipelineSettings& other, f32 t) = 0;
+    // The data check's look at the values: one warning text each for what is invalid in that
+    // pass, objectName naming the settings' owner. Nothing by default.
+    virtual void Check(u32 /*pass*/, const qCTStringRef<>& /*objectName*/, qCTVector<qCTString<>>& /*warnings*/) const {}
 
     bool GetActive() const { return m_bActive; }
     void SetActive(bool active) { m_bActive = active; }

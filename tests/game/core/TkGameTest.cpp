@@ -239,6 +239,31 @@ TEST_F(TkGameTest, RichPresenceGuidsParseInEitherFormOrNotAtAll)
     EXPECT_EQ(qCTkGame::GetPlayPresence().m_sStatus, "RICH_PRESENCE_PLAY"_qs);
 }
 
+// The dev build gives the menu activity "0123abcd-0001-0002-0304-05060708090a" and the play
+// activity "89abcdef_0102_0304_0506_0708090a0b0c": the game's start parses them into its two
+// descriptors.
+TEST_F(TkGameTest, RichPresenceGuidsComeFromTheBuildConfiguration)
+{
+    if (std::string_view(Q_MENU_ACTIVITY_GUID) != "0123abcd-0001-0002-0304-05060708090a" ||
+        std::string_view(Q_PLAY_ACTIVITY_GUID) != "89abcdef_0102_0304_0506_0708090a0b0c")
+        GTEST_SKIP() << "this build gives other activity GUIDs";
+    for (i32* words : {qCTkGame::GetMenuPresence().m_aiValues, qCTkGame::GetPlayPresence().m_aiValues})
+        for (u32 i = 0; i < 4; ++i)
+            words[i] = 0;
+    qCTkGame game;
+    game.Start();
+    const i32* menu = qCTkGame::GetMenuPresence().m_aiValues;
+    EXPECT_EQ(u32(menu[0]), 0x0123ABCDu);
+    EXPECT_EQ(u32(menu[1]), 0x00020001u);
+    EXPECT_EQ(u32(menu[2]), 0x06050403u);
+    EXPECT_EQ(u32(menu[3]), 0x0A090807u);
+    const i32* play = qCTkGame::GetPlayPresence().m_aiValues;
+    EXPECT_EQ(u32(play[0]), 0x89ABCDEFu);
+    EXPECT_EQ(u32(play[1]), 0x03040102u);
+    EXPECT_EQ(u32(play[2]), 0x08070605u);
+    EXPECT_EQ(u32(play[3]), 0x0C0B0A09u);
+}
+
 TEST_F(TkGameTest, TheGameIsAPerformanceProfileListenerWhilePlaying)
 {
     CLogCapture log; // no texts or sound banks here: their warnings are expected

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +124,28 @@ TEST_F(TkSettingsObjectsTest, RootSettingsRoundTripAndCheckTheirWeights)
     ASSERT_EQ(ErrorCount(report), 1u);
     EXPECT_NE(std::string(report.GetEntry(0)->m_sMessage.CStr()).find("Total completion sum up to 12"),
               std::string::npos);
+}
+
+// A scene change reaches every credits line, in order.
+TEST_F(TkSettingsObjectsTest, RootSettingsTellEveryCreditsLineOfASceneChange)
+{
+    struct CLine : qCGameCreditsLine
+    {
+        std::vector<int>* heard = nullptr;
+        int id = 0;
+        void OnSceneChanged() override { heard->push_back(id); }
+    };
+    std::vector<int> heard;
+    qCTkRootSettingsGo root;
+    for (int id : {1, 2})
+    {
+        auto* line = new CLine;
+        line->heard = &heard;
+        line->id = id;
+        root.m_oCredits.m_vpLines.Append(line);
+    }
+    root.OnSceneChanged();
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
 }
 
 TEST_F(TkSettingsObjectsTest, InGameSettingsKeepTheirPointersAndDelay)

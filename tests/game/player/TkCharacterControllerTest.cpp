@@ -3,6 +3,7 @@
 #include "TkPlayerTestSupport.h"
 
 #include "cameras/CameraSceneContext.h"
+#include "game_framework/Game.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -1153,12 +1154,33 @@ TEST_F(TkControllerFrameTest, CheatsChangeThePlayerOnlyWhileAllowed)
     for (u32 ability = 0; ability < qCTkProgressionSceneContext::kAbilityCount; ++ability)
         EXPECT_TRUE(m_oProgression.IsAbilityAcquired(ability)) << ability;
     EXPECT_EQ(m_oProgression.GetStage(), 14u);
+    for (u32 upgrade : {7u, 8u, 13u, 16u})
+        EXPECT_TRUE(m_oProgression.IsUpgradeAvailable(upgrade)) << "the spray opens upgrade " << upgrade;
+    EXPECT_TRUE(m_oProgression.IsSprayColourUnlocked(0));
+    // Turned off: Spray is written both ways, Fly, Sprint and Vacuum only when turned on.
     cheat(Controller::Cheat_UnlockAbilities);
-    EXPECT_TRUE(m_oProgression.IsAbilityAcquired(qSTkAbilities::Spray)) << "spray is never taken back";
-    EXPECT_FALSE(m_oProgression.IsAbilityAcquired(qSTkAbilities::Fly));
+    EXPECT_FALSE(m_oProgression.IsAbilityAcquired(qSTkAbilities::Spray));
+    for (u32 ability : {u32(qSTkAbilities::Fly), u32(qSTkAbilities::Sprint), u32(qSTkAbilities::Vacuum)})
+        EXPECT_TRUE(m_oProgression.IsAbilityAcquired(ability)) << ability;
     EXPECT_TRUE(m_oProgression.IsAbilityAcquired(qSTkAbilities::MegaHeal));
     cheat(Controller::Cheat_ToggleMegaHeal);
     EXPECT_FALSE(m_oProgression.IsAbilityAcquired(qSTkAbilities::MegaHeal));
+    // The upgrades all but the sixth, the four districts and the five colours; turned off, the
+    // first district and the first colour stay.
+    cheat(Controller::Cheat_UnlockUpgrades);
+    for (u32 upgrade = 0; upgrade < qCTkProgressionSceneContext::kUpgradeCount; ++upgrade)
+        EXPECT_EQ(m_oProgression.IsUpgradeAcquired(upgrade), upgrade != 5) << upgrade;
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_TRUE(m_oProgression.IsVillageDistrictUnlocked(i)) << i;
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_TRUE(m_oProgression.IsSprayColourUnlocked(i)) << i;
+    cheat(Controller::Cheat_UnlockUpgrades);
+    for (u32 upgrade = 0; upgrade < qCTkProgressionSceneContext::kUpgradeCount; ++upgrade)
+        EXPECT_FALSE(m_oProgression.IsUpgradeAcquired(upgrade)) << upgrade;
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(m_oProgression.IsVillageDistrictUnlocked(i), i == 0) << i;
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_EQ(m_oProgression.IsSprayColourUnlocked(i), i == 0) << i;
     cheat(Controller::Cheat_UnlockUpgrades);
     EXPECT_TRUE(m_oProgression.IsUpgradeAcquired(qCTkProgressionSceneContext::kUpgradeCount - 1));
     cheat(Controller::Cheat_InfiniteFlight);
@@ -1347,12 +1369,15 @@ TEST_F(TkControllerCheatTest, UnlocksPublishTheAbilitiesOpenTheGroupsAndFlightCy
     Cheat(Controller::Cheat_UnlockAbilities);
     for (u32 ability : {0u, 1u, 2u, 3u})
         EXPECT_EQ(Ability(ability), "1") << ability;
-    EXPECT_EQ(Ability(qSTkAbilities::MegaHeal), "none") << "Mega Heal has its own cheat";
+    // Mega Heal has its own cheat (the spray's republishing of the progression gives its value).
+    EXPECT_FALSE(m_oProgression.IsAbilityAcquired(qSTkAbilities::MegaHeal));
+    EXPECT_NE(Ability(qSTkAbilities::MegaHeal), "1");
     ASSERT_NE(m_pValues->FindValue(i32(Controller::kAbilityValueId + 1)), nullptr);
     EXPECT_STREQ(m_pValues->FindValue(i32(Controller::kAbilityValueId + 1))->m_sName.CStr(), "Fly Enabled");
+    // Turned off: only Spray is written.
     Cheat(Controller::Cheat_UnlockAbilities);
-    EXPECT_EQ(Ability(qSTkAbilities::Spray), "1");
-    EXPECT_EQ(Ability(qSTkAbilities::Vacuum), "0");
+    EXPECT_EQ(Ability(qSTkAbilities::Spray), "0");
+    EXPECT_EQ(Ability(qSTkAbilities::Vacuum), "1");
 
     Cheat(Controller::Cheat_UnlockUpgrades);
     EXPECT_TRUE(Ctrl()->AreDistrictsUnlocked() && Ctrl()->AreSprayColoursUnlocked());
@@ -1473,6 +1498,36 @@ TEST_F(TkCharacterControllerTest, HealExtraRequestAndTheSmallQueries)
     Ctrl()->SetWorldState(&world);
     EXPECT_TRUE(Ctrl()->GetWorldStateCameraFlag());
     Ctrl()->SetWorldState(nullptr);
+}
+
+// The camera-distance scale (and the move direction) follow the game's free camera while it is
+// selected for the first view, else the game camera: 10 away gives 8 / 10 + 0.2 = 1, 4 away
+// 8 / 4 + 0.183 = 2.183.
+TEST_F(TkCharacterControllerTest, TheCameraScaleFollowsTheFreeCameraWhileItIsSelected)
+{
+    class CFreeCameraGame : public qIGame
+    {
+    public:
+        qIMetaClass* GetRootStateClass() const override { return nullptr; }
+    };
+    qIGame* const before = *qIGame::GetInstanceAddress();
+    {
+        CFreeCameraGame game;
+        m_oScene.SetGame(&game);
+        ASSERT_NE(m_oScene.CreateContext<qCCameraSceneContext>(), nullptr);
+        BuildActive();
+        game.GetGameCamera().m_v3Eye = m_pEntity->GetPosition() + qCVec3(0.0f, 0.0f, 10.0f);
+        game.GetFreeCamera().m_v3Eye = m_pEntity->GetPosition() + qCVec3(0.0f, 4.0f, 0.0f);
+        CTkValueLog& scale = m_aoLogs[0];
+        Listen(Ctrl(), Controller::kCameraDistanceScaleValueId, scale);
+        Ctrl()->_PublishSceneValues(1.0f, false);
+        game.SetFreeCamera(true, false, false);
+        Ctrl()->_PublishSceneValues(1.0f, false);
+        EXPECT_EQ(scale.Joined(), "1 2.183");
+        m_pEntity.reset();
+        m_oScene.SetGame(nullptr);
+    }
+    *qIGame::GetInstanceAddress() = before;
 }
 
 // The camera feed: each frame the active third-person camera learns the character's height above

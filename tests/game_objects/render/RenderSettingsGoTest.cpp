@@ -6,7 +6,10 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "game_framework/CheckReport.h"
+#include "render/pipeline/blocs/BloomRenderBloc.h"
 #include "render/pipeline/blocs/FogSettings.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +248,37 @@ TEST_F(RenderSettingsGoTest, ZoneUsersGetTheWeightAndRegisterOnlyWhileItIsAboveZ
     m_oPipeline.SetUsersActive(zone.GetUsers(), false, 0.0f);
     EXPECT_EQ(UserCount(), 0u);
     EXPECT_FLOAT_EQ(zone.GetUsers()[0].GetWeight(), 0.0f);
+}
+
+// The data check of a render settings object "Night" reaches its settings: a bloom threshold of
+// 1.5 and a shadow filtering level of 4 are two warnings that name it; other passes report nothing.
+TEST_F(RenderSettingsGoTest, TheDataCheckReportsWhatItsSettingsFindInvalid)
+{
+    qCRenderSettingsGo object;
+    object.SetName("Night"_qs);
+    auto* bloom = new qCBloomRenderBlocSettings;
+    bloom->m_fThreshold = 1.5f;
+    object.AddSettings(bloom);
+    auto* shadow = new qCShadowRenderSettings;
+    shadow->m_iFilteringLevel = 4;
+    object.AddSettings(shadow);
+    object.AddSettings(new qCDepthFogSettings);
+    qCCheckReport later;
+    object.Check(1, later);
+    EXPECT_EQ(later.GetEntryCount(), 0u);
+    qCCheckReport report;
+    object.Check(0, report);
+    ASSERT_EQ(report.GetEntryCount(), 2u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(),
+                 "BloomRenderBlocSettings Night have an extract threshold of 1.5, it should not be superior to 1, or "
+                 "it shoud be disabled");
+    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(),
+                 "ShadowRenderSettings Night has invalid filtering level of 16X PCF, it should never be this high");
+    for (u32 i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(report.GetEntry(i)->m_uSeverity, 1u);
+        EXPECT_EQ(report.GetEntry(i)->m_pSubject, &object);
+    }
 }
 
 TEST_F(RenderSettingsGoTest, ZoneLabelIsItsNameOrItsFirstTarget)

@@ -147,6 +147,20 @@ TEST_F(GlDeferredLightsLayer, LightsTheWallAroundTheLightOnly)
     EXPECT_GT(Red(lit, kLightsWidth / 2, kLightsHeight / 2), Red(lit, kLightsWidth / 2 + 40, kLightsHeight / 2));
 }
 
+// After a layer that drew at a quarter of the size (its viewport left behind), the lights still
+// cover their whole target: the light in front of the wall's middle lights the middle.
+TEST_F(GlDeferredLightsLayer, DrawsOverItsWholeTargetAfterASmallerLayer)
+{
+    ASSERT_TRUE(IsReady());
+    Hang(qCVec3(0.0f, 0.0f, -8.0f), 6.0f);
+    glViewport(0, 0, GLsizei(kLightsWidth / 4), GLsizei(kLightsHeight / 4));
+    const std::vector<u8> lit = Render();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(m_pLayer->GetDrawnLights().size(), 1u);
+    EXPECT_GT(Red(lit, kLightsWidth / 2, kLightsHeight / 2), 40u) << "in front of the light";
+    EXPECT_EQ(Red(lit, 2, 2), 0u) << "beyond its radius";
+}
+
 TEST_F(GlDeferredLightsLayer, ADiscDrawnForANearLightLandsOnIt)
 {
     ASSERT_TRUE(IsReady());

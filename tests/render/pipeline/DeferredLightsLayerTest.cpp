@@ -7,6 +7,7 @@
 #include "partitioning/TriangleMesh.h"
 #include "render/scenegraph/Light.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -56,6 +58,49 @@ protected:
     qCDeferredLightsRenderLayer m_oLayer;
 };
 } // namespace
+
+// One light in front of the camera: the layer opens its target's pass, gives the light's draw its
+// own parameters around the draw, and closes the pass.
+TEST_F(DeferredLightsLayerTest, ItsPassIsOpenedAndClosedAndEachDrawSetUp)
+{
+    class CPassModule : public qCRecordingRenderModule
+    {
+    public:
+        void BeginTargetPass(qIRenderLayer&, const qCUInt2&) override { m_vCalls.push_back("BeginLayer"); }
+        void SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRenderViewData&, qSRenderState*) override
+        {
+            m_vCalls.push_back("SetupDraw");
+            m_vWorlds.push_back(draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4());
+        }
+        void EndDraw(const qCGeometry*, const qSRenderDraw&, qSRenderState*) override { m_vCalls.push_back("EndDraw"); }
+        std::vector<qCMatrix4> m_vWorlds;
+    };
+    CPassModule module;
+    Hang(qCVec3(0.0f, 0.0f, 8.0f));
+    m_oLayer.SetCamera(&m_oCamera);
+    qCRenderPipeline pipeline;
+    qCRenderView view;
+    m_oLayer.Render(pipeline, view);
+    ASSERT_EQ(m_oLayer.GetDrawnLights().size(), 1u);
+    std::vector<std::string> calls;
+    for (const std::string& call : module.m_vCalls)
+        if (call == "BeginLayer" || call == "EndLayer" || call == "SetupDraw" || call == "EndDraw")
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeginLayer", "SetupDraw", "EndDraw", "EndLayer"}));
+    ASSERT_EQ(module.m_vWorlds.size(), 1u);
+    EXPECT_EQ(module.m_vWorlds[0].GetTranslation(), qCVec3(0.0f, 0.0f, 8.0f)) << "the light's volume";
+
+    // Without its sphere it draws nothing, and still closes the pass it opened.
+    const_cast<qCMeshBufferPtr&>(m_oLayer.GetSphereMesh()).Release();
+    module.m_vCalls.clear();
+    m_oLayer.Render(pipeline, view);
+    EXPECT_TRUE(m_oLayer.GetDrawnLights().empty());
+    calls.clear();
+    for (const std::string& call : module.m_vCalls)
+        if (call == "BeginLayer" || call == "EndLayer" || call == "SetupDraw")
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeginLayer", "EndLayer"}));
+}
 
 TEST_F(DeferredLightsLayerTest, RegistersAndOwnsItsParametersAndMaterial)
 {

@@ -22,7 +22,7 @@ public:
     void ResetToDefaults() override;
     void Lerp(const qIRenderPipelineSettings& other, f32 t) override;
     // In pass 0 and when active: a threshold above 1 adds a warning naming objectName.
-    void Check(u32 pass, const qCTStringRef<>& objectName, qCTVector<qCTString<>>& warnings) const;
+    void Check(u32 pass, const qCTStringRef<>& objectName, qCTVector<qCTString<>>& warnings) const override;
 
     u32 m_uTapCount = kDefaultTapCount;
     f32 m_fThreshold = kDefaultThreshold;

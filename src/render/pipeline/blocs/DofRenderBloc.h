@@ -23,7 +23,7 @@ public:
     void ResetToDefaults() override;
     void Lerp(const qIRenderPipelineSettings& other, f32 t) override;
     // In pass 0: a working scale other than 0.5, a speed below 0.5, the debug flag.
-    void Check(u32 pass, const qCTStringRef<>& ownerName, qCTVector<qCTString<>>& warnings) const;
+    void Check(u32 pass, const qCTStringRef<>& ownerName, qCTVector<qCTString<>>& warnings) const override;
 
     f32 m_fNearFactor;
     f32 m_fNearBlurryPlane;

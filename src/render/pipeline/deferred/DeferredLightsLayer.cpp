@@ -179,6 +179,8 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     if (!module)
         return;
     module->BindTarget(m_oTarget.Get());
+    // The target's pass (and its viewport), whatever size the layer before drew at.
+    module->BeginLayer(*this, view);
     module->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
 
     qSRenderState state;
@@ -203,6 +205,7 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     if (!m_pVariant || !m_pVariant->HasApiObject() || m_pVariant->IsMissing() || !m_oSphereMesh)
     {
         m_pVariant = nullptr;
+        module->EndLayer(*this, view);
         return;
     }
     module->BindProgram(*m_pVariant);
@@ -216,6 +219,7 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     module->UnbindProgram(*m_pVariant);
     m_pVariant = nullptr;
     m_vDrawn = std::move(lights);
+    module->EndLayer(*this, view);
 }
 
 void qCDeferredLightsRenderLayer::DrawLight(const SLightDraw& light)
@@ -227,15 +231,18 @@ void qCDeferredLightsRenderLayer::DrawLight(const SLightDraw& light)
     if (!m_oParams.IsEmpty())
         module.ApplyParamSet(*m_pVariant, m_oParams);
     const qSRenderViewData& viewData = light.m_bVolume ? m_oCameraView : m_oDiscView;
-    qCMatrix4 worldView, modelViewProj;
-    worldView.SetProduct(viewData.m_mView, light.m_mWorld);
-    modelViewProj.SetProduct(viewData.m_mProjection, worldView);
-    qCShaderParamSet transform;
-    transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
-    transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(light.m_mWorld);
-    module.ApplyParamSet(*m_pVariant, transform);
+    // The draw's own parameters ("world", "viewProj", "modelViewProj", "normalWorld", the view
+    // position) from its world matrix and view data, then the sphere.
+    qSRenderDraw draw;
+    draw.m_pMeshBuffer = m_oSphereMesh.Get();
+    draw.m_pMaterial = m_oMaterial.Get();
+    draw.m_pWorldMatrix = &light.m_mWorld;
+    draw.m_pVariant = m_pVariant;
+    draw.m_bUnlit = true;
+    module.SetupDraw(*draw.m_pMaterial, draw, viewData, nullptr);
     qSDrawItem item;
     item.m_pMeshBuffer = m_oSphereMesh.Get();
     item.m_pMaterial = m_oMaterial.Get();
     module.Draw(item);
+    module.EndDraw(nullptr, draw, nullptr);
 }

@@ -183,6 +183,12 @@ public:
     // The data pass (0) of a level-4 object: the warning text with {0} replaced by name; false
     // when there is nothing to report.
     bool Check(u32 pass, const qCTStringRef<>& name, qCTString<>& warning) const;
+    void Check(u32 pass, const qCTStringRef<>& name, qCTVector<qCTString<>>& warnings) const override
+    {
+        qCTString<> warning;
+        if (Check(pass, name, warning))
+            warnings.Append(warning);
+    }
 
     i32 m_iFilteringLevel = kDefaultFilteringLevel;
 };
