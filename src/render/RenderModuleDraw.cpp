@@ -8,6 +8,7 @@
 #include "render/RenderTarget.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/RenderLayer.h"
+#include "render/pipeline/layers/RenderPass.h"
 #include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "render/shadergraph/ShaderVariantKey.h"
 
@@ -71,7 +72,6 @@ void ClearSetFlags(qCShaderParamSet& set)
             param->SetSet(false);
 }
 
-constexpr u64 kFogKeyBit = 1ull << 11;
 } // namespace
 
 void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRenderViewData& view, qSRenderState*)
@@ -115,10 +115,11 @@ void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRe
         if (!params.m_oLights.IsEmpty())
             ApplyShaderParams(variant, params.m_oLights, {0, true});
     }
-    // The view position and, for a fogged variant, the view's fog range and colour.
+    // The view position and, with the global fog switch on and a fogged view, the view's fog range
+    // and colour.
     standard.SetViewPosition(view.GetCameraPosition());
     const qCFogSettings& fog = view.m_oFog;
-    standard.SetFog((draw.m_uKey & kFogKeyBit) != 0, fog.m_fStart, fog.m_fEnd,
+    standard.SetFog(GetMaterialPassSwitches().m_bFog && fog.m_bEnabled, fog.m_fStart, fog.m_fEnd,
                     qCVec4(fog.m_oColor.m_fR, fog.m_oColor.m_fG, fog.m_oColor.m_fB, fog.m_oColor.m_fA));
     ApplyShaderParams(variant, standard.m_oViewSet, {0, true});
 }

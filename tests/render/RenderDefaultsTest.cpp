@@ -7,6 +7,7 @@
 #include "render/ShaderVariant.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/layers/RenderPass.h"
+#include "render/Camera.h"
 #include "render/shadergraph/ShaderVariantKey.h"
 #include "partitioning/TriangleMesh.h"
 
@@ -219,7 +220,8 @@ TEST(RenderDefaultsTest, MaterialPassAppliesTheMaterialGlobalAndPipelineSets)
 
 // A material draw's parameters: the transform set at the vertex stage, for a program with a
 // geometry stage "GsViewProj" and "GsViewPos" at that stage, then the view set at the pixel stage
-// (the light set, refilled empty for a draw without lights, is not applied).
+// (the light set, refilled empty for a draw without lights, is not applied). The fog comes from
+// the global fog switch and the view, whatever the variant.
 TEST(RenderDefaultsTest, DrawSetupAppliesTheTransformGeometryLightAndViewSets)
 {
     EnsureMetaStarted();
@@ -261,5 +263,34 @@ TEST(RenderDefaultsTest, DrawSetupAppliesTheTransformGeometryLightAndViewSets)
         ASSERT_NE(viewPos, nullptr);
         EXPECT_EQ(viewProj->GetValue().m_af[3][0], 5.0f);
         EXPECT_EQ(viewPos->GetValue().m_fZ, 7.0f);
+    }
+    view.m_oFog = qCFogSettings(10.0f, 30.0f);
+    view.m_oFog.m_bEnabled = true;
+    view.m_oFog.m_oColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
+    qCShaderVariant variant;
+    variant.m_uKey = 0;
+    qSRenderDraw draw;
+    draw.m_pVariant = &variant;
+    for (bool globalFog : {true, false})
+    {
+        SCOPED_TRACE(globalFog);
+        GetMaterialPassSwitches().m_bFog = globalFog;
+        module->m_vAppliedSets.clear();
+        module->SetupDraw(*material, draw, view, nullptr);
+        GetMaterialPassSwitches().m_bFog = true;
+        ASSERT_FALSE(module->m_vAppliedSets.empty());
+        const qCShaderParamSet& viewSet = *module->m_vAppliedSets.back().first;
+        const auto* range = dynamic_cast<const qCVec2ShaderParam*>(viewSet.GetParams()[1]);
+        const auto* colour = dynamic_cast<const qCVec4ShaderParam*>(viewSet.GetParams()[2]);
+        ASSERT_NE(range, nullptr);
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(range->IsSet(), globalFog);
+        EXPECT_EQ(colour->IsSet(), globalFog);
+        if (globalFog)
+        {
+            EXPECT_EQ(range->GetValue().m_fX, 10.0f);
+            EXPECT_EQ(range->GetValue().m_fY, 0.05f);
+            EXPECT_EQ(colour->GetValue().m_fZ, 0.75f);
+        }
     }
 }
