@@ -637,16 +637,16 @@ void UnregisterKeyAction(void*& action)
 void qIEngine::RegisterScreenshotKey()
 {
     // "Take screen shot" on key 82 of the input module's numbering, without modifiers.
-    UnregisterKeyAction(m_pScreenshotAction);
+    UnregisterKeyAction(m_oKeyActions.m_pScreenshot);
     const u32 key = kScreenshotKey;
-    m_pScreenshotAction = RegisterKeyAction("Take screen shot", &key, 1, 0, &OnScreenshotAction, this);
-    m_bScreenshotKeyRegistered = true;
+    m_oKeyActions.m_pScreenshot = RegisterKeyAction("Take screen shot", &key, 1, 0, &OnScreenshotAction, this);
+    m_oKeyActions.m_bScreenshotRegistered = true;
 }
 
 void qIEngine::UnregisterScreenshotKey()
 {
-    UnregisterKeyAction(m_pScreenshotAction);
-    m_bScreenshotKeyRegistered = false;
+    UnregisterKeyAction(m_oKeyActions.m_pScreenshot);
+    m_oKeyActions.m_bScreenshotRegistered = false;
 }
 
 void qIEngine::RegisterWatermarkKeys()
@@ -656,16 +656,18 @@ void qIEngine::RegisterWatermarkKeys()
     UnregisterWatermarkKeys();
     static constexpr u32 kModifiedKey = 23;
     static constexpr u32 kPlainKeys[] = {100, 101, 103};
-    m_apWatermarkActions[0] = RegisterKeyAction("Show/Hide Watermarks", &kModifiedKey, 1, 6, &OnWatermarkAction, this);
-    m_apWatermarkActions[1] = RegisterKeyAction("Show/Hide Watermarks", kPlainKeys, 3, 0, &OnWatermarkAction, this);
-    m_bWatermarkKeysRegistered = true;
+    m_oKeyActions.m_apWatermarks[0] =
+        RegisterKeyAction("Show/Hide Watermarks", &kModifiedKey, 1, 6, &OnWatermarkAction, this);
+    m_oKeyActions.m_apWatermarks[1] =
+        RegisterKeyAction("Show/Hide Watermarks", kPlainKeys, 3, 0, &OnWatermarkAction, this);
+    m_oKeyActions.m_bWatermarksRegistered = true;
 }
 
 void qIEngine::UnregisterWatermarkKeys()
 {
-    for (void*& action : m_apWatermarkActions)
+    for (void*& action : m_oKeyActions.m_apWatermarks)
         UnregisterKeyAction(action);
-    m_bWatermarkKeysRegistered = false;
+    m_oKeyActions.m_bWatermarksRegistered = false;
 }
 
 // ---- loading progress -----------------------------------------------------------------------

@@ -207,7 +207,9 @@ public:
     static constexpr u32 kDefaultHeight = 720;
 
     qIEngine();
-    qIEngine(const qIEngine&) = delete;
+    // Takes every member but the key actions (see m_oKeyActions); by the singleton's rule the copy
+    // becomes the instance, as a newly made engine does.
+    qIEngine(const qIEngine&) = default;
     qIEngine& operator=(const qIEngine&) = delete;
     ~qIEngine() override;
 
@@ -344,7 +346,7 @@ public:
     // enabled ("enableAll").
     void ToggleWatermarks() { m_bWatermarksShown = !m_bWatermarksShown; }
     bool AreWatermarksDrawn() const { return m_bWatermarksShown && m_bWatermarksEnabled; }
-    bool AreWatermarkKeysRegistered() const { return m_bWatermarkKeysRegistered; }
+    bool AreWatermarkKeysRegistered() const { return m_oKeyActions.m_bWatermarksRegistered; }
     // The "Show/Hide Watermarks" key actions (again, when registered already).
     void RegisterWatermarkKeys();
 
@@ -352,7 +354,7 @@ public:
     void OnScreenshotKey() { m_bScreenshotRequested = true; }
     bool IsScreenshotRequested() const { return m_bScreenshotRequested; }
     void ClearScreenshotRequest() { m_bScreenshotRequested = false; }
-    bool IsScreenshotKeyRegistered() const { return m_bScreenshotKeyRegistered; }
+    bool IsScreenshotKeyRegistered() const { return m_oKeyActions.m_bScreenshotRegistered; }
 
     // ---- loading progress
     struct qSLoadingProgressDraw
@@ -415,7 +417,6 @@ protected:
     u32 m_uWindowRenderDepth = 0;
     bool m_bEngineFlag = false;
     bool m_bScreenshotRequested = false;
-    bool m_bScreenshotKeyRegistered = false;
 
     qCEngineSettingsListeners m_vSettingsListeners;
     qCTString<> m_sTitle = "Lumeth"_qs;
@@ -439,10 +440,19 @@ protected:
     qSEngineOverlayText m_aOverlayTexts[qSEngineOverlayText::Count];
     bool m_bWatermarksShown = true;
     bool m_bWatermarksEnabled = false;
-    bool m_bWatermarkKeysRegistered = false;
-    // The key actions the input module holds for the engine (null: none).
-    void* m_pScreenshotAction = nullptr;
-    void* m_apWatermarkActions[2] = {nullptr, nullptr};
+    // The key actions the input module holds for the engine (null: none). They call the engine that
+    // registered them: a copy of the engine starts with none, so that it never unregisters them.
+    struct qSKeyActions
+    {
+        qSKeyActions() = default;
+        qSKeyActions(const qSKeyActions&) {}
+        qSKeyActions& operator=(const qSKeyActions&) = delete;
+        void* m_pScreenshot = nullptr;
+        void* m_apWatermarks[2] = {nullptr, nullptr};
+        bool m_bScreenshotRegistered = false;
+        bool m_bWatermarksRegistered = false;
+    };
+    qSKeyActions m_oKeyActions;
     EngineInternalSettings m_oInternalSettings;
 
     // The settings ini and its change test.

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
-Q_META_CLASS_REGISTER(qGlEngine, qIEngine, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qGlEngine, qIEngine, MetaClassOption_None, nullptr)
 
 bool qGlEngine::StartVideoForWindows()
 {

@@ -23,6 +23,7 @@ void qCBasicSoundGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCBasicSoundGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Basic 3d sound"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
     SetClassCategory(meta, GetAudioCategory());
     RegisterMetaMethod<C>(meta, 0x0299A2F4u, "Sc_Play"_qs, &C::Sc_Play);
     RegisterMetaMethod<C>(meta, 0x0A542D75u, "Sc_PlayLoop"_qs, &C::Sc_PlayLoop);
@@ -111,6 +112,7 @@ void qCBasicMusicGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCBasicMusicGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Basic music"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
     SetClassCategory(meta, GetAudioCategory());
     if (auto* a = Q_META_ATTRIBUTE(meta, C, m_bPlayOnStart, 0x0299A2CFu))
         a->SetLabel("Play on start"_qs);

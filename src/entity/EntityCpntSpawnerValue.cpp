@@ -25,7 +25,7 @@ Q_META_CLASS_REGISTER(qCEntityCpntSpawnerValue, qIEntityCpnt, MetaClassOption_No
 
 qCEntityCpntSpawnerValueSettings::qCEntityCpntSpawnerValueSettings()
 {
-    m_oSpawner.m_pRequiredClass = qCEntityCpntEntitySpawner::s_pMetaClass;
+    m_oSpawner.m_pRequiredClass = qCEntityCpntEntitySpawnerSettings::s_pMetaClass;
     m_oSpawner.m_bAcceptAny = true;
 }
 

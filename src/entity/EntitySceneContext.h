@@ -49,7 +49,6 @@ public:
     static constexpr u32 kAgingAgeLimit = 3;
     // The turn list out of a scene: every node, turns kept up to 1001 rotations.
     static constexpr u32 kTurnLimitOutOfScene = 1000;
-    static constexpr i32 kDefaultAnimationSplitThreshold = 30;
 
     qCEntitySceneContext();
     ~qCEntitySceneContext() override;
@@ -144,8 +143,9 @@ public:
     // Shares the per-frame work of its clients: 16 turns a frame, at most 4 in a row, in a scene;
     // rotated once per frame and emptied when the context leaves its scene.
     qCTurnList& GetTurnList() { return m_oTurnList; }
-    bool IsAnimationThreading() const { return m_bAnimationThreading; }
-    i32 GetAnimationSplitThreshold() const { return m_iAnimationSplitThreshold; }
+    // The Game section's animation switch and batch size, copied at scene start.
+    bool IsAnimationThreading() const override { return m_bAnimationThreading; }
+    i32 GetAnimationSplitThreshold() const override { return m_iAnimationSplitThreshold; }
     qCMessageQueue* GetMessageQueue() const { return m_pMessageQueue; }
 
     // Told by the performance profiles.

@@ -39,6 +39,10 @@ public:
     virtual void QueueDeferredCall(const DeferredCall& call) = 0;
     // Withdraws every queued call whose object is object.
     virtual void RemoveDeferredCalls(const void* object) = 0;
+    // The animation steps' multithreading switch and batch size (off and 30 without settings).
+    static constexpr i32 kDefaultAnimationSplitThreshold = 30;
+    virtual bool IsAnimationThreading() const { return false; }
+    virtual i32 GetAnimationSplitThreshold() const { return kDefaultAnimationSplitThreshold; }
     // An entity entered (true) or left its scene: sectors count the entities they spread.
     virtual void OnEntitySpawnStateChanged(qCEntity* entity, bool entered)
     {

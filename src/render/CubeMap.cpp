@@ -141,3 +141,10 @@ void AppendCubeMapDescription(const qCCubeMapTexture* cubeMap, qCTString<>& out)
     }
     out.AppendChar(']');
 }
+
+void AppendCubeMapDescription(const qCCubeMapTexture* cubeMap, qCTString<qCharW>& out)
+{
+    qCTString<> narrow;
+    AppendCubeMapDescription(cubeMap, narrow);
+    out.AppendNarrow(narrow);
+}

@@ -37,3 +37,4 @@ qCTLibrary<qCCubeMapTexture>& GetCubeMapLibrary();
 bool SerializeCubeMapPtr(qISerializer& s, qCCubeMapTexturePtr& cubeMap);
 // "<null rsc ptr>" or "CubeMap[" + the six face descriptions separated by ", " + "]".
 void AppendCubeMapDescription(const qCCubeMapTexture* cubeMap, qCTString<>& out);
+void AppendCubeMapDescription(const qCCubeMapTexture* cubeMap, qCTString<qCharW>& out);

@@ -8,7 +8,9 @@
 #include "render/RenderTarget.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/RenderLayer.h"
+#include "render/pipeline/layers/RenderPass.h"
 #include "render/pipeline/shadows/ShadowRenderLayer.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 
 #include <algorithm>
 
@@ -70,7 +72,6 @@ void ClearSetFlags(qCShaderParamSet& set)
             param->SetSet(false);
 }
 
-constexpr u64 kFogKeyBit = 1ull << 11;
 } // namespace
 
 void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRenderViewData& view, qSRenderState*)
@@ -84,16 +85,17 @@ void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRe
     qCStandardShaderParams& standard = params.m_oStandard;
     // "world", "viewProj", "modelViewProj" and "normalWorld" (inverse transpose of world).
     standard.SetTransform(draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity, view.m_mViewProjection);
-    ApplyShaderParams(variant, standard.m_oTransformSet, {});
-    // The view position and, for a fogged variant, the view's fog range and colour.
-    standard.SetViewPosition(view.GetCameraPosition());
-    const qCFogSettings& fog = view.m_oFog;
-    standard.SetFog((draw.m_uKey & kFogKeyBit) != 0, fog.m_fStart, fog.m_fEnd,
-                    qCVec4(fog.m_oColor.m_fR, fog.m_oColor.m_fG, fog.m_oColor.m_fB, fog.m_oColor.m_fA));
-    ApplyShaderParams(variant, standard.m_oViewSet, {});
-    // The forward lights the selection gave the draw.
+    ApplyShaderParams(variant, standard.m_oTransformSet, {1, true});
+    // A program with a geometry stage ("_GS" shaders) gets the view for it too.
+    if (qShaderVariantKey::GetField(variant.m_uKey, ShaderVariantField_UseGeometryShader) != 0)
+    {
+        standard.SetGeometryShaderView(view.GetCameraPosition(), view.m_mViewProjection);
+        ApplyShaderParams(variant, standard.m_oGeometrySet, {2, true});
+    }
+    // The forward lights the selection gave the draw, refilled for none too, so that no earlier
+    // draw's lights stay on the program.
     const u32 lightCount = draw.m_uLightMode & DrawLightMode_CountMask;
-    if (view.m_bSceneParams && lightCount > 0 && lightCount <= 4)
+    if (view.m_bSceneParams && lightCount <= 4)
     {
         qSForwardLight lights[4];
         qSForwardShadowData shadows[4];
@@ -110,6 +112,14 @@ void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRe
                          ((draw.m_uLightMode & DrawLightMode_Shadows) ? ForwardLights_Shadows : 0u);
         ClearSetFlags(params.m_oLights);
         params.m_oLightFill.FillLightParams(list, params.m_oLights, 1.0f, 1.0f);
-        ApplyShaderParams(variant, params.m_oLights, {});
+        if (!params.m_oLights.IsEmpty())
+            ApplyShaderParams(variant, params.m_oLights, {0, true});
     }
+    // The view position and, with the global fog switch on and a fogged view, the view's fog range
+    // and colour.
+    standard.SetViewPosition(view.GetCameraPosition());
+    const qCFogSettings& fog = view.m_oFog;
+    standard.SetFog(GetMaterialPassSwitches().m_bFog && fog.m_bEnabled, fog.m_fStart, fog.m_fEnd,
+                    qCVec4(fog.m_oColor.m_fR, fog.m_oColor.m_fG, fog.m_oColor.m_fB, fog.m_oColor.m_fA));
+    ApplyShaderParams(variant, standard.m_oViewSet, {0, true});
 }

@@ -242,7 +242,13 @@ bool qCSkinning8VertexLayer::Serialize(qISerializer& s)
     if (!qIVertexLayer::Serialize(s))
         return false;
     const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
-    if (minor >= 1)
+    if (minor == 0)
+    {
+        // The first of the two vectors of a minor-0 layer; the second is the one kept.
+        if (!SerializeSkinVector(s, m_vData))
+            return false;
+    }
+    else
     {
         u8 mode = u8(m_eStorage);
         if (!s.SerializeUChar(mode, nullptr))

@@ -154,10 +154,10 @@ public:
     bool Serialize(qISerializer& s) override;
 };
 
-// Skinning with 8-bit bone indices, stored as the name, then (minor version 1 on) a storage-mode
-// byte: 0 the element vector, non-zero a compact influence block; in every case the element vector
-// follows once more (legacy form up to minor version 1, raw form from 2), and it is what a read
-// keeps. Files that name the class "qCSkinningVertexLayer" load into it.
+// Skinning with 8-bit bone indices, stored as the name, then the element vector (minor version 0)
+// or a storage-mode byte: 0 the element vector, non-zero a compact influence block; in every case
+// the element vector follows once more (legacy form up to minor version 1, raw form from 2), and it
+// is what a read keeps. Files that name the class "qCSkinningVertexLayer" load into it.
 class qCSkinning8VertexLayer : public qCTVertexLayer<qSSkinningWeights8>
 {
     Q_META_CLASS(qCSkinning8VertexLayer, 0x0D3F7F9Fu)

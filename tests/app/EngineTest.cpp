@@ -1,9 +1,13 @@
 #include "EngineTestSupport.h"
 
+#include "app/EngineGl.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/Cursor.h"
 #include "kernel/system/Progress.h"
 #include "maths/PhaseOscillator.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -924,4 +928,29 @@ TEST_F(EngineFrameTest, ScreenshotAndWatermarkKeysAreKeyActions)
               (std::vector<std::string>{"unregister 2", "unregister 3", "register Show/Hide Watermarks: 23 /6",
                                         "register Show/Hide Watermarks: 100 101 103 /0", "unregister 1"}));
     EXPECT_FALSE(m_Engine.IsScreenshotKeyRegistered());
+}
+
+// The OpenGL engine's meta class copies an engine: the copy takes every member but the key actions,
+// which call the engine that registered them and stay its own to unregister.
+TEST(EngineCopy, TheGlEngineMetaClassCopiesAnEngineButNotItsKeyActions)
+{
+    EnsureMetaStarted();
+    qSEngineTestGuard guard;
+    const qSEngineInputCalls calls = qSInputRecord::Make();
+    SetEngineInputCalls(&calls);
+    const auto* meta = static_cast<const qCMetaClass*>(FindMetaClassByName("qGlEngine"));
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 6004u);
+    ASSERT_TRUE(meta->CanCopy());
+    qGlEngine source;
+    source.SetTitle("Copied engine"_qs);
+    source.RegisterScreenshotKey();
+    qSInputRecord::s_vCalls.clear();
+    auto* copy = static_cast<qGlEngine*>(meta->CloneInstance(&source));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetTitle().CStr(), "Copied engine");
+    EXPECT_FALSE(copy->IsScreenshotKeyRegistered());
+    meta->DeleteInstance(copy);
+    EXPECT_TRUE(qSInputRecord::s_vCalls.empty()) << qSInputRecord::s_vCalls.front();
+    EXPECT_TRUE(source.IsScreenshotKeyRegistered());
 }

@@ -1,8 +1,10 @@
 #include "EntityTestSupport.h"
 
+#include "app/ApplicationSectionTestSupport.h"
 #include "app/PerformanceProfile.h"
 #include "entity/EntityModifier.h"
 #include "entity/EntitySceneContext.h"
+#include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -223,6 +225,27 @@ TEST_F(EntitySceneContextTest, WithNoFlagDefinedEveryObjectFlagIsEnabledOnceTheS
     m_oScene.StartGame();
     EXPECT_EQ(m_pContext->GetEnabledFlags(), ~u64(0));
     m_oScene.StopGame();
+}
+
+// The scene start copies the Game section's animation switch and batch size; the entities' 3D
+// graphic components read them through their scene host.
+TEST_F(EntitySceneContextTest, TheSceneStartTakesTheAnimationSwitchAndBatchSizeOfTheGameSection)
+{
+    const qIEntitySceneHost& host = *m_pContext;
+    EXPECT_FALSE(host.IsAnimationThreading());
+    EXPECT_EQ(host.GetAnimationSplitThreshold(), 30);
+    qCTestApplicationSection<qCGameApplicationSettingsSection> section;
+    ASSERT_NE(section.Get(), nullptr);
+    const bool threading = section->m_bMultithreadedAnimation;
+    const u32 batch = section->m_uAnimationBatchSize;
+    section->m_bMultithreadedAnimation = true;
+    section->m_uAnimationBatchSize = 12;
+    m_oScene.StartGame();
+    EXPECT_TRUE(host.IsAnimationThreading());
+    EXPECT_EQ(host.GetAnimationSplitThreshold(), 12);
+    m_oScene.StopGame();
+    section->m_bMultithreadedAnimation = threading;
+    section->m_uAnimationBatchSize = batch;
 }
 
 TEST_F(EntitySceneContextTest, NamedEventsPostedDuringADispatchWaitForIt)

@@ -2,11 +2,15 @@
 
 #include "entity/EntityCpntPersistentData.h"
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameState.h"
 #include "game_objects/EditorControlTestSupport.h"
 #include "kernel/files/File.h"
 #include "kernel/files/OutputFiles.h"
 #include "maths/ImRenderer.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -367,5 +371,50 @@ TEST_F(EntitySpawnerGo, UiSpawnsGoToTheGivenSpawnerAndTheContextSpawnerEmptiesOn
     m_oScene.StopGame();
     EXPECT_FALSE(entity->IsInScene());
     EXPECT_TRUE(m_pContext->GetContextSpawner().GetSpawned().IsEmpty());
+}
+
+// A window given to a UI spawn goes to the new entity's first game UI component: its screen becomes
+// the window's child.
+TEST_F(EntitySpawnerGo, AUiSpawnHandsTheWindowToTheFirstGameUiComponent)
+{
+    constexpr u32 kLayer = 0x4755494Cu;
+    qCUIManager manager;
+    qCUIDesktop* root = manager.CreateDesktop(nullptr, "Main");
+    root->SetSize(1920, 1080);
+    manager.Init();
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(root);
+    qCUIWindow* layer = desktop->AddLayer(kLayer, "GameUi");
+    qCUIWindow* window = layer->AddWindow();
+
+    auto* shared = new qCEntitySettingsGo;
+    shared->SetName("Menu"_qs);
+    for (const char* name : {"First screen", "Second screen"})
+    {
+        auto* ui = new qCEntityCpntGameUiSettings;
+        ui->m_oName.SetNameString(qCTString<qChar>(name));
+        ui->m_iLayerId = i32(kLayer);
+        ui->m_bFollowLocator = false;
+        ui->m_oRootDesc.m_sName = qCTString<>(name);
+        shared->GetSettings().AddCpntSettings(ui);
+    }
+    Add(shared);
+    Start();
+    qCEntityGameUiSpawner ui;
+    ui.SetRelayTarget(shared);
+    ui.GetPtr().SetPath("level:Menu"_qs);
+    qCEntity* entity = ui.Spawn(m_pContext->GetContextSpawner(), window);
+    ASSERT_NE(entity, nullptr);
+    qCTVector<qIEntityCpnt*> screens;
+    entity->GetCpntsOfType(screens, qCEntityCpntGameUi::GetStaticMetaClass());
+    ASSERT_EQ(screens.GetCount(), 2u);
+    qCUIWindow* first = static_cast<qCEntityCpntGameUi*>(screens[0])->GetRootWindow();
+    qCUIWindow* second = static_cast<qCEntityCpntGameUi*>(screens[1])->GetRootWindow();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->GetName().CStr(), "First screen");
+    EXPECT_EQ(first->GetParent(), window);
+    EXPECT_NE(second->GetParent(), window);
+    m_oScene.StopGame();
+    qIGameState::SetUiDesktop(nullptr, nullptr);
 }
 } // namespace

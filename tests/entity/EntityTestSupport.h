@@ -22,6 +22,8 @@ public:
         std::erase_if(m_vCalls, [object](const DeferredCall& call) { return call.m_pObject == object; });
     }
     void OnEntitySpawnStateChanged(qCEntity*, bool entered) override { m_iInScene += entered ? 1 : -1; }
+    bool IsAnimationThreading() const override { return m_bAnimationThreading; }
+    i32 GetAnimationSplitThreshold() const override { return m_iAnimationSplitThreshold; }
 
     // Runs the queued calls, those queued meanwhile included.
     void Flush()
@@ -44,6 +46,8 @@ public:
     std::vector<DeferredCall> m_vCalls;
     f32 m_fSceneTime = 0.0f;
     i32 m_iInScene = 0;
+    bool m_bAnimationThreading = false;
+    i32 m_iAnimationSplitThreshold = 30;
 };
 
 // Writes "<name>+" on activation and "<name>-" on deactivation, and "<name>@<elapsed>" per step

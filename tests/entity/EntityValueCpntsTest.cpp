@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -404,6 +405,13 @@ TEST(EntityValueCpnts, SpawnerValuesFillTheTargetConstantOfSpawnedEntities)
 TEST(EntityValueCpnts, SpawnerValuesWithoutSpawnerOrLinksLeaveNoListener)
 {
     qCEntityCpntSpawnerValueSettings settings;
+    // The picker offers the spawners' settings ("Entity Spawner"), first found when empty.
+    ASSERT_NE(settings.m_oSpawner.m_pRequiredClass, nullptr);
+    EXPECT_STREQ(settings.m_oSpawner.m_pRequiredClass->GetName().CStr(), "qCEntityCpntEntitySpawnerSettings");
+    EXPECT_TRUE(settings.m_oSpawner.m_bAcceptAny);
+    qCTString<qChar> label;
+    settings.m_oSpawner.GetClassLabel(label);
+    EXPECT_TRUE(std::string(label.CStr()).ends_with(" (Entity Spawner)")) << label.CStr();
     CValueCpntEntity lone({&settings});
     auto* spawnerValue = lone.Get<qCEntityCpntSpawnerValue>(0);
     EXPECT_EQ(spawnerValue->GetSpawner(), nullptr);

@@ -35,6 +35,7 @@ struct SRow
     u16 m_uMajor; // 0: the table fixes no version
     u16 m_uMinor;
     EInstances m_eInstances;
+    u32 m_uFillFlags = 0; // the bits 0x4 and 0x80 the fill function sets (checked where a table gives them)
 };
 
 // The library's batch, in registration order.
@@ -106,56 +107,56 @@ const SRow kLibraryRows[] = {
 
 // The standard game objects' unit, in creation-list order.
 const SRow kStandardRows[] = {
-    {"qCLightControllerGo", 0x0877FE18u, "qIImmaterialGo", nullptr, 1, 0, kAbstract},
-    {"qCBaseLightGo", 0x019DA502u, "qCGameObject", "Light base", 1, 6, kAbstract},
-    {"qCGoCptLightBase", 0x0150D5F2u, "qCGoComponent", "Base light component", 1, 17, kAbstract},
-    {"qCGoCptSpotLight", 0x0150F826u, "qCGoCptLightBase", "Spot light component", 1, 3, kConcrete},
-    {"qCGoCptOmniLight", 0x004143C9u, "qCGoCptLightBase", "PointLight component (Omni)", 1, 2, kConcrete},
-    {"qCGoCptDirectionnalLight", 0x016CC89Eu, "qCGoCptLightBase", "Directionnal light component", 1, 2, kConcrete},
-    {"qCLightGo", 0x0053B4FCu, "qCGameObject", "Engine light", 1, 3, kConcrete},
-    {"qCCameraStagingGoState", 0x00001606u, "qIGoState", "Camera staging state", 1, 0, kConcrete},
-    {"qCCameraSceneContextDebugObject", 0x08095825u, "qISerializable", nullptr, 1, 0, kConcrete},
-    {"qCVisualEffectCameraShake", 0x1079DFC1u, "qIVisualEffect", "Visual effect camera shake", 1, 0, kConcrete},
-    {"qCVisualEffectCameraShakeSetting", 0x1079E1B8u, "qIVisualEffectSetting", "VFX Camera Shake", 1, 0, kConcrete},
-    {"qIScriptValueGO", 0x02A15451u, "qIImmaterialGo", "Script value", 1, 1, kAbstract},
-    {"qCBoolScriptValueGOState", 0x0E17EA54u, "qCTScriptValueGOState", "Boolean script value state", 1, 0, kConcrete},
-    {"qCBoolScriptValueGO", 0x0053BFF0u, "qIScriptValueGO", "Boolean script value", 1, 0, kConcrete},
-    {"qCIntScriptValueGOState", 0x0E17F185u, "qCTScriptValueGOState", "Integer script value state", 1, 0, kConcrete},
-    {"qCIntScriptValueGO", 0x0053BFF1u, "qIScriptValueGO", "Integer script value", 1, 0, kConcrete},
-    {"qCFloatScriptValueGOState", 0x0E17F1B8u, "qCTScriptValueGOState", "Float script value state", 1, 0, kConcrete},
-    {"qCFloatScriptValueGO", 0x0053BFF2u, "qIScriptValueGO", "Float script value", 1, 0, kConcrete},
-    {"qCCounterGo", 0x08142728u, "qIScriptValueGO", "Counter", 1, 0, kConcrete},
-    {"qCCounterGoState", 0x08142727u, "qIGoState", "Counter state", 1, 0, kConcrete},
-    {"qIScriptParameter", 0x040C0AC4u, "qISerializable", "Script parameter", 1, 0, kAbstract},
-    {"qCScriptParameterInt", 0x040C0B86u, "qIScriptParameter", nullptr, 1, 0, kConcrete},
-    {"qCScriptParameterFloat", 0x040C0B97u, "qIScriptParameter", nullptr, 1, 0, kConcrete},
-    {"qCScriptParameterString", 0x040C1259u, "qIScriptParameter", nullptr, 1, 0, kConcrete},
-    {"qCScriptParameterGoPtr", 0x040C1BD0u, "qIScriptParameter", nullptr, 1, 0, kConcrete},
-    {"qCTimerGo", 0x00001FAEu, "qIImmaterialGo", "Timer", 2, 0, kConcrete},
-    {"qCTimerGoState", 0x08855C69u, "qIGoState", "Timer save state", 1, 0, kConcrete},
-    {"qCDetectorGo", 0x0000201Cu, "qCPosRotGo", "Detector", 1, 3, kConcrete},
-    {"qCGoStateDetectorGo", 0x06E65D74u, "qIGoState", "Detector state", 1, 0, kConcrete},
-    {"qCBasicSignalGo", 0x00001FA4u, "qIImmaterialGo", "Basic signal", 1, 2, kConcrete},
-    {"qCGoStateBasicSignalGo", 0x08CC6660u, "qIGoState", "Detector state", 1, 0, kConcrete},
-    {"qCSpatiatializedEventReceiverGo", 0x0C0F03E5u, "qCGameObject", "Basic spatialized event receiver", 1, 0, kConcrete},
-    {"qCSpatiatializedEventGameCall", 0x0C0F022Cu, "qIGameCall", "Spatialized Event", 1, 0, kConcrete},
-    {"qCBasicSequenceElement", 0x1B19B1A7u, "qISerializable", "Sequence Element", 1, 0, kConcrete},
-    {"qCBasicSequenceGo", 0x1B19B1A6u, "qIImmaterialGo", "Basic sequence", 1, 0, kConcrete},
-    {"qCConditionGo", 0x00002030u, "qIImmaterialGo", "Condition", 1, 1, kConcrete},
-    {"qCMultiToggleGo", 0x08338F5Du, "qIImmaterialGo", "Multi Toggle", 1, 0, kConcrete},
-    {"qCMultiToggleGoState", 0x08338FA0u, "qIGoState", "MultiToggle state", 1, 0, kConcrete},
-    {"qCToggleGo", 0x000017DEu, "qIImmaterialGo", "Toggle", 1, 1, kConcrete},
-    {"qCToggleGoState", 0x077183E8u, "qIGoState", "Toggle state", 1, 0, kConcrete},
-    {"qCGoCptMusic", 0x02159448u, "qCGoComponent", "Music component", 1, 0, kConcrete},
-    {"qCBasicMusicGo", 0x0299A320u, "qCGameObject", "Basic music", 1, 1, kConcrete},
-    {"qCGoCptSound", 0x003AA0B2u, "qCGoComponent", "Sound component", 1, 9, kConcrete},
-    {"qCBasicSoundGo", 0x0299A087u, "qCGameObject", "Basic 3d sound", 1, 2, kConcrete},
-    {"qCCommandLineArgGo", 0x08658A7Cu, "qIImmaterialGo", "Command line argument", 1, 0, kConcrete},
-    {"qCConfigFileEntryGo", 0x08658A83u, "qIImmaterialGo", "Config file entry", 1, 0, kConcrete},
-    {"qCUIVfxWindowDesc", 0x0FB84CA0u, "qC2dElementDesc", "VFX Window", 1, 0, kConcrete},
-    {"qCScheduledVfxSceneContext", 0x12463D78u, "qIGameSceneContext", "Scheduled VFX scene context", 1, 0, kConcrete},
-    {"qCStickTimeBloc", 0x013920E3u, "qICineBloc", "Stick time bloc", 1, 1, kConcrete},
-    {"qCTScriptValueGOState", 0x0E17E65Eu, "qIGoState", nullptr, 1, 0, kConcrete},
+    {"qCLightControllerGo", 0x0877FE18u, "qIImmaterialGo", nullptr, 1, 0, kAbstract, 0u},
+    {"qCBaseLightGo", 0x019DA502u, "qCGameObject", "Light base", 1, 6, kAbstract, 0u},
+    {"qCGoCptLightBase", 0x0150D5F2u, "qCGoComponent", "Base light component", 1, 17, kAbstract, 0u},
+    {"qCGoCptSpotLight", 0x0150F826u, "qCGoCptLightBase", "Spot light component", 1, 3, kConcrete, 0x80u},
+    {"qCGoCptOmniLight", 0x004143C9u, "qCGoCptLightBase", "PointLight component (Omni)", 1, 2, kConcrete, 0x80u},
+    {"qCGoCptDirectionnalLight", 0x016CC89Eu, "qCGoCptLightBase", "Directionnal light component", 1, 2, kConcrete, 0x80u},
+    {"qCLightGo", 0x0053B4FCu, "qCGameObject", "Engine light", 1, 3, kConcrete, 0x80u},
+    {"qCCameraStagingGoState", 0x00001606u, "qIGoState", "Camera staging state", 1, 0, kConcrete, 0u},
+    {"qCCameraSceneContextDebugObject", 0x08095825u, "qISerializable", nullptr, 1, 0, kConcrete, 0u},
+    {"qCVisualEffectCameraShake", 0x1079DFC1u, "qIVisualEffect", "Visual effect camera shake", 1, 0, kConcrete, 0u},
+    {"qCVisualEffectCameraShakeSetting", 0x1079E1B8u, "qIVisualEffectSetting", "VFX Camera Shake", 1, 0, kConcrete, 0u},
+    {"qIScriptValueGO", 0x02A15451u, "qIImmaterialGo", "Script value", 1, 1, kAbstract, 0u},
+    {"qCBoolScriptValueGOState", 0x0E17EA54u, "qCTScriptValueGOState", "Boolean script value state", 1, 0, kConcrete, 0u},
+    {"qCBoolScriptValueGO", 0x0053BFF0u, "qIScriptValueGO", "Boolean script value", 1, 0, kConcrete, 0x4u},
+    {"qCIntScriptValueGOState", 0x0E17F185u, "qCTScriptValueGOState", "Integer script value state", 1, 0, kConcrete, 0u},
+    {"qCIntScriptValueGO", 0x0053BFF1u, "qIScriptValueGO", "Integer script value", 1, 0, kConcrete, 0x4u},
+    {"qCFloatScriptValueGOState", 0x0E17F1B8u, "qCTScriptValueGOState", "Float script value state", 1, 0, kConcrete, 0u},
+    {"qCFloatScriptValueGO", 0x0053BFF2u, "qIScriptValueGO", "Float script value", 1, 0, kConcrete, 0x4u},
+    {"qCCounterGo", 0x08142728u, "qIScriptValueGO", "Counter", 1, 0, kConcrete, 0x4u},
+    {"qCCounterGoState", 0x08142727u, "qIGoState", "Counter state", 1, 0, kConcrete, 0u},
+    {"qIScriptParameter", 0x040C0AC4u, "qISerializable", "Script parameter", 1, 0, kAbstract, 0u},
+    {"qCScriptParameterInt", 0x040C0B86u, "qIScriptParameter", nullptr, 1, 0, kConcrete, 0u},
+    {"qCScriptParameterFloat", 0x040C0B97u, "qIScriptParameter", nullptr, 1, 0, kConcrete, 0u},
+    {"qCScriptParameterString", 0x040C1259u, "qIScriptParameter", nullptr, 1, 0, kConcrete, 0u},
+    {"qCScriptParameterGoPtr", 0x040C1BD0u, "qIScriptParameter", nullptr, 1, 0, kConcrete, 0u},
+    {"qCTimerGo", 0x00001FAEu, "qIImmaterialGo", "Timer", 2, 0, kConcrete, 0x4u},
+    {"qCTimerGoState", 0x08855C69u, "qIGoState", "Timer save state", 1, 0, kConcrete, 0u},
+    {"qCDetectorGo", 0x0000201Cu, "qCPosRotGo", "Detector", 1, 3, kConcrete, 0x4u},
+    {"qCGoStateDetectorGo", 0x06E65D74u, "qIGoState", "Detector state", 1, 0, kConcrete, 0u},
+    {"qCBasicSignalGo", 0x00001FA4u, "qIImmaterialGo", "Basic signal", 1, 2, kConcrete, 0x4u},
+    {"qCGoStateBasicSignalGo", 0x08CC6660u, "qIGoState", "Detector state", 1, 0, kConcrete, 0u},
+    {"qCSpatiatializedEventReceiverGo", 0x0C0F03E5u, "qCGameObject", "Basic spatialized event receiver", 1, 0, kConcrete, 0x4u},
+    {"qCSpatiatializedEventGameCall", 0x0C0F022Cu, "qIGameCall", "Spatialized Event", 1, 0, kConcrete, 0u},
+    {"qCBasicSequenceElement", 0x1B19B1A7u, "qISerializable", "Sequence Element", 1, 0, kConcrete, 0u},
+    {"qCBasicSequenceGo", 0x1B19B1A6u, "qIImmaterialGo", "Basic sequence", 1, 0, kConcrete, 0x4u},
+    {"qCConditionGo", 0x00002030u, "qIImmaterialGo", "Condition", 1, 1, kConcrete, 0x4u},
+    {"qCMultiToggleGo", 0x08338F5Du, "qIImmaterialGo", "Multi Toggle", 1, 0, kConcrete, 0x4u},
+    {"qCMultiToggleGoState", 0x08338FA0u, "qIGoState", "MultiToggle state", 1, 0, kConcrete, 0u},
+    {"qCToggleGo", 0x000017DEu, "qIImmaterialGo", "Toggle", 1, 1, kConcrete, 0x4u},
+    {"qCToggleGoState", 0x077183E8u, "qIGoState", "Toggle state", 1, 0, kConcrete, 0u},
+    {"qCGoCptMusic", 0x02159448u, "qCGoComponent", "Music component", 1, 0, kConcrete, 0u},
+    {"qCBasicMusicGo", 0x0299A320u, "qCGameObject", "Basic music", 1, 1, kConcrete, 0x4u},
+    {"qCGoCptSound", 0x003AA0B2u, "qCGoComponent", "Sound component", 1, 9, kConcrete, 0u},
+    {"qCBasicSoundGo", 0x0299A087u, "qCGameObject", "Basic 3d sound", 1, 2, kConcrete, 0x4u},
+    {"qCCommandLineArgGo", 0x08658A7Cu, "qIImmaterialGo", "Command line argument", 1, 0, kConcrete, 0x4u},
+    {"qCConfigFileEntryGo", 0x08658A83u, "qIImmaterialGo", "Config file entry", 1, 0, kConcrete, 0x4u},
+    {"qCUIVfxWindowDesc", 0x0FB84CA0u, "qC2dElementDesc", "VFX Window", 1, 0, kConcrete, 0u},
+    {"qCScheduledVfxSceneContext", 0x12463D78u, "qIGameSceneContext", "Scheduled VFX scene context", 1, 0, kConcrete, 0u},
+    {"qCStickTimeBloc", 0x013920E3u, "qICineBloc", "Stick time bloc", 1, 1, kConcrete, 0u},
+    {"qCTScriptValueGOState", 0x0E17E65Eu, "qIGoState", nullptr, 1, 0, kConcrete, 0u},
 };
 
 // Classes of the game-object unit itself.
@@ -176,7 +177,7 @@ std::string Text(const qCTString<qChar>& text)
 }
 
 // Checks one row; false when its class is not registered (yet).
-bool CheckRow(const SRow& row, bool checkLabel)
+bool CheckRow(const SRow& row, bool checkLabel, bool checkFillFlags = false)
 {
     const qIMetaClass* meta = FindMetaClassById(row.m_uTypeId, false);
     if (!meta)
@@ -190,6 +191,11 @@ bool CheckRow(const SRow& row, bool checkLabel)
     if (checkLabel && !row.m_pLabel)
     {
         EXPECT_FALSE(meta->HasLabel()) << Text(meta->GetLabel());
+    }
+    if (checkFillFlags)
+    {
+        EXPECT_EQ(meta->HasFlags(0x4u), (row.m_uFillFlags & 0x4u) != 0);
+        EXPECT_EQ(meta->HasFlags(0x80u), (row.m_uFillFlags & 0x80u) != 0);
     }
     const auto* concrete = dynamic_cast<const qCMetaClass*>(meta);
     EXPECT_NE(concrete, nullptr);
@@ -227,7 +233,7 @@ TEST_F(LibraryRegistration, EveryRegisteredRowMatchesItsTable)
     for (const SRow& row : kLibraryRows)
         checked += CheckRow(row, true) ? 1u : 0u;
     for (const SRow& row : kStandardRows)
-        checked += CheckRow(row, true) ? 1u : 0u;
+        checked += CheckRow(row, true, true) ? 1u : 0u;
     for (const SRow& row : kUnitRows)
         checked += CheckRow(row, row.m_pLabel != nullptr) ? 1u : 0u;
     // The classes built with the components are always there.

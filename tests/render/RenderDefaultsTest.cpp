@@ -5,6 +5,10 @@
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/ShaderVariant.h"
+#include "render/pipeline/MaterialRenderPass.h"
+#include "render/pipeline/layers/RenderPass.h"
+#include "render/Camera.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <cstring>
@@ -212,4 +216,81 @@ TEST(RenderDefaultsTest, MaterialPassAppliesTheMaterialGlobalAndPipelineSets)
     global.Clear();
     using qTApplied = std::pair<const qCShaderParamSet*, u32>;
     EXPECT_EQ(module->m_vAppliedSets, (std::vector<qTApplied>{{&material->m_oParams, 3u}, {&global, 3u}, {&pipeline, 3u}}));
+}
+
+// A material draw's parameters: the transform set at the vertex stage, for a program with a
+// geometry stage "GsViewProj" and "GsViewPos" at that stage, then the view set at the pixel stage
+// (the light set, refilled empty for a draw without lights, is not applied). The fog comes from
+// the global fog switch and the view, whatever the variant.
+TEST(RenderDefaultsTest, DrawSetupAppliesTheTransformGeometryLightAndViewSets)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    qCMaterialPtr material = CreateDynamicMaterial();
+    ASSERT_TRUE(material);
+    qSRenderViewData view;
+    view.m_mViewProjection.m_af[3][0] = 5.0f;
+    view.m_mInverseView.m_af[3][2] = 7.0f;
+    for (bool geometryStage : {false, true})
+    {
+        SCOPED_TRACE(geometryStage);
+        qCShaderVariant variant;
+        variant.m_uKey = 0;
+        qShaderVariantKey::SetUseGeometryShader(variant.m_uKey, geometryStage);
+        qSRenderDraw draw;
+        draw.m_pVariant = &variant;
+        module->m_vAppliedSets.clear();
+        module->SetupDraw(*material, draw, view, nullptr);
+        std::string applied;
+        for (const auto& [set, stage] : module->m_vAppliedSets)
+        {
+            applied += std::to_string(stage) + ":";
+            for (const qIShaderParam* param : set->GetParams())
+                if (param)
+                    applied += std::string(" ") + param->GetName().GetNameString().CStr();
+            applied += ";";
+        }
+        const std::string transform = "1: world normalWorld modelViewProj viewProj;";
+        const std::string viewSet = "0: viewPos f2FogNearInvRange f4FogColor;";
+        EXPECT_EQ(applied, transform + (geometryStage ? "2: GsViewProj GsViewPos;" : "") + viewSet);
+        if (!geometryStage || module->m_vAppliedSets.size() != 3)
+            continue;
+        // The geometry stage's view: the view-projection and the camera position.
+        const qCShaderParamSet& geometry = *module->m_vAppliedSets[1].first;
+        const auto* viewProj = dynamic_cast<const qCMatrix4ShaderParam*>(geometry.GetParams()[0]);
+        const auto* viewPos = dynamic_cast<const qCVec3ShaderParam*>(geometry.GetParams()[1]);
+        ASSERT_NE(viewProj, nullptr);
+        ASSERT_NE(viewPos, nullptr);
+        EXPECT_EQ(viewProj->GetValue().m_af[3][0], 5.0f);
+        EXPECT_EQ(viewPos->GetValue().m_fZ, 7.0f);
+    }
+    view.m_oFog = qCFogSettings(10.0f, 30.0f);
+    view.m_oFog.m_bEnabled = true;
+    view.m_oFog.m_oColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
+    qCShaderVariant variant;
+    variant.m_uKey = 0;
+    qSRenderDraw draw;
+    draw.m_pVariant = &variant;
+    for (bool globalFog : {true, false})
+    {
+        SCOPED_TRACE(globalFog);
+        GetMaterialPassSwitches().m_bFog = globalFog;
+        module->m_vAppliedSets.clear();
+        module->SetupDraw(*material, draw, view, nullptr);
+        GetMaterialPassSwitches().m_bFog = true;
+        ASSERT_FALSE(module->m_vAppliedSets.empty());
+        const qCShaderParamSet& viewSet = *module->m_vAppliedSets.back().first;
+        const auto* range = dynamic_cast<const qCVec2ShaderParam*>(viewSet.GetParams()[1]);
+        const auto* colour = dynamic_cast<const qCVec4ShaderParam*>(viewSet.GetParams()[2]);
+        ASSERT_NE(range, nullptr);
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(range->IsSet(), globalFog);
+        EXPECT_EQ(colour->IsSet(), globalFog);
+        if (globalFog)
+        {
+            EXPECT_EQ(range->GetValue().m_fX, 10.0f);
+            EXPECT_EQ(range->GetValue().m_fY, 0.05f);
+            EXPECT_EQ(colour->GetValue().m_fZ, 0.75f);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "render/CubeMap.h"
 #include "render/RenderTestSupport.h"
 #include "resources/Library.h"
 #include "resources/ResourceTestSupport.h"
@@ -372,6 +373,13 @@ protected:
         GetTextureLibrary().GetResource(qCTextureRef("Ui"_qs, qCTStringRef<>(file)), nullptr, slot);
         return slot;
     }
+    static qCCubeMapTexturePtr LoadSky()
+    {
+        qCCubeMapTexturePtr slot;
+        GetCubeMapLibrary().GetResource(qCResourceRef("Ui"_qs, "Sky.cmap"_qs, qCCubeMapTexture::s_pMetaClass), nullptr,
+                                        slot);
+        return slot;
+    }
 };
 } // namespace
 
@@ -426,9 +434,7 @@ TEST_F(TextureShaderParamTest, TexturesAreCountedCopiedAndStoredByPath)
 
 TEST_F(TextureShaderParamTest, CubeMapsAreStoredByPathAndEmptyStringsKeepTheOneHeld)
 {
-    qCCubeMapTexturePtr sky;
-    GetCubeMapLibrary().GetResource(qCResourceRef("Ui"_qs, "Sky.cmap"_qs, qCCubeMapTexture::s_pMetaClass), nullptr,
-                                    sky);
+    qCCubeMapTexturePtr sky = LoadSky();
     ASSERT_TRUE(sky);
     const i32 base = sky->GetReferenceCount();
     qCCubeMapTextureShaderParam p;
@@ -451,5 +457,47 @@ TEST_F(TextureShaderParamTest, CubeMapsAreStoredByPathAndEmptyStringsKeepTheOneH
     loaded.Reset();
     p.Reset();
     EXPECT_EQ(Text(p), "<NULL>");
+    EXPECT_EQ(sky->GetReferenceCount(), base);
+}
+
+namespace
+{
+// An object with a counted cube-map member.
+class CCubeMapHolder : public qISerializable
+{
+    Q_META_CLASS(CCubeMapHolder, 0x7E6C0C31u)
+
+public:
+    bool Serialize(qISerializer& s) override { return SerializeCubeMapPtr(s, m_pCubeMap); }
+    qCCubeMapTexturePtr m_pCubeMap;
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(CCubeMapHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
+
+// A cube-map member is stored as the folder and file of its path; two empty strings read as null,
+// releasing the one held (unlike a cube-map parameter, which keeps it).
+TEST_F(TextureShaderParamTest, CubeMapMembersAreStoredByPathAndTwoEmptyStringsGiveNull)
+{
+    qCCubeMapTexturePtr sky = LoadSky();
+    ASSERT_TRUE(sky);
+    const i32 base = sky->GetReferenceCount();
+    CCubeMapHolder holder;
+    holder.m_pCubeMap = sky;
+    const std::string text = SaveAsText(holder);
+    EXPECT_NE(text.find("=Ui\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("=Sky.cmap\n"), std::string::npos) << text;
+    CCubeMapHolder loaded;
+    ASSERT_TRUE(LoadFromText(loaded, text)) << text;
+    EXPECT_EQ(loaded.m_pCubeMap.Get(), sky.Get());
+    EXPECT_EQ(sky->GetReferenceCount(), base + 2);
+
+    const std::string empty = Replaced(Replaced(text, "=Ui\n", "=\n"), "=Sky.cmap\n", "=\n");
+    ASSERT_TRUE(LoadFromText(loaded, empty)) << empty;
+    EXPECT_EQ(loaded.m_pCubeMap.Get(), nullptr);
+    EXPECT_EQ(sky->GetReferenceCount(), base + 1);
+    CCubeMapHolder none;
+    EXPECT_EQ(SaveAsText(none), empty);
+    holder.m_pCubeMap.Release();
     EXPECT_EQ(sky->GetReferenceCount(), base);
 }

@@ -147,6 +147,37 @@ TEST_F(SkinningLayersTest, StoredFormsRoundTrip)
     EXPECT_EQ(fromLegacy.m_vData[0].m_auBones[0], 3u);
 }
 
+// A layer of minor version 0 holds its name and the legacy vector twice; the second is kept.
+TEST_F(SkinningLayersTest, AMinorZeroLayerReadsTwoLegacyVectorsAndKeepsTheLast)
+{
+    qCSkinning8VertexLayer layer;
+    layer.SetName("skinning"_qs);
+    std::string text = SaveAsText(layer);
+    const std::size_t from = text.find("uc|(null)=0");
+    const std::size_t to = text.find("}", from);
+    ASSERT_NE(from, std::string::npos) << text;
+    ASSERT_NE(to, std::string::npos);
+    const auto pair = [](int bone, const char* weight) {
+        return "uc|(null)=" + std::to_string(bone) + "\nf|(null)=" + weight + "\n";
+    };
+    const std::string first = "u|Vector.Length=1\n" + pair(9, "1") + pair(0, "0") + pair(0, "0") + pair(0, "0");
+    const std::string second = "u|Vector.Length=2\n" + pair(3, "0.25") + pair(5, "0.75") + pair(0, "0") +
+                               pair(0, "0") + pair(1, "1") + pair(0, "0") + pair(0, "0") + pair(0, "0");
+    text.replace(from, to - from, first + second);
+    text = Replaced(text, "qCSkinning8VertexLayer[222265247](1.2)", "qCSkinning8VertexLayer[222265247](1.0)");
+    ASSERT_NE(text.find("(1.0)<"), std::string::npos) << text;
+    qCSkinning8VertexLayer loaded;
+    ASSERT_TRUE(LoadFromText(loaded, text)) << text;
+    EXPECT_STREQ(loaded.GetName().CStr(), "skinning");
+    ASSERT_EQ(loaded.GetCount(), 2u);
+    EXPECT_EQ(loaded.m_vData[0].m_auBones[0], 3u);
+    EXPECT_EQ(loaded.m_vData[0].m_afWeights[0], 0.25f);
+    EXPECT_EQ(loaded.m_vData[0].m_auBones[1], 5u);
+    EXPECT_EQ(loaded.m_vData[0].m_afWeights[1], 0.75f);
+    EXPECT_EQ(loaded.m_vData[1].m_auBones[0], 1u);
+    EXPECT_EQ(loaded.m_vData[1].m_afWeights[0], 1.0f);
+}
+
 TEST_F(SkinningLayersTest, InfluenceCountAboveFourIsRefused)
 {
     qCSkinning8VertexLayer layer;

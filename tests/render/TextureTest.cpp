@@ -536,6 +536,15 @@ TEST_F(SampleTextureTest, CubeMapWithAnEmptyFaceLoadsItAsNull)
     qCTString<> text;
     AppendCubeMapDescription(&loaded, text);
     EXPECT_STREQ(text.CStr(), "CubeMap[Checker.png, Checker.png, <null rsc ptr>, Checker.png, Checker.png, Checker.png]");
+    // The wide form writes the same characters.
+    qCTString<qCharW> wide;
+    AppendCubeMapDescription(&loaded, wide);
+    AppendCubeMapDescription(nullptr, wide);
+    qCTString<> narrowed;
+    narrowed.AssignWide(wide);
+    EXPECT_STREQ(narrowed.CStr(),
+                 "CubeMap[Checker.png, Checker.png, <null rsc ptr>, Checker.png, Checker.png, Checker.png]<null rsc ptr>");
+    EXPECT_EQ(wide.GetLength(), narrowed.GetLength());
     EXPECT_TRUE(loaded.AcquireApiObject());
     EXPECT_TRUE(loaded.DropApiObject(false));
     EXPECT_EQ(module->m_vCalls.back(), "DestroyCubeMap");

@@ -99,6 +99,7 @@ void qCSpatiatializedEventReceiverGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCSpatiatializedEventReceiverGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Basic spatialized event receiver"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
     SetClassCategory(meta, GetScriptAndStructureCategory());
     Q_META_ATTRIBUTE(meta, C, m_sMessageFilter, 0x0E41DC8Du);
     Q_META_ATTRIBUTE(meta, C, m_oSignal, 0x0E41DC8Eu);

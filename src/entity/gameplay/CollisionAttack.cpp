@@ -7,6 +7,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/SmallTypes.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 
 #include <algorithm>
 
@@ -59,8 +60,9 @@ qCVec3 qSCollisionContactGroup::GetMeanNormal() const
 
 qCEntityCpntCollisionAttackSettings::qCEntityCpntCollisionAttackSettings()
 {
-    m_oDamageCpntPicker.m_pRequiredClass = qCEntityCpntBasicDamage::s_pMetaClass;
+    m_oDamageCpntPicker.m_pRequiredClass = qCEntityCpntBasicDamageSettings::s_pMetaClass;
     m_oDamageCpntPicker.m_bAcceptAny = true;
+    m_oCollisionVolumePicker.m_pRequiredClass = FindMetaClassById(qIEntityCollisionContacts::kVolumeSettingsTypeId);
     m_oCollisionVolumePicker.m_bAcceptAny = true;
 }
 

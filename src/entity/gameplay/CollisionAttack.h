@@ -34,6 +34,9 @@ struct qSCollisionContactGroup
 class qIEntityCollisionContacts
 {
 public:
+    // The collision volume's settings class belongs to physics, above this layer: found by its id.
+    static constexpr u32 kVolumeSettingsTypeId = 0x0FA0B75Bu;
+
     virtual ~qIEntityCollisionContacts() = default;
     virtual bool IsVolumeActive() const = 0;
     virtual void UpdateContacts() = 0;

@@ -9,6 +9,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "render/DebugDrawFlags.h"
 
 #include <algorithm>
@@ -60,9 +61,11 @@ bool qCEntityGpnAttackSettings::Serialize(qISerializer& s)
 void qCEntityGpnAttackSettings::SetUpPickers(qIEntityCpntSettings* owner)
 {
     m_oDamageCpntPicker.m_pOwner = owner;
-    m_oDamageCpntPicker.m_pRequiredClass = qCEntityCpntBasicDamage::s_pMetaClass;
+    m_oDamageCpntPicker.m_pRequiredClass = qCEntityCpntBasicDamageSettings::s_pMetaClass;
     m_oDamageCpntPicker.m_bAcceptAny = true;
     m_oTraverserCpntPicker.m_pOwner = owner;
+    // The traverser's settings class belongs to navigation, above this layer: found by its id.
+    m_oTraverserCpntPicker.m_pRequiredClass = FindMetaClassById(qIEntityTraversalSource::kTraverserSettingsTypeId);
     m_oTraverserCpntPicker.m_bAcceptAny = true;
     m_oOnHitCpntPicker.m_pOwner = owner;
 }

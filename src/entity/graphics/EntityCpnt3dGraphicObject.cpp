@@ -1,6 +1,8 @@
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 
 #include "app/Scheduler.h"
+#include "entity/Entity.h"
+#include "entity/EntitySceneHost.h"
 #include "entity/Entity3dLocator.h"
 #include "game_objects/GoBone.h"
 #include "meta/MetaClass.h"
@@ -166,11 +168,14 @@ void qCEntityCpnt3dGraphicObject::SetScale(const qCVec3& scale)
     m_oScaleNode.SetScale(clamped);
 }
 
-void qCEntityCpnt3dGraphicObject::_RegisterAnimSteps(i32 priority, bool multithreaded, i32 value, bool worldPoseWanted)
+void qCEntityCpnt3dGraphicObject::_RegisterAnimSteps(i32 priority)
 {
     qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate);
     if (!scheduler || m_bStepsRegistered)
         return;
+    const qIEntitySceneHost* host = m_pEntity->GetSceneHost();
+    const bool multithreaded = host->IsAnimationThreading();
+    const i32 value = host->GetAnimationSplitThreshold();
     using Step0 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate0>;
     using Step1 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate1>;
     using Step2 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate2>;
@@ -185,7 +190,7 @@ void qCEntityCpnt3dGraphicObject::_RegisterAnimSteps(i32 priority, bool multithr
         return;
     }
     m_bLocalPoseStep = !m_vLocalPoseListeners.IsEmpty();
-    m_bWorldPoseStep = worldPoseWanted;
+    m_bWorldPoseStep = !m_bAnimateNode;
     scheduler->AddToArrayStep<Step0>(this, {priority + 3, kTypeId, true, value});
     if (m_bLocalPoseStep)
         scheduler->AddToArrayStep<Step1>(this, {priority + 2, kTypeId, false, value});

@@ -85,11 +85,12 @@ public:
     void AnimUpdate3(const qSTime& time) { _AnimUpdate3WorldPoseSt(this, time); }
     void AnimUpdateFull(const qSTime& time) { _AnimUpdateFull(this, time); }
 
-    // Joins the post-update phase's animation steps keyed {priority, this class's type id}: the
-    // full update at p, or with multithreading the four phases at p + 3 (workers), p + 2 (only
-    // with local-pose listeners), p + 1 (workers, only with a world pose wanted) and p, with value
-    // as their parallel threshold. Leaving uses what joining remembered.
-    void _RegisterAnimSteps(i32 priority, bool multithreaded = false, i32 value = 30, bool worldPoseWanted = true);
+    // Joins the post-update phase's animation steps keyed {priority, this class's type id}, by the
+    // scene's animation switch: off, the full update at p with batch size 1; on, the four phases
+    // at p + 3 (workers), p + 2 (only with local-pose listeners), p + 1 (workers, only when the
+    // node is not animated) and p, with the scene's batch size. Leaving uses what joining
+    // remembered.
+    void _RegisterAnimSteps(i32 priority);
     void _UnregisterAnimSteps(i32 priority);
     bool AreAnimStepsRegistered() const { return m_bStepsRegistered; }
 

@@ -549,6 +549,10 @@ void qIGlRenderModule::SetRasterState(qCMaterial& material, qCShaderVariant* var
 void qIGlRenderModule::ApplyMaterialPass(qCMaterial& material, qSDrawContext& context)
 {
     SetRasterState(material, context.m_pVariant);
+    // The executing pipeline's parameters ("g_" names) last, as the base module applies them.
+    if (context.m_pVariant)
+        if (qCShaderParamSetEx* pipelineParams = GetCurrentParamSet())
+            pipelineParams->ApplyTo(*context.m_pVariant);
 }
 
 void qIGlRenderModule::SetViewMatrix(const qCMatrix4& matrix)

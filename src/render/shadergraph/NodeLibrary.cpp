@@ -120,7 +120,7 @@ qCShaderGraphNodeColorOp2::qCShaderGraphNodeColorOp2()
 #define Q_NODE_BODY(X, Base, inputs, outputs, format, fill)                                                      \
     bool X::Serialize(qISerializer& s) { return Base::Serialize(s) && CheckPlugCounts(s, *this, inputs, outputs); } \
     void X::EmitBody(qSGraphEmitContext* context) { EmitFormatted(*this, context, format, fill); }                \
-    Q_META_CLASS_REGISTER(X, Base, MetaClassOption_NoCopy, &FillLibraryNode)
+    Q_META_CLASS_REGISTER(X, Base, MetaClassOption_None, &FillLibraryNode)
 
 Q_NODE_BODY(qCShaderGraphNodeFloatConstant, qCShaderGraphNodeFloatOp, 1, 1, "%s = %s;", "o0 i0")
 Q_NODE_BODY(qCShaderGraphNodeFloatClamp, qCShaderGraphNodeFloatOp, 3, 1, "%s = clamp(%s, %s, %s);\n", "o0 i0 i1 i2")
@@ -291,6 +291,6 @@ void qCShaderGraphNodeMultiplyColor::EmitFunction(qSGraphEmitContext* context)
     context->Append(text);
 }
 
-Q_META_CLASS_REGISTER(qCShaderGraphNodeMultiplyColor, qCShaderGraphNodeColorOp2, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCShaderGraphNodeMultiplyColor, qCShaderGraphNodeColorOp2, MetaClassOption_None,
                       &FillLibraryNode)
-Q_META_CLASS_REGISTER(qCShaderGraphNodeInverse, qIFile2dGraphNode, MetaClassOption_NoCopy, &FillLibraryNode)
+Q_META_CLASS_REGISTER(qCShaderGraphNodeInverse, qIFile2dGraphNode, MetaClassOption_None, &FillLibraryNode)

@@ -3,6 +3,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
+#include "entity/EntitySpawnerGo.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
@@ -33,6 +34,16 @@ void FillWindowUiSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntWindowUiSettings::kVersionMajor, qCEntityCpntWindowUiSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Game UI"));
 }
+
+// A game UI spawner hands its window to the new entity's first game UI component, which attaches
+// the entity's screen to it.
+const bool gWindowHandoverInstalled = [] {
+    qCEntityGameUiSpawner::SetWindowHandover([](qCEntity* entity, qCUIWindow* window) {
+        if (auto* ui = static_cast<qCEntityCpntGameUi*>(entity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass())))
+            ui->SetParentWindow(window);
+    });
+    return true;
+}();
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntGameUiSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillGameUiSettings)

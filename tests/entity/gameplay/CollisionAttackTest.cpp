@@ -6,6 +6,7 @@
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/CollisionAttack.h"
 #include "entity/gameplay/Hittable.h"
+#include "entity/gameplay/ZoneAttack.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "physics/FakePhysicWorldTestSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -229,4 +231,43 @@ TEST_F(CollisionAttackTest, StoredForms)
     ASSERT_TRUE(LoadFromText(older, old)) << older;
     EXPECT_TRUE(old.m_bAutoDeactivate);
     EXPECT_FALSE(old.m_bSingleHit);
+}
+
+// The attacks' pickers offer the settings of the components they take (first found when empty);
+// the component is still found by what it offers.
+TEST(AttackPickers, AcceptTheSettingsClassesOfTheirComponents)
+{
+    EnsureMetaStarted();
+    qCEntityCpntCollisionAttackSettings collision;
+    qCEntityGpnAttackSettings zone;
+    struct SCase
+    {
+        const char* m_pWhat;
+        const qCEntityCpntPicker& m_oPicker;
+        const char* m_pClass;
+        u32 m_uTypeId;
+    };
+    const SCase cases[] = {
+        {"collision damage", collision.m_oDamageCpntPicker, "qCEntityCpntBasicDamageSettings", 0x0FE53DBEu},
+        {"collision volume", collision.m_oCollisionVolumePicker, "qCEntityCpntCollisionVolumeSettings", 0x0FA0B75Bu},
+        {"zone damage", zone.m_oDamageCpntPicker, "qCEntityCpntBasicDamageSettings", 0x0FE53DBEu},
+        {"zone traverser", zone.m_oTraverserCpntPicker, "qCEntityCpntGpnTraverserSettings", 0x0DD74CE8u},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pWhat);
+        ASSERT_NE(c.m_oPicker.m_pRequiredClass, nullptr);
+        EXPECT_STREQ(c.m_oPicker.m_pRequiredClass->GetName().CStr(), c.m_pClass);
+        EXPECT_EQ(c.m_oPicker.m_pRequiredClass->GetTypeId(), c.m_uTypeId);
+        EXPECT_TRUE(c.m_oPicker.m_bAcceptAny);
+    }
+    for (const qCEntityCpntPicker* open : {&collision.m_oOnHitCpntPicker, &collision.m_oOnHitAcceptedCpntPicker,
+                                           &zone.m_oOnHitCpntPicker})
+    {
+        EXPECT_EQ(open->m_pRequiredClass, nullptr);
+        EXPECT_FALSE(open->m_bAcceptAny);
+    }
+    qCTString<qChar> label;
+    collision.m_oCollisionVolumePicker.GetClassLabel(label);
+    EXPECT_TRUE(std::string(label.CStr()).ends_with(" (Collision volume)")) << label.CStr();
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -163,42 +164,70 @@ TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
     EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fX, 2.0f);
 }
 
+// The scene's animation switch chooses the steps: off, one full step with batch size 1; on, the
+// four phases with the scene's batch size, the world-pose one left out for an animated node.
 TEST_F(AnimationPhasesTest, StepsOfThePostUpdatePhaseRunThePhasesInPriorityOrder)
 {
     CTestEntityHost host;
+    host.m_iAnimationSplitThreshold = 12;
     qCEntity entity;
     entity.SetSceneHost(&host);
-    m_oCpnt.Init(&entity);
     qCScheduler& post = host.m_aoSchedulers[EntityPhase_PostUpdate];
+    struct SStep
+    {
+        i32 m_iPriority;
+        bool m_bMultithreaded;
+        i32 m_iBatchSize;
+        bool operator==(const SStep&) const = default;
+    };
     struct SCase
     {
-        bool m_bMultithreaded;
-        bool m_bWorldPose;
-        u32 m_uSteps;
+        bool m_bThreading;
+        bool m_bAnimateNode;
+        std::vector<SStep> m_vSteps;
         const char* m_pJournal;
     };
     const SCase cases[] = {
-        {false, true, 1, "advance(50,50) evaluate local-listener world bounds apply world-hook apply[7] finish(50,50) "},
-        {true, true, 4, "advance(50,50) evaluate local-listener world bounds apply world-hook apply[7] finish(50,50) "},
+        {false, false, {{300, false, 1}},
+         "advance(50,50) evaluate local-listener world bounds apply world-hook apply[7] finish(50,50) "},
+        {true, false, {{303, true, 12}, {302, false, 12}, {301, true, 12}, {300, false, 12}},
+         "advance(50,50) evaluate local-listener world bounds apply world-hook apply[7] finish(50,50) "},
         // Without the world-pose step the last world pose (the hook's bone and the bounds) is
         // handed on again.
-        {true, false, 3, "advance(50,50) evaluate local-listener bounds apply[7] world-hook apply[7] finish(50,50) "},
+        {true, true, {{303, true, 12}, {302, false, 12}, {300, false, 12}},
+         "advance(50,50) evaluate local-listener bounds apply[7] world-hook apply[7] finish(50,50) "},
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(c.m_uSteps);
+        SCOPED_TRACE(c.m_vSteps.size());
+        host.m_bAnimationThreading = c.m_bThreading;
+        qCEntityCpnt3dGraphicObjectSettings settings;
+        settings.m_bAnimateNode = c.m_bAnimateNode;
+        settings.LoadResources(nullptr);
+        m_oCpnt.SetSettings(&settings);
+        m_oCpnt.Init(&entity);
+        m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
         m_oJournal.m_sText.clear();
-        m_oCpnt._RegisterAnimSteps(300, c.m_bMultithreaded, 30, c.m_bWorldPose);
-        EXPECT_EQ(post.GetStepCount(), c.m_uSteps);
+        m_oCpnt._RegisterAnimSteps(300);
+        std::vector<SStep> steps;
+        for (const qIScheduleStep* step : post.GetSteps())
+        {
+            const auto* array = dynamic_cast<const qIArrayScheduleStep*>(step);
+            ASSERT_NE(array, nullptr);
+            EXPECT_EQ(step->GetStepTypeId(), 0x0FA74025u);
+            steps.push_back({step->GetPriority(), array->IsMultithreaded(), array->GetParallelThreshold()});
+        }
+        EXPECT_EQ(steps, c.m_vSteps);
         host.RunPhase(EntityPhase_PostUpdate, 0.5f);
         EXPECT_EQ(m_oJournal.m_sText, c.m_pJournal);
         m_oCpnt._UnregisterAnimSteps(300);
         EXPECT_EQ(post.GetStepCount(), 0u);
-        m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
+        m_oCpnt._RegisterAnimSteps(300);
+        m_oCpnt.Uninit();
+        EXPECT_EQ(post.GetStepCount(), 0u) << "left at uninit";
+        m_oCpnt.SetSettings(nullptr);
+        settings.UnloadResources();
     }
-    m_oCpnt._RegisterAnimSteps(300);
-    m_oCpnt.Uninit();
-    EXPECT_EQ(post.GetStepCount(), 0u) << "left at uninit";
 }
 
 // Activation shows the first pose at once: with the animate-node flag the evaluated root's

@@ -147,8 +147,8 @@ TEST_F(GlMaterial, LitMaterialFollowsTheLightAndDepth)
     EXPECT_TRUE(middle[0] == 0 && middle[1] == 0 && middle[2] == 255) << SaveGlTestImage(image);
 }
 
-// The material's parameters reach the program, then the global set; the raster state follows
-// the material's fill mode, binary discard and culling.
+// The material's parameters reach the program, then the global set, then the executing pipeline's
+// set; the raster state follows the material's fill mode, binary discard and culling.
 TEST_F(GlMaterial, MaterialPassAppliesParametersThenGlobalsThenRasterState)
 {
     qCMaterial* transparent = Load("Transparent.mat.ot");
@@ -183,6 +183,13 @@ TEST_F(GlMaterial, MaterialPassAppliesParametersThenGlobalsThenRasterState)
     GLint face = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &face);
     EXPECT_EQ(face, GLint(GL_FRONT));
+    qCShaderParamSetEx pipeline;
+    pipeline.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(0.5f, 0.5f, 0.5f, 0.25f));
+    qIRenderModule::SetCurrentParamSet(&pipeline);
+    m_pModule->ApplyMaterialPass(*transparent, context);
+    qIRenderModule::SetCurrentParamSet(nullptr);
+    glGetUniformfv(program, location, colour);
+    EXPECT_EQ(colour[3], 0.25f);
     global.RemoveFrom(GetGlobalShaderParams());
 
     transparent->m_bWireframe = true;

@@ -1,5 +1,6 @@
 // What the shader graphs add to the node graph model: the plugs' editor accessors, the checks a
-// loaded graph must pass, and no meta copies of graphs and nodes.
+// loaded graph must pass, and no meta copies of graphs and plain file nodes.
+#include "render/shadergraph/FileGraphNode.h"
 #include "render/shadergraph/GraphPlugs.h"
 #include "render/shadergraph/NodeLibrary.h"
 #include "render/shadergraph/NoteGraphNode.h"
@@ -70,17 +71,20 @@ TEST_F(GraphModelTest, AConnectorToAPlugOfAnotherGraphFailsTheLoad)
     EXPECT_TRUE(LoadObjectFromTextString(&back, text));
 }
 
-TEST_F(GraphModelTest, GraphsAndNodesOfferNoMetaCopy)
+// The library's nodes are copied through their meta classes (NodeLibraryTest); graphs and plain
+// file nodes are not.
+TEST_F(GraphModelTest, GraphsAndFileNodesOfferNoMetaCopy)
 {
     qCPixelShaderFxGraph graph;
-    graph.AddNode(new qCShaderGraphNodeAddFloat);
-    for (const char* name : {"qC2dGraph", "qCPixelShaderFxGraph", "qCPostFxGraph", "qCVertexShaderFxGraph",
-                             "qCShaderGraphNodeAddFloat", "qCShaderGraphNodeInverse", "qCFile2dGraphNode"})
+    qCFile2dGraphNode fileNode;
+    for (const char* name :
+         {"qC2dGraph", "qCPixelShaderFxGraph", "qCPostFxGraph", "qCVertexShaderFxGraph", "qCFile2dGraphNode"})
     {
         const qIMetaClass* meta = FindMetaClassByName(name);
         ASSERT_NE(meta, nullptr) << name;
         CLogCapture quiet;
-        EXPECT_EQ(meta->CloneInstance(name == std::string("qCShaderGraphNodeAddFloat") ? graph.GetNodes()[0] : &graph),
+        EXPECT_EQ(meta->CloneInstance(name == std::string("qCFile2dGraphNode") ? static_cast<const void*>(&fileNode)
+                                                                               : &graph),
                   nullptr)
             << name;
     }

@@ -109,6 +109,14 @@ TEST_F(NodeLibraryTest, EveryNodeMakesItsPlugsAndBody)
         EXPECT_EQ(LibPlugs(*node), c.m_pPlugs);
         EXPECT_EQ(LibBody(*node), c.m_pBody);
         EXPECT_EQ(FindMetaClassById(node->GetTypeId()), meta);
+        // The meta class copies a node as the base node copies: its fields, none of its plugs.
+        node->m_sName = "copied"_qs;
+        std::unique_ptr<qI2dGraphNode> copy(static_cast<qI2dGraphNode*>(meta->CloneInstance(node.get())));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetMetaClass(), meta);
+        EXPECT_STREQ(copy->m_sName.CStr(), "copied");
+        EXPECT_TRUE(copy->GetInputs().IsEmpty());
+        EXPECT_TRUE(copy->GetOutputs().IsEmpty());
         // Each input starts at its class's default.
         for (const qI2dGraphPlug* plug : node->GetInputs())
         {
@@ -123,6 +131,13 @@ TEST_F(NodeLibraryTest, EveryNodeMakesItsPlugsAndBody)
             EXPECT_EQ(code, fresh);
         }
     }
+    // The file node "inverse" is copied by its meta class too, file id included.
+    qCShaderGraphNodeInverse inverse;
+    const qIMetaClass* inverseClass = FindMetaClassByName("qCShaderGraphNodeInverse");
+    ASSERT_NE(inverseClass, nullptr);
+    std::unique_ptr<qIFile2dGraphNode> copy(static_cast<qIFile2dGraphNode*>(inverseClass->CloneInstance(&inverse)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetFileId().CStr(), "inverse");
 }
 
 TEST_F(NodeLibraryTest, RenamingAPlugRenamesItsUsesAndGroupBasesAreAbstract)
