@@ -230,6 +230,33 @@ in_order() {
     done
 }
 
+# shot_until <wait command> <check command...>: PrintScreen pictures (at most five, the wait
+# command between them) until the check passes on one, the picture's file last among its
+# arguments; sets shot (added to shots). False when none passed.
+runs_check="$(dirname "$check")/colour_runs_check"
+shot_until() {
+    local wait=$1 attempt
+    shift
+    for attempt in 1 2 3 4 5; do
+        pictures=$((pictures + 1))
+        hold_key_until Print logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+        shot=$(logged_pictures | sed -n "${pictures}p")
+        shots+=("$shot")
+        "$@" "$shot" && return 0
+        [ "$attempt" = 5 ] || $wait
+    done
+    return 1
+}
+# runs_of <colour> <count> <picture>: the picture's leftmost column of that colour holds that many
+# runs of it.
+runs_of() {
+    [ "$("$runs_check" "$3" "$1" 12 | awk '{ print $2 }')" = "$2" ]
+}
+# colour_in <colour> <tolerance> <least> <picture>: that many pixels of the colour in the picture.
+colour_in() {
+    "$check" "$4" "$1" "$2" "$3" > /dev/null
+}
+
 start_switches=""
 part=${Q_ADVENTURE_PART:-}
 first_switches=("$@")
@@ -245,6 +272,14 @@ wait_for "Sample player: landed"
 wait_for "Loading screen (level): hidden"
 wait_game_time 1
 beat "play starts"
+# The quest hint's marker (the collectible's yellow) stands at the bottom edge of the view, seen
+# whole: the hint frame keeps its centre in from the screen's edges.
+marker=$("$check" "${shots[-1]}" 250,210,30 30 4 box 0,100,100000,100000) ||
+    fail "play starts: no quest-hint marker in the picture's lower half (kept: ${shots[*]})"
+read -r _ _ _ _ _ _ marker_bottom <<< "$marker"
+shot_height=$(sed -n 's/.*Screenshot: .*\.png ([0-9]*x\([0-9]*\)).*/\1/p' "$out" | tail -1)
+[ "$marker_bottom" -le $((shot_height - 4)) ] ||
+    fail "play starts: the quest-hint marker ($marker) is cut by the picture's bottom edge (kept: ${shots[*]})"
 grep -q "checkpoint: 'SamplePlayerWalkway' is current" "$out" && fail "the walkway's checkpoint was current before play"
 
 
@@ -427,7 +462,16 @@ press_until Return logged 1 "Pause: BT_2P pressed" || fail "Return did not press
 wait_for "Game: player 2 joined"
 wait_for "Player: companion spawned"
 wait_for "Player 2 menu: page 1"
+# Player 2's pages are drawn whole: the presentation shows the companion's picture (242, 191, 89)
+# under its title; the controls of player 2's device, which has none of its own here (the
+# keyboard is player 1's) and so shows the first pad's layout, draw its pad picture (its red face
+# button) and its eight control rows (64, 77, 128) in a column.
+shot_until "sleep 1" colour_in 242,191,89 12 40 || fail "player 2's presentation page shows no companion (kept: ${shots[*]})"
 press_until Return logged 1 "Player 2 menu: page 2" || fail "Return did not turn to the second player's controls"
+wait_for "Player 2 menu: controls of PAD_XONE shown"
+shot_until "sleep 1" runs_of 64,77,128 8 || fail "player 2's controls page does not show its eight rows (kept: ${shots[*]})"
+colour_in 220,60,50 12 4 "$shot" || fail "player 2's controls page shows no pad (kept: ${shots[*]})"
+echo "beat: player 2's rows"
 press_until Return logged 1 "Player 2 menu: closed" || fail "Return did not close the second player's menu"
 wait_game_time 1
 beat "the companion joined"
@@ -492,6 +536,11 @@ after_in_game "$completed" "$title" 20
 shown=$(awk -v after="$completed" -v text="$title" 'NR > after && index($0, text) { print NR; exit }' "$out")
 after_in_game "$shown" "Cutscene: line ADV_SAMPLE_Q01_L01_X_BRWN" 5
 beat "the cutscene's first line"
+# The line's speaker (the key BRWN of its identifier) is named on the plate (150, 90, 40) over the
+# line's box.
+grep -q 'HUD: subtitle ADV_SAMPLE_Q01_L01_X_BRWN (speaker), named "Bramble"' "$out" ||
+    fail "the cutscene's first line named no speaker ($(grep 'HUD: subtitle' "$out" | tail -1))"
+shot_until "wait_game_time 0.5" colour_in 150,90,40 12 20 || fail "the cutscene's first line shows no name plate (kept: ${shots[*]})"
 grep -q "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN" "$out" && fail "the second line came before E"
 press_until e logged 1 "Cutscene: line ADV_SAMPLE_Q01_L02_X_BRWN" || fail "E did not move the cutscene to its second line"
 beat "the cutscene's second line"

@@ -292,6 +292,7 @@ void AddAdventureQuest(qCGameLevel& level)
     qCEntitySettings& quest = AddEntity(level, kAdventureQuest, kAdventureYard + qCVec3(kAdventureYardHalf - 0.4f, 0.0f, 0.0f));
     auto* controller = AddCpnt<qCTkEntityCpntQuestControllerSettings>(quest, "Quest", false);
     controller->m_oTitle.Set("Texts"_qs, "Menus.csv"_qs, "QUEST_AdventureTitle"_qs);
+    controller->m_oDetails.Set("Texts"_qs, "Menus.csv"_qs, "QUEST_AdventureDetails"_qs);
     const struct
     {
         const char* m_pId;

@@ -46,6 +46,8 @@ constexpr u8 kLineBox[3] = {40, 110, 210};
 const qCColor kObjectiveGauge(60.0f / 255.0f, 230.0f / 255.0f, 110.0f / 255.0f, 1.0f);
 const qCColor kObjectiveBack(20.0f / 255.0f, 40.0f / 255.0f, 30.0f / 255.0f, 1.0f);
 const qCColor kObjectiveBackdrop(0.05f, 0.08f, 0.12f, 0.85f);
+// The cutscene speaker's name plate (150, 90, 40); the adventure's program test looks for it.
+const qCColor kNamePlate(150.0f / 255.0f, 90.0f / 255.0f, 40.0f / 255.0f, 1.0f);
 constexpr u8 kHintTypes[6][3] = {{60, 200, 200}, {250, 140, 20}, {240, 120, 170}, {140, 60, 220}, {160, 20, 20}, {250, 210, 30}};
 
 // The HUD's icons are 32 x 32 pictures drawn by a coverage test per pixel: transparent outside the
@@ -248,7 +250,9 @@ void AddFullScreen(qC2dElementDesc& hudRoot)
     notification->m_bVisible = false;
     AddLabel(*notification, "NOTIFICATION_TEXT", 0.55f, 0.5f, 0.8f, 1.0f, "");
     Add<qC2dPictureDesc>(*notification, "NOTIFICATION_ICON", 0.08f, 0.5f, 0.0f, 0.9f);
-    Add(*full, "QUEST_HINT_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    // The markers' centres are clamped to this frame's edges: it stands in from the screen's edges by
+    // more than half a marker turned any way, so a marker at an edge is seen whole.
+    Add(*full, "QUEST_HINT_FRAME", 0.5f, 0.5f, 0.92f, 0.86f);
     // The perfect-jump combo, placed over the player while it shows.
     qC2dElementDesc* jump = Add(*full, "PERFECT_JUMP_FRAME", 0.5f, 0.5f, 0.3f, 0.1f);
     jump->m_bVisible = false;
@@ -325,6 +329,12 @@ void AddDialogues(qC2dElementDesc& hudRoot)
     subtitles->m_bVisible = false;
     AddPicture(*subtitles, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
     AddLabel(*cutscene, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    // The speaker's head and name on a plate at the box's top left, shown for each new speaker.
+    qC2dPictureDesc* head = AddPicture(*cutscene, "HEAD_AND_NAME", 0.17f, 0.14f, 0.3f, 0.24f, "Panel.png");
+    head->m_cColor = kNamePlate;
+    head->m_bVisible = false;
+    Add<qC2dPictureDesc>(*head, "TIKLIN_ICON", 0.1f, 0.5f, 0.0f, 0.8f);
+    AddLabel(*head, "CHARACTER_NAME", 0.58f, 0.5f, 0.8f, 0.9f, "");
     // The marker that another line follows, in the box's lower right corner.
     AddPicture(*cutscene, "NEXT_DIAL", 0.95f, 0.85f, 0.0f, 0.2f, "SampleIcon.png")->m_bVisible = false;
     // The grimoire's, the monologue's and the talkie-walkie's boxes in the same place and look,

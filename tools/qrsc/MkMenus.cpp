@@ -183,6 +183,11 @@ qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char
 
 void FillSystemMessage(qC2dElementDesc& r)
 {
+    // The menus' backdrop under the dimming, for the messages that ask for it (the title menu's
+    // quit, which its own window leaves as it is covered); the others dim the screen below.
+    qC2dPictureDesc* backdrop = SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour);
+    backdrop->m_bVisible = false;
+    r.AddChild(backdrop);
     r.AddChild(SamplePanel("BLACK_LAYER", 0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 0.0f, 0.0f, 0.6f}));
     // Wide enough for a slot's question on one line at 16:9.
     qC2dPictureDesc* box = SamplePanel("MESSAGE_BOX", 0.15f, 0.25f, 0.7f, 0.5f, kPanelColour);
@@ -200,7 +205,6 @@ void FillSystemMessage(qC2dElementDesc& r)
     r.AddChild(box);
     r.AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.55f, 0.91f));
     r.AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.77f, 0.91f));
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 0.0f, 0.0f, kBackColour));
 }
 } // namespace
 

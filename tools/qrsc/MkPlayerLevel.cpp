@@ -517,7 +517,8 @@ bool WriteSampleTextTables(const std::string& root)
         std::vector<SSentence> m_vSentences;
     } tables[] = {
         {"Common~GAM.csv", {{"Name_OK", "OK", "OK"}, {"MenuText_Respawn", "Respawn", "R\xC3\xA9" "appara\xC3\xAEtre"}}},
-        {"Names~GAM.csv", {{"Name_Chapter1", "Village", "Village"}, {"Name_Tiklin1", "Sprout", "Pousse"}}},
+        {"Names~GAM.csv",
+         {{"Name_Chapter1", "Village", "Village"}, {"Name_Tiklin1", "Sprout", "Pousse"}, {"Name_Tiklin4", "Bramble", "Ronce"}}},
         {"QuestUI~GAM.csv", {{"Popup_UnknownTiklin", "Unknown Tiklin", "Tiklin inconnu"}}},
         {"GameOver~GAM.csv",
          {{"Hint_VILL_SPC_1", "Sprout says: jump again.", "Pousse dit : saute encore."},

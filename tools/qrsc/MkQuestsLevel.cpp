@@ -42,8 +42,10 @@ void AddQuest(qCGameLevel& level)
     start->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(start->m_oOnLoop, "Quest");
     Pick(controller->m_oCompletionLink, "QuestDone");
-    // The HUD's quest panel shows the title and each objective's description.
+    // The HUD's quest panel shows the title and each objective's description; the pause page the
+    // quest's details under them.
     controller->m_oTitle.Set("Texts"_qs, "Menus.csv"_qs, "QUEST_SampleTitle"_qs);
+    controller->m_oDetails.Set("Texts"_qs, "Menus.csv"_qs, "QUEST_SampleDetails"_qs);
     for (const char* id : {"collect", "deliver"})
     {
         auto* objective = new qCTkEntityCpntQuestObjectiveSettings();

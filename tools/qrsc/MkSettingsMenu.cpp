@@ -51,7 +51,11 @@ qC2dElementDesc* Tab(const char* name, u32 i, bool selected)
 void FillScreen(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("BLACK", 0.0f, 0.0f, 1.0f, 1.0f, kSettingsBack));
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 0.0f, 0.0f, kSettingsBack));
+    // Over a game the played level's picture covers the screen under the pages (the pause page
+    // stays under it); the title menu leaves it hidden.
+    qC2dPictureDesc* levelBack = SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kSettingsBack);
+    levelBack->m_bVisible = false;
+    r.AddChild(levelBack);
     // The pages, tabs and titles fade in together.
     qC2dElementDesc* content = SampleElement("CONTENT_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
     content->AddChild(MenuLabel("PAGE_TITLE", nullptr, 0.03f, 0.01f, 0.45f, 0.09f, 0.07f));

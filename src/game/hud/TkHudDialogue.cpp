@@ -165,8 +165,11 @@ void qCTkHud::ShowSubtitleLine(const qCTString<>& identifier, const qCTString<>&
     ShowFaded(FindIn("CUTSCENE_FRAME", "TW_POINTE_DIALG"), radio);
     ShowFaded(head, !radio);
     ShowFaded(FindIn("CUTSCENE_FRAME", "POINTE_DIALG"), !radio);
-    WriteText(FindIn("CUTSCENE_FRAME", "CHARACTER_NAME"), SpeakerName(speaker));
-    qLogInfo("HUD: subtitle %s (%s)", identifier.CStr(), radio ? "radio" : "speaker");
+    qCUIWindow* nameLabel = FindIn("CUTSCENE_FRAME", "CHARACTER_NAME");
+    const qCTString<> name = SpeakerName(speaker);
+    WriteText(nameLabel, name);
+    qLogInfo("HUD: subtitle %s (%s), %s \"%s\"", identifier.CStr(), radio ? "radio" : "speaker",
+             nameLabel ? "named" : "no name label for", name.CStr());
 }
 
 void qCTkHud::ShowGrimoireLine(const qCTString<>& sentence)

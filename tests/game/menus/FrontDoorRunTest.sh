@@ -5,7 +5,8 @@
 # prompts follow the keyboard in use; a key passes the engagement, Down moves the selection
 # from New game past the disabled Load row to Settings, and PrintScreen pictures show the selected marker's
 # colour beside one row only, a row lower once Down has selected Credits. Down to Quit, Return,
-# Left to the yes button and Return end the program with exit code 0. The PNG is kept on failure.
+# Left to the yes button and Return end the program with exit code 0; the question stands over
+# the menus' dimmed backdrop. The PNG is kept on failure.
 #
 #   FrontDoorRunTest.sh <program> <body_colour_check>
 set -u
@@ -107,6 +108,15 @@ down_to MAIN_BT_QUIT || fail "Down did not select the Quit row"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on Quit did not ask for confirmation"
 grep -q "Message: gameplay and cutscene-skip actions off" "$out" ||
     fail "the quit confirmation did not turn the gameplay and cutscene-skip actions off"
+# The title menu's window goes as the question covers it; the question stands over the menus'
+# backdrop (20, 26, 41) dimmed by its black layer (to 8, 10, 16) around its box, not over black.
+wait_for '" takes keys'
+hold_key_until Print logged 3 'Screenshot: .*\.png' || fail "no screenshot of the quit question"
+shot=$(logged_pictures | sed -n 3p)
+shots+=("$shot")
+read -r shot_w shot_h <<< "$(sed -n 's/.*Screenshot: .*\.png (\([0-9]*\)x\([0-9]*\)).*/\1 \2/p' "$out" | sed -n 3p)"
+"$check" "$shot" 8,10,16 4 $((shot_w * shot_h / 3)) > /dev/null ||
+    fail "the quit question does not stand over the dimmed menus' backdrop (kept: ${shots[*]})"
 message_yes
 hold_key_until Return grep -q "Main menu: quit confirmed" "$out" || fail "Return on Yes did not confirm the quit"
 rc=0

@@ -17,7 +17,9 @@
 # it before the save. A third run opens on Continue (the profile's last slot), which plays slot 1
 # from its checkpoint, and a respawn there ("-respawnat=") restarts the scene, activates that
 # checkpoint (of no level) again where it stands without asking for a level, and puts the player
-# back at it. No error is logged. The picture is kept on failure.
+# back at it. No error is logged. The picture is kept on failure. A run before these opens the pause
+# while the quests sample's errand runs: its quest panel and rows, and the settings opened from it
+# on their own backdrop.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
 set -u
@@ -50,6 +52,51 @@ no_samples_checkpoint() {
 
 shots=()
 start_switches=""
+
+# A run of its own before the others, its user folders emptied after it: the pause page's first
+# opening after New game, while the quests sample's errand (the level's main quest, which holds the
+# character) runs. Its quest panel reads the errand's title, objective and details, none of them a
+# missing sentence's marker, and its rows are those of every opening, the character's row greyed
+# in its place: seven row panels down the buttons' column (colour_runs_check, built beside the
+# colour check). Settings from the page stand on their own backdrop over the whole picture, none of
+# the pause page's panel showing through.
+runs_check="$(dirname "$colour_check")/colour_runs_check"
+[ -x "$runs_check" ] || fail "colour_runs_check is not beside $colour_check"
+row_panel="242,230,204"
+# row_panels <picture>: the number of the pause rows' panels down their column.
+row_panels() { "$runs_check" "$1" "$row_panel" 12 | awk '{ print $2 }'; }
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+new_game_in_slot_1 1
+wait_for 'HUD: quest panel shows "Sample errand"'
+press_until Escape grep -q "Game state pushed: qCTkGamePauseGs" "$out" || fail "Escape did not push the first pause"
+wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
+wait_for 'Pause: quest panel "Sample errand", "Collect three parcels", "The parcels wait by the lift"'
+grep -q "<local sentence" "$out" && fail "a text showed a missing sentence's marker"
+sleep 1.5
+press_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot of the first pause"
+shot=$(logged_pictures | sed -n 1p)
+shots+=("$shot")
+rows=$(row_panels "$shot")
+[ "${rows:-0}" -eq 7 ] || fail "the first pause shows ${rows:-no} row panels, not the seven of every opening (kept: $shot)"
+pause_down_to BT_SETTINGS || fail "Down did not reach the settings button"
+press_until Return grep -q "Settings menu: opened (in game)" "$out" || fail "Return on the settings button did not open the settings"
+sleep 1.5
+press_until Print logged 2 'Screenshot: .*\.png' || fail "no screenshot of the settings over the pause"
+shot=$(logged_pictures | sed -n 2p)
+shots+=("$shot")
+"$colour_check" "$shot" "$panel" 30 100 > /dev/null && fail "the pause page's panel shows through the settings (kept: ${shots[*]})"
+# The settings' own backdrop (15, 31, 26) over at least half of the picture.
+"$colour_check" "$shot" 15,31,26 8 $((width * height / 2)) > /dev/null ||
+    fail "the settings' backdrop does not cover the picture (kept: ${shots[*]})"
+press_until Escape grep -q "Game state popped: qCTkSettingsMenuGs" "$out" || fail "Escape did not close the settings"
+grep -q "ERROR" "$out" && fail "errors were logged in the first pause's run"
+stop_program
+rm -f "${shots[@]}"
+shots=()
+rm -rf "${XDG_DATA_HOME:?}"/* "${XDG_CONFIG_HOME:?}"/*
+
 start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
@@ -86,6 +133,8 @@ shots+=("$shot")
 box=$("$colour_check" "$shot" "$panel" 30 2000 box) || fail "no pause page in the picture (kept: $shot)"
 echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 - $4 > w / 2 && $7 - $5 > h / 2) }' ||
     fail "the pause page's panel ($box) covers less than half the picture each way (kept: $shot)"
+rows=$(row_panels "$shot")
+[ "${rows:-0}" -eq 7 ] || fail "the pause shows ${rows:-no} row panels, not the seven of the first opening (kept: $shot)"
 
 # Page Down shows the map page, then the collection page with every upgrade and colour; Page Up
 # goes back to the pause page.

@@ -333,3 +333,71 @@ TEST(SampleUiLayout, TheConfirmationsFocusedButtonShowsTheSelectedMarker)
     });
     EXPECT_EQ(buttons, 2);
 }
+
+namespace
+{
+// The boxes of one screen's elements with those names, in parts of the screen, and each one's place
+// among its parent's children; the screen by the start of its name.
+std::map<std::string, std::pair<SLabelBox, size_t>> NamedBoxes(const char* folder, const char* file,
+                                                               const std::vector<std::string>& names)
+{
+    std::map<std::string, std::pair<SLabelBox, size_t>> out;
+    ForEachScreen(folder, [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (!name.starts_with(file))
+            return;
+        std::function<void(const qC2dElementDesc&, f32, f32, f32, f32, size_t)> walk =
+            [&](const qC2dElementDesc& desc, f32 x, f32 y, f32 w, f32 h, size_t place) {
+                const f32 bw = desc.m_fSizeX * w, bh = desc.m_fSizeY * h;
+                const f32 bx = x + desc.m_fPositionX * w - desc.m_fPivotX * bw;
+                const f32 by = y + desc.m_fPositionY * h - desc.m_fPivotY * bh;
+                for (const std::string& wanted : names)
+                    if (wanted == desc.m_sName.CStr())
+                        out[wanted] = {{bx, by, bw, bh, 0.0f}, place};
+                for (size_t i = 0; i < desc.GetChildren().GetCount(); ++i)
+                    walk(*desc.GetChildren()[u32(i)], bx, by, bw, bh, i);
+            };
+        walk(screen.m_oRootElement, 0.0f, 0.0f, 1.0f, 1.0f, 0);
+    });
+    return out;
+}
+
+bool CoversTheScreen(const SLabelBox& box)
+{
+    return box.m_fX <= 0.0f && box.m_fY <= 0.0f && box.m_fX + box.m_fW >= 1.0f && box.m_fY + box.m_fH >= 1.0f;
+}
+} // namespace
+
+// The level's picture that the settings screen shows over a game, and the one a message asks for
+// (the title menu's quit, whose menu window goes as it is covered), cover the whole screen under
+// the screen's own elements: not a zero-sized picture that leaves the pause page or black showing.
+TEST(SampleUiLayout, TheLevelBackdropsCoverTheScreenUnderTheirScreens)
+{
+    EnsureMetaStarted();
+    const auto settings = NamedBoxes("Ui\\Menus", "OptionMenuUiDesc.level.ot", {"MAIN_BG", "CONTENT_FRAME"});
+    ASSERT_EQ(settings.count("MAIN_BG"), 1u);
+    ASSERT_EQ(settings.count("CONTENT_FRAME"), 1u);
+    EXPECT_TRUE(CoversTheScreen(settings.at("MAIN_BG").first));
+    EXPECT_LT(settings.at("MAIN_BG").second, settings.at("CONTENT_FRAME").second) << "the picture is drawn under the pages";
+    const auto message = NamedBoxes("Ui\\Menus", "SystemMessageUiDesc.level.ot", {"MAIN_BG", "BLACK_LAYER"});
+    ASSERT_EQ(message.count("MAIN_BG"), 1u);
+    ASSERT_EQ(message.count("BLACK_LAYER"), 1u);
+    EXPECT_TRUE(CoversTheScreen(message.at("MAIN_BG").first));
+    EXPECT_LT(message.at("MAIN_BG").second, message.at("BLACK_LAYER").second) << "the picture is dimmed with the screen";
+}
+
+// A quest-hint marker off screen sits with its centre on the hint frame's edge, turned towards the
+// hint: the frame stands in from the screen's edges by more than half the marker's diagonal
+// (1280 x 720), so no edge cuts it.
+TEST(SampleUiLayout, AQuestHintMarkerAtTheFramesEdgeIsSeenWhole)
+{
+    EnsureMetaStarted();
+    const auto hud = NamedBoxes("Ui\\InGame", "HUD.level.ot", {"QUEST_HINT_FRAME", "QUEST_HINT_TEMPLATE"});
+    ASSERT_EQ(hud.size(), 2u);
+    const SLabelBox& frame = hud.at("QUEST_HINT_FRAME").first;
+    // The template is as wide as it is tall.
+    const f32 reach = 0.5f * std::sqrt(2.0f) * hud.at("QUEST_HINT_TEMPLATE").first.m_fH * 720.0f;
+    EXPECT_GE(frame.m_fX * 1280.0f, reach) << "left";
+    EXPECT_GE((1.0f - frame.m_fX - frame.m_fW) * 1280.0f, reach) << "right";
+    EXPECT_GE(frame.m_fY * 720.0f, reach) << "top";
+    EXPECT_GE((1.0f - frame.m_fY - frame.m_fH) * 720.0f, reach) << "bottom";
+}

@@ -272,8 +272,12 @@ void qCTkPauseMenu::FillQuest()
     // under it the quest's details.
     const qCTkEntityCpntQuestObjectiveSettings* own = objective->GetSettings();
     const bool ownText = own && own->m_bShowObjectiveTexts && !own->m_oDescription.NamesNothing();
-    set("QUEST", ShownSentenceText(ownText ? own->m_oDescription : settings->m_oDescription));
-    set("QUEST_DESC", ShownSentenceText(settings->m_oDetails));
+    const qCTString<> shown = ShownSentenceText(ownText ? own->m_oDescription : settings->m_oDescription);
+    const qCTString<> details = ShownSentenceText(settings->m_oDetails);
+    set("QUEST", shown);
+    set("QUEST_DESC", details);
+    qLogInfo("Pause: quest panel \"%s\", \"%s\", \"%s\"", ShownSentenceText(settings->m_oTitle).CStr(), shown.CStr(),
+             details.CStr());
     set("QUEST_WRONG_DESC", qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 92, "MenuText_IncorrectArea"));
 }
 
@@ -338,7 +342,9 @@ void qCTkPauseMenu::Wire(u32 button, bool enabled)
     if (auto* label = qTkMenuUi::FindOf<qCUILabel>(container, "LABEL"))
         label->SetTextColor(enabled ? kEnabledColour : kDisabledColour);
     container->SetEnabled(enabled);
-    container->Show(enabled, !enabled);
+    // The character row stays in its place, greyed, while it is held: the rows do not move.
+    const bool shown = enabled || button == Button_ChangeCharacter;
+    container->Show(shown, !shown);
     if (qCUIGameButton* b = m_apButtons[button])
     {
         if (!enabled)

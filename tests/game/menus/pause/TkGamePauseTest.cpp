@@ -788,7 +788,8 @@ TEST_F(TkPauseFixture, TheQuestPanelShowsTheRunningQuestWhileAnObjectiveRuns)
 }
 
 // The character can change unless the main quest under way is the current level's: the quest of
-// level 1 holds it in level 1 (not before it starts), not in level 0.
+// level 1 holds it in level 1 (not before it starts), not in level 0. Held, its row stays in its
+// place, greyed: the rows are the same at each opening.
 TEST_F(TkPauseFixture, TheCharacterButtonWaitsForTheLevelsMainQuest)
 {
     ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
@@ -804,6 +805,7 @@ TEST_F(TkPauseFixture, TheCharacterButtonWaitsForTheLevelsMainQuest)
         settings.GetLevel(level).m_oLevelRef.Set("Levels"_qs, "Village.level.ot"_qs);
     qCTkRootSettingsGo* sceneSettings = Scene().GetRootSettings();
     Scene().SetRootSettings(&settings);
+    bool shown = false;
     const auto enabled = [&]() {
         Press(kStart);
         qCTkGamePauseGs* pause = Pause();
@@ -813,6 +815,7 @@ TEST_F(TkPauseFixture, TheCharacterButtonWaitsForTheLevelsMainQuest)
         auto* zone = qTkMenus::FindNamed(pause->GetRootWindow(), "MENU_BUTTONS");
         const auto* container = qTkMenuUi::FindOf<qCUINavigable>(zone, "BT_CHANGE_TIKLIN");
         const bool on = container && container->IsEnabled();
+        shown = container && Shown(container);
         pause->Close();
         Walk();
         return on;
@@ -832,6 +835,7 @@ TEST_F(TkPauseFixture, TheCharacterButtonWaitsForTheLevelsMainQuest)
             main->Activate();
         ASSERT_EQ(Scene().GetQuestSceneContext()->GetActiveQuest() == main, c.m_bActive);
         EXPECT_EQ(enabled(), c.m_bEnabled) << "level " << c.m_uLevel << (c.m_bActive ? ", quest on" : ", no quest");
+        EXPECT_TRUE(shown) << "level " << c.m_uLevel << (c.m_bActive ? ", quest on" : ", no quest");
         if (c.m_bActive)
             main->Deactivate();
     }
