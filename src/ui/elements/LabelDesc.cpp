@@ -128,7 +128,9 @@ qCUIWindow* qC2dLabelDesc::CreateWindow(qCUIWindow* parent)
     label->SetTextColor(style.m_cColor);
     label->SetFont(qCFontPtr(style.GetFont()));
     label->m_fRotation = m_fRotation;
-    label->SetFlag(qCUIWindow::Flag_ClipChildren | qCUIWindow::Flag_MouseTarget, false);
+    // Hovered and given tooltips, but a press neither focuses it nor takes the mouse.
+    label->SetFlag(qCUIWindow::Flag_ClipChildren, false);
+    label->m_uFlags2 &= u8(~qCUIWindow::Flag2_FocusOnClick);
     label->m_iAlignH = i32(style.m_uHorizontalAlign);
     label->m_iAlignV = i32(style.m_uVerticalAlign);
     label->m_eFitMode = i32(style.m_eFitMode);
@@ -155,6 +157,7 @@ void qC2dLabelDesc::ApplyLayout(const qSUIRect& root)
     f32 scale = 0.0f;
     if (const qCFont* font = style.GetFont(); font && ComputeTextScale(root.m_iHeight, style, *font, scale))
         label->SetTextScale(scale);
+    label->m_bJustify = style.m_bJustify;
     label->m_bUpperCase = style.m_bUpperCase;
 }
 

@@ -51,6 +51,8 @@ public:
     bool m_bLineHeightOnly = false;
     bool m_bDrawFrame = false;
     bool m_bUpperCase = false;
+    // Spreads the words of each line over the client width.
+    bool m_bJustify = false;
     i32 m_iAlignH = 0;
     i32 m_iAlignV = 1;
     i32 m_eFitMode = 0;
