@@ -39,6 +39,10 @@ public:
     // The height of the display text wrapped to the client width at the text scale (unwrapped
     // when wrapping is off); 0 without a font.
     f32 GetWrappedHeight() const;
+    // GetWrappedHeight in whole pixels plus the toolkit's extra text height.
+    i32 MeasureTextHeight() const { return i32(GetWrappedHeight()) + s_iExtraTextHeight; }
+    // Added to every measured text height; 0 unless a tool sets it.
+    static inline i32 s_iExtraTextHeight = 0;
     // The scale the text is drawn at in the current client area (the fit mode applied).
     f32 GetDrawScale() const;
     void SetTextScale(f32 scale);
