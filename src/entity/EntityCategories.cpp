@@ -126,7 +126,7 @@ qCTString<qChar> FormatFloatForDisplay(qSFloatDisplay::EType display, f32 value)
         FormatText(out, "{0} %", static_cast<f32>(IntegerPart(value * 100.0f)));
         break;
     case qSFloatDisplay::Int:
-        FormatText(out, "{0}", static_cast<f32>(IntegerPart(value)));
+        FormatText(out, "{0}", IntegerPart(value));
         break;
     case qSFloatDisplay::TimeMinutes:
     {

@@ -67,6 +67,7 @@ bool qCRenderTarget::Resize(const qCUInt2& size, f32 factor, bool roundUp)
     BeginEdit();
     m_uWidth = scaled.m_uX;
     m_uHeight = scaled.m_uY;
+    m_bSizeChanged = true;
     auto resize = [&](qCTexturePtr& texture) {
         if (!texture)
             return;
@@ -123,6 +124,7 @@ bool qCRenderTarget::CreateColorTexture(u32 format, u32 slot)
         return false;
     m_bHasColor = true;
     m_aColorTextures[slot]->Unlock();
+    m_bTexturesChanged = true;
     return m_aColorTextures[slot]->HasApiObject();
 }
 
@@ -132,5 +134,6 @@ bool qCRenderTarget::CreateDepthTexture(u32 format)
         return false;
     m_bHasDepth = true;
     m_pDepthTexture->Unlock();
+    m_bTexturesChanged = true;
     return m_pDepthTexture->HasApiObject();
 }

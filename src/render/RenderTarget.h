@@ -42,6 +42,9 @@ public:
     bool m_bHasColor = false;
     bool m_bHasDepth = false;
     bool m_bIsBackBuffer = false;
+    // Set by Resize and by a new texture; left for the back end, which reads what changed.
+    bool m_bSizeChanged = false;
+    bool m_bTexturesChanged = false;
     // Written by the back end; 0 = none.
     u32 m_uFramebufferId = 0;
     u32 m_uWidth = 0;

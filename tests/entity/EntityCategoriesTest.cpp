@@ -86,6 +86,8 @@ TEST(EntityCategoriesTest, FloatDisplayTexts)
         {qSFloatDisplay::Percent, 0.109f, "10 %"},
         {qSFloatDisplay::Int, -1.9f, "-1"},
         {qSFloatDisplay::Int, 1.9f, "1"},
+        {qSFloatDisplay::Int, 1000000.0f, "1000000"}, // an integer, not "1e+06"
+        {qSFloatDisplay::Int, 2500000.7f, "2500000"},
         {qSFloatDisplay::TimeMinutes, 125.7f, "02:05"},
         {qSFloatDisplay::TimeHours, 3725.0f, "01:02:05"},
         {qSFloatDisplay::Ratio, 0.109f, "10"},

@@ -115,8 +115,11 @@ TEST(TextureOperationsTest, RenderTargetResizeScalesAndRoundsUp)
     target->Lock();
     target->m_uWidth = 8;
     target->m_uHeight = 8;
+    EXPECT_FALSE(target->m_bTexturesChanged);
     ASSERT_TRUE(target->CreateDepthTexture(TextureFormat_Depth));
     target->Unlock();
+    EXPECT_TRUE(target->m_bTexturesChanged);
+    EXPECT_FALSE(target->m_bSizeChanged);
     const struct
     {
         u32 m_uW, m_uH;
@@ -131,8 +134,10 @@ TEST(TextureOperationsTest, RenderTargetResizeScalesAndRoundsUp)
     };
     for (const auto& c : cases)
     {
+        target->m_bSizeChanged = false;
         EXPECT_EQ(target->Resize(qCUInt2(c.m_uW, c.m_uH), c.m_fScale, c.m_bCeil), c.m_bChanged)
             << c.m_uW << " x " << c.m_uH << " scale " << c.m_fScale;
+        EXPECT_EQ(target->m_bSizeChanged, c.m_bChanged);
         EXPECT_EQ(target->m_uWidth, c.m_uOutW);
         EXPECT_EQ(target->m_uHeight, c.m_uOutH);
         EXPECT_EQ(target->m_pDepthTexture->GetWidth(), c.m_uOutW);

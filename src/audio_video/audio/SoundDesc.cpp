@@ -58,13 +58,8 @@ void qCSoundDesc::GetClassLabel(qCTString<qChar>& out) const
         qISerializable::GetClassLabel(out);
         return;
     }
-    // The name after its last folder separator.
-    const qCTString<>& name = m_rSound.GetName();
-    i32 cut = name.LastIndexOf('\\');
-    const i32 slash = name.LastIndexOf('/');
-    if (slash > cut)
-        cut = slash;
-    out.Assign(qCTStringRef<qChar>(name.GetData() + (cut + 1), name.GetLength() - u32(cut + 1)));
+    // The file name with its folders.
+    out.Assign(m_rSound.GetName());
     out.Append(m_b2d ? " (2D)"_qs : " (3D)"_qs);
 }
 

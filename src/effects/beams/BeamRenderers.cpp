@@ -19,10 +19,9 @@
 
 namespace
 {
-// Positions, normals, texture coordinates and triangles, and the colours, which carry every
-// point's colour and alpha.
-constexpr u32 kBeamChannels = MeshChannel_Position | MeshChannel_Color | MeshChannel_Normal | MeshChannel_TexCoord |
-                              MeshChannel_Triangles;
+// The format word of the 12-float beam vertex: positions, normals, texture coordinates and
+// triangles (45). The colours travel in the same vertex record, which the back end uploads whole.
+constexpr u32 kBeamChannels = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord | MeshChannel_Triangles;
 
 Q_RS_CLASS_FILL(FillBillboard, "Billboard", 1, 0)
 Q_RS_CLASS_FILL(FillMesh, "Mesh", 1, 1)

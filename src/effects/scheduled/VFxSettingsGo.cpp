@@ -1,5 +1,6 @@
 #include "effects/scheduled/VFxSettingsGo.h"
 
+#include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
@@ -18,6 +19,14 @@ namespace
 qI3dGraphNode* SceneRoot(qCGameScene* scene)
 {
     return scene ? &scene->GetSceneGraph().GetRoot() : nullptr;
+}
+
+// The effects play for the object's parent game object: the one that holds its level (a prefab's
+// object), none for a level of its own.
+qCGameObject* ParentGameObject(const qCGameObject& object)
+{
+    const qCGameLevel* level = object.GetLevel();
+    return level ? level->GetHolder() : nullptr;
 }
 } // namespace
 
@@ -67,7 +76,7 @@ bool qCVFxSettingsGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
 void qCVFxSettingsGo::OnEnterScene()
 {
     qCPosRotGo::OnEnterScene();
-    m_oPool.Bind(&m_oSettings, this, GetScene(), SceneRoot(GetScene()));
+    m_oPool.Bind(&m_oSettings, ParentGameObject(*this), GetScene(), SceneRoot(GetScene()));
     m_oSettings.m_oCine.Activate();
 }
 
@@ -174,7 +183,7 @@ void qCVFxGo::OnEnterScene()
     if (qI3dGraphNode* root = SceneRoot(GetScene()))
         root->AddChild(&m_oNode);
     PlaceNode();
-    m_oEffect.SetScene(this, GetScene());
+    m_oEffect.SetScene(ParentGameObject(*this), GetScene());
     m_oEffect.Attach(&m_oNode);
 }
 

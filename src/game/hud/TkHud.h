@@ -13,6 +13,7 @@
 #include "game_framework/InputKeys.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/system/Log.h"
+#include "maths/IntVector.h"
 #include "meta/ClassRegistration.h"
 #include "maths/Vector.h"
 #include "render/Texture.h"
@@ -25,6 +26,7 @@
 class qIGame;
 class qCGameScene;
 class qCGameUiDesktop;
+class qCMatrix4;
 class qCTkEntityCpntTutorialController;
 class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
@@ -275,6 +277,13 @@ public:
     // and its scale at a death time from its start time down to 0.
     static f32 IrisEndScale(f32 cameraDistance);
     static f32 IrisScale(f32 deathTime, f32 startTime, f32 endScale);
+    // The size the iris projects for: the main window's, which the UI desktop covers (the HUD's
+    // parent rectangle without a desktop).
+    qCUInt2 GetIrisViewSize() const;
+    // Projects p with viewProj onto a view of w x h pixels, then into parent (centred in that view)
+    // when there is one; true when the point lies in front, at a depth of 0.6 or more, and inside.
+    static bool IrisScreenPoint(const qCVec3& p, const qCMatrix4& viewProj, f32 w, f32 h, const qCUIWindow* parent,
+                                f32& x, f32& y);
 
     // The menus' feedback windows ("BUTTON_CLICKED"...), by their number; null while the screen is
     // not loaded or has no such window.

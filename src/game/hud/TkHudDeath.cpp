@@ -11,6 +11,7 @@
 #include "game_framework/InputKeyAction.h"
 #include "maths/Matrix.h"
 #include "render/Camera.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/LocalText.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIWindow.h"
@@ -24,6 +25,41 @@ f32 qCTkHud::IrisEndScale(f32 cameraDistance)
 {
     const f32 e = std::clamp((cameraDistance - 1.0f) / 13.0f, 0.0f, 1.0f);
     return (1.0f - e) * 1.08f + e * 1.04f;
+}
+
+qCUInt2 qCTkHud::GetIrisViewSize() const
+{
+    i32 w = m_iParentWidth, h = m_iParentHeight;
+    if (m_pDesktop && m_pDesktop->GetRect().m_iWidth > 0 && m_pDesktop->GetRect().m_iHeight > 0)
+    {
+        w = m_pDesktop->GetRect().m_iWidth;
+        h = m_pDesktop->GetRect().m_iHeight;
+    }
+    return qCUInt2(u32(w > 0 ? w : 1), u32(h > 0 ? h : 1));
+}
+
+bool qCTkHud::IrisScreenPoint(const qCVec3& p, const qCMatrix4& viewProj, f32 w, f32 h, const qCUIWindow* parent, f32& x,
+                              f32& y)
+{
+    // Row vectors: clip = p.x row 0 + p.y row 1 + p.z row 2 + row 3.
+    f32 clip[4];
+    for (u32 c = 0; c < 4; ++c)
+        clip[c] =
+            p.m_fX * viewProj.m_af[0][c] + p.m_fY * viewProj.m_af[1][c] + p.m_fZ * viewProj.m_af[2][c] + viewProj.m_af[3][c];
+    if (clip[3] <= 0.0f)
+        return false;
+    x = (clip[0] / clip[3] * 0.5f + 0.5f) * w;
+    y = (0.5f - clip[1] / clip[3] * 0.5f) * h;
+    // Clip depth runs -1 to 1 here: as 0 to 1.
+    const f32 depth = clip[2] / clip[3] * 0.5f + 0.5f;
+    if (parent)
+    {
+        x -= (w - f32(parent->m_iWidth)) * 0.5f;
+        y -= (h - f32(parent->m_iHeight)) * 0.5f;
+        w = f32(parent->m_iWidth);
+        h = f32(parent->m_iHeight);
+    }
+    return depth >= 0.6f && x >= 0.0f && x <= w && y >= 0.0f && y <= h;
 }
 
 f32 qCTkHud::IrisScale(f32 deathTime, f32 startTime, f32 endScale)
@@ -161,29 +197,10 @@ void qCTkHud::DeathScreenUpdate(f32 deathTime, bool active, bool deadZone)
             m_bIrisStart = false;
             m_fIrisEndScale = IrisEndScale(p.GetDistance(camera.m_v3Eye));
         }
-        f32 w = f32(m_iParentWidth > 0 ? m_iParentWidth : 1), h = f32(m_iParentHeight > 0 ? m_iParentHeight : 1);
+        const qCUInt2 size = GetIrisViewSize();
         qCMatrix4 viewProj;
-        camera.GetViewProjMatrix(qCUInt2(u32(w), u32(h)), viewProj);
-        // Row vectors: clip = p.x row 0 + p.y row 1 + p.z row 2 + row 3.
-        f32 clip[4];
-        for (u32 c = 0; c < 4; ++c)
-            clip[c] = p.m_fX * viewProj.m_af[0][c] + p.m_fY * viewProj.m_af[1][c] + p.m_fZ * viewProj.m_af[2][c] +
-                      viewProj.m_af[3][c];
-        if (clip[3] > 0.0f)
-        {
-            x = (clip[0] / clip[3] * 0.5f + 0.5f) * w;
-            y = (0.5f - clip[1] / clip[3] * 0.5f) * h;
-            // Clip depth runs -1 to 1 here: as 0 to 1.
-            const f32 depth = clip[2] / clip[3] * 0.5f + 0.5f;
-            if (const qCUIWindow* parent = iris ? iris->GetParent() : nullptr)
-            {
-                x -= (w - f32(parent->m_iWidth)) * 0.5f;
-                y -= (h - f32(parent->m_iHeight)) * 0.5f;
-                w = f32(parent->m_iWidth);
-                h = f32(parent->m_iHeight);
-            }
-            onScreen = depth >= 0.6f && x >= 0.0f && x <= w && y >= 0.0f && y <= h;
-        }
+        camera.GetViewProjMatrix(size, viewProj);
+        onScreen = IrisScreenPoint(p, viewProj, f32(size.m_uX), f32(size.m_uY), iris ? iris->GetParent() : nullptr, x, y);
     }
     if (!onScreen || prompt)
     {

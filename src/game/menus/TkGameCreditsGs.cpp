@@ -46,9 +46,9 @@ void qCTkGameCreditsGs::Enter(const qSTime& time)
     qLogInfo("Credits: shown, %u lines", GetLineWindowCount());
 }
 
-void qCTkGameCreditsGs::Exit(u32 phase, const qSTime& time)
+void qCTkGameCreditsGs::Exit(qEStatePhase phase, const qSTime& time)
 {
-    if (phase == Phase_Enter)
+    if (phase == StatePhase_Enter)
     {
         if (!m_bFadeOut)
         {
@@ -60,7 +60,7 @@ void qCTkGameCreditsGs::Exit(u32 phase, const qSTime& time)
         m_fClosingTimer = m_pFade ? m_pFade->GetFadeTime() : 0.0f;
         return;
     }
-    if (phase != Phase_Update || !m_bFadeOut)
+    if (phase != StatePhase_Update || !m_bFadeOut)
         return;
     m_fClosingTimer -= time.m_fElapsed;
     if (m_fClosingTimer <= 0.0f)

@@ -23,7 +23,7 @@ public:
 
     void Enter(const qSTime& time) override;
     void Leave(const qSTime& time) override;
-    void Exit(u32 phase, const qSTime& time) override;
+    void Exit(qEStatePhase phase, const qSTime& time) override;
 
     bool m_bFadeOut = false;
     bool m_bBackground = true;

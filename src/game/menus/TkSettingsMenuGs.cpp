@@ -430,9 +430,8 @@ void qCTkSettingsMenuGs::BuildControls()
             row->Setup(GetLabel(u32(qSTkInputActions::GetActionTextKey(rows[i].m_uAction)), rows[i].m_pLabel),
                        reinterpret_cast<i32*>(&m_pProfile->m_auPrimaryBindings[rows[i].m_uAction]),
                        qCTString<>(qCTkInputSceneContext::GetActionName(rows[i].m_uAction)), qCTString<>(prompt));
+            // The row refuses no key of its own: the key binder's capture decides which keys bind.
             row->m_bAcceptPad = false;
-            // The game's capture also leaves the right mouse button (the vacuum's default) alone.
-            row->m_vExcludedKeys.Append(qSInputKeyCode::MouseRight);
             row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnKeyBound>(this);
             list.m_vRows.Append(row);
         }

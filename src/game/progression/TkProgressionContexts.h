@@ -344,6 +344,11 @@ public:
     // The hit points that upgrade 16, 17 or 18 gives; 0 for another upgrade or without root
     // settings.
     u32 GetHealthValue(u32 upgrade) const;
+    // Upgrade value 0 to 3 of the tank (the four-value table of the upgrades 0 to 3); 0 for
+    // another index or without root settings.
+    u32 GetTankValue(u32 index) const;
+    // The third value of the three-value table of the upgrades 13 to 15; 0 without root settings.
+    u32 GetInventoryValueMax() const;
     // The creature whose eye the player holds (null when none); not owned, not stored.
     void SetCurrentEyeManager(qIEntityCpnt* manager);
     qIEntityCpnt* GetCurrentEyeManager() const { return m_pCurrentEyeManager; }

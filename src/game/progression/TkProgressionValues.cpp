@@ -85,7 +85,8 @@ void DeclareAll(qCGlobalEntityValueSceneContext& values)
     for (u32 i = 0; i < kCharacterValueCount; ++i)
         Declare(values, ValueCharacter + i32(i), std::string("Current Character : ") + qSTkCharacterType::GetLabel(i),
                 qCEntityValueUnion(false), kGameIcon);
-    Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(i32(0)), kGameIcon);
+    // A Float, as declared, although it carries a whole character number.
+    Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(0.0f), kGameIcon);
     for (u32 u = 0; u < qCTkProgressionSceneContext::kUpgradeCount; ++u)
         Declare(values, ValueUpgradeAcquired + i32(u), std::string(qSTkUpgradeItems::GetLabel(u)) + " Acquired",
                 qCEntityValueUnion(false), kUpgradeIcon);
@@ -198,7 +199,7 @@ void qCTkProgressionSceneContext::PublishValues()
     values->SetValue(ValueAllAcquired, qCEntityValueUnion(matches && all));
     for (u32 i = 0; i < kCharacterValueCount; ++i)
         values->SetValue(ValueCharacter + i32(i), qCEntityValueUnion(m_uCurrentCharacter == i));
-    values->SetValue(ValueCurrentCharacter, qCEntityValueUnion(i32(m_uCurrentCharacter)));
+    values->SetValue(ValueCurrentCharacter, qCEntityValueUnion(f32(m_uCurrentCharacter)));
     for (u32 d = 0; d < kDistrictCount; ++d)
         values->SetValue(ValueDistrictUnlocked + i32(d), qCEntityValueUnion(m_abDistricts[d]));
 }
@@ -349,6 +350,22 @@ u32 qCTkProgressionSceneContext::GetHealthValue(u32 upgrade) const
     if (!root || upgrade < 16 || upgrade > 18)
         return 0;
     return root->m_aMaxHpUpgrades[upgrade - 16];
+}
+
+// The root settings name these two tables the other way round: by their upgrades, the four-value
+// one is the tank's and the three-value one the inventory's.
+u32 qCTkProgressionSceneContext::GetTankValue(u32 index) const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    return root && index < 4 ? root->m_aMaxInventoryObjectsUpgrades[index] : 0;
+}
+
+u32 qCTkProgressionSceneContext::GetInventoryValueMax() const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    return root ? root->m_aMaxTankLevelUpgrades[2] : 0;
 }
 
 void qCTkProgressionSceneContext::SetSprayColour(i32 colour)

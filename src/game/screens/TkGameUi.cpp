@@ -96,7 +96,8 @@ void qCTkEntityCpntGameUi::OnActivate()
 {
     qCEntityCpntGameUi::OnActivate();
     const qCTkEntityCpntGameUiSettings* settings = TkSettings();
-    if (!settings || !IsBuilt())
+    // Only a tree that follows the entity plays its entries.
+    if (!settings || !IsFollowing())
         return;
     for (const qCTkGameUiCpntAnimationEntrySettings& entry : settings->m_vAnimationEntries)
         if (qCUIWindow* window = FindEntryWindow(entry); window && !entry.m_sAnimationName.IsEmpty())
@@ -106,7 +107,7 @@ void qCTkEntityCpntGameUi::OnActivate()
 void qCTkEntityCpntGameUi::OnDeactivate()
 {
     const qCTkEntityCpntGameUiSettings* settings = TkSettings();
-    if (settings && IsBuilt())
+    if (settings && IsFollowing())
         for (const qCTkGameUiCpntAnimationEntrySettings& entry : settings->m_vAnimationEntries)
             if (qCUIWindow* window = FindEntryWindow(entry))
                 window->StopAnim();

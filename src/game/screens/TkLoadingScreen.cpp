@@ -391,9 +391,12 @@ void qCTkLoadingScreen::UpdateFadeOut(f32 dt)
     qCUIWindow* window = GetWindow();
     if (!m_bSkipNextRender || !window)
         return;
-    // The fade waits while the application is in the background.
+    // The fade waits while the application is in the background, its clock with it.
     if (const qCTkRootGs* root = qCTkRootGs::GetInstance(); root && root->IsFocusLost())
+    {
+        OwnStep(dt, m_iOwnClock);
         return;
+    }
     // Read on the held frame too: the fade counts from the end of the frame drawn under the full screen.
     const f32 step = OwnStep(dt, m_iOwnClock);
     if (window->GetOpacity() > 0.0f && !m_bFadeOutHold)

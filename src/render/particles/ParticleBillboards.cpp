@@ -27,13 +27,12 @@ qCMatrix4 BillboardCameraInParticleSpace(const qCMatrix4& camera, const qCMatrix
 {
     if (!world || world == &qCMatrix4::Identity || std::memcmp(world, &qCMatrix4::Identity, sizeof(qCMatrix4)) == 0)
         return camera;
+    // Unit axes, so that a scaled effect keeps its billboards' size; an axis too short for that
+    // leaves the identity's axes at the world's place.
     qCMatrix4 placed = *world;
-    for (u32 row = 0; row < 3; ++row)
-        if (placed.GetRow(row).GetSquaredNorm() <= kBillboardAxisLimit)
-        {
-            placed = qCMatrix4::Identity;
-            break;
-        }
+    if (!placed.NormalizeAxes2())
+        for (u32 row = 0; row < 3; ++row)
+            placed.SetRow(row, qCMatrix4::Identity.GetRow(row));
     qCMatrix4 inverse;
     if (!inverse.Invert(placed))
     {

@@ -29,18 +29,18 @@ u32 StoredButtonMinor(qISerializer& s, u32 typeId, u32 newest)
     return s.IsSaving() ? newest : s.GetClassVersion(typeId).m_uMinor;
 }
 
-// A five-element array: "Array.Length", then "<name>[i]" each; past the fifth are dropped, a short
+// A five-element array: "Array.Length", then "<array>[i]" each; past the fifth are dropped, a short
 // array leaves the rest as they are.
 template <class T, class F>
-bool SerializeStates(qISerializer& s, const char* name, T (&values)[qSUIGameButtonState::Count], F&& element)
+bool SerializeStates(qISerializer& s, T (&values)[qSUIGameButtonState::Count], F&& element)
 {
     u32 count = qSUIGameButtonState::Count;
     if (!s.SerializeUInt(count, "Array.Length"))
         return false;
-    char label[64];
+    char label[32];
     for (u32 i = 0; i < count; ++i)
     {
-        std::snprintf(label, sizeof(label), "%s[%d]", name, int(i));
+        std::snprintf(label, sizeof(label), "%s[%d]", "<array>", int(i));
         T dropped{};
         if (!element(i < qSUIGameButtonState::Count ? values[i] : dropped, label))
             return false;
@@ -48,14 +48,21 @@ bool SerializeStates(qISerializer& s, const char* name, T (&values)[qSUIGameButt
     return true;
 }
 
-bool SerializeTextures(qISerializer& s, const char* name, qCTextureRef (&refs)[qSUIGameButtonState::Count])
+// References and colours are unnamed values: the element's name goes before them as a comment.
+bool SerializeTextures(qISerializer& s, qCTextureRef (&refs)[qSUIGameButtonState::Count])
 {
-    return SerializeStates(s, name, refs, [&s](qCTextureRef& ref, const char*) { return ref.Serialize(s); });
+    return SerializeStates(s, refs, [&s](qCTextureRef& ref, const char* label) {
+        s.Comment(label);
+        return ref.Serialize(s);
+    });
 }
 
-bool SerializeColours(qISerializer& s, const char* name, qCColor (&colours)[qSUIGameButtonState::Count])
+bool SerializeColours(qISerializer& s, qCColor (&colours)[qSUIGameButtonState::Count])
 {
-    return SerializeStates(s, name, colours, [&s](qCColor& colour, const char*) { return ::Serialize(s, colour); });
+    return SerializeStates(s, colours, [&s](qCColor& colour, const char* label) {
+        s.Comment(label);
+        return ::Serialize(s, colour);
+    });
 }
 
 i32 RoundPixel(f32 value)
@@ -82,10 +89,10 @@ qCUIGameButtonStyle::~qCUIGameButtonStyle()
 bool qCUIGameButtonStyle::Serialize(qISerializer& s)
 {
     const u32 minor = StoredButtonMinor(s, kTypeId, kVersionMinor);
-    if (!SerializeTextures(s, "m_aoBackground", m_aoBackground) ||
-        !SerializeStates(s, "m_aoStateAnims", m_aoStateAnims,
+    if (!SerializeTextures(s, m_aoBackground) ||
+        !SerializeStates(s, m_aoStateAnims,
                          [&s](qCUIGameButtonStateAnim& anim, const char* label) { return s.SerializeObject(anim, label); }) ||
-        !SerializeColours(s, "m_acBackground", m_acBackground) || !SerializeColours(s, "m_acText", m_acText) ||
+        !SerializeColours(s, m_acBackground) || !SerializeColours(s, m_acText) ||
         !s.SerializeObject(m_oActivateSound, "") || !s.SerializeObject(m_oRefusedSound, "") ||
         !s.SerializeObject(m_oHoverSound, ""))
         return false;
@@ -150,9 +157,9 @@ bool qCUIGameButtonDesc::Serialize(qISerializer& s)
         return false;
     if (reading && minor <= 13 && !s.SerializeString(m_sStyleName, ""))
         return false;
-    if (!m_oText.Serialize(s) || !s.SerializeString(m_sRawText, "") || !SerializeTextures(s, "m_aoOverlay", m_aoOverlay))
+    if (!m_oText.Serialize(s) || !s.SerializeString(m_sRawText, "") || !SerializeTextures(s, m_aoOverlay))
         return false;
-    if ((!reading || minor >= 10) && !SerializeColours(s, "m_acOverlay", m_acOverlay))
+    if ((!reading || minor >= 10) && !SerializeColours(s, m_acOverlay))
         return false;
     if ((!reading || minor >= 13) && !s.SerializeBool(m_bListenToNavigable, ""))
         return false;

@@ -128,6 +128,7 @@ qCUIWindow* qC2dLabelDesc::CreateWindow(qCUIWindow* parent)
     label->SetTextColor(style.m_cColor);
     label->SetFont(qCFontPtr(style.GetFont()));
     label->m_fRotation = m_fRotation;
+    // Not a mouse target: a caption laid over a game button lets the pointer through to it.
     label->SetFlag(qCUIWindow::Flag_ClipChildren | qCUIWindow::Flag_MouseTarget, false);
     label->m_iAlignH = i32(style.m_uHorizontalAlign);
     label->m_iAlignV = i32(style.m_uVerticalAlign);
@@ -155,6 +156,7 @@ void qC2dLabelDesc::ApplyLayout(const qSUIRect& root)
     f32 scale = 0.0f;
     if (const qCFont* font = style.GetFont(); font && ComputeTextScale(root.m_iHeight, style, *font, scale))
         label->SetTextScale(scale);
+    label->m_bJustify = style.m_bJustify;
     label->m_bUpperCase = style.m_bUpperCase;
 }
 

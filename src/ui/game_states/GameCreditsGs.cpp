@@ -112,14 +112,12 @@ void qCGameCreditsGs::Enter(const qSTime& time)
 {
     qIGameState::Enter(time);
     BuildWindows();
-    SetPhase(&qCGameCreditsGs::Scroll, time);
+    m_oPhase.Set(this, &qCGameCreditsGs::Scroll, time);
 }
 
 void qCGameCreditsGs::Leave(const qSTime& time)
 {
-    if (m_pPhase)
-        (this->*m_pPhase)(Phase_Leave, time);
-    m_pPhase = nullptr;
+    m_oPhase.Clear(this, time);
     DestroyWindows();
     m_pGameRef = nullptr;
     m_pScene = nullptr;
@@ -130,19 +128,8 @@ void qCGameCreditsGs::Leave(const qSTime& time)
 
 void qCGameCreditsGs::PostUpdate(const qSTime& time)
 {
-    if (IsActive() && m_pPhase)
-        (this->*m_pPhase)(Phase_Update, time);
-}
-
-void qCGameCreditsGs::SetPhase(Phase phase, const qSTime& time)
-{
-    if (phase == m_pPhase)
-        return;
-    if (m_pPhase)
-        (this->*m_pPhase)(Phase_Leave, time);
-    m_pPhase = phase;
-    if (m_pPhase)
-        (this->*m_pPhase)(Phase_Enter, time);
+    if (IsActive())
+        m_oPhase.Update(this, time);
 }
 
 void qCGameCreditsGs::BuildWindows()
@@ -192,17 +179,7 @@ void qCGameCreditsGs::AdoptWindow(qCUIWindow* window)
                 continue;
             }
             qCUIWindow* lineWindow = holder->GetWindow();
-            if (auto* label = lineWindow->FindDescendantOf<qCUILabel>(qCTString<>("LABEL")))
-            {
-                label->SetText(line->GetDisplayText());
-                const i32 textHeight = label->GetInnerPreferredSize().m_iY;
-                const i32 grow = textHeight - label->GetRect().m_iHeight;
-                if (grow != 0)
-                {
-                    label->SetHeight(textHeight);
-                    lineWindow->SetHeight(lineWindow->GetRect().m_iHeight + grow);
-                }
-            }
+            FitLineLabel(*lineWindow, line->GetDisplayText());
             SetY(lineWindow, height);
             height += lineWindow->GetRect().m_iHeight;
         }
@@ -210,6 +187,21 @@ void qCGameCreditsGs::AdoptWindow(qCUIWindow* window)
         lineFrame->SetHeight(height);
     if (m_pMovingFrame && m_pMovingFrame->GetRect().m_iHeight != height + lineFrame->GetRect().m_iY)
         m_pMovingFrame->SetHeight(height + lineFrame->GetRect().m_iY);
+}
+
+void qCGameCreditsGs::FitLineLabel(qCUIWindow& lineWindow, const qCTString<>& text)
+{
+    auto* label = lineWindow.FindDescendantOf<qCUILabel>(qCTString<>("LABEL"));
+    if (!label)
+        return;
+    label->SetText(text);
+    const i32 textHeight = label->MeasureTextHeight();
+    const i32 grow = textHeight - label->GetRect().m_iHeight;
+    if (grow != 0)
+    {
+        label->SetHeight(textHeight);
+        lineWindow.SetHeight(lineWindow.GetRect().m_iHeight + grow);
+    }
 }
 
 void qCGameCreditsGs::DestroyWindows()
@@ -227,15 +219,15 @@ void qCGameCreditsGs::DestroyWindows()
     m_oHolder.Unload();
 }
 
-void qCGameCreditsGs::Scroll(u32 phase, const qSTime& time)
+void qCGameCreditsGs::Scroll(qEStatePhase phase, const qSTime& time)
 {
-    if (phase == Phase_Enter)
+    if (phase == StatePhase_Enter)
     {
         m_iStartY = m_pMovingFrame ? m_pMovingFrame->GetRect().m_iY : 0;
         m_fCurrentY = f32(m_iStartY);
         return;
     }
-    if (phase != Phase_Update)
+    if (phase != StatePhase_Update)
         return;
     if (m_fTimer > 0.0f)
     {
@@ -256,7 +248,7 @@ void qCGameCreditsGs::Scroll(u32 phase, const qSTime& time)
         done = limit >= y;
     }
     if (done)
-        SetPhase(&qCGameCreditsGs::Exit, time);
+        m_oPhase.Set(this, &qCGameCreditsGs::Exit, time);
     if (m_pBackButton && m_pBackAction && m_pBackAction->IsJustStroke())
     {
         m_pBackAction->ConsumeKeys();
@@ -264,17 +256,17 @@ void qCGameCreditsGs::Scroll(u32 phase, const qSTime& time)
     }
 }
 
-void qCGameCreditsGs::Exit(u32 phase, const qSTime& time)
+void qCGameCreditsGs::Exit(qEStatePhase phase, const qSTime& time)
 {
     qCUIWindow* window = m_oHolder.GetWindow();
-    if (phase == Phase_Enter)
+    if (phase == StatePhase_Enter)
     {
         if (window)
             window->Show(false);
         m_fTimer = window ? window->GetFadeTime() : 0.0f;
         return;
     }
-    if (phase != Phase_Update)
+    if (phase != StatePhase_Update)
         return;
     m_fTimer -= time.m_fElapsed;
     if (m_fTimer <= 0.0f)
@@ -283,5 +275,5 @@ void qCGameCreditsGs::Exit(u32 phase, const qSTime& time)
 
 void qCGameCreditsGs::OnBackPressed()
 {
-    SetPhase(&qCGameCreditsGs::Exit, qSTime{});
+    m_oPhase.Set(this, &qCGameCreditsGs::Exit, qSTime{});
 }

@@ -3,6 +3,7 @@
 // passed or the player backs out; then the window fades out and the state closes.
 #pragma once
 
+#include "entity/StateObject.h"
 #include "game_framework/GameState.h"
 #include "resources/ResourceRef.h"
 #include "ui/elements/GameButton.h"
@@ -55,20 +56,18 @@ public:
     // The current phase's update while the state is active.
     void PostUpdate(const qSTime& time) override;
 
-    enum EPhase : u32
-    {
-        Phase_Enter = 0,
-        Phase_Leave = 1,
-        Phase_Update = 2
-    };
-    virtual void Scroll(u32 phase, const qSTime& time);
-    virtual void Exit(u32 phase, const qSTime& time);
+    // The phase functions of the state object.
+    using PhaseObject = qCTStateObject<qCGameCreditsGs, const qSTime&>;
+    virtual void Scroll(qEStatePhase phase, const qSTime& time);
+    virtual void Exit(qEStatePhase phase, const qSTime& time);
     virtual void BuildWindows();
     virtual void DestroyWindows();
     virtual void OnBackPressed();
 
-    bool IsScrolling() const { return m_pPhase == &qCGameCreditsGs::Scroll; }
-    bool IsExiting() const { return m_pPhase == &qCGameCreditsGs::Exit; }
+    bool IsScrolling() const { return m_oPhase.Is(&qCGameCreditsGs::Scroll); }
+    bool IsExiting() const { return m_oPhase.Is(&qCGameCreditsGs::Exit); }
+    // Told after every phase set, also one that keeps the phase.
+    PhaseObject::Listeners& GetPhaseListeners() { return m_oPhase.m_oListeners; }
     f32 GetNormalSpeed() const { return m_fNormalSpeed; }
     f32 GetFastSpeed() const { return m_fFastSpeed; }
     f32 GetSlowSpeed() const { return m_fSlowSpeed; }
@@ -82,11 +81,12 @@ public:
 protected:
     // Steps 3 to 7 of the building on a credits window already made (and held by the holder).
     void AdoptWindow(qCUIWindow* window);
+    // Gives the line window's "LABEL" the text and the height of that text wrapped to its width;
+    // the line window grows or shrinks with it.
+    static void FitLineLabel(qCUIWindow& lineWindow, const qCTString<>& text);
     qC2dWindowDescHolder m_oHolder;
 
 private:
-    using Phase = void (qCGameCreditsGs::*)(u32 phase, const qSTime& time);
-    void SetPhase(Phase phase, const qSTime& time);
     void OnBackActivated(const qCUIGameButton::SEvent&) { OnBackPressed(); }
 
     qIGame* m_pGameRef = nullptr;
@@ -109,5 +109,5 @@ private:
     f32 m_fTimer = 0.0f;
     i32 m_iStartY = 0;
     f32 m_fCurrentY = 0.0f;
-    Phase m_pPhase = nullptr;
+    PhaseObject m_oPhase;
 };

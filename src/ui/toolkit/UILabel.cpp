@@ -152,6 +152,7 @@ void qCUILabel::DrawContent(qCUiDrawer& drawer)
     style.m_fBoxWidth = f32(client.m_iWidth);
     style.m_eHorizontalAlign = u32(m_iAlignH < 0 ? 0 : m_iAlignH);
     style.m_eVerticalAlign = u32(m_iAlignV < 0 ? 0 : m_iAlignV);
+    style.m_bJustify = m_bJustify;
     style.m_pFilter = m_pTextFilter;
     drawer.UiDrawText(*text, client, qCFontPtr(const_cast<qCFont*>(font)), style);
     if (m_pOverlay && m_pTextFilter)

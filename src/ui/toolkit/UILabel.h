@@ -39,6 +39,10 @@ public:
     // The height of the display text wrapped to the client width at the text scale (unwrapped
     // when wrapping is off); 0 without a font.
     f32 GetWrappedHeight() const;
+    // GetWrappedHeight in whole pixels plus the toolkit's extra text height.
+    i32 MeasureTextHeight() const { return i32(GetWrappedHeight()) + s_iExtraTextHeight; }
+    // Added to every measured text height; 0 unless a tool sets it.
+    static inline i32 s_iExtraTextHeight = 0;
     // The scale the text is drawn at in the current client area (the fit mode applied).
     f32 GetDrawScale() const;
     void SetTextScale(f32 scale);
@@ -51,6 +55,8 @@ public:
     bool m_bLineHeightOnly = false;
     bool m_bDrawFrame = false;
     bool m_bUpperCase = false;
+    // Spreads the words of each line over the client width.
+    bool m_bJustify = false;
     i32 m_iAlignH = 0;
     i32 m_iAlignV = 1;
     i32 m_eFitMode = 0;

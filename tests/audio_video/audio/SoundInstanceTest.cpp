@@ -127,6 +127,10 @@ TEST(SoundRecords, FadesStoreNoFadeAsMinusOneAndRoundTripWithTheDescription)
     copy.m_b2d = false;
     copy.GetClassLabel(label);
     EXPECT_EQ(std::string(label.CStr()), "Tone.wav (3D)");
+    // The file name keeps its folders.
+    copy.m_rSound.Set("Sounds"_qs, "Sfx\\Boom.wav"_qs);
+    copy.GetClassLabel(label);
+    EXPECT_EQ(std::string(label.CStr()), "Sfx\\Boom.wav (3D)");
     qCSoundDesc empty;
     empty.GetClassLabel(label);
     EXPECT_EQ(std::string(label.CStr()), "Sound component");

@@ -5,6 +5,7 @@
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEffect.h"
 #include "effects/beams/BeamEmitter.h"
+#include "effects/beams/BeamRenderers.h"
 #include "effects/trails/TrailDebugDrawRecorder.h"
 
 #include "app/Scheduler.h"
@@ -12,6 +13,8 @@
 #include "game_objects/GameObject.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
+#include "render/Material.h"
+#include "render/MeshBuffer.h"
 #include "render/RenderCollector.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -295,6 +298,21 @@ TEST(BeamGraphic, RendersThroughTheActiveRenderersOfItsList)
     for (u32 i = 0; i < scene.m_oEffect.m_oRendererPool.GetCount(); ++i)
         drawn.push_back(static_cast<CCountingBeamRenderer*>(scene.m_oEffect.m_oRendererPool.Get(i))->m_iDrawn);
     EXPECT_EQ(drawn, (std::vector<int>{1, 0, 1}));
+}
+
+// The beam vertices carry positions, normals, texture coordinates and triangles (45); their
+// colours travel in the same vertex record.
+TEST(BeamGraphic, DrawingMarksTheBeamVertexFormat)
+{
+    CBeamScene scene;
+    scene.AddEmitter(scene.m_oSettings);
+    scene.Play();
+    scene.Frame();
+    qC3dBillboardBeamRenderer renderer;
+    qCMaterial material;
+    CNullCollector collector;
+    renderer._Render(collector, scene.m_oEffect.m_oGraphic, material);
+    EXPECT_EQ(renderer.m_pMeshBuffer->m_uChannelMask, 45u);
 }
 
 TEST(BeamEffectSetting, OlderFilesCarryThreeDroppedValues)

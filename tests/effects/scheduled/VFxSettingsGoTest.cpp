@@ -259,6 +259,38 @@ TEST_F(VFxGoTest, LeavingTheSceneDestroysEverySpawnedInstance)
     delete m_pSettings;
 }
 
+// Spawned and placed effects play for the object that holds the level (a prefab's object), none for
+// a level of its own; never for the effect object itself.
+TEST_F(VFxGoTest, EffectsPlayForTheObjectHoldingTheirLevel)
+{
+    const qCVec3 position(0.0f, 1.0f, 0.0f), scale(1.0f, 1.0f, 1.0f);
+    const qCQuaternion rotation;
+    qCScheduledVfxParam param(position, rotation, scale);
+    qCScheduledVfx* alone = m_pSettings->Spawn(param);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(alone->GetCinematic().m_vOwners.IsEmpty());
+    qCVFxGo* instance = Instance("level:Fx", false);
+    EXPECT_TRUE(instance->GetEffect().GetCinematic().m_vOwners.IsEmpty());
+    m_pLevel->m_oLevel.RemoveGameObject(instance);
+
+    qCGameObject holder;
+    m_pLevel->m_oLevel.SetHolder(&holder);
+    m_pLevel->m_oLevel.RemoveGameObject(m_pSettings);
+    m_pLevel->m_oLevel.AddGameObject(m_pSettings);
+    qCScheduledVfx* held = m_pSettings->Spawn(param);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->GetCinematic().m_vOwners.GetCount(), 1u);
+    EXPECT_EQ(held->GetCinematic().m_vOwners[0].m_pObject, &holder);
+    m_pLevel->m_oLevel.AddGameObject(instance);
+    ASSERT_EQ(instance->GetEffect().GetCinematic().m_vOwners.GetCount(), 1u);
+    EXPECT_EQ(instance->GetEffect().GetCinematic().m_vOwners[0].m_pObject, &holder);
+    m_pLevel->m_oLevel.RemoveGameObject(instance);
+    delete instance;
+    m_pLevel->m_oLevel.RemoveGameObject(m_pSettings);
+    m_pLevel->m_oLevel.SetHolder(nullptr);
+    delete m_pSettings;
+}
+
 // Older layouts: a 1.0 settings object has no position, a 1.1 one no matrix; an instance of 1.0
 // has no play flag, one of 1.2 a dropped flag after it.
 TEST_F(VFxGoTest, OlderLayoutsRead)

@@ -857,3 +857,31 @@ TEST_F(TkHudSceneTest, ADelayedWindowAnimationPlaysOnceItsWindowIsStillAndClears
     qC2dElementAnimMgr::Get().RemoveAnim(&slide);
     hud.Stop();
 }
+
+// On a 1920 x 1200 window the iris projects for the whole window, then moves into its 1920 x 1080
+// parent (the letterboxed main area, 60 pixels down): clip y 0.5 lands at 240, not 270.
+TEST_F(TkHudSceneTest, TheIrisProjectsForTheMainWindowThenMovesIntoItsParent)
+{
+    m_oGame.RegisterUiLayers();
+    qCGameUiDesktop* desktop = m_oGame.GetGameUiDesktop();
+    ASSERT_NE(desktop, nullptr);
+    desktop->SetSize(1920, 1200);
+    ASSERT_TRUE(StartOnSampleScreen());
+    ASSERT_EQ(desktop->GetMainRect().m_iHeight, 1080);
+    const qCUInt2 size = Scene().GetHud().GetIrisViewSize();
+    EXPECT_EQ(size.m_uX, 1920u);
+    EXPECT_EQ(size.m_uY, 1200u);
+
+    qCUIWindow parent;
+    parent.SetSize(1920, 1080);
+    f32 x = 0.0f, y = 0.0f;
+    // The identity projects (0, 0.5, 0.5) to clip (0, 0.5, 0.5, 1): depth 0.75.
+    EXPECT_TRUE(qCTkHud::IrisScreenPoint(qCVec3(0.0f, 0.5f, 0.5f), qCMatrix4::Identity, 1920.0f, 1200.0f, &parent, x, y));
+    EXPECT_FLOAT_EQ(x, 960.0f);
+    EXPECT_FLOAT_EQ(y, 240.0f);
+    EXPECT_TRUE(qCTkHud::IrisScreenPoint(qCVec3(0.0f, 0.5f, 0.5f), qCMatrix4::Identity, 1920.0f, 1200.0f, nullptr, x, y));
+    EXPECT_FLOAT_EQ(y, 300.0f);
+    // Above the parent's top once moved into it; too near.
+    EXPECT_FALSE(qCTkHud::IrisScreenPoint(qCVec3(0.0f, 0.95f, 0.5f), qCMatrix4::Identity, 1920.0f, 1200.0f, &parent, x, y));
+    EXPECT_FALSE(qCTkHud::IrisScreenPoint(qCVec3(0.0f, 0.0f, 0.1f), qCMatrix4::Identity, 1920.0f, 1200.0f, &parent, x, y));
+}

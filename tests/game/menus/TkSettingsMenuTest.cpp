@@ -489,7 +489,9 @@ TEST_F(TkSettingsMenuTest, ARowRebindsItsOwnActionOnly)
     ASSERT_NE(fly, nullptr);
     ASSERT_NE(sprint, nullptr);
     EXPECT_FALSE(fly->m_bAcceptPad);
-    EXPECT_FALSE(fly->IsKeyAllowed(qSInputKeyCode::MouseRight));
+    // No refused keys of the row's own: the binder's capture refuses Escape, PrintScreen and the rest.
+    EXPECT_TRUE(fly->m_vExcludedKeys.IsEmpty());
+    EXPECT_TRUE(fly->IsKeyAllowed(qSInputKeyCode::MouseRight));
     EXPECT_TRUE(fly->IsKeyAllowed(qSInputKeyCode::MouseLeft));
     CLogCapture log;
     const u32 j = qSInputKeyCode::A + 9;

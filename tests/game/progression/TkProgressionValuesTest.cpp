@@ -121,6 +121,25 @@ TEST_F(TkProgressionValuesTest, EachHealthUpgradeGivesItsOwnHitPoints)
     Scene().SetRootSettings(nullptr);
 }
 
+// The tank values are the four upgrade values of the upgrades 0 to 3; the inventory's last value is
+// the third of the upgrades 13 to 15.
+TEST_F(TkProgressionValuesTest, TankValuesAndTheLastInventoryValueByPosition)
+{
+    EXPECT_EQ(Progression().GetTankValue(0), 0u) << "no root settings";
+    EXPECT_EQ(Progression().GetInventoryValueMax(), 0u);
+    qCTkRootSettingsGo settings;
+    settings.m_aMaxInventoryObjectsUpgrades[1] = 10;
+    settings.m_aMaxInventoryObjectsUpgrades[2] = 12;
+    settings.m_aMaxInventoryObjectsUpgrades[3] = 16;
+    settings.m_aMaxTankLevelUpgrades[2] = 300;
+    Scene().SetRootSettings(&settings);
+    const std::pair<u32, u32> cases[] = {{0, 13}, {1, 10}, {2, 12}, {3, 16}, {4, 0}, {0xFFFFFFFFu, 0}};
+    for (const auto& [index, value] : cases)
+        EXPECT_EQ(Progression().GetTankValue(index), value) << index;
+    EXPECT_EQ(Progression().GetInventoryValueMax(), 300u);
+    Scene().SetRootSettings(nullptr);
+}
+
 TEST_F(TkProgressionValuesTest, AllUpgradesFlagsNeedAcquiredToMatchAvailable)
 {
     Progression().PublishValues();
@@ -136,6 +155,9 @@ TEST_F(TkProgressionValuesTest, AllUpgradesFlagsNeedAcquiredToMatchAvailable)
 
 TEST_F(TkProgressionValuesTest, TheCharacterIsPublishedOncePerChange)
 {
+    // A Float from its declaration on.
+    EXPECT_EQ(Value(0x15610728).GetType(), qCEntityValueUnion::Type_Float);
+    EXPECT_EQ(Value(0x15610728).GetFloat(), 0.0f);
     Progression().PublishValues();
     CTkValueLog told;
     GetGlobalValueContext(&Scene())
@@ -146,6 +168,8 @@ TEST_F(TkProgressionValuesTest, TheCharacterIsPublishedOncePerChange)
     EXPECT_EQ(told.Joined(), "2");
     EXPECT_TRUE(Value(0x15610729 + 2).GetBool());
     EXPECT_FALSE(Value(0x15610729).GetBool());
+    EXPECT_EQ(Value(0x15610728).GetType(), qCEntityValueUnion::Type_Float);
+    EXPECT_EQ(Value(0x15610728).GetFloat(), 2.0f);
 }
 
 TEST_F(TkProgressionValuesTest, TheMaximumAndTheCompletion)

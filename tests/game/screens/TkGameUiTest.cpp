@@ -179,3 +179,21 @@ TEST_F(TkGameUiCpntTest, ActivationPlaysTheEntriesAnimationsAndDeactivationStops
     EXPECT_EQ(root->GetAnim(), nullptr);
     EXPECT_EQ(label->GetAnim(), nullptr);
 }
+
+// A tree that does not follow the entity's locator plays and stops no entries.
+TEST_F(TkGameUiCpntTest, EntriesPlayOnlyWhileTheTreeFollowsTheEntity)
+{
+    qCTkGameUiCpntAnimationEntrySettings* entry = m_oSettings.m_vAnimationEntries.AppendDefault();
+    entry->m_sAnimationName = "Bouncy"_qs;
+    entry->m_bLoop = true;
+    m_oSettings.m_bFollowLocator = false;
+    qCTkEntityCpntGameUi* ui = Build();
+    ASSERT_TRUE(ui && ui->GetRootWindow());
+    qCUIWindow* root = ui->GetRootWindow();
+    ui->Activate();
+    EXPECT_FALSE(ui->IsFollowing());
+    EXPECT_EQ(root->GetAnim(), nullptr);
+    root->PlayAnimByName("Bouncy"_qs, true);
+    ui->Deactivate();
+    EXPECT_EQ(root->GetAnim(), &m_oAnim) << "not stopped either";
+}

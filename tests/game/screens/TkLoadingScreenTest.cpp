@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace
 {
 struct Calls
@@ -269,12 +271,20 @@ TEST_F(TkLoadingScreenFrontDoorTest, TheFadeOutWaitsWhileTheApplicationHasNoFocu
     EXPECT_TRUE(m_pRoot->IsFocusLost());
     screen.UpdateFadeOut(0.25f);
     EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f);
+    // Time in the background is not counted when the focus comes back.
+    SleepPlatformMilliseconds(400);
+    screen.UpdateFadeOut(0.016f);
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f);
+    const auto back = std::chrono::steady_clock::now();
     gLoadingFocused = true;
     Frame();
     Frame();
     EXPECT_FALSE(m_pRoot->IsFocusLost());
-    screen.UpdateFadeOut(0.25f);
+    screen.UpdateFadeOut(0.05f);
+    const f32 since = std::chrono::duration<f32>(std::chrono::steady_clock::now() - back).count();
     EXPECT_LT(window.GetOpacity(), 1.0f);
+    // The frames since the focus came back, not the 0.4 s away.
+    EXPECT_GT(window.GetOpacity(), 1.0f - since - 0.1f) << since;
     screen.Unload();
 }
 

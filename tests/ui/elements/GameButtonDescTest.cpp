@@ -144,3 +144,25 @@ TEST_F(GameButtonDescTest, FormerClassNamesAndBasesRead)
     EXPECT_EQ(old.m_sName, qCTString<>("Ok"));
     EXPECT_EQ(old.m_iMode, 2);
 }
+
+// Every five-state array names its elements "<array>[i]" in the text form, whatever the field.
+TEST_F(GameButtonDescTest, StateArraysNameTheirElementsByIndex)
+{
+    qCUIGameButtonStyle style;
+    style.m_acText[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const std::string text = SaveToText(style);
+    auto count = [&text](const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    // Backgrounds, state animations, background colours and text colours.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(count("<array>[" + std::to_string(i) + "]"), 4) << i << "\n" << text;
+    EXPECT_EQ(text.find("m_ao"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m_ac"), std::string::npos) << text;
+    qCUIGameButtonStyle read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_FLOAT_EQ(read.m_acText[4].m_fB, 0.75f);
+}

@@ -64,6 +64,7 @@ TEST_F(LabelDescTest, BuildsItsLabelWithTheStyleAndItsProportions)
     label.m_oStyle.m_cColor = {1.0f, 0.0f, 0.0f, 1.0f};
     label.m_oStyle.m_uHorizontalAlign = 2;
     label.m_oStyle.m_bUpperCase = true;
+    label.m_oStyle.m_bJustify = true;
     label.m_fSizeX = 0.0f;
     label.m_fSizeY = 0.1f;
     EXPECT_FLOAT_EQ(label.GetAspectRatio(), 50.0f / 16.0f) << "five glyphs of 10 on a line of 16";
@@ -74,7 +75,10 @@ TEST_F(LabelDescTest, BuildsItsLabelWithTheStyleAndItsProportions)
     EXPECT_EQ(window->m_cTextColor.m_fG, 0.0f);
     EXPECT_EQ(window->m_iAlignH, 2);
     EXPECT_TRUE(window->m_bUpperCase);
+    EXPECT_TRUE(window->m_bJustify);
+    // The pointer passes through to what lies below (a caption over its button).
     EXPECT_FALSE(window->IsMouseTarget());
+    EXPECT_FALSE(window->HasFlag(qCUIWindow::Flag_ClipChildren));
     EXPECT_EQ(window->GetRect().m_iHeight, 18);
     EXPECT_EQ(window->GetRect().m_iWidth, 56) << "18 x 50 / 16, truncated";
     EXPECT_FLOAT_EQ(window->m_fTextScale, 2.5f / 16.0f);

@@ -3,11 +3,14 @@
 #include "app/Scheduler.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/GameCredits.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UiFontTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -29,8 +32,16 @@ public:
         lines->SetName(qCTString<>("LINE_FRAME"));
         lines->SetPosition(0, 20);
         m_oHolder.Attach(nullptr, window);
+        if (m_bTooltip)
+        {
+            window->ShowTooltipText({5, 5}, "Hint");
+            m_bTooltipShown = window->IsTooltipShowing();
+        }
         AdoptWindow(window);
     }
+    using qCGameCreditsGs::FitLineLabel;
+    bool m_bTooltip = false;
+    bool m_bTooltipShown = false;
 
 private:
     qCUIWindow* m_pParent;
@@ -128,4 +139,67 @@ TEST(GameCreditsGs, BackingOutFadesOutAtOnce)
     state.PostUpdate(Step(0.6f));
     EXPECT_TRUE(state.IsClosing());
     state.Leave(Step(0.0f));
+}
+
+// A line's label takes the height of its text wrapped to its width, and the line window grows with
+// it: three words of 50 pixels in 60 make three lines of 16.
+TEST(GameCreditsGs, ALineLabelTakesItsWrappedTextHeight)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(640, 360);
+    qCFont font;
+    MakeTestUiFont(font);
+    qCUIWindow* line = desktop->AddWindow();
+    line->SetSize(300, 30);
+    auto* label = new qCUILabel();
+    line->AddChild(label);
+    label->SetName(qCTString<>("LABEL"));
+    label->SetFont(qCFontPtr(&font));
+    label->SetSize(60, 16);
+    CCodeCreditsGs::FitLineLabel(*line, qCTString<>("Hello Hello Hello"));
+    EXPECT_EQ(label->GetText(), qCTString<>("Hello Hello Hello"));
+    EXPECT_EQ(label->GetRect().m_iHeight, 48);
+    EXPECT_EQ(line->GetRect().m_iHeight, 62) << "30 grown by 32";
+    CCodeCreditsGs::FitLineLabel(*line, qCTString<>("Hello"));
+    EXPECT_EQ(label->GetRect().m_iHeight, 16);
+    EXPECT_EQ(line->GetRect().m_iHeight, 30);
+    line->CloseAndDelete();
+}
+
+// Every phase set tells the listeners, also one that keeps the phase; building hides the window at
+// once, taking the tooltip it showed with it.
+TEST(GameCreditsGs, PhaseSetsTellTheListenersAndBuildingDropsTheWindowsTooltip)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(640, 360);
+    manager.Init();
+    qCFont font;
+    MakeTestUiFont(font);
+    desktop->SetFont(qCFontPtr(&font));
+    CCodeCreditsGs state(desktop);
+    state.m_bTooltip = true;
+    struct SLog
+    {
+        void OnPhase(qCGameCreditsGs::PhaseObject::State, qCGameCreditsGs::PhaseObject::State next)
+        {
+            m_vNext.push_back(next);
+        }
+        std::vector<qCGameCreditsGs::PhaseObject::State> m_vNext;
+    } log;
+    state.GetPhaseListeners().ConnectMember<&SLog::OnPhase>(&log);
+    state.Enter(Step(0.0f));
+    ASSERT_NE(state.GetWindow(), nullptr);
+    ASSERT_TRUE(state.m_bTooltipShown);
+    EXPECT_FALSE(state.GetWindow()->IsTooltipShowing());
+    state.SetActive(Step(0.0f), true);
+    state.OnBackPressed();
+    state.OnBackPressed();
+    using State = qCGameCreditsGs::PhaseObject::State;
+    EXPECT_EQ(log.m_vNext, (std::vector<State>{&qCGameCreditsGs::Scroll, &qCGameCreditsGs::Exit, &qCGameCreditsGs::Exit}));
+    state.Leave(Step(0.0f));
+    desktop->SetFont(qCFontPtr());
 }
