@@ -70,10 +70,10 @@ u32 OpenFlags(const qSFileOpenMode& mode)
     case qSFileOpenMode::Existing:
         if (mode.m_eAccess == qSFileOpenMode::Read)
             return end ? 0 : access;
-        if (mode.m_eAccess == qSFileOpenMode::Write)
-            return end ? (access | kPlatformOpenAppend) : (access | kPlatformOpenCreate | kPlatformOpenTruncate);
-        // Read and write on an existing file keeps its content.
-        return end ? 0 : access;
+        // Writing from the start creates the file or empties it, read and write included.
+        if (mode.m_eAccess == qSFileOpenMode::Write && end)
+            return access | kPlatformOpenAppend;
+        return end ? 0 : (access | kPlatformOpenCreate | kPlatformOpenTruncate);
     case qSFileOpenMode::Any:
         if (mode.m_eAccess == qSFileOpenMode::Read)
             return 0;
@@ -85,12 +85,10 @@ u32 OpenFlags(const qSFileOpenMode& mode)
 }
 
 // The stdio mode for fdopen: the table's text without the text-mode letter (no translation
-// here), and "r+" for read and write on an existing file so that nothing is truncated.
+// here). The open flags have created or truncated the file already; fdopen never does.
 void StdioMode(const qSFileOpenMode& mode, char out[4])
 {
     const char* text = mode.GetModeText();
-    if (mode.m_eCreation == qSFileOpenMode::Existing && mode.m_eAccess == qSFileOpenMode::Both)
-        text = "r+";
     u32 n = 0;
     for (; *text && n < 3; ++text)
         if (*text != 't' && *text != 'b')
@@ -607,7 +605,8 @@ bool AppendWideAsUtf8(qCTString<qChar>& out, const qCTStringRef<qCharW>& wide)
 bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text)
 {
     qCTString<qChar> utf8;
-    return AppendWideAsUtf8(utf8, text) && WriteWhole(path, utf8.GetData(), utf8.GetLength());
+    // An empty text still empties the file, but nothing was written: false.
+    return AppendWideAsUtf8(utf8, text) && WriteWhole(path, utf8.GetData(), utf8.GetLength()) && !utf8.IsEmpty();
 }
 
 bool ReplaceMarkedBlockInFile(const qCFilePath& path, const qCTStringRef<qChar>& startMarker,

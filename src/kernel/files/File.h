@@ -177,7 +177,8 @@ bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size);
 // replacement's Commit puts in its place whole (the file is the old one until then).
 bool BeginFileReplacement(qCPlatformFileReplacement& replacement, const qCFilePath& path, bool binary);
 bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text);
-// Wide text is written as UTF-8 (AppendWideAsUtf8); a lone surrogate fails the write.
+// Wide text is written as UTF-8 (AppendWideAsUtf8); a lone surrogate fails the write. True when
+// something was written: an empty text leaves an empty file and gives false.
 bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text);
 bool ReplaceMarkedBlockInFile(const qCFilePath& path, const qCTStringRef<qChar>& startMarker,
                               const qCTStringRef<qChar>& endMarker, const qCTStringRef<qChar>& content,

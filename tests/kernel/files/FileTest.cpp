@@ -145,7 +145,7 @@ TEST_F(FileTest, OpenFileFollowsItsModeTable)
         {qSFileOpenMode::Existing, qSFileOpenMode::Read, qSFileOpenMode::End, false, false, true},
         {qSFileOpenMode::Existing, qSFileOpenMode::Write, qSFileOpenMode::Begin, true, true, false},
         {qSFileOpenMode::Existing, qSFileOpenMode::Write, qSFileOpenMode::End, false, true, true},
-        {qSFileOpenMode::Existing, qSFileOpenMode::Both, qSFileOpenMode::Begin, false, true, true},
+        {qSFileOpenMode::Existing, qSFileOpenMode::Both, qSFileOpenMode::Begin, true, true, false},
         {qSFileOpenMode::Existing, qSFileOpenMode::Both, qSFileOpenMode::End, false, false, true},
         {qSFileOpenMode::Any, qSFileOpenMode::Read, qSFileOpenMode::Begin, false, false, true},
         {qSFileOpenMode::Any, qSFileOpenMode::Write, qSFileOpenMode::Begin, true, true, false},
@@ -355,6 +355,10 @@ TEST_F(FileTest, WholeFiles)
     EXPECT_TRUE(WriteWideTextFile(P("w.txt"), u"caf\u00E9 \U0001F600"_qs));
     EXPECT_EQ(Read("w.txt"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
     EXPECT_FALSE(WriteWideTextFile(P("w2.txt"), qCTStringRef<qCharW>(u"\xD800x", 2)));
+    // Nothing to write: the file is emptied all the same, and the result says nothing was written.
+    EXPECT_FALSE(WriteWideTextFile(P("w.txt"), u""_qs));
+    EXPECT_TRUE(FileExists(P("w.txt")));
+    EXPECT_EQ(Read("w.txt"), "");
 
     // Data the disk refuses is a failure, not a success.
     if (std::filesystem::exists("/dev/full"))
