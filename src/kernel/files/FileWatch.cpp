@@ -96,7 +96,7 @@ void qCFolderWatcher::Clear()
     for (qCFolderWatch* watch : m_vWatches)
         delete watch;
     m_vWatches.Clear();
-    m_iDeadline = 0;
+    // A delayed report that is due stays due: the changes it stands for did happen.
 }
 
 bool qCFolderWatcher::PollWatches()

@@ -132,6 +132,22 @@ TEST_F(FileWatchTest, DelayReportsABurstOnceAQuarterSecondAfterItsLastChange)
     EXPECT_TRUE(watcher.Poll());
 }
 
+TEST_F(FileWatchTest, ClearingTheWatchesKeepsAPendingDelayedReport)
+{
+    MakeFolder("other");
+    qCFolderWatcher watcher;
+    watcher.SetDelay(true);
+    watcher.Add(m_Root);
+    Write("a.txt", "1");
+    EXPECT_FALSE(watcher.PollAt(1000000)); // the report is due at 1250000
+
+    watcher.Clear();
+    watcher.Add(P("other\\"));
+    EXPECT_FALSE(watcher.PollAt(1200000));
+    EXPECT_TRUE(watcher.PollAt(1300000)) << "the change seen before the clear is still reported";
+    EXPECT_FALSE(watcher.PollAt(2000000));
+}
+
 TEST_F(FileWatchTest, FilePollReadsTheDiskAtMostOncePerSecond)
 {
     qSFileChangePoll poll;
