@@ -132,19 +132,11 @@ bool MakeAsciiT(qCTString<T>& s)
     return replaced;
 }
 
-// The conversion error message shows at most this many bytes of the input.
-constexpr u32 kMaxMessageInput = 1024;
-
+// The message shows the whole input, so that the bad text can be found.
 void ReportConversionError(const qCTStringRef<qChar>& utf8)
 {
     qCTString<qChar> message("Error in qSUnicode::FallbackNonLatinPrintable with string:\n"_qs);
-    if (utf8.GetLength() > kMaxMessageInput)
-    {
-        message.AppendSub(utf8, 0, kMaxMessageInput);
-        message.Append("..."_qs);
-    }
-    else
-        message.Append(utf8);
+    message.Append(utf8);
     ShowMessageBox(message.CStr(), "Text conversion error", qMessageBoxInformation);
 }
 } // namespace

@@ -259,14 +259,14 @@ TEST(ClosestAscii, FallbackNonLatinPrintable)
     EXPECT_EQ(box.caption, "Text conversion error");
     EXPECT_EQ(box.icon, qEMessageBoxIcon::Information);
 
-    // A long text is cut in the message.
+    // A long text is shown whole too.
     const std::string longText = std::string(5000, 'x') + "\xFF";
     out.Clear();
     EXPECT_TRUE(qSUnicode::FallbackNonLatinPrintable(out, qCTStringRef<qChar>(longText.c_str())));
     EXPECT_EQ(out.GetLength(), 5000u);
     ASSERT_EQ(MessageBoxRecorder::s_vBoxes.size(), 2u);
     EXPECT_EQ(MessageBoxRecorder::s_vBoxes[1].text,
-              "Error in qSUnicode::FallbackNonLatinPrintable with string:\n" + std::string(1024, 'x') + "...");
+              "Error in qSUnicode::FallbackNonLatinPrintable with string:\n" + longText);
 
     // Headless runs show nothing.
     SetHeadless(true);
