@@ -15,7 +15,8 @@ bool ShellOpen(const qCTString<qChar>& path, const char* arguments);
 // Without run, ShellOpen (file, arguments). With run, runs the
 // program file with arguments (split at blanks, double quotes grouping), in workingFolder, or the
 // file's folder when that is empty, waiting at most timeLimitMicroseconds (0: no limit); true when
-// it ran and its exit code is 0.
+// it ran and its exit code is 0. Only the child changes folder: the caller's current folder is
+// process-wide, and moving it would move every relative path of every thread.
 bool RunOrOpenDocument(const qCTStringRef<qChar>& file, const qCTStringRef<qChar>& arguments, bool run,
                        const qCTStringRef<qChar>& workingFolder, i64 timeLimitMicroseconds, i32* outExitCode,
                        qCTString<qChar>* outStdout, qCTString<qChar>* outStderr);

@@ -57,6 +57,33 @@ TEST_F(DocumentOpeningTest, RunCapturesOutputsAndExitCode)
     EXPECT_FALSE(RunOrOpenDocument(""_qs, ""_qs, true, ""_qs, 0, nullptr, nullptr, nullptr));
 }
 
+// A program is run in its own folder unless a working folder is given; the caller's current folder
+// is never changed (it is process-wide: every relative path of every thread would move with it).
+TEST_F(DocumentOpeningTest, RunUsesTheProgramsFolderAndLeavesTheCallersFolderAlone)
+{
+    std::filesystem::create_directory(m_Posix + "/tools");
+    std::filesystem::create_directory(m_Posix + "/work");
+    const std::string script = m_Posix + "/tools/where.sh";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\npwd -P\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const qCTString<qChar> program(qCTStringRef<qChar>(Engine("tools\\where.sh").c_str()));
+    const std::filesystem::path before = std::filesystem::current_path();
+    i32 code = -1;
+    qCTString<qChar> out;
+
+    EXPECT_TRUE(RunOrOpenDocument(program, ""_qs, true, ""_qs, 0, &code, &out, nullptr));
+    EXPECT_EQ(DesktopStr(out), m_Posix + "/tools\n");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+
+    const qCTString<qChar> work(qCTStringRef<qChar>(Engine("work\\").c_str()));
+    EXPECT_TRUE(RunOrOpenDocument(program, ""_qs, true, work, 0, &code, &out, nullptr));
+    EXPECT_EQ(DesktopStr(out), m_Posix + "/work\n");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
 TEST_F(DocumentOpeningTest, ShellOpenStartsAProgramInItsFolderWithItsArgumentsAndDoesNotWait)
 {
     ScopedHeadless headless(false);
