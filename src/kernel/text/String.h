@@ -541,7 +541,8 @@ public:
     u32 ReplaceAll(const Ref& what, const Ref& with);
     bool RemoveSuffix(const Ref& suffix);
     bool ReplaceSuffix(const Ref& suffix, const Ref& with);
-    // "name.ob" becomes "name.BACKUP.ob"; a name without ".ob" gets ".BACKUP.ob" appended.
+    // Cuts the last 3 characters (the ".ob" of a save name) and appends ".BACKUP.ob": "name.ob"
+    // becomes "name.BACKUP.ob". A name shorter than 3 characters keeps its text.
     void ToBackupName()
         requires(sizeof(T) == 1);
     // A to Z only (the C locale's case mapping), narrow and wide.

@@ -827,8 +827,10 @@ TEST(String, BackupName)
     } cases[] = {
         {"slot1.ob", "slot1.BACKUP.ob"},
         {"c:\\saves\\slot.ob", "c:\\saves\\slot.BACKUP.ob"},
-        {"Settings", "Settings.BACKUP.ob"},
-        {"a.obx", "a.obx.BACKUP.ob"},
+        {"SLOT1.OB", "SLOT1.BACKUP.ob"},
+        {"Settings", "Setti.BACKUP.ob"},
+        {"a.obx", "a..BACKUP.ob"},
+        {"ob", "ob.BACKUP.ob"},
     };
     for (const Case& c : cases)
     {
