@@ -990,7 +990,7 @@ template <class T>
 void qCTString<T>::AppendU32(u32 v)
     requires(sizeof(T) == 1)
 {
-    AppendFormat("%" PRId32, static_cast<i32>(v));
+    AppendFormat("%" PRIu32, v);
 }
 
 template <class T>

@@ -502,7 +502,8 @@ public:
     u32 Printf(const char16_t* format, ...)
         requires(sizeof(T) == 2);
 
-    // A float as "%g"; a 32-bit value as signed decimal (0xFFFFFFFF gives "-1").
+    // A float as "%g"; a 32-bit value as unsigned decimal, like the default-spec writer
+    // (0xFFFFFFFF gives "4294967295"). Signed values go through AppendNumber.
     void AppendFloat(f32 v)
         requires(sizeof(T) == 1);
     void AppendU32(u32 v)

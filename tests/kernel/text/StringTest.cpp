@@ -636,7 +636,7 @@ TEST(String, PrintfCapacities)
     }
 }
 
-TEST(String, TypedAppendsPrintFloatsAsGAndIntegersSigned)
+TEST(String, TypedAppendsPrintFloatsAsGAndIntegersUnsigned)
 {
     Str s("v=");
     s.AppendFloat(0.5f);
@@ -648,7 +648,7 @@ TEST(String, TypedAppendsPrintFloatsAsGAndIntegersSigned)
     s.AppendU32(0x80000000u);
     s.AppendChar(' ');
     s.AppendU32(42u);
-    EXPECT_EQ(Text(s), "v=0.5 1e+20 -1 -2147483648 42");
+    EXPECT_EQ(Text(s), "v=0.5 1e+20 4294967295 2147483648 42");
 }
 
 TEST(String, PrintfFromSharedText)
