@@ -185,7 +185,7 @@ void AppendValueText(const f32& value, qCTString<qChar>& out)
 
 void AppendValueText(const i32& value, qCTString<qChar>& out)
 {
-    out.AppendU32(static_cast<u32>(value));
+    AppendNumber(out, value);
 }
 
 void AppendValueText(const bool& value, qCTString<qChar>& out)

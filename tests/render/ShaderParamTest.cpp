@@ -134,6 +134,15 @@ TEST_F(ShaderParamTest, ArraysCountUpToTheHighestIndexSet)
     EXPECT_EQ(Text(v), "[[1|2], [3|4]]");
 }
 
+TEST_F(ShaderParamTest, IntValuesReadAsSignedDecimal)
+{
+    qCIntShaderParam p;
+    p.SetValue(-1);
+    EXPECT_EQ(Text(p), "-1");
+    p.SetValue(-2147483647 - 1);
+    EXPECT_EQ(Text(p), "-2147483648");
+}
+
 TEST_F(ShaderParamTest, ResetGivesTheNeutralValue)
 {
     qCMatrix4ShaderParam m;

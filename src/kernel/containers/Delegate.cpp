@@ -34,6 +34,14 @@ bool qCDelegateListBase::AppendDelegate(const qSDelegate& delegate)
     return true;
 }
 
+const qSDelegate& qCDelegateListBase::AppendEntry(const qSDelegate& delegate)
+{
+    static const qSDelegate s_oUnbound;
+    if (!AppendDelegate(delegate))
+        return s_oUnbound;
+    return m_vDelegates[m_vDelegates.GetCount() - 1];
+}
+
 void qCDelegateLinkBase::Disconnect()
 {
     if (!m_pList)

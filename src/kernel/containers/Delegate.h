@@ -4,7 +4,9 @@
 // qSDelegate is the untyped pair; two delegates are equal when both the object and the function
 // are. The function is a thunk made per (method, call signature), so the same method bound to the
 // same object always gives an equal pair, which is what lets a listener remove itself later.
-// qCTDelegate<R(A...)> is the typed form that makes and calls such pairs.
+// qCTDelegate<R(A...)> is the typed form that makes and calls such pairs. A listener may take one
+// more parameter, const qSDelegate*, after the arguments: Invoke passes the entry being called
+// there (null in the other forms of calling).
 //
 // qCDelegateList<R(A...)> calls every delegate in connection order. Listeners may connect and
 // disconnect at any time, also from inside a call that the list is dispatching: Invoke keeps the
@@ -26,7 +28,8 @@
 
 struct qSDelegate
 {
-    // The real type of the function is R (*)(void* object, A...) for the delegate's signature.
+    // The real type of the function is R (*)(void* object, A..., const qSDelegate* record) for the
+    // delegate's signature.
     using Function = void (*)();
 
     void* m_pObject = nullptr;
@@ -59,7 +62,7 @@ class qCTDelegate<R(A...)> : public qSDelegate
                   "one argument is handed to every listener: no rvalue-reference parameters");
 
 public:
-    using Thunk = R (*)(void*, A...);
+    using Thunk = R (*)(void*, A..., const qSDelegate*);
 
     qCTDelegate() = default;
     // Adopts a pair that was made for this signature.
@@ -72,7 +75,8 @@ public:
     {
         using C = qTMethodClass<TMethod>;
         static_assert(std::is_member_function_pointer_v<decltype(TMethod)>, "a method is required");
-        static_assert(std::is_invocable_r_v<R, decltype(TMethod), C*, A...>,
+        static_assert(std::is_invocable_r_v<R, decltype(TMethod), C*, A...> ||
+                          std::is_invocable_r_v<R, decltype(TMethod), C*, A..., const qSDelegate*>,
                       "the method cannot be called with the delegate's arguments");
         if (!object)
             return qCTDelegate();
@@ -83,7 +87,8 @@ public:
     template <auto TFunction, class U>
     static qCTDelegate FromFunction(U* user)
     {
-        static_assert(std::is_invocable_r_v<R, decltype(TFunction), U*, A...>,
+        static_assert(std::is_invocable_r_v<R, decltype(TFunction), U*, A...> ||
+                          std::is_invocable_r_v<R, decltype(TFunction), U*, A..., const qSDelegate*>,
                       "the function cannot be called with (user, arguments)");
         return Make(const_cast<std::remove_cv_t<U>*>(user), &FunctionThunk<TFunction, U>);
     }
@@ -91,11 +96,14 @@ public:
     // Calls the pair; an unbound delegate calls nothing and gives R().
     R operator()(A... args) const { return Call(*this, args...); }
 
-    static R Call(const qSDelegate& pair, A... args)
+    static R Call(const qSDelegate& pair, A... args) { return CallWith(pair, nullptr, args...); }
+
+    // Calls the pair and hands record to a listener that takes one.
+    static R CallWith(const qSDelegate& pair, const qSDelegate* record, A... args)
     {
         if (!pair.m_pFunction)
             return Default();
-        return reinterpret_cast<Thunk>(pair.m_pFunction)(pair.m_pObject, args...);
+        return reinterpret_cast<Thunk>(pair.m_pFunction)(pair.m_pObject, args..., record);
     }
 
 private:
@@ -115,22 +123,26 @@ private:
             return R();
     }
 
-    template <auto TMethod, class C>
-    static R MemberThunk(void* object, A... args)
+    // Calls target(first, args...) or, when it takes the record, target(first, args..., record).
+    template <auto TTarget, class P>
+    static R CallTarget(P* first, A... args, const qSDelegate* record)
     {
-        if constexpr (std::is_void_v<R>)
-            std::invoke(TMethod, static_cast<C*>(object), args...);
+        if constexpr (std::is_invocable_v<decltype(TTarget), P*, A...>)
+            return static_cast<R>(std::invoke(TTarget, first, args...));
         else
-            return std::invoke(TMethod, static_cast<C*>(object), args...);
+            return static_cast<R>(std::invoke(TTarget, first, args..., record));
+    }
+
+    template <auto TMethod, class C>
+    static R MemberThunk(void* object, A... args, const qSDelegate* record)
+    {
+        return CallTarget<TMethod>(static_cast<C*>(object), args..., record);
     }
 
     template <auto TFunction, class U>
-    static R FunctionThunk(void* user, A... args)
+    static R FunctionThunk(void* user, A... args, const qSDelegate* record)
     {
-        if constexpr (std::is_void_v<R>)
-            std::invoke(TFunction, static_cast<U*>(user), args...);
-        else
-            return std::invoke(TFunction, static_cast<U*>(user), args...);
+        return CallTarget<TFunction>(static_cast<U*>(user), args..., record);
     }
 };
 
@@ -167,6 +179,8 @@ protected:
 
     // Appends a bound delegate; false for an unbound one.
     bool AppendDelegate(const qSDelegate& delegate);
+    // Appends a bound delegate and returns its entry; an unbound one gives a shared unbound pair.
+    const qSDelegate& AppendEntry(const qSDelegate& delegate);
 };
 
 template <class TSignature>
@@ -178,23 +192,21 @@ class qCDelegateList<R(A...)> : public qCDelegateListBase
 public:
     using Delegate = qCTDelegate<R(A...)>;
 
-    // Appends a delegate (object, method) and returns it (the pair to remove later). A null object
-    // connects nothing.
+    // Appends a delegate (object, method) and returns the new entry (its pair is the one to remove
+    // later; the reference lasts until the list changes). A null object connects nothing and gives
+    // an unbound pair.
     template <auto TMethod>
-    Delegate ConnectMember(qTMethodClass<TMethod>* object)
+    const qSDelegate& ConnectMember(qTMethodClass<TMethod>* object)
     {
-        const Delegate delegate = Delegate::template FromMember<TMethod>(object);
-        AppendDelegate(delegate);
-        return delegate;
+        return AppendEntry(Delegate::template FromMember<TMethod>(object));
     }
 
-    // Appends a delegate (user, function called as function(user, args...)) and returns it.
+    // Appends a delegate (user, function called as function(user, args...)) and returns the new
+    // entry, as ConnectMember does.
     template <auto TFunction, class U>
-    Delegate ConnectFunction(U* user)
+    const qSDelegate& ConnectFunction(U* user)
     {
-        const Delegate delegate = Delegate::template FromFunction<TFunction>(user);
-        AppendDelegate(delegate);
-        return delegate;
+        return AppendEntry(Delegate::template FromFunction<TFunction>(user));
     }
 
     // Appends a delegate made for this signature; false when it is unbound.
@@ -216,9 +228,11 @@ public:
             return false;
         for (m_iCursor = 1; static_cast<u32>(m_iCursor) <= m_vDelegates.GetCount(); ++m_iCursor)
         {
-            // A copy: the vector may move while the listener runs.
-            const qSDelegate delegate = m_vDelegates[static_cast<u32>(m_iCursor - 1)];
-            Delegate::Call(delegate, args...);
+            // The listener is handed its entry; the pair is called from a copy, since the vector
+            // may move while the listener runs.
+            const qSDelegate* entry = &m_vDelegates[static_cast<u32>(m_iCursor - 1)];
+            const qSDelegate delegate = *entry;
+            Delegate::CallWith(delegate, entry, args...);
         }
         m_iCursor = -1;
         return true;

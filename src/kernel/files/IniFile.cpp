@@ -20,8 +20,9 @@ void CopyCut(qChar* buffer, u32 size, const char* text, u32 n)
     buffer[m] = 0;
 }
 
-// Decimal like "%d" (leading blanks, a sign, digits, anything after them ignored), but kept
-// unsigned: a negative or too large number does not parse.
+// "%d" stored into a u32: leading blanks, a sign, digits, anything after them ignored; "-1" gives
+// 0xFFFFFFFF. A number outside -2147483648..4294967295 does not parse: "%d" has no defined result
+// there and would hand back a wrapped or clamped value.
 bool ParseU32(const char* text, u32& out)
 {
     while (std::isspace(static_cast<unsigned char>(*text)))
@@ -31,16 +32,15 @@ bool ParseU32(const char* text, u32& out)
         negative = *text++ == '-';
     if (!std::isdigit(static_cast<unsigned char>(*text)))
         return false;
+    const u64 limit = negative ? 0x80000000ull : 0xFFFFFFFFull;
     u64 value = 0;
     for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
     {
         value = value * 10 + u64(*text - '0');
-        if (value > 0xFFFFFFFFull)
+        if (value > limit)
             return false;
     }
-    if (negative && value != 0)
-        return false;
-    out = u32(value);
+    out = negative ? u32(0u - u32(value)) : u32(value);
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
     float GetFloatOr(const qChar* sections, const qChar* key, float defaultValue) const;
     bool GetFloat(const qChar* sections, const qChar* key, float* out) const;
     bool GetInt(const qChar* sections, const qChar* key, i32* out) const;
-    // Unsigned with a range check: a negative or too large value does not parse.
+    // Read as "%d" into 32 bits ("-1" gives 0xFFFFFFFF); a number beyond 32 bits does not parse.
     bool GetUInt(const qChar* sections, const qChar* key, u32* out) const;
     bool GetUShort(const qChar* sections, const qChar* key, u16* out) const;
     // True for any non-zero number.

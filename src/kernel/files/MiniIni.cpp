@@ -52,9 +52,18 @@ ELine ReadLine(FILE* file, char* line, u32& length)
     length = 0;
     for (;;)
     {
-        const int c = std::fgetc(file);
+        int c = std::fgetc(file);
         if (c == EOF)
             return length ? ELine::Ok : ELine::End;
+        // A CR LF line end is read as its LF, so the CR takes no room of the line.
+        if (c == '\r')
+        {
+            const int next = std::fgetc(file);
+            if (next == '\n')
+                c = next;
+            else if (next != EOF)
+                std::ungetc(next, file);
+        }
         line[length++] = char(c);
         if (c == '\n')
             return ELine::Ok;

@@ -990,7 +990,7 @@ template <class T>
 void qCTString<T>::AppendU32(u32 v)
     requires(sizeof(T) == 1)
 {
-    AppendFormat("%" PRId32, static_cast<i32>(v));
+    AppendFormat("%" PRIu32, v);
 }
 
 template <class T>
@@ -1181,8 +1181,9 @@ template <class T>
 void qCTString<T>::ToBackupName()
     requires(sizeof(T) == 1)
 {
-    if (!ReplaceSuffix(".ob"_qs, ".BACKUP.ob"_qs))
-        Append(".BACKUP.ob"_qs);
+    // Save names end in ".ob" in any case ("SLOT1.OB" too): the cut does not look at the letters.
+    TruncateBy(3);
+    Append(".BACKUP.ob"_qs);
 }
 
 template u32 qCTString<qChar>::FormatNarrow(const char*, va_list);

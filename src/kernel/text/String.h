@@ -502,7 +502,8 @@ public:
     u32 Printf(const char16_t* format, ...)
         requires(sizeof(T) == 2);
 
-    // A float as "%g"; a 32-bit value as signed decimal (0xFFFFFFFF gives "-1").
+    // A float as "%g"; a 32-bit value as unsigned decimal, like the default-spec writer
+    // (0xFFFFFFFF gives "4294967295"). Signed values go through AppendNumber.
     void AppendFloat(f32 v)
         requires(sizeof(T) == 1);
     void AppendU32(u32 v)
@@ -541,7 +542,8 @@ public:
     u32 ReplaceAll(const Ref& what, const Ref& with);
     bool RemoveSuffix(const Ref& suffix);
     bool ReplaceSuffix(const Ref& suffix, const Ref& with);
-    // "name.ob" becomes "name.BACKUP.ob"; a name without ".ob" gets ".BACKUP.ob" appended.
+    // Cuts the last 3 characters (the ".ob" of a save name) and appends ".BACKUP.ob": "name.ob"
+    // becomes "name.BACKUP.ob". A name shorter than 3 characters keeps its text.
     void ToBackupName()
         requires(sizeof(T) == 1);
     // A to Z only (the C locale's case mapping), narrow and wide.

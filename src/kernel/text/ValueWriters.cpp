@@ -128,7 +128,8 @@ COut CharAcross(CIn c)
 
 // Text into the other width: UTF-8 decoded into 16-bit units (a code point beyond them, or a
 // broken sequence, becomes "?"), or 16-bit units (surrogate pairs joined) encoded as UTF-8 (a lone
-// surrogate becomes "?").
+// surrogate becomes "?"). Not through the C runtime's "%S": it widens byte by byte, which garbles
+// every non-ASCII letter of UTF-8 text.
 template <class CIn, class COut>
 void AppendAcross(qCTString<COut>& out, const CIn* data, u32 length)
 {

@@ -154,6 +154,56 @@ TEST(DelegateTest, CursorIsThePositionBeingCalled)
     EXPECT_EQ(c.m_vCursors, (std::vector<i32>{2})); // A left: C is now the second entry
 }
 
+// A listener that takes the entry it is called through.
+struct RecordListener
+{
+    std::vector<const qSDelegate*> m_vRecords;
+    std::vector<int> m_vValues;
+
+    void OnEvent(int value, const qSDelegate* record)
+    {
+        m_vValues.push_back(value);
+        m_vRecords.push_back(record);
+    }
+    static void OnEventFor(RecordListener* self, int value, const qSDelegate* record) { self->OnEvent(value, record); }
+};
+
+TEST(DelegateTest, ConnectReturnsTheNewEntry)
+{
+    Fixture f;
+    Listener& a = f.Add("A", false);
+    Listener& b = f.Add("B", false);
+    const qSDelegate& first = f.list.ConnectMember<&Listener::OnEvent>(&a);
+    EXPECT_EQ(&first, &f.list[0]);
+    EXPECT_EQ(first, Fixture::Of(a));
+    const qSDelegate& second = f.list.ConnectMember<&Listener::OnEvent>(&b);
+    EXPECT_EQ(&second, &f.list[1]);
+    EXPECT_FALSE(f.list.ConnectMember<&Listener::OnEvent>(nullptr).IsBound());
+    EXPECT_EQ(f.list.GetCount(), 2u);
+}
+
+TEST(DelegateTest, InvokeHandsListenersTheirEntry)
+{
+    Signal list;
+    RecordListener a, b;
+    list.ConnectMember<&RecordListener::OnEvent>(&a);
+    const qSDelegate& viaFunction = list.ConnectFunction<&RecordListener::OnEventFor>(&b);
+    EXPECT_EQ(&viaFunction, &list[1]);
+
+    EXPECT_TRUE(list.Invoke(7));
+    EXPECT_EQ(a.m_vRecords, (std::vector<const qSDelegate*>{&list[0]}));
+    EXPECT_EQ(b.m_vRecords, (std::vector<const qSDelegate*>{&list[1]}));
+    EXPECT_TRUE(list.InvokeUInt(8u));
+    EXPECT_EQ(a.m_vRecords.back(), &list[0]);
+
+    // Without the cursor there is no record to hand over.
+    list.InvokeNoCursor(9);
+    const Signal::Delegate direct(list[0]);
+    direct(10);
+    EXPECT_EQ(a.m_vValues, (std::vector<int>{7, 8, 9, 10}));
+    EXPECT_EQ(a.m_vRecords, (std::vector<const qSDelegate*>{&list[0], &list[0], nullptr, nullptr}));
+}
+
 TEST(DelegateTest, EqualityIsObjectAndFunction)
 {
     Listener a, b;

@@ -134,7 +134,7 @@ TEST_F(IniFileTest, SectionAlternatives)
 TEST_F(IniFileTest, TypedGetters)
 {
     const qCIniFile ini = Open("[T]\nf=2.5\nf2=1 2\nblank=  \nint=-7\nbool2=2\nyes=yes\nbig=4294967295\n"
-                              "over=4294967296\nneg=-1\nus=65535\nhex=054c 0x9cc\nf4=1 2 3 4\ni3=1 2\n"
+                              "over=4294967296\nneg=-1\nmin=-2147483648\nunder=-2147483649\nus=65535\nhex=054c 0x9cc\nf4=1 2 3 4\ni3=1 2\n"
                               "[General]\nVPID=054c 09cc\n[ParticleEmitterSettings]\nDefaultLifeTime=1.5 3\n"
                               "Gravity=0 -9.5 0\n");
     float v2[2] = {9, 9};
@@ -157,9 +157,16 @@ TEST_F(IniFileTest, TypedGetters)
     u32 u = 3;
     EXPECT_TRUE(ini.GetUInt("T", "big", &u));
     EXPECT_EQ(u, 4294967295u);
+    // Read as "%d": a negative value is its 32-bit pattern.
+    u = 3;
+    EXPECT_TRUE(ini.GetUInt("T", "neg", &u));
+    EXPECT_EQ(u, 4294967295u);
+    EXPECT_TRUE(ini.GetUInt("T", "min", &u));
+    EXPECT_EQ(u, 2147483648u);
+    // Beyond what 32 bits hold: no parse, the output is kept.
     u = 3;
     EXPECT_FALSE(ini.GetUInt("T", "over", &u));
-    EXPECT_FALSE(ini.GetUInt("T", "neg", &u));
+    EXPECT_FALSE(ini.GetUInt("T", "under", &u));
     EXPECT_EQ(u, 3u);
 
     i32 i = 0;
@@ -206,8 +213,8 @@ TEST_F(IniFileTest, ListTakesTheFirstThatParses)
     list.m_Files.AppendDefault();  // no file: skipped
     qCIniFile* first = list.m_Files.AppendDefault();
     qCIniFile* second = list.m_Files.AppendDefault();
-    ASSERT_TRUE(first->Open(qCTStringRef<qChar>(Make("1.ini", "[S]\nn=word\nFactor=0.5\n").c_str())));
-    ASSERT_TRUE(second->Open(qCTStringRef<qChar>(Make("2.ini", "[S]\nn=12\nFactor=2\nneg=-3\n").c_str())));
+    ASSERT_TRUE(first->Open(qCTStringRef<qChar>(Make("1.ini", "[S]\nn=word\nFactor=0.5\nm=-3\n").c_str())));
+    ASSERT_TRUE(second->Open(qCTStringRef<qChar>(Make("2.ini", "[S]\nn=12\nFactor=2\nm=5\nbig=4294967296\n").c_str())));
 
     i32 n = 0;
     EXPECT_TRUE(list.GetInt("S", "n", &n));
@@ -219,9 +226,12 @@ TEST_F(IniFileTest, ListTakesTheFirstThatParses)
     EXPECT_TRUE(list.GetFactor("S", &factor));
     EXPECT_EQ(factor, 0.5f);
     u32 u = 7;
-    EXPECT_FALSE(list.GetUInt("S", "neg", &u));
+    EXPECT_FALSE(list.GetUInt("S", "big", &u));
     EXPECT_FALSE(list.GetInt("S", "none", &n));
     EXPECT_EQ(u, 7u);
+    // "-3" parses as "%d" does, so the first file wins.
+    EXPECT_TRUE(list.GetUInt("S", "m", &u));
+    EXPECT_EQ(u, 4294967293u);
 }
 
 TEST_F(IniFileTest, SetStringWritesThroughTheReader)

@@ -117,6 +117,18 @@ TEST_F(MiniIniTest, OverLongLineEndsTheScan)
     EXPECT_EQ(Get("S", "k"), "<none>");
 }
 
+TEST_F(MiniIniTest, CrLfLinesHoldTheSameCharacters)
+{
+    // 510 characters then CR LF: the line and the next key both read.
+    const std::string value(508, 'x');
+    Write("a.ini", "[S]\r\nk=" + value + "\r\nn=1\r\n");
+    EXPECT_EQ(Get("S", "n"), "1");
+    EXPECT_EQ(Get("S", "k"), value);
+    // 511 characters then CR LF is over-long, as with LF.
+    Write("a.ini", "[S]\r\nk=" + value + "y\r\nn=1\r\n");
+    EXPECT_EQ(Get("S", "n"), "<none>");
+}
+
 TEST_F(MiniIniTest, GetStringBufferRules)
 {
     Write("a.ini", "[S]\nk=abcdef\n");

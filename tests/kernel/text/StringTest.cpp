@@ -636,7 +636,7 @@ TEST(String, PrintfCapacities)
     }
 }
 
-TEST(String, TypedAppendsPrintFloatsAsGAndIntegersSigned)
+TEST(String, TypedAppendsPrintFloatsAsGAndIntegersUnsigned)
 {
     Str s("v=");
     s.AppendFloat(0.5f);
@@ -648,7 +648,7 @@ TEST(String, TypedAppendsPrintFloatsAsGAndIntegersSigned)
     s.AppendU32(0x80000000u);
     s.AppendChar(' ');
     s.AppendU32(42u);
-    EXPECT_EQ(Text(s), "v=0.5 1e+20 -1 -2147483648 42");
+    EXPECT_EQ(Text(s), "v=0.5 1e+20 4294967295 2147483648 42");
 }
 
 TEST(String, PrintfFromSharedText)
@@ -827,8 +827,10 @@ TEST(String, BackupName)
     } cases[] = {
         {"slot1.ob", "slot1.BACKUP.ob"},
         {"c:\\saves\\slot.ob", "c:\\saves\\slot.BACKUP.ob"},
-        {"Settings", "Settings.BACKUP.ob"},
-        {"a.obx", "a.obx.BACKUP.ob"},
+        {"SLOT1.OB", "SLOT1.BACKUP.ob"},
+        {"Settings", "Setti.BACKUP.ob"},
+        {"a.obx", "a..BACKUP.ob"},
+        {"ob", "ob.BACKUP.ob"},
     };
     for (const Case& c : cases)
     {
