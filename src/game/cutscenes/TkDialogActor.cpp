@@ -287,13 +287,12 @@ void qCTkEntityCpntDialogActor::PostUpdate(const qSTime& time)
         if (m_pSentence && !IsTalking())
             SetTalking(true);
         if (m_fSentenceTimeLeft > 0.0f)
-        {
             m_fSentenceTimeLeft -= time.m_fElapsed;
-            if (m_fSentenceTimeLeft <= 0.0f)
-            {
-                SetTalking(false);
-                m_pSentence = nullptr;
-            }
+        // Also a line given no time at all: it ends at once, and the conversation moves on.
+        if (m_fSentenceTimeLeft <= 0.0f)
+        {
+            SetTalking(false);
+            m_pSentence = nullptr;
         }
         UpdateSpeechWindow();
     }

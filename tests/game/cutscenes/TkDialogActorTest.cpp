@@ -132,6 +132,34 @@ TEST(TkDialogConversationTest, TurnsAlternateFromTheFirstActorAndTheConversation
     }
 }
 
+// A line given no time, or less than none, ends at its speaker's next step.
+TEST(TkDialogConversationTest, ALineWithoutTimeEndsAtOnceAndTheConversationGoesOn)
+{
+    EnsureMetaStarted();
+    for (f32 duration : {0.0f, -1.0f})
+    {
+        SCOPED_TRACE(duration);
+        std::unique_ptr<qCTkDialogItem> item(MakeItem(3));
+        item->m_voSentences[1]->m_fDuration = duration;
+        qCTkDialogSceneContext context;
+        qCTkEntityCpntDialogActor a;
+        qCTkEntityCpntDialogActor b;
+        context.StartConversation(&a, &b, item.get());
+        std::vector<std::string> seen;
+        for (u32 frame = 0; frame < 40 && context.GetConversationCount() != 0; ++frame)
+        {
+            context.UpdateVoicesAndConversations(Step(0.25f));
+            if (seen.empty() || seen.back() != Who(a, b))
+                seen.push_back(Who(a, b));
+            a.PostUpdate(Step(0.25f));
+            b.PostUpdate(Step(0.25f));
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"LINE_0-", "-LINE_1", "LINE_2-", "--"}));
+        EXPECT_EQ(context.GetConversationCount(), 0u);
+        EXPECT_FALSE(b.IsTalking());
+    }
+}
+
 TEST(TkDialogConversationTest, AConversationEndsInACutsceneWhenAnActorLeavesOrGoes)
 {
     EnsureMetaStarted();
