@@ -1,6 +1,7 @@
 // The dialog scene context's voice slot (a real bank: one voice at a time, freed when it ends) and
-// conversations (turns, endings), the dialog actor's values, cooldown and sentence time, and the
-// stored forms of dialog items and actor settings at every version.
+// conversations (turns, endings), the dialog actor's values, cooldown and sentence time, the game
+// UI laid out again around the speech window (also the quick bubble's), and the stored forms of
+// dialog items and actor settings at every version.
 #include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/cutscenes/TkQuickBubbleCpnt.h"
