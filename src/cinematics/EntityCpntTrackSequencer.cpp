@@ -14,6 +14,8 @@ namespace
 void FillKeyframeActivate(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Keyframe Activate Component"_qs);
+    // The key's state is what an editor shows and changes; it has no id and no display name.
+    Q_META_ATTRIBUTE(meta, qCSequencerKeyframeActivateCpnt, m_eState, 0);
 }
 
 void FillTrackActivate(qIMetaClass* meta)

@@ -48,6 +48,7 @@ public:
     static constexpr u32 kInverseValueId = 0x103B05B0u;
 
     qCEntityCpntTester() = default;
+    // The condition owns the child tests it created: a copy would delete them a second time.
     qCEntityCpntTester(const qCEntityCpntTester&) = delete;
 
     void ResolveLinks() override;

@@ -6,6 +6,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
+#include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "render/Mesh.h"
@@ -418,6 +419,16 @@ const qCBox3& qCGoCptGeometry::GetGeometryBox() const
 {
     const qCGeometry* geometry = m_oGeometry.Get();
     return geometry && geometry->IsLoaded() ? geometry->m_oBounds : qCBox3::Empty;
+}
+
+bool qCGoCptGeometry::GetWorldBox(qCOBox3& out) const
+{
+    if (!m_pNode || !m_pGraphicObject)
+        return false;
+    m_pNode->UpdateTransformNow();
+    out.m_b3Box = m_pGraphicObject->GetLocalBox();
+    out.m_m4Transform = m_pNode->GetWorldMatrix();
+    return true;
 }
 
 qI3dGraphNode* qCGoCptGeometry::GetParentNode() const

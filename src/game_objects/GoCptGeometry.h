@@ -13,6 +13,7 @@
 
 class qCBasic3dGraphNode;
 class qCGraphic3dObject;
+class qCOBox3;
 class qCScheduler;
 class qCVec2ShaderParam;
 class qI3dGraphNode;
@@ -77,6 +78,9 @@ public:
     u32 GetMaterialCount() const;
     bool HasGeometry() const;
     const qCBox3& GetGeometryBox() const;
+    // Where the mesh is drawn: its graphic object's local box under its node's world matrix, the
+    // node brought up to date first. False, out untouched, while there is no node or object.
+    bool GetWorldBox(qCOBox3& out) const;
     qI3dGraphNode* GetParentNode() const;
     f32 GetScaleX() const { return m_v3Scale.m_fX; }
     qCMaterialOverride& GetMaterialOverride(u32 slot) { return m_aOverrides[slot]; }

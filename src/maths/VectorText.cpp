@@ -1,6 +1,7 @@
 #include "maths/VectorText.h"
 
 #include "kernel/text/String.h"
+#include "kernel/text/ValueWriters.h"
 #include "maths/Vector3f.h"
 
 namespace
@@ -58,4 +59,38 @@ void qCVec3f::ToText(qCTString<qChar>& out) const
     qCTString<qChar> text;
     text.AppendVec3(ToVec3());
     out.Append(text);
+}
+
+void FormatVec3Text(qCTString<qChar>& out, const qCVec3& v)
+{
+    FormatVec3Text(out, "[{0},{1},{2}]", v);
+}
+void FormatVec3Text(qCTString<qCharW>& out, const qCVec3& v)
+{
+    FormatVec3Text(out, u"[{0},{1},{2}]", v);
+}
+void FormatVec3Text(qCTString<qChar>& out, const qChar* format, const qCVec3& v)
+{
+    FormatText(out, format, v.m_fX, v.m_fY, v.m_fZ);
+}
+void FormatVec3Text(qCTString<qCharW>& out, const qCharW* format, const qCVec3& v)
+{
+    FormatTextW(out, format, v.m_fX, v.m_fY, v.m_fZ);
+}
+
+void FormatVec2Text(qCTString<qChar>& out, const qCVec2& v)
+{
+    FormatVec2Text(out, "[{0},{1}]", v);
+}
+void FormatVec2Text(qCTString<qCharW>& out, const qCVec2& v)
+{
+    FormatVec2Text(out, u"[{0},{1}]", v);
+}
+void FormatVec2Text(qCTString<qChar>& out, const qChar* format, const qCVec2& v)
+{
+    FormatText(out, format, v.m_fX, v.m_fY);
+}
+void FormatVec2Text(qCTString<qCharW>& out, const qCharW* format, const qCVec2& v)
+{
+    FormatTextW(out, format, v.m_fX, v.m_fY);
 }

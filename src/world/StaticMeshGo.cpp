@@ -268,16 +268,7 @@ void qCStaticMeshGO::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
 
 void qCStaticMeshGO::GetDebugBox(qCOBox3& out) const
 {
-    qCBasic3dGraphNode* node = m_oGeometry.GetNode();
-    const qCGraphic3dObject* object = m_oGeometry.GetGraphicObject();
-    if (node && object)
-    {
-        // Where the mesh is drawn: its node brought up to date first.
-        node->UpdateTransformNow();
-        out.m_b3Box = object->GetLocalBox();
-        out.m_m4Transform = node->GetWorldMatrix();
-    }
-    else
+    if (!m_oGeometry.GetWorldBox(out))
     {
         out.m_b3Box = m_oGeometry.GetGeometryBox();
         out.m_m4Transform = qCMatrix4::Identity;

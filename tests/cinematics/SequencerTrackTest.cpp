@@ -392,3 +392,19 @@ TEST_F(SequencerTrackTest, ClassesRegisterUnderTheirIds)
     EXPECT_EQ(mode->FindValue(2)->GetId(), 311157348u);
     EXPECT_EQ(std::string(mode->FindValue(1)->GetName().CStr()), "Deactivate");
 }
+
+// An activation key shows its state, and nothing else, to the property editors.
+TEST_F(SequencerTrackTest, AnActivationKeyReflectsItsStateAlone)
+{
+    const qIMetaClass* meta = FindMetaClassById(337445578u, false);
+    ASSERT_NE(meta, nullptr);
+    ASSERT_EQ(meta->GetAttributes().GetCount(), 1u);
+    EXPECT_TRUE(meta->GetProperties().IsEmpty());
+    const qIMetaAttribute* state = meta->GetAttributes()[0];
+    EXPECT_EQ(std::string(state->GetName().CStr()), "m_eState");
+    // No display name of its own: the registry's, made from the member's name.
+    EXPECT_EQ(std::string(state->GetLabel().CStr()), "State");
+    EXPECT_EQ(state->GetValueType(), FindMetaClassById(311157345u, false));
+    qCSequencerKeyframeActivateCpnt key;
+    EXPECT_EQ(state->GetMemberAddress(&key), static_cast<void*>(&key.m_eState));
+}

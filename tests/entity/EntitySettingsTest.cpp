@@ -200,6 +200,39 @@ TEST_F(EntitySettingsTest, ComponentSettingsReadOlderVersions)
     }
 }
 
+// The fifth stored flag is the keeps-persistent-data flag, then the extra flag; the debug-draw
+// switch is the tools' and is not stored.
+TEST_F(EntitySettingsTest, ComponentSettingsStoreTheirFlagsInOrderWithoutTheDebugDrawSwitch)
+{
+    qCTestCpntSettingsA source;
+    source.m_bEnabled = false;
+    source.m_bInitiallyActive = true;
+    source.m_bAutoDeactivate = false;
+    source.m_bKeepsPersistentData = true;
+    source.m_bExtraFlag = false;
+    source.m_bDebugDraw = true;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+    size_t first = 0;
+    while (first < records.size() && records[first].m_cKind != 'B')
+        ++first;
+    ASSERT_LT(first + 5, records.size());
+    const u64 flags[] = {0, 1, 0, 1, 0}; // enabled, active, auto deactivate, persistent data, extra
+    for (size_t i = 0; i < 5; ++i)
+    {
+        ASSERT_EQ(records[first + i].m_cKind, 'B') << i;
+        EXPECT_EQ(records[first + i].m_uValue, flags[i]) << i;
+    }
+    EXPECT_EQ(records[first + 5].m_cKind, 'S') << "the description follows";
+    CRecordingLoader loader(records);
+    qCTestCpntSettingsA read;
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_TRUE(read.m_bKeepsPersistentData);
+    EXPECT_FALSE(read.m_bExtraFlag);
+    EXPECT_FALSE(read.m_bDebugDraw);
+}
+
 TEST_F(EntitySettingsTest, PickersResolveByEffectiveId)
 {
     qCTestCpntSettingsA door, lamp;

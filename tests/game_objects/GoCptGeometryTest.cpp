@@ -7,6 +7,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
+#include "maths/OBox.h"
 #include "meta/MetaTestSupport.h"
 #include "render/ShaderParam.h"
 #include "render/Mesh.h"
@@ -117,6 +118,28 @@ TEST_F(GeometryComponent, BuildsItsNodeAtTheOwnerAndRebuildsOnReentry)
     geometry.OnEnterScene();
     ASSERT_NE(geometry.GetNode(), nullptr);
     EXPECT_EQ(geometry.GetNode()->GetTranslation(), qCVec3(3.0f, 0.0f, 0.0f));
+}
+
+// The world box: the drawn object's local box under the node's world matrix, the node brought
+// up to date first; nothing without a node.
+TEST_F(GeometryComponent, TheWorldBoxIsTheLocalBoxWhereTheNodeStands)
+{
+    CGeometryGo* object = AddCube(qCVec3(5.0f, 0.0f, 0.0f));
+    qCGoCptGeometry& geometry = object->m_oGeometry;
+    ASSERT_NE(geometry.GetGraphicObject(), nullptr);
+    geometry.SetScale(qCVec3(2.0f, 2.0f, 2.0f));
+    qCOBox3 box;
+    ASSERT_TRUE(geometry.GetWorldBox(box));
+    EXPECT_EQ(box.m_b3Box.m_v3Min, geometry.GetGraphicObject()->GetLocalBox().m_v3Min);
+    EXPECT_EQ(box.m_b3Box.m_v3Max, geometry.GetGraphicObject()->GetLocalBox().m_v3Max);
+    EXPECT_EQ(box.m_m4Transform.TransformPoint(qCVec3(0.0f, 0.0f, 0.0f)), qCVec3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(box.m_m4Transform.TransformPoint(qCVec3(1.0f, 0.0f, 0.0f)), qCVec3(7.0f, 0.0f, 0.0f));
+
+    geometry.OnExitScene();
+    qCOBox3 untouched(qCMatrix4::Identity, qCBox3(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f));
+    EXPECT_FALSE(geometry.GetWorldBox(untouched));
+    EXPECT_EQ(untouched.m_b3Box.m_v3Min, qCVec3(1.0f, 2.0f, 3.0f));
+    geometry.OnEnterScene();
 }
 
 TEST_F(GeometryComponent, UvSlideRunsFromTheSceneStep)

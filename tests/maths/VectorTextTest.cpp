@@ -74,3 +74,42 @@ TEST(VectorTextTest, Vec3IsABraceFormatterArgument)
     FormatTextW(w, u"{0}!", qCVec3(4, 5, 6));
     EXPECT_EQ(Wide(w), u"[4|5|6]!");
 }
+
+// The comma forms beside the bar form: each component a float of the brace formatter, in both
+// widths, and under a caller's format; they append.
+TEST(VectorTextTest, CommaFormsOfTheThreeAndTwoComponentVectors)
+{
+    qCTString<qChar> s("v=");
+    FormatVec3Text(s, qCVec3(1.0f, 2.5f, -3.0f));
+    EXPECT_STREQ(s.CStr(), "v=[1,2.5,-3]");
+    s.Clear();
+    FormatVec3Text(s, qCVec3(0.1f, 1e6f, -0.0f));
+    EXPECT_STREQ(s.CStr(), "[0.1,1e+06,-0]");
+    s.Clear();
+    FormatVec2Text(s, qCVec2(0.5f, 0.0f));
+    EXPECT_STREQ(s.CStr(), "[0.5,0]");
+    s.Clear();
+    FormatVec3Text(s, "{2};{0};{1}", qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_STREQ(s.CStr(), "3;1;2");
+    s.Clear();
+    FormatVec2Text(s, "({1} {0})", qCVec2(-1.5f, 4.0f));
+    EXPECT_STREQ(s.CStr(), "(4 -1.5)");
+
+    qCTString<qCharW> w(u"w"_qs);
+    FormatVec3Text(w, qCVec3(1.0f, 2.5f, -3.0f));
+    EXPECT_EQ(Wide(w), u"w[1,2.5,-3]");
+    w.Clear();
+    FormatVec2Text(w, qCVec2(0.5f, 0.0f));
+    EXPECT_EQ(Wide(w), u"[0.5,0]");
+    w.Clear();
+    FormatVec3Text(w, u"{1}/{2}/{0}", qCVec3(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(Wide(w), u"8/9/7");
+    w.Clear();
+    FormatVec2Text(w, u"{0}x{1}", qCVec2(320.0f, 180.0f));
+    EXPECT_EQ(Wide(w), u"320x180");
+
+    // The bar form stays what ToText gives.
+    s.Clear();
+    qCVec3(1.0f, 2.5f, -3.0f).ToText(s);
+    EXPECT_STREQ(s.CStr(), "[1|2.5|-3]");
+}

@@ -81,9 +81,25 @@ void qCTkEntityCpntCinematicPlayAnimSettings::UnloadResources()
     qIEntityCpntSettings::UnloadResources();
 }
 
+qCTkEntityCpntCinematicPlayAnim::qCTkEntityCpntCinematicPlayAnim(const qCTkEntityCpntCinematicPlayAnim& other)
+    : qIEntityCpnt(other)
+    , m_pTarget(other.m_pTarget)
+    , m_pController(other.m_pController)
+{
+    if (m_pTarget)
+        ListenToTarget();
+}
+
 qCTkEntityCpntCinematicPlayAnim::~qCTkEntityCpntCinematicPlayAnim()
 {
     Forget();
+}
+
+void qCTkEntityCpntCinematicPlayAnim::ListenToTarget()
+{
+    m_pTarget->GetDeactivatedAllRelay().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnTargetGone>(this);
+    // A spawner whose level goes is freed with it: the link must not outlive it.
+    m_pTarget->GetExitListeners().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnSpawnerExitScene>(this);
 }
 
 void qCTkEntityCpntCinematicPlayAnim::OnActivate()
@@ -91,13 +107,13 @@ void qCTkEntityCpntCinematicPlayAnim::OnActivate()
     auto* settings = static_cast<qCTkEntityCpntCinematicPlayAnimSettings*>(m_pSettings);
     if (!settings)
         return;
+    // A copy arrives with its source's links: they give way to its own.
+    Forget();
     m_pTarget = static_cast<qCEntitySpawnerGo*>(settings->m_oTarget.GetTarget());
     const qCEntity* character = m_pEntity;
     if (m_pTarget)
     {
-        m_pTarget->GetDeactivatedAllRelay().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnTargetGone>(this);
-        // A spawner whose level goes is freed with it: the link must not outlive it.
-        m_pTarget->GetExitListeners().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnSpawnerExitScene>(this);
+        ListenToTarget();
         character = m_pTarget->GetEntity();
     }
     m_pController = character ? static_cast<qCTkEntityCpntBaseController*>(

@@ -47,7 +47,9 @@ class qCTkEntityCpntCinematicPlayAnim : public qIEntityCpnt
 
 public:
     qCTkEntityCpntCinematicPlayAnim() = default;
-    qCTkEntityCpntCinematicPlayAnim(const qCTkEntityCpntCinematicPlayAnim& other) : qIEntityCpnt(other) {}
+    // The copy takes both links, and listens to the spawner as its source does, so that its link
+    // goes with the spawner too.
+    qCTkEntityCpntCinematicPlayAnim(const qCTkEntityCpntCinematicPlayAnim& other);
     ~qCTkEntityCpntCinematicPlayAnim() override;
 
     // Plays once per activation; a target that has spawned nothing yet plays nothing, and later
@@ -61,6 +63,7 @@ public:
     void _OnSpawnerExitScene(qIGameSceneObject* spawner);
 
 private:
+    void ListenToTarget();
     void Forget();
     void _OnTargetGone(qCEntity* entity);
 

@@ -266,18 +266,23 @@ void qCTkEntityCpntDialogActor::UpdateSpeechWindow()
         m_pUi->Deactivate();
         if (m_pTextWindow)
             m_pTextWindow->SetVisible(false);
-        return;
     }
-    m_pUi->Activate();
-    if (!m_pTextWindow)
-        return;
-    m_pTextWindow->SetText(m_pSentence->GetText());
-    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
-    const qCEntity* player = scene ? scene->GetPlayerEntity() : nullptr;
-    const f32 range = Settings() ? Settings()->m_fTextMaxDistance : 10.0f;
-    const bool near =
-        player && m_pEntity && (player->GetPosition() - m_pEntity->GetPosition()).GetNorm() <= range;
-    m_pTextWindow->SetVisible(near);
+    else
+    {
+        m_pUi->Activate();
+        if (m_pTextWindow)
+        {
+            m_pTextWindow->SetText(m_pSentence->GetText());
+            auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+            const qCEntity* player = scene ? scene->GetPlayerEntity() : nullptr;
+            const f32 range = Settings() ? Settings()->m_fTextMaxDistance : 10.0f;
+            const bool near =
+                player && m_pEntity && (player->GetPosition() - m_pEntity->GetPosition()).GetNorm() <= range;
+            m_pTextWindow->SetVisible(near);
+        }
+    }
+    // The tree is laid out again around the text shown or hidden.
+    m_pUi->Relayout();
 }
 
 void qCTkEntityCpntDialogActor::PostUpdate(const qSTime& time)
@@ -287,13 +292,12 @@ void qCTkEntityCpntDialogActor::PostUpdate(const qSTime& time)
         if (m_pSentence && !IsTalking())
             SetTalking(true);
         if (m_fSentenceTimeLeft > 0.0f)
-        {
             m_fSentenceTimeLeft -= time.m_fElapsed;
-            if (m_fSentenceTimeLeft <= 0.0f)
-            {
-                SetTalking(false);
-                m_pSentence = nullptr;
-            }
+        // Also a line given no time at all: it ends at once, and the conversation moves on.
+        if (m_fSentenceTimeLeft <= 0.0f)
+        {
+            SetTalking(false);
+            m_pSentence = nullptr;
         }
         UpdateSpeechWindow();
     }

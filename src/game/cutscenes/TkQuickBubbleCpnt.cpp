@@ -397,6 +397,8 @@ void qCTkEntityCpntQuickBubble::PostUpdate(const qSTime&)
     const bool near = player && m_pEntity &&
                       (player->GetPosition() - m_pEntity->GetPosition()).GetNorm() < settings->m_fMaxDistance;
     m_pTextWindow->SetVisible(near && list && !list->IsEmpty());
+    // The tree is laid out again around the remark shown or hidden.
+    m_pUi->Relayout();
 }
 
 void qCTkEntityCpntQuickBubble::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)

@@ -60,19 +60,6 @@ const qCVec3& Axis(i32 index)
     return axes[index >= 0 && index < 3 ? index : 1];
 }
 
-const char* DebugNameOf(const qCGameObject* go, qCTString<qChar>& out)
-{
-    if (!go)
-        return "";
-    if (!go->GetName().IsEmpty())
-        out = go->GetName();
-    else
-    {
-        go->GetClassLabel(out);
-        out.Append(" (no name)"_qs);
-    }
-    return out.CStr();
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntPlatformControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -211,7 +198,7 @@ void qCTkEntityCpntPlatformControllerSettings::Check(u32 pass, qCCheckReport& re
     if (dynamic == 0 || other == 0)
         return;
     qCTString<qChar> path, debugName, message;
-    path = go->GetName();
+    go->GetClassLabel(path);
     path.Append("\\"_qs);
     if (!m_sDescription.IsEmpty())
     {
@@ -219,12 +206,12 @@ void qCTkEntityCpntPlatformControllerSettings::Check(u32 pass, qCCheckReport& re
         path.Append("\\"_qs);
     }
     path.Append(m_oName.GetNameString());
-    DebugNameOf(go, debugName);
+    go->GetDebugName(debugName);
     FormatText(message,
                "The Platform Controller [{}] on the entity [{}/{}] is not in dynamic collision mode : if at least one "
                "Platform Controller is set in Moving-Board-Dynamic-Collision-Mode, then all Platform Controllers of "
                "the entity must be dynamic too.",
-               path, go->GetName(), debugName);
+               path, qCGameObject::GetNoteOf(go), debugName);
     report.AddError(message, go);
 }
 

@@ -1,6 +1,7 @@
 #include "navigation/gpn/EntityGpnTraversers.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCpnt3dNode.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCategories.h"
 #include "entity/EntityCpntSettings.h"
@@ -78,20 +79,20 @@ bool NamesCpnt(const qCEntityCpntValuePicker& picker)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCEntityGpnTraverserCommonSettings, qISerializable, MetaClassOption_NoCopy, &FillCommon)
+Q_META_CLASS_REGISTER(qCEntityGpnTraverserCommonSettings, qISerializable, MetaClassOption_None, &FillCommon)
 Q_META_CLASS_REGISTER(qIEntityGpnTraverserSettings, qISerializable, MetaClassOption_Abstract, &FillBase)
 Q_META_CLASS_REGISTER(qCEntityGpnAroundPositionTraverserSettings, qIEntityGpnTraverserSettings,
-                      MetaClassOption_NoCopy, &FillAround)
-Q_META_CLASS_REGISTER(qCEntityGpnInConeTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_NoCopy,
+                      MetaClassOption_None, &FillAround)
+Q_META_CLASS_REGISTER(qCEntityGpnInConeTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_None,
                       &FillCone)
-Q_META_CLASS_REGISTER(qCEntityGpnInLineTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCEntityGpnInLineTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_None,
                       &FillLine)
-Q_META_CLASS_REGISTER(qCEntityGpnInBoxTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCEntityGpnInBoxTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_None,
                       &FillBox)
-Q_META_CLASS_REGISTER(qCEntityGpnClosestTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCEntityGpnClosestTraverserSettings, qIEntityGpnTraverserSettings, MetaClassOption_None,
                       &FillClosest)
 Q_META_CLASS_REGISTER(qCEntityGpnBestFacingTraverserSettings, qIEntityGpnTraverserSettings,
-                      MetaClassOption_NoCopy, &FillFacing)
+                      MetaClassOption_None, &FillFacing)
 
 // ---------------------------------------------------------------------------------------------
 // Common settings
@@ -100,9 +101,9 @@ bool qCEntityGpnTraverserCommonSettings::Serialize(qISerializer& s)
 {
     const u32 minor = StoredMinor(s, *s_pMetaClass);
     const bool reading = IsReadingTraverser(s);
-    // Older layouts kept the two switches as bools here.
-    bool first = !reading && m_oUseVerticalBand.m_oDefault.GetBool();
-    bool second = !reading && m_oOldLineOfSight.m_oDefault.GetBool();
+    // Older layouts kept the two switches as bools here; the current one writes them as false.
+    bool first = false;
+    bool second = false;
     if (!s.SerializeObject(m_oGpnFilter, "") || !s.SerializeObject(m_oOldOriginPicker, "") ||
         !s.SerializeObject(m_oOldOriginNode, "") || !s.SerializeBool(first, "") ||
         !s.SerializeFloat(m_fVerticalBandMax, "") || !s.SerializeFloat(m_fVerticalBandMin, "") ||
@@ -203,6 +204,12 @@ void qIEntityGpnTraverserSettings::SetOwner(qIEntityCpntSettings* owner)
 {
     m_oEnabled.SetOwner(owner);
     m_oLocator.SetOwner(owner);
+    // The two node locators pick 3D node components, and only a named one.
+    for (qCEntityCpntPicker* node : {&m_oLocator.m_oPositionNode.m_oCpnt, &m_oLocator.m_oOrientationNode.m_oCpnt})
+    {
+        node->m_pRequiredClass = qCEntityCpnt3dNodeSettings::s_pMetaClass;
+        node->m_bAcceptAny = false;
+    }
     for (u32 i = 0; i < GetSizeCount(); ++i)
     {
         qCEntityCpntValuePicker& size = GetSize(i);

@@ -1,10 +1,11 @@
 // The cinematic play-anim component's link to its spawner: taken at activation, dropped when the
 // spawner leaves its scene (its level unloaded) while the other listeners of that exit each run
-// once, and never touched again afterwards.
+// once, and never touched again afterwards; a copy takes both links and drops them likewise.
 #include "entity/SpawnerSceneTestSupport.h"
 
 #include "entity/Entity.h"
 #include "game/cutscenes/TkCinematicPlayAnim.h"
+#include "game/player/TkCharacterController.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,43 @@ TEST_F(TkCinematicPlayAnimTest, TheSpawnerLinkGoesWhenTheSpawnerLeavesItsScene)
     delete target;
     playAnim->Deactivate();
     EXPECT_EQ(playAnim->GetTarget(), nullptr);
+}
+
+// A copy made through the meta class takes the spawner and the controller, and loses them with
+// the spawner like its source.
+TEST_F(TkCinematicPlayAnimTest, ACopyTakesBothLinksAndDropsThemWithTheSpawner)
+{
+    auto* target = new qCEntitySpawnerGo;
+    target->SetName("Target"_qs);
+    auto* controller = new qCTkEntityCpntBaseControllerSettings();
+    controller->m_bInitiallyActive = true;
+    target->GetSettings().AddCpntSettings(controller);
+    Add(target);
+    auto* director = new qCEntitySpawnerGo;
+    director->SetName("Director"_qs);
+    auto* settings = new qCTkEntityCpntCinematicPlayAnimSettings();
+    settings->m_bInitiallyActive = true;
+    settings->m_oTarget.SetPath("level:Target"_qs);
+    director->GetSettings().AddCpntSettings(settings);
+    Add(director);
+    Start();
+    Frame();
+    ASSERT_NE(director->GetEntity(), nullptr);
+    auto* playAnim = static_cast<qCTkEntityCpntCinematicPlayAnim*>(
+        director->GetEntity()->FindCpnt(qCTkEntityCpntCinematicPlayAnim::GetStaticMetaClass()));
+    ASSERT_NE(playAnim, nullptr);
+    ASSERT_EQ(playAnim->GetTarget(), target);
+    ASSERT_NE(playAnim->GetController(), nullptr);
+    const qIMetaClass* meta = qCTkEntityCpntCinematicPlayAnim::GetStaticMetaClass();
+    auto* copy = static_cast<qCTkEntityCpntCinematicPlayAnim*>(meta->CloneInstance(playAnim));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTarget(), target);
+    EXPECT_EQ(copy->GetController(), playAnim->GetController());
+    m_pLevel->m_oLevel.RemoveGameObject(target);
+    EXPECT_EQ(copy->GetTarget(), nullptr);
+    EXPECT_EQ(copy->GetController(), nullptr);
+    EXPECT_EQ(playAnim->GetTarget(), nullptr);
+    m_vpObjects.erase(std::find(m_vpObjects.begin(), m_vpObjects.end(), target));
+    delete target;
+    meta->DeleteInstance(copy);
 }

@@ -1,8 +1,18 @@
 // The dialog scene context's voice slot (a real bank: one voice at a time, freed when it ends) and
-// conversations (turns, endings), the dialog actor's values, cooldown and sentence time, and the
-// stored forms of dialog items and actor settings at every version.
+// conversations (turns, endings), the dialog actor's values, cooldown and sentence time, the game
+// UI laid out again around the speech window (also the quick bubble's), and the stored forms of
+// dialog items and actor settings at every version.
 #include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkDialogSceneContext.h"
+#include "game/cutscenes/TkQuickBubbleCpnt.h"
+#include "game/core/TkGameScene.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game_framework/GameState.h"
+#include "resources/LocalSentence.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIManager.h"
 
 #include "app/SettingsTestSupport.h"
 #include "audio_video/fmod/EventBankTestSupport.h"
@@ -129,6 +139,34 @@ TEST(TkDialogConversationTest, TurnsAlternateFromTheFirstActorAndTheConversation
         EXPECT_EQ(actor->GetDialogState(), 0);
         EXPECT_EQ(actor->GetPartner(), nullptr);
         EXPECT_FALSE(actor->IsTalking());
+    }
+}
+
+// A line given no time, or less than none, ends at its speaker's next step.
+TEST(TkDialogConversationTest, ALineWithoutTimeEndsAtOnceAndTheConversationGoesOn)
+{
+    EnsureMetaStarted();
+    for (f32 duration : {0.0f, -1.0f})
+    {
+        SCOPED_TRACE(duration);
+        std::unique_ptr<qCTkDialogItem> item(MakeItem(3));
+        item->m_voSentences[1]->m_fDuration = duration;
+        qCTkDialogSceneContext context;
+        qCTkEntityCpntDialogActor a;
+        qCTkEntityCpntDialogActor b;
+        context.StartConversation(&a, &b, item.get());
+        std::vector<std::string> seen;
+        for (u32 frame = 0; frame < 40 && context.GetConversationCount() != 0; ++frame)
+        {
+            context.UpdateVoicesAndConversations(Step(0.25f));
+            if (seen.empty() || seen.back() != Who(a, b))
+                seen.push_back(Who(a, b));
+            a.PostUpdate(Step(0.25f));
+            b.PostUpdate(Step(0.25f));
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"LINE_0-", "-LINE_1", "LINE_2-", "--"}));
+        EXPECT_EQ(context.GetConversationCount(), 0u);
+        EXPECT_FALSE(b.IsTalking());
     }
 }
 
@@ -308,3 +346,123 @@ TEST(TkDialogStoredTest, ActorSettingsReadEachFieldFromItsVersion)
     }
 }
 } // namespace
+
+namespace
+{
+// A game UI desktop and an entity whose game UI holds the speech window "DIALOG_TEXT", built
+// with the given settings beside the UI's ("ui").
+class CSpeechUiEntity
+{
+public:
+    static constexpr u32 kLayer = 0x137A982Du;
+
+    CSpeechUiEntity()
+    {
+        EnsureMetaStarted();
+        qCUIDesktop* root = m_oManager.CreateDesktop(nullptr, "Main");
+        root->SetSize(1920, 1080);
+        m_oManager.Init();
+        qCGameUiDesktop::Create(root)->AddLayer(kLayer, "Hud");
+        TkName(m_oGameUi, "ui");
+        m_oGameUi.m_bInitiallyActive = true;
+        m_oGameUi.m_iLayerId = i32(kLayer);
+        m_oGameUi.m_bFollowLocator = false;
+        m_oGameUi.m_oRootDesc.m_sName = qCTString<>("Screen");
+        m_oGameUi.m_oRootDesc.AddNewChild(qC2dLabelDesc::GetStaticMetaClass())->m_sName = qCTString<>("DIALOG_TEXT");
+    }
+    ~CSpeechUiEntity()
+    {
+        if (m_pEntity)
+            m_pEntity->LeaveScene();
+        m_pEntity.reset();
+        qIGameState::SetUiDesktop(nullptr, nullptr);
+    }
+    void Build(std::initializer_list<qIEntityCpntSettings*> others)
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        for (qIEntityCpntSettings* settings : others)
+            list.Append(settings);
+        list.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->Build(list);
+        m_pEntity->EnterScene();
+    }
+    template <class T>
+    T* Get() const
+    {
+        return static_cast<T*>(m_pEntity->FindCpnt(T::GetStaticMetaClass()));
+    }
+    // The speech window, moved away from where the layout put it: its laid-out place.
+    qSUIPoint MoveTextAway() const
+    {
+        qCUIWindow* text = TextWindow();
+        const qSUIPoint laidOut = text->GetPosition();
+        text->SetPosition(laidOut.m_iX + 40, laidOut.m_iY + 30);
+        return laidOut;
+    }
+    qCUIWindow* TextWindow() const
+    {
+        qCEntityCpntGameUi* ui = Get<qCEntityCpntGameUi>();
+        return ui && ui->IsBuilt() ? ui->GetHolder().FindWindow(qCTString<>("DIALOG_TEXT")) : nullptr;
+    }
+
+    qCUIManager m_oManager;
+    qCTkGameScene m_oScene;
+    CTkPlayerHost m_oHost;
+    qCEntityCpntGameUiSettings m_oGameUi;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+} // namespace
+
+// Each conversation step shows or hides the speech window and then lays the actor's game UI out
+// again: a text window moved away stands back at its laid-out place.
+TEST(TkDialogActorTest, EachStepLaysTheGameUiOutAgainAfterShowingOrHidingTheText)
+{
+    CSpeechUiEntity ui;
+    qCTkEntityCpntDialogActorSettings actorSettings;
+    actorSettings.m_bInitiallyActive = true;
+    TkPick(actorSettings.m_oUiPicker, "ui");
+    ui.Build({&actorSettings});
+    auto* actor = ui.Get<qCTkEntityCpntDialogActor>();
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->GetUi(), nullptr);
+    ASSERT_NE(ui.TextWindow(), nullptr);
+
+    qCLocalSentence sentence;
+    actor->SetDialogState(1);
+    for (const qCLocalSentence* line : {static_cast<const qCLocalSentence*>(&sentence),
+                                        static_cast<const qCLocalSentence*>(nullptr)})
+    {
+        SCOPED_TRACE(line ? "shown" : "hidden");
+        actor->SetSentence(line, 5.0f);
+        const qSUIPoint laidOut = ui.MoveTextAway();
+        actor->PostUpdate(Step(0.25f));
+        EXPECT_EQ(actor->GetUi()->IsActive(), line != nullptr);
+        EXPECT_EQ(ui.TextWindow()->GetPosition().m_iX, laidOut.m_iX);
+        EXPECT_EQ(ui.TextWindow()->GetPosition().m_iY, laidOut.m_iY);
+    }
+    actor->SetDialogState(0);
+}
+
+// The quick bubble's step shows or hides its remark's window, then lays the game UI out again.
+TEST(TkDialogActorTest, TheQuickBubbleStepLaysTheGameUiOutAgainAfterShowingOrHidingTheText)
+{
+    CSpeechUiEntity ui;
+    qCTkEntityCpntDialogActorSettings actorSettings;
+    TkName(actorSettings, "Actor");
+    qCTkEntityCpntQuickBubbleSettings bubbleSettings;
+    TkPick(bubbleSettings.m_oActorPicker, "Actor");
+    TkPick(bubbleSettings.m_oUiPicker, "ui");
+    ui.Build({&actorSettings, &bubbleSettings});
+    auto* bubble = ui.Get<qCTkEntityCpntQuickBubble>();
+    ASSERT_NE(bubble, nullptr);
+    bubble->Activate();
+    ASSERT_NE(ui.TextWindow(), nullptr);
+    ASSERT_TRUE(ui.Get<qCEntityCpntGameUi>()->IsActive());
+    const qSUIPoint laidOut = ui.MoveTextAway();
+    bubble->PostUpdate(Step(0.25f));
+    EXPECT_EQ(ui.TextWindow()->GetPosition().m_iX, laidOut.m_iX);
+    EXPECT_EQ(ui.TextWindow()->GetPosition().m_iY, laidOut.m_iY);
+    bubble->Deactivate();
+}

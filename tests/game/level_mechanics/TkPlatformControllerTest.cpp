@@ -1,10 +1,12 @@
 // The platform controller: back and forth with its waits, no overshoot and snapped lift paths,
 // teleporting back, activation-driven and frozen platforms, quarter turns (about the platform's own
 // axis), curve following with a start ratio, the difficulty's speed factor, a meta copy, refused activations,
-// and every stored layout.
+// every stored layout, and the data check of an entity mixing dynamic and other platforms.
 #include "game/level_mechanics/TkPlatformController.h"
 
 #include "../quests/TkQuestTestSupport.h"
+#include "entity/SpawnerSceneTestSupport.h"
+#include "game_framework/CheckReport.h"
 #include "app/SettingsTestSupport.h"
 #include "game/quests/TkDifficulty.h"
 #include "maths/ImRenderer.h"
@@ -402,5 +404,64 @@ TEST(TkPlatformStoredForms, EveryLayoutReadsBack)
         (field == 0 ? bad.m_eMovementMode : bad.m_iRotationAxis) = 3;
         Settings read;
         EXPECT_FALSE(LoadFromText(SaveToText(bad), read)) << field;
+    }
+}
+
+namespace
+{
+using TkPlatformCheckTest = SpawnerScene;
+
+std::string CheckText(const qCTString<qChar>& text)
+{
+    return std::string(text.CStr(), text.GetLength());
+}
+} // namespace
+
+// An entity whose platforms are not all dynamic: each other one is reported by its path (the
+// holder's label, the description, the name), the holder's note and its debug name.
+TEST_F(TkPlatformCheckTest, MixedCollisionModesNameThePlatformAndItsHolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* note;
+        const char* description;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Lift", "north", "", "The Platform Controller [Lift\\PC] on the entity [north/Lift] is not in dynamic"},
+        // An unnamed spawner's label: its class label with its model and component count.
+        {"", "", "Deck",
+         "The Platform Controller [Entity SpawnerNoModel+2Cpnt\\Deck\\PC] on the entity [/Entity SpawnerNoModel+2Cpnt "
+         "(no name)] is not in dynamic"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName(qCTString<qChar>(c.name));
+        spawner->SetNote(qCTString<qChar>(c.note));
+        auto* other = new qCTkEntityCpntPlatformControllerSettings();
+        other->m_oName = qCHashId("PC"_qs);
+        other->m_sDescription = qCTString<qChar>(c.description);
+        auto* dynamic = new qCTkEntityCpntPlatformControllerSettings();
+        dynamic->m_oName = qCHashId("PC2"_qs);
+        dynamic->m_bDynamicCollision = true;
+        spawner->GetSettings().AddCpntSettings(other);
+        spawner->GetSettings().AddCpntSettings(dynamic);
+        Add(spawner);
+        if (!m_oScene.IsStarted())
+            Start();
+        Frame();
+        ASSERT_NE(spawner->GetEntity(), nullptr);
+        qCCheckReport report;
+        other->Check(0, report, &spawner->GetSettings());
+        ASSERT_EQ(report.GetCount(qSCheckSeverity::Error), 1u);
+        const std::string text = CheckText(report.GetEntry(0)->m_sMessage);
+        EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
+        qCCheckReport quiet;
+        dynamic->Check(0, quiet, &spawner->GetSettings());
+        other->Check(1, quiet, &spawner->GetSettings());
+        EXPECT_EQ(quiet.GetEntryCount(), 0u) << "the dynamic one, and the other passes, report nothing";
     }
 }

@@ -2,6 +2,7 @@
 // vertical band, the accept delegate, and the stored forms (old class names, old minors).
 #include "navigation/gpn/EntityGpnTraversers.h"
 
+#include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityLogicTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -286,6 +287,110 @@ TEST(EntityGpnTraverserSettings, StoredFormsOfEachMinor)
     EXPECT_FALSE(read.m_oEnabled.m_oDefault.GetBool());
     EXPECT_TRUE(read.m_bIgnoreGpnRadius);
     EXPECT_EQ(read.m_oAngle.m_oDefault.GetFloat(), 1.0f);
+}
+
+// The two former switches are kept in the current layout as false, whatever the pickers hold.
+TEST(EntityGpnTraverserSettings, TheCurrentFormWritesTheFormerSwitchesAsFalse)
+{
+    EnsureMetaStarted();
+    qCEntityGpnTraverserCommonSettings common;
+    common.m_oUseVerticalBand.m_oDefault.SetBool(true);
+    common.m_oOldLineOfSight.m_oDefault.SetBool(true);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&common, "Root"));
+    u32 top = 0;
+    while (top < records.size() && !(records[top].m_cKind == 'F' && records[top].m_fValue == 1.5f))
+        ++top;
+    ASSERT_TRUE(top > 0 && top + 2 < records.size());
+    ASSERT_EQ(records[top - 1].m_cKind, 'B');
+    ASSERT_EQ(records[top + 2].m_cKind, 'B');
+    EXPECT_EQ(records[top - 1].m_uValue, 0u);
+    EXPECT_EQ(records[top + 2].m_uValue, 0u);
+    // The pickers themselves carry the switches.
+    qCEntityGpnTraverserCommonSettings read;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_TRUE(read.m_oUseVerticalBand.m_oDefault.GetBool());
+    EXPECT_TRUE(read.m_oOldLineOfSight.m_oDefault.GetBool());
+}
+
+// Every concrete settings class copies through its meta class, pickers and locator included.
+TEST(EntityGpnTraverserSettings, EverySettingsClassCopiesThroughItsMetaClass)
+{
+    EnsureMetaStarted();
+    qCEntityGpnTraverserCommonSettings common;
+    common.m_oGpnFilter.m_iValue = 7;
+    common.m_oGpnFilter.m_viFirstIds.Append(1);
+    common.m_oUseVerticalBand.SetSource("Band"_qs, 3);
+    common.m_fVerticalBandMax = 4.0f;
+    common.m_fVerticalBandMin = -3.0f;
+    common.m_bIgnoreOwnEntity = false;
+    common.m_oOldOriginNode.m_sNodeName = qCTString<qChar>("Origin"_qs);
+    auto* commonCopy = static_cast<qCEntityGpnTraverserCommonSettings*>(
+        qCEntityGpnTraverserCommonSettings::GetStaticMetaClass()->CloneInstance(&common));
+    ASSERT_NE(commonCopy, nullptr);
+    EXPECT_EQ(commonCopy->m_oGpnFilter.m_iValue, 7);
+    EXPECT_EQ(commonCopy->m_oGpnFilter.m_viFirstIds.GetCount(), 1u);
+    EXPECT_EQ(commonCopy->m_oUseVerticalBand.m_iValueId, 3);
+    EXPECT_EQ(commonCopy->m_fVerticalBandMax, 4.0f);
+    EXPECT_EQ(commonCopy->m_fVerticalBandMin, -3.0f);
+    EXPECT_FALSE(commonCopy->m_bIgnoreOwnEntity);
+    EXPECT_EQ(std::string(commonCopy->m_oOldOriginNode.m_sNodeName.CStr()), "Origin");
+    commonCopy->GetMetaClass()->DeleteInstance(commonCopy);
+
+    std::unique_ptr<qIEntityGpnTraverserSettings> kinds[] = {
+        std::make_unique<qCEntityGpnAroundPositionTraverserSettings>(),
+        std::make_unique<qCEntityGpnInConeTraverserSettings>(),
+        std::make_unique<qCEntityGpnInLineTraverserSettings>(),
+        std::make_unique<qCEntityGpnInBoxTraverserSettings>(),
+        std::make_unique<qCEntityGpnClosestTraverserSettings>(),
+        std::make_unique<qCEntityGpnBestFacingTraverserSettings>(),
+    };
+    for (auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind->GetMetaClass()->GetName().CStr());
+        kind->m_oEnabled.SetSource("Switch"_qs, 5);
+        kind->m_bIgnoreGpnRadius = true;
+        kind->m_oLocator.m_ePositionOverride = qSEntityLocatorPositionOverride::WorldPositionValue;
+        kind->m_oLocator.m_oPositionValue.SetSource("Place"_qs, 6);
+        kind->m_oLocator.m_oOrientationNode.m_sNodeName = qCTString<qChar>("Head"_qs);
+        SetSize(*kind, 0, 2.5f);
+        auto* copy = static_cast<qIEntityGpnTraverserSettings*>(kind->GetMetaClass()->CloneInstance(kind.get()));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetMetaClass(), kind->GetMetaClass());
+        EXPECT_EQ(copy->m_oEnabled.m_iValueId, 5);
+        EXPECT_TRUE(copy->m_bIgnoreGpnRadius);
+        EXPECT_EQ(copy->m_oLocator.m_ePositionOverride, qSEntityLocatorPositionOverride::WorldPositionValue);
+        EXPECT_EQ(copy->m_oLocator.m_oPositionValue.m_iValueId, 6);
+        EXPECT_EQ(std::string(copy->m_oLocator.m_oOrientationNode.m_sNodeName.CStr()), "Head");
+        if (copy->GetSizeCount() > 0)
+        {
+            EXPECT_EQ(copy->GetSize(0).m_oDefault.GetFloat(), 2.5f);
+        }
+        copy->GetMetaClass()->DeleteInstance(copy);
+    }
+}
+
+// The owner reaches the node locators' pickers, which offer only 3D node components by name.
+TEST(EntityGpnTraverserSettings, SetOwnerLimitsTheNodeLocatorsToNamed3dNodes)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* nodeSettings = FindMetaClassById(0x1349036Cu, false);
+    ASSERT_NE(nodeSettings, nullptr);
+    qCEntityGpnInConeTraverserSettings cone;
+    qCEntityCpntPicker* nodes[] = {&cone.m_oLocator.m_oPositionNode.m_oCpnt, &cone.m_oLocator.m_oOrientationNode.m_oCpnt};
+    for (qCEntityCpntPicker* node : nodes)
+        node->m_bAcceptAny = true;
+    qCEntityCpnt3dNodeSettings owner;
+    qIEntityCpntSettings* ownerSettings = &owner;
+    cone.SetOwner(ownerSettings);
+    for (qCEntityCpntPicker* node : nodes)
+    {
+        EXPECT_EQ(node->m_pOwner, ownerSettings);
+        EXPECT_EQ(node->m_pRequiredClass, nodeSettings);
+        EXPECT_FALSE(node->m_bAcceptAny);
+    }
 }
 } // namespace EntityGpnTraversersTest
 
