@@ -6,6 +6,7 @@
 
 class qCBox3;
 class qCMatrix4;
+class qIMetaClass;
 class qCSphere;
 class qISerializer;
 
@@ -31,9 +32,10 @@ public:
     }
     qCCone(const qCCone&) = default;
     qCCone& operator=(const qCCone&) = default;
-    virtual ~qCCone() = default;
-
+    // The class's meta class (kept with the maths reflection).
+    virtual qIMetaClass* GetMetaClass() const;
     virtual u32 GetTypeId() const { return kTypeId; }
+    virtual ~qCCone() = default;
 
     f32 GetBaseRadius() const;
     qCVec3* GetBaseCenter(qCVec3* out) const;
@@ -67,6 +69,7 @@ public:
     {
     }
 
+    qIMetaClass* GetMetaClass() const override;
     u32 GetTypeId() const override { return kTypeId; }
 
     // The apex radius as one more unlabelled float, after the cone's own fields.

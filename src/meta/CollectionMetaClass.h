@@ -275,8 +275,8 @@ public:
     {
         Buffer::_CreateMetaClass();
         SetLayout(sizeof(Vector), alignof(Vector));
-        // A zeroed vector is a valid empty one: default construction is allowed too.
-        SetCallbacks(&qMetaConstruct<Vector>, &qMetaCopyConstruct<Vector>, &qMetaDestroy<Vector>);
+        // Copied and destroyed, never made on its own: no default-construct callback.
+        SetCallbacks(nullptr, &qMetaCopyConstruct<Vector>, &qMetaDestroy<Vector>);
         SetEqualsCallback(&AreEqual);
         if constexpr (std::is_pointer_v<E>)
             GetCollectionElementType<E>();

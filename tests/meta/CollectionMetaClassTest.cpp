@@ -338,13 +338,20 @@ TEST_F(CollectionMetaClassTest, InsertAndRemoveHooksEditTheSubjectsVector)
     EXPECT_EQ(strings.GetCount(), 0u);
 }
 
-// Vectors are made, copied, compared and destroyed through their meta class; buffers are not.
+// Vectors are copied, compared and destroyed through their meta class, never made from nothing;
+// buffers are none of these.
 TEST_F(CollectionMetaClassTest, VectorsLiveThroughTheirMetaClass)
 {
     auto* meta = static_cast<qCMetaClass*>(StringVectorMeta::s_pMetaClass);
     EXPECT_EQ(meta->GetLayout().m_uSize, sizeof(StringVector));
+    {
+        CMetaMessages messages;
+        EXPECT_EQ(meta->CreateInstance(), nullptr);
+        EXPECT_EQ(FloatVectorMeta::s_pMetaClass->CreateInstance(), nullptr);
+    }
 
-    auto* made = static_cast<StringVector*>(meta->CreateInstance());
+    StringVector empty;
+    auto* made = static_cast<StringVector*>(meta->CloneInstance(&empty));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetCount(), 0u);
     EXPECT_EQ(made->GetData(), nullptr);

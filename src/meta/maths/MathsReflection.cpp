@@ -30,68 +30,13 @@
 #include "meta/SerializationAccess.h"
 #include "meta/maths/LineAccess.h"
 
-#include <concepts>
 #include <cstddef>
 #include <type_traits>
 
 namespace
 {
 // ---------------------------------------------------------------------------------------------
-// Stored forms: what a maths value's text access exchanges. A type's own Serialize when it has
-// one, else the forms below (types whose stored form no other code fixes).
-
-bool StoreForm(qISerializer& s, qCMatrix4& m)
-{
-    f32* values = m.GetData();
-    for (u32 i = 0; i < 16; ++i)
-        if (!s.SerializeFloat(values[i], "value[]"))
-            return false;
-    return true;
-}
-
-bool StoreForm(qISerializer& s, qSTriangle& t)
-{
-    return s.SerializeUInt(t.m_auIndex[0], nullptr) && s.SerializeUInt(t.m_auIndex[1], nullptr) &&
-           s.SerializeUInt(t.m_auIndex[2], nullptr);
-}
-
-bool StoreForm(qISerializer& s, qCCylindrical& c)
-{
-    return s.SerializeFloat(c.m_fLongitude, nullptr) && s.SerializeFloat(c.m_fHeight, nullptr) &&
-           s.SerializeFloat(c.m_fRadius, nullptr);
-}
-
-bool StoreForm(qISerializer& s, qCFloatEaseCurve& c)
-{
-    u32 kind = u32(c.m_eKind);
-    if (!s.SerializeUInt(kind, nullptr))
-        return false;
-    if (kind >= u32(qSEase::Count))
-    {
-        s.ReportError("an ease curve of kind %u, which does not exist", kind);
-        return false;
-    }
-    c.m_eKind = qSEase::EType(kind);
-    return s.SerializeFloat(c.m_fStart, nullptr) && s.SerializeFloat(c.m_fEnd, nullptr);
-}
-
-bool StoreForm(qISerializer& s, qCVec2EaseCurve& c)
-{
-    return StoreForm(s, c.m_oX) && StoreForm(s, c.m_oY);
-}
-
-template <class T>
-bool StoreValue(qISerializer& s, T& value)
-{
-    if constexpr (requires(T& t, qISerializer& ser) {
-                      { t.Serialize(ser) } -> std::same_as<bool>;
-                  })
-        return value.Serialize(s);
-    else
-        return StoreForm(s, value);
-}
-
-// The text access of a maths type: its stored form, whatever label it is asked for.
+// The text access of a maths type: its own Serialize, whatever label it is asked for.
 template <class T>
 class qCTMathsTextSerializationAccess : public qITextSerializationAccess
 {
@@ -99,7 +44,7 @@ public:
     bool Process(qISerializer& s, const qCSubject& subject, const char*) override
     {
         T* value = static_cast<T*>(subject.GetValueObject());
-        return value && StoreValue(s, *value);
+        return value && value->Serialize(s);
     }
 };
 
@@ -178,11 +123,17 @@ qIMetaClass* GetOrCreateMathsClass(qIMetaClass*& global, void (*create)())
     return global;
 }
 
-// The polymorphic maths types answer their class through their virtual type id.
+// The polymorphic maths types answer their class themselves; those without GetMetaClass through
+// their virtual type id.
 template <class T>
 qIMetaClass* DynamicClassByTypeId(const void* object)
 {
-    return object ? FindMetaClassById(static_cast<const T*>(object)->GetTypeId(), false) : nullptr;
+    if (!object)
+        return nullptr;
+    if constexpr (requires(const T& t) { t.GetMetaClass(); })
+        return static_cast<const T*>(object)->GetMetaClass();
+    else
+        return FindMetaClassById(static_cast<const T*>(object)->GetTypeId(), false);
 }
 
 template <class T>
@@ -310,7 +261,6 @@ void FillVec2(qIMetaClass* meta)
 {
     PlainComponent(Attribute<qCVec2, &qCVec2::m_fX>(meta, 0x0E41D3F0u, "m_fX"_qs, "X"_qs));
     PlainComponent(Attribute<qCVec2, &qCVec2::m_fY>(meta, 0x0E41D3F1u, "m_fY"_qs, "Y"_qs));
-    AttachStoredForm<qCVec2>(meta);
 }
 
 void FillVec3(qIMetaClass* meta)
@@ -334,7 +284,6 @@ void FillVec3f(qIMetaClass* meta)
     PlainComponent(Property<qCVec3f>(meta, 0x00641528u, "_GetX/_SetX"_qs, &qCVec3f::_GetX, &qCVec3f::_SetX, "X"_qs));
     PlainComponent(Property<qCVec3f>(meta, 0x00641529u, "_GetY/_SetY"_qs, &qCVec3f::_GetY, &qCVec3f::_SetY, "Y"_qs));
     PlainComponent(Property<qCVec3f>(meta, 0x0064152Au, "_GetZ/_SetZ"_qs, &qCVec3f::_GetZ, &qCVec3f::_SetZ, "ZY"_qs));
-    AttachStoredForm<qCVec3f>(meta);
 }
 
 void FillVec4(qIMetaClass* meta)
@@ -344,14 +293,12 @@ void FillVec4(qIMetaClass* meta)
     Attribute<qCVec4, &qCVec4::m_fY>(meta, 0x027EFC53u, "m_fY"_qs, "Y"_qs);
     Attribute<qCVec4, &qCVec4::m_fZ>(meta, 0x027EFC54u, "m_fZ"_qs, "Z"_qs);
     Attribute<qCVec4, &qCVec4::m_fW>(meta, 0x027EFC55u, "m_fW"_qs, "W"_qs);
-    AttachStoredForm<qCVec4>(meta);
 }
 
 void FillInt2(qIMetaClass* meta)
 {
     PlainComponent(Attribute<qCInt2, &qCInt2::m_iX>(meta, 0x006414C8u, "m_iX"_qs, "X"_qs));
     PlainComponent(Attribute<qCInt2, &qCInt2::m_iY>(meta, 0x006414C9u, "m_iY"_qs, "Y"_qs));
-    AttachStoredForm<qCInt2>(meta);
 }
 
 void FillInt3(qIMetaClass* meta)
@@ -359,21 +306,18 @@ void FillInt3(qIMetaClass* meta)
     PlainComponent(Attribute<qCInt3, &qCInt3::m_iX>(meta, 0x006414D2u, "m_iX"_qs, "X"_qs));
     PlainComponent(Attribute<qCInt3, &qCInt3::m_iY>(meta, 0x006414D3u, "m_iY"_qs, "Y"_qs));
     PlainComponent(Attribute<qCInt3, &qCInt3::m_iZ>(meta, 0x006414D4u, "m_iZ"_qs, "Z"_qs));
-    AttachStoredForm<qCInt3>(meta);
 }
 
 void FillUInt2(qIMetaClass* meta)
 {
     PlainComponent(Attribute<qCUInt2, &qCUInt2::m_uX>(meta, 0x001CBAEBu, "m_uX"_qs, "X"_qs));
     PlainComponent(Attribute<qCUInt2, &qCUInt2::m_uY>(meta, 0x001CBAECu, "m_uY"_qs, "Y"_qs));
-    AttachStoredForm<qCUInt2>(meta);
 }
 
 void FillIntRect(qIMetaClass* meta)
 {
     Attribute<qCIntRect, &qCIntRect::m_i2TopLeft>(meta, 0x001CBAD6u, "m_i2TopLeft"_qs, "Top left"_qs);
     Attribute<qCIntRect, &qCIntRect::m_i2Size>(meta, 0x001CBAD7u, "m_i2Size"_qs, "Size"_qs);
-    AttachStoredForm<qCIntRect>(meta);
 }
 
 void FillUIntRect(qIMetaClass* meta)
@@ -384,7 +328,6 @@ void FillUIntRect(qIMetaClass* meta)
              "Top left"_qs);
     Labelled(RegisterMetaAttributeAt<qCInt2>(meta, 0x0002E1B0u, "m_u2Size"_qs, offsetof(qCUIntRect, m_u2Size)),
              "Size"_qs);
-    AttachStoredForm<qCUIntRect>(meta);
 }
 
 void FillFloatRect(qIMetaClass* meta)
@@ -393,7 +336,6 @@ void FillFloatRect(qIMetaClass* meta)
     Attribute<qCFloatRect, &qCFloatRect::m_v2Size>(meta, 0x0E41CF5Cu, "m_v2Size"_qs, "Size"_qs);
     Property<qCFloatRect>(meta, 0x0E41CF5Du, "GetBottomRight/Ui_SetBootomRight"_qs, &qCFloatRect::GetBottomRight,
                           &qCFloatRect::Ui_SetBootomRight, "Right / Bottom"_qs);
-    AttachStoredForm<qCFloatRect>(meta);
 }
 
 void FillBox2(qIMetaClass* meta)
@@ -412,7 +354,6 @@ void FillBox2(qIMetaClass* meta)
                             "ExtentX"_qs));
     Hidden(Property<qCBox2>(meta, 0x0284996Cu, "GetExtentY/SetExtentY"_qs, &qCBox2::GetExtentY, &qCBox2::SetExtentY,
                             "ExtentY"_qs));
-    AttachStoredForm<qCBox2>(meta);
 }
 
 void FillQuaternion(qIMetaClass* meta)
@@ -423,7 +364,6 @@ void FillQuaternion(qIMetaClass* meta)
                                           &qCQuaternion::SetFromEuler, "Angles"_qs);
     if (angles)
         angles->SetUnit(qUnits::Radians);
-    AttachStoredForm<qCQuaternion>(meta);
 }
 
 void FillTriBool(qIMetaClass* meta)
@@ -434,14 +374,11 @@ void FillTriBool(qIMetaClass* meta)
                         &qCTriBool::UiSetIsTrue, "True"_qs);
     Property<qCTriBool>(meta, 0x05B175EFu, "UiGetIsFalse/UiSetIsFalse"_qs, &qCTriBool::UiGetIsFalse,
                         &qCTriBool::UiSetIsFalse, "False"_qs);
-    AttachStoredForm<qCTriBool>(meta);
 }
 
-// Types whose registration adds no member still exchange their stored form.
-template <class T>
-void FillStoredFormOnly(qIMetaClass* meta)
+// The member callback of the types that register nothing: distinct from having none.
+void FillNothing(qIMetaClass*)
 {
-    AttachStoredForm<T>(meta);
 }
 
 void FillBox3(qIMetaClass* meta)
@@ -465,14 +402,12 @@ void FillBox3(qIMetaClass* meta)
                             "ExtentY"_qs));
     Hidden(Property<qCBox3>(meta, 0x0284996Du, "GetExtentZ/SetExtentZ"_qs, &qCBox3::GetExtentZ, &qCBox3::SetExtentZ,
                             "ExtentZ"_qs));
-    AttachStoredForm<qCBox3>(meta);
 }
 
 void FillOBox3(qIMetaClass* meta)
 {
     Attribute<qCOBox3, &qCOBox3::m_b3Box>(meta, 0x0820ABFEu, "m_b3Box"_qs, "Size"_qs);
     Attribute<qCOBox3, &qCOBox3::m_m4Transform>(meta, 0x0820AC05u, "m_m4Transform"_qs, "Orientation"_qs);
-    AttachStoredForm<qCOBox3>(meta);
 }
 
 void FillCone(qIMetaClass* meta)
@@ -487,7 +422,6 @@ void FillCone(qIMetaClass* meta)
     if (auto* halfAngle = Attribute<qCCone, &qCCone::m_fHalfAngle>(meta, MathsMemberId_ConeHalfAngle,
                                                                    "m_fHalfAngle"_qs, "Half angle"_qs))
         halfAngle->AddConstraint(new qCTClampMetaConstraint<f32>(0.0f, qCCone::kMaxHalfAngle));
-    AttachStoredForm<qCCone>(meta);
 }
 
 void FillTruncatedCone(qIMetaClass* meta)
@@ -501,7 +435,6 @@ void FillCylinder(qIMetaClass* meta)
     Attribute<qCCylinder, &qCCylinder::m_fRadius>(meta, 0x0284991Eu, "m_fRadius"_qs);
     Attribute<qCCylinder, &qCCylinder::m_fTop>(meta, 0x0284991Fu, "m_fTop"_qs);
     Attribute<qCCylinder, &qCCylinder::m_fBottom>(meta, 0x02849920u, "m_fBottom"_qs);
-    AttachStoredForm<qCCylinder>(meta);
 }
 
 void FillSphere(qIMetaClass* meta)
@@ -510,7 +443,6 @@ void FillSphere(qIMetaClass* meta)
     Attribute<qCSphere, &qCSphere::m_v3Center>(meta, 0x001CBACFu, "m_v3Center"_qs, "Center"_qs);
     Property<qCSphere>(meta, 0x001CBAD0u, "GetRadius/SetRadius"_qs, &qCSphere::GetRadius, &qCSphere::SetRadius,
                        "Radius"_qs);
-    AttachStoredForm<qCSphere>(meta);
 }
 
 void FillSpherical(qIMetaClass* meta)
@@ -524,7 +456,6 @@ void FillSpherical(qIMetaClass* meta)
         a->SetUnit(qUnits::Radians);
     if (auto* a = Attribute<qCSpherical, &qCSpherical::m_fRadius>(meta, 0x001CBAE0u, "m_fRadius"_qs, "Radius"_qs))
         a->SetUnit(qUnits::Meters);
-    AttachStoredForm<qCSpherical>(meta);
 }
 
 void FillCylindrical(qIMetaClass* meta)
@@ -539,20 +470,17 @@ void FillCylindrical(qIMetaClass* meta)
     if (auto* a =
             Attribute<qCCylindrical, &qCCylindrical::m_fRadius>(meta, 0x001CBAE6u, "m_fRadius"_qs, "Radius"_qs))
         a->SetUnit(qUnits::Meters);
-    AttachStoredForm<qCCylindrical>(meta);
 }
 
 void FillLine3d(qIMetaClass* meta)
 {
     SetLabel(meta, "Line 3D"_qs);
-    AttachStoredForm<qCLine3d>(meta);
     AttachLine3dAccesses(dynamic_cast<qCMetaClass*>(meta));
 }
 
 void FillThickLine3d(qIMetaClass* meta)
 {
     SetLabel(meta, "Soldiers path"_qs);
-    AttachStoredForm<qCThickLine3d>(meta);
 }
 
 void FillBezierSpline(qIMetaClass* meta)
@@ -561,17 +489,17 @@ void FillBezierSpline(qIMetaClass* meta)
     SetLabel(meta, "Bezier spline"_qs);
     SetVersion(meta, qCBezierSpline::kVersionMajor, qCBezierSpline::kVersionMinor);
     meta->SetFlags(MetaItem_Trait2, true);
-    AttachStoredForm<qCBezierSpline>(meta);
-    // Each control point can be grabbed and moved in a 3D view.
+    // The spline is reflected through its four control points in world space, each hidden from the
+    // member lists and grabbed and moved in a 3D view instead.
     const qIMetaField* points[4] = {
-        Property<C>(meta, 0x0FB817B2u, "Ui_GetWorldTargetPos0/Ui_SetWorldTargetPos0"_qs, &C::Ui_GetWorldTargetPos0,
-                    &C::Ui_SetWorldTargetPos0, "Point 0"_qs),
-        Property<C>(meta, 0x0FB817B3u, "Ui_GetWorldTargetPos1/Ui_SetWorldTargetPos1"_qs, &C::Ui_GetWorldTargetPos1,
-                    &C::Ui_SetWorldTargetPos1, "Point 1"_qs),
-        Property<C>(meta, 0x0FB817B4u, "Ui_GetWorldTargetPos2/Ui_SetWorldTargetPos2"_qs, &C::Ui_GetWorldTargetPos2,
-                    &C::Ui_SetWorldTargetPos2, "Point 2"_qs),
-        Property<C>(meta, 0x0FB817B5u, "Ui_GetWorldTargetPos3/Ui_SetWorldTargetPos3"_qs, &C::Ui_GetWorldTargetPos3,
-                    &C::Ui_SetWorldTargetPos3, "Point 3"_qs),
+        Hidden(Property<C>(meta, 0x0FB817B2u, "Ui_GetWorldTargetPos0/Ui_SetWorldTargetPos0"_qs,
+                           &C::Ui_GetWorldTargetPos0, &C::Ui_SetWorldTargetPos0, "Point 0"_qs)),
+        Hidden(Property<C>(meta, 0x0FB817B3u, "Ui_GetWorldTargetPos1/Ui_SetWorldTargetPos1"_qs,
+                           &C::Ui_GetWorldTargetPos1, &C::Ui_SetWorldTargetPos1, "Point 1"_qs)),
+        Hidden(Property<C>(meta, 0x0FB817B4u, "Ui_GetWorldTargetPos2/Ui_SetWorldTargetPos2"_qs,
+                           &C::Ui_GetWorldTargetPos2, &C::Ui_SetWorldTargetPos2, "Point 2"_qs)),
+        Hidden(Property<C>(meta, 0x0FB817B5u, "Ui_GetWorldTargetPos3/Ui_SetWorldTargetPos3"_qs,
+                           &C::Ui_GetWorldTargetPos3, &C::Ui_SetWorldTargetPos3, "Point 3"_qs)),
     };
     const char* labels[4] = {"Point 0", "Point 1", "Point 2", "Point 3"};
     for (u32 i = 0; i < 4; ++i)
@@ -582,43 +510,36 @@ void FillControlPoint(qIMetaClass* meta)
 {
     SetLabel(meta, "Control point"_qs);
     SetVersion(meta, 1, 0);
-    AttachStoredForm<qCControlPoint>(meta);
 }
 
 void FillControlPointCurve(qIMetaClass* meta)
 {
     SetLabel(meta, "Control point curve"_qs);
-    AttachStoredForm<qCControlPointCurve>(meta);
 }
 
 void FillFloatRamp(qIMetaClass* meta)
 {
     SetLabel(meta, "Float ramp"_qs);
-    AttachStoredForm<qCFloatRamp>(meta);
 }
 
 void FillVec2Ramp(qIMetaClass* meta)
 {
     SetLabel(meta, "Float ramp"_qs);
-    AttachStoredForm<qCVec2Ramp>(meta);
 }
 
 void FillColorRamp(qIMetaClass* meta)
 {
     SetLabel(meta, "Color ramp"_qs);
-    AttachStoredForm<qCColorRamp>(meta);
 }
 
 void FillFloatEaseCurve(qIMetaClass* meta)
 {
     SetLabel(meta, "Float ease curve"_qs);
-    AttachStoredForm<qCFloatEaseCurve>(meta);
 }
 
 void FillVec2EaseCurve(qIMetaClass* meta)
 {
     SetLabel(meta, "Vec2 ease curve"_qs);
-    AttachStoredForm<qCVec2EaseCurve>(meta);
 }
 
 // Saved through their own Serialize; no member is a property.
@@ -783,14 +704,14 @@ Q_MATHS_META_REGISTER(qCUIntRect, MathsKind_Plain, &qMetaConstruct<qCUIntRect>, 
 Q_MATHS_META_REGISTER(qCFloatRect, MathsKind_Plain, &qMetaConstruct<qCFloatRect>, &FillFloatRect, void)
 Q_MATHS_META_REGISTER(qCBox2, MathsKind_Plain, &qMetaConstruct<qCBox2>, &FillBox2, void)
 Q_MATHS_META_REGISTER(qCQuaternion, MathsKind_Plain, &qMetaConstruct<qCQuaternion>, &FillQuaternion, void)
-Q_MATHS_META_REGISTER(qCMatrix4, MathsKind_Plain, &ConstructMatrix, &FillStoredFormOnly<qCMatrix4>, void)
+Q_MATHS_META_REGISTER(qCMatrix4, MathsKind_Plain, &ConstructMatrix, nullptr, void)
 Q_MATHS_META_REGISTER(qCTriBool, MathsKind_Plain, &qMetaConstruct<qCTriBool>, &FillTriBool, void)
-Q_MATHS_META_REGISTER(qCExtentUnion, MathsKind_Plain, &qMetaConstruct<qCExtentUnion>, &FillStoredFormOnly<qCExtentUnion>,
+Q_MATHS_META_REGISTER(qCExtentUnion, MathsKind_Plain, &qMetaConstruct<qCExtentUnion>, &FillNothing,
                       void)
 Q_MATHS_META_REGISTER(qCOExtentUnion, MathsKind_Plain, &qMetaConstruct<qCOExtentUnion>,
-                      &FillStoredFormOnly<qCOExtentUnion>, void)
-Q_MATHS_META_REGISTER(qSTriangle, MathsKind_Plain, &ConstructNothing<qSTriangle>, &FillStoredFormOnly<qSTriangle>, void)
-Q_MATHS_META_REGISTER(qSVertex, MathsKind_Plain, &qMetaConstruct<qSVertex>, &FillStoredFormOnly<qSVertex>, void)
+                      &FillNothing, void)
+Q_MATHS_META_REGISTER(qSTriangle, MathsKind_Plain, &ConstructNothing<qSTriangle>, nullptr, void)
+Q_MATHS_META_REGISTER(qSVertex, MathsKind_Plain, &qMetaConstruct<qSVertex>, nullptr, void)
 Q_MATHS_META_REGISTER(qCBox3, MathsKind_Plain, &qMetaConstruct<qCBox3>, &FillBox3, void)
 Q_MATHS_META_REGISTER(qCOBox3, MathsKind_Plain, &qMetaConstruct<qCOBox3>, &FillOBox3, void)
 Q_MATHS_META_REGISTER(qCCone, MathsKind_Polymorphic, &qMetaConstruct<qCCone>, &FillCone, void)
@@ -809,15 +730,15 @@ Q_MATHS_META_REGISTER(qCFloatRamp, MathsKind_Plain, &qMetaConstruct<qCFloatRamp>
 Q_MATHS_META_REGISTER(qCVec2Ramp, MathsKind_Plain, &qMetaConstruct<qCVec2Ramp>, &FillVec2Ramp, void)
 Q_MATHS_META_REGISTER(qCColorRamp, MathsKind_Plain, &qMetaConstruct<qCColorRamp>, &FillColorRamp, void)
 Q_MATHS_META_REGISTER(qCFloatInterval, MathsKind_Plain, &qMetaConstruct<qCFloatInterval>,
-                      &FillStoredFormOnly<qCFloatInterval>, void)
+                      &FillNothing, void)
 Q_MATHS_META_REGISTER(qCIntInterval, MathsKind_Plain, &qMetaConstruct<qCIntInterval>,
-                      &FillStoredFormOnly<qCIntInterval>, void)
+                      &FillNothing, void)
 Q_MATHS_META_REGISTER(qCUIntInterval, MathsKind_Plain, &qMetaConstruct<qCUIntInterval>,
-                      &FillStoredFormOnly<qCUIntInterval>, void)
+                      &FillNothing, void)
 Q_MATHS_META_REGISTER(qCColorInterval, MathsKind_Plain, &qMetaConstruct<qCColorInterval>,
-                      &FillStoredFormOnly<qCColorInterval>, void)
+                      &FillNothing, void)
 Q_MATHS_META_REGISTER(qCVec3Interval, MathsKind_Plain, &qMetaConstruct<qCVec3Interval>,
-                      &FillStoredFormOnly<qCVec3Interval>, void)
+                      &FillNothing, void)
 Q_MATHS_META_REGISTER(qCFloatEaseCurve, MathsKind_Plain, &qMetaConstruct<qCFloatEaseCurve>, &FillFloatEaseCurve,
                       void)
 Q_MATHS_META_REGISTER(qCVec2EaseCurve, MathsKind_Plain, &qMetaConstruct<qCVec2EaseCurve>, &FillVec2EaseCurve, void)
@@ -827,6 +748,16 @@ Q_MATHS_META_REGISTER(qCVec3ValueCompute, MathsKind_Polymorphic, &qMetaConstruct
 Q_MATHS_META_REGISTER(qIValueCompute, MathsKind_Abstract, nullptr, &FillValueCompute, void)
 Q_MATHS_META_REGISTER(qCColorValueCompute, MathsKind_Polymorphic, &qMetaConstruct<qCColorValueCompute>,
                       &FillColorValueCompute, qIValueCompute)
+
+qIMetaClass* qCCone::GetMetaClass() const
+{
+    return qSTMathsMetaClass<qCCone>::Get();
+}
+
+qIMetaClass* qCTruncatedCone::GetMetaClass() const
+{
+    return qSTMathsMetaClass<qCTruncatedCone>::Get();
+}
 
 qIMetaClass* qCLine3d::GetMetaClass() const
 {

@@ -6,9 +6,9 @@
 // pending), and qSTMetaTypeOf / qSTMetaTypeKeyOf know every type, so reflected members, arguments,
 // variants and collections of maths values resolve like those of any reflected class.
 //
-// Every concrete maths type also carries a text serialisation access that exchanges a value in
-// the type's own stored form, so values held by variants and field lists round-trip through the
-// object formats.
+// Of the maths types only qCVec3 carries a text serialisation access (its three components), so
+// it is the one maths value that variants and field lists can store; the others are stored by
+// their owners' own Serialize.
 #pragma once
 
 #include "meta/ClassRegistration.h"

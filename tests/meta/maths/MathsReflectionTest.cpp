@@ -128,13 +128,20 @@ TEST_F(MathsReflection, EveryTypeIsRegisteredUnderItsIdNameLabelVersionAndFlags)
         EXPECT_FALSE(meta->HasNoVTable());
         const qIMetaClass* base = meta->GetBaseClass();
         EXPECT_EQ(base ? base->GetTypeId() : 0u, e.baseId);
-        // Concrete types can be made, and values can be stored (pointers and whole objects aside).
+        // Concrete types can be made.
         EXPECT_EQ(static_cast<const qCMetaClass*>(meta)->CanConstruct(), !e.abstract);
-        if (!e.abstract && e.id != 0x00000011u && e.id != 0x002442C8u)
-        {
-            EXPECT_NE(FindTextSerializationAccess(meta), nullptr);
-        }
     }
+    // A text access only on the 3D vector and the colour (and the value computes, which store
+    // themselves): no other maths value can be held by a stored variant or field.
+    for (const SExpectedType& e : kTypes)
+    {
+        SCOPED_TRACE(e.name);
+        const bool access = e.id == 0x001CBAD1u || e.id == 0x010CCA26u || e.id == 0x10E8F002u || e.id == 0x10E0B234u;
+        EXPECT_EQ(FindTextSerializationAccess(FindMetaClassById(e.id, false)) != nullptr, access);
+    }
+    // The matrix, the triangle, the vertex, the extent unions and the intervals register no member.
+    for (const u32 id : {0x0066E2BAu, 0x0066E2EDu, 0x0066E2CAu, 0x0000208Au, 0x000020EEu, 0x04DE8660u, 0x10E76116u})
+        EXPECT_TRUE(FindMetaClassById(id, false)->GetMemberList(EMetaMemberList::Fields).IsEmpty()) << id;
     // The static accessors answer the registered classes.
     EXPECT_EQ(qSTMathsMetaClass<qCVec2>::Get(), FindMetaClassById(0x001CBAD2u, false));
     EXPECT_EQ(GetMetaType<qCBox3>(), FindMetaClassById(0x028498F2u, false));
@@ -142,7 +149,7 @@ TEST_F(MathsReflection, EveryTypeIsRegisteredUnderItsIdNameLabelVersionAndFlags)
     EXPECT_EQ(qSTMathsMetaClass<qCMatrix4>::Get()->GetLayout().m_uAlignment, alignof(qCMatrix4));
 }
 
-TEST_F(MathsReflection, PolylinesAnswerTheirOwnMetaClass)
+TEST_F(MathsReflection, PolymorphicValuesAnswerTheirOwnMetaClass)
 {
     qCLine3d line;
     qCThickLine3d thick;
@@ -150,6 +157,14 @@ TEST_F(MathsReflection, PolylinesAnswerTheirOwnMetaClass)
     EXPECT_EQ(line.GetMetaClass(), FindMetaClassById(0x002442C7u, false));
     EXPECT_EQ(asLine.GetMetaClass(), FindMetaClassById(0x01CCE393u, false));
     EXPECT_EQ(Str(asLine.GetMetaClass()->GetLabel()), "Soldiers path");
+    // A truncated cone seen as a cone, directly and through the cone's meta class.
+    qCCone cone;
+    qCTruncatedCone truncated;
+    const qCCone& asCone = truncated;
+    EXPECT_EQ(cone.GetMetaClass(), FindMetaClassById(0x000003A3u, false));
+    EXPECT_EQ(asCone.GetMetaClass(), FindMetaClassById(0x10DFBB1Du, false));
+    EXPECT_EQ(Str(asCone.GetMetaClass()->GetLabel()), "TruncatedCone");
+    EXPECT_EQ(FindMetaClassById(0x000003A3u, false)->GetDynamicType(&asCone), FindMetaClassById(0x10DFBB1Du, false));
 }
 
 TEST_F(MathsReflection, CreatingATypeAgainFindsTheExistingClass)
@@ -186,6 +201,8 @@ constexpr SExpectedMember kMembers[] = {
     {0x001CBAE3u, 0x001CBAE5u, "m_fHeight", "Height", false},
     {0x002442C8u, 0x002442CDu, "m_vfHeights", nullptr, true},
     {0x002442C8u, 0x002442CFu, "GetTilesCount/_UiSetTilesCount", "Tiles count", false},
+    {0x0FA8805Bu, 0x0FB817B2u, "Ui_GetWorldTargetPos0/Ui_SetWorldTargetPos0", "Point 0", true},
+    {0x0FA8805Bu, 0x0FB817B5u, "Ui_GetWorldTargetPos3/Ui_SetWorldTargetPos3", "Point 3", true},
 };
 
 TEST_F(MathsReflection, MembersCarryTheirIdsNamesLabelsAndVisibility)
@@ -306,9 +323,21 @@ public:
 
     bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && s.SerializeVariant(m_oValue); }
 };
+
+// A spline stored by its owner through its own Serialize.
+class qCSplineValueHolder : public qISerializable
+{
+    Q_META_CLASS(qCSplineValueHolder, 0x7E5B03A1u)
+
+public:
+    qCBezierSpline m_oSpline;
+
+    bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && m_oSpline.Serialize(s); }
+};
 } // namespace
 
 Q_META_CLASS_REGISTER(qCMathsValueHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCSplineValueHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -339,82 +368,16 @@ const T* RoundTrip(const T& value, qCMathsValueHolder& back, std::string* text =
     return back.m_oValue.GetValueAs<T>();
 }
 
-TEST_F(MathsReflection, EveryConcreteTypeRoundTripsThroughTheTextFormat)
-{
-    for (const SExpectedType& e : kTypes)
-    {
-        if (e.abstract || e.id == 0x002442C8u || e.id == 0x00000011u)
-            continue;
-        SCOPED_TRACE(e.name);
-        const qIMetaClass* meta = FindMetaClassById(e.id, false);
-        qCMathsValueHolder holder;
-        void* value = meta->CreateInstance();
-        ASSERT_NE(value, nullptr);
-        holder.m_oValue.Attach(value, meta, true);
-        bool ok = false;
-        const std::string text = SaveText(holder, &ok);
-        ASSERT_TRUE(ok) << text;
-        qCMathsValueHolder back;
-        ASSERT_TRUE(LoadText(text, back)) << text;
-        ASSERT_EQ(back.m_oValue.GetType(), meta);
-        bool again = false;
-        EXPECT_EQ(SaveText(back, &again), text);
-    }
-}
-
-TEST_F(MathsReflection, ValuesKeepTheirContentThroughTheTextFormat)
+TEST_F(MathsReflection, OnlyTheVectorOfTheMathsValuesIsStoredInAVariant)
 {
     {
         qCMathsValueHolder back;
-        const qCVec3* v = RoundTrip(qCVec3(1.5f, -2.0f, 3.25f), back);
+        std::string text;
+        const qCVec3* v = RoundTrip(qCVec3(1.5f, -2.0f, 3.25f), back, &text);
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->m_fX == 1.5f && v->m_fY == -2.0f && v->m_fZ == 3.25f);
-    }
-    {
-        qCMathsValueHolder back;
-        const qCSphere* s = RoundTrip(qCSphere(qCVec3(1, 2, 3), 4.0f), back);
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->m_fRadius, 4.0f);
-        EXPECT_EQ(s->m_fSquaredRadius, 16.0f);
-    }
-    {
-        qCMatrix4 m;
-        m.m_af[3][0] = 5.0f;
-        qCMathsValueHolder back;
-        const qCMatrix4* r = RoundTrip(m, back);
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::memcmp(r, &m, sizeof(m)), 0);
-    }
-    {
-        qCFloatRamp ramp;
-        ramp.SetKey(0.0f, 1.0f);
-        ramp.SetKey(1.0f, 3.0f);
-        qCMathsValueHolder back;
-        const qCFloatRamp* r = RoundTrip(ramp, back);
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->GetKeyCount(), 2u);
-        EXPECT_EQ(r->Evaluate(0.5f), 2.0f);
-    }
-    {
-        qCControlPointCurve curve;
-        curve.ResetToEaseInOut();
-        qCMathsValueHolder back;
-        const qCControlPointCurve* c = RoundTrip(curve, back);
-        ASSERT_NE(c, nullptr);
-        ASSERT_EQ(c->GetPointCount(), 2u);
-        EXPECT_EQ(c->GetPointAt(0.3f).m_fY, curve.GetPointAt(0.3f).m_fY);
-        EXPECT_EQ(c->GetControlPoint(1).m_pOwner, c);
-    }
-    {
-        qCBezierSpline spline;
-        spline.m_v3Origin.Set(1, 2, 3);
-        spline.SetControlPoint(2, qCVec3(2, 5, 0));
-        qCMathsValueHolder back;
-        const qCBezierSpline* s = RoundTrip(spline, back);
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->Ui_GetWorldTargetPos2().m_fY, 7.0f);
-        EXPECT_TRUE(s->m_bSamplesValid);
-        EXPECT_EQ(s->m_v3Samples.GetCount(), 40u);
+        bool again = false;
+        EXPECT_EQ(SaveText(back, &again), text);
     }
     {
         qCVec3ValueCompute compute;
@@ -427,6 +390,39 @@ TEST_F(MathsReflection, ValuesKeepTheirContentThroughTheTextFormat)
         EXPECT_EQ(c->m_oInterval.m_v3Max.m_fZ, 6.0f);
         EXPECT_TRUE(c->m_fSingleMin == 1.0f && c->m_fSingleMax == 4.0f);
     }
+    // Every other concrete maths value has no text access: saving it fails and says so.
+    for (const SExpectedType& e : kTypes)
+    {
+        if (e.abstract || e.id == 0x001CBAD1u || e.id == 0x010CCA26u || e.id == 0x002442C8u || e.id == 0x00000011u ||
+            e.id == 0x10E8F002u || e.id == 0x10E0B234u)
+            continue;
+        SCOPED_TRACE(e.name);
+        const qIMetaClass* meta = FindMetaClassById(e.id, false);
+        qCMathsValueHolder holder;
+        void* value = meta->CreateInstance();
+        ASSERT_NE(value, nullptr);
+        holder.m_oValue.Attach(value, meta, true);
+        CLogCapture log;
+        bool ok = true;
+        SaveText(holder, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(log.Text().find("which has no text serialisation access"), std::string::npos) << log.Text();
+    }
+}
+
+TEST_F(MathsReflection, AStoredSplineOfThreePointsFailsTheLoad)
+{
+    qCBezierSpline spline;
+    spline.m_v3ControlPoints.RemoveAt(3);
+    qCSplineValueHolder holder;
+    holder.m_oSpline = spline;
+    bool ok = false;
+    const std::string text = SaveText(holder, &ok);
+    ASSERT_TRUE(ok) << text;
+    CLogCapture log;
+    qCSplineValueHolder back;
+    EXPECT_FALSE(LoadText(text, back));
+    EXPECT_NE(log.Text().find("Bezier spline"), std::string::npos) << log.Text();
 }
 
 TEST_F(MathsReflection, EnumerationsCarryTheirNamesLabelsAndValueIds)
@@ -467,33 +463,5 @@ TEST_F(MathsReflection, EnumerationsCarryTheirNamesLabelsAndValueIds)
             EXPECT_EQ(Str(value->GetLabel()), e.values[i]);
         }
     }
-}
-
-TEST_F(MathsReflection, StoredValuesOutsideTheirDomainFailTheLoad)
-{
-    // An ease curve of kind 31, a spline of three control points.
-    qCMathsValueHolder holder;
-    ASSERT_TRUE(holder.m_oValue.Assign(qCFloatEaseCurve(qSEase::Linear, 1, 2)));
-    bool ok = false;
-    std::string text = SaveText(holder, &ok);
-    const std::string kind = "u|(null)=30\n";
-    const size_t at = text.find(kind);
-    ASSERT_NE(at, std::string::npos) << text;
-    text.replace(at, kind.size(), "u|(null)=31\n");
-    {
-        CLogCapture log;
-        qCMathsValueHolder back;
-        EXPECT_FALSE(LoadText(text, back));
-        EXPECT_FALSE(log.Lines().empty());
-    }
-    qCBezierSpline spline;
-    spline.m_v3ControlPoints.RemoveAt(3);
-    ASSERT_TRUE(holder.m_oValue.Assign(spline));
-    text = SaveText(holder, &ok);
-    ASSERT_TRUE(ok);
-    CLogCapture log;
-    qCMathsValueHolder back;
-    EXPECT_FALSE(LoadText(text, back));
-    EXPECT_NE(log.Text().find("Bezier spline"), std::string::npos) << log.Text();
 }
 } // namespace
