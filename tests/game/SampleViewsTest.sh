@@ -70,11 +70,13 @@ more_samples=(
     "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
 )
-# Each sample root's folder and the line it logs once its view is up.
+# Each sample root's folder, the line it logs once its view is up and, where its row names what
+# fills the view, a colour and the least pixels of it in a box "left,top,right,bottom" (the graph's
+# white node in the window's right third: the panel takes the whole window, no pad window beside it).
 roots=(
     "toolsample|Tool sample: panel at "
     "toolsample-Controls|Tool sample: slider at "
-    "toolsample-Graph|Tool sample: graph .* opened"
+    "toolsample-Graph|Tool sample: graph .* opened|255,255,255 5000 260,65,340,140"
     "navsample|Navigation sample: path status 3, "
     "lossample|Line of sight sample: fan of "
     "uielements|Elements screen: .* shown with "
@@ -113,7 +115,7 @@ if [ "$group" = 3 ]; then
     stop_program
     echo "-skipmenus: the sample player and the HUD; the walker, the watcher and the arena in camera B's picture"
     for root in "${roots[@]}"; do
-        IFS='|' read -r folder line <<< "$root"
+        IFS='|' read -r folder line fills <<< "$root"
         cd "$4/$folder" || fail "no sample root $4/$folder"
         # shellcheck disable=SC2046
         start_program "$program" $(timed_picture_switches 1.0)
@@ -123,6 +125,11 @@ if [ "$group" = 3 ]; then
             fail "$folder: the root's HUD is shown over the sample"
         "$colour_check" "$shot" 200,210,225 12 4 box 280,160,320,199 > /dev/null &&
             fail "$folder: the HUD's corner picture is in the picture (kept: $shot)"
+        if [ -n "$fills" ]; then
+            read -r colour least region <<< "$fills"
+            "$colour_check" "$shot" "$colour" 12 "$least" box "$region" > /dev/null ||
+                fail "$folder: $colour does not fill $region (kept: $shot)"
+        fi
         stop_program
         echo "$folder: its own view, no HUD"
     done
