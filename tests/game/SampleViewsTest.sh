@@ -65,7 +65,7 @@ more_samples=(
     "Sample_EntityUi|SampleEntityUiCamera|150,230,255|100"
     "Sample_Video|SampleVideoCamera|45,45,200|1000"
     "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
-    "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
+    "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200||||8.0/40,110,210/6000 12.5/40,110,210/6000 15.0/40,110,210/0|Cutscene: line SEC_SAMPLE_S01_L01_X_VILD;Cutscene: line SEC_SAMPLE_S02_L02_X_VILD"
     "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"

@@ -324,7 +324,8 @@ void AddDialogues(qC2dElementDesc& hudRoot)
     qC2dElementDesc* subtitles = Add(*cutscene, "SUBTITLES_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
     subtitles->m_bVisible = false;
     AddPicture(*subtitles, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
-    AddLabel(*cutscene, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    // The line inside its box: hidden, the box takes its line with it.
+    AddLabel(*subtitles, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
     // The marker that another line follows, in the box's lower right corner.
     AddPicture(*cutscene, "NEXT_DIAL", 0.95f, 0.85f, 0.0f, 0.2f, "SampleIcon.png")->m_bVisible = false;
     // The grimoire's, the monologue's and the talkie-walkie's boxes in the same place and look,
