@@ -49,7 +49,7 @@ profile_switch=""
 # pictures, "time/colour/least" each, in the order of their times | the lines the sample logs by its
 # last picture, in their order, ";" between them
 samples=(
-    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|100"
+    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|60|2.5|0,0,37,199 93,0,355,199 38,0,92,95 38,123,92,199||2.5/145,191,255/150 2.5/0,247,134/6 2.5/221,169,0/3 5.0/221,169,0/3|Sample mechanics: pushed by the wind;Sample mechanics: teleported;Sample mechanics: crate broken"
     "Sample_Village|SampleVillageCamera|110,120,20|40|1.0|||2.2/255,255,255/40 3.0/255,255,255/80|Sample village: villagers talk;Sample village: quest failed"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
