@@ -46,12 +46,13 @@ profile_switch=""
 # the wall hides the flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
 # row says: the fountain's newest particles and the world's decal are magenta) | the regions
 # searched for the effects' white debug lines (below the HUD's white level title) | later
-# pictures, "time/colour/least" each, in the order of their times | the lines the sample logs by its
+# pictures, "time/colour/least[/left,top,right,bottom]" each (the box below the top rows unless
+# given), in the order of their times | the lines the sample logs by its
 # last picture, in their order, ";" between them
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|250,0,0|60|2.5|0,0,37,199 93,0,355,199 38,0,92,95 38,123,92,199||2.5/145,191,255/150 2.5/0,247,134/6 2.5/221,169,0/3 5.0/221,169,0/3|Sample mechanics: pushed by the wind;Sample mechanics: teleported;Sample mechanics: crate broken"
     "Sample_Village|SampleVillageCamera|110,120,20|40|1.0|||2.2/255,255,255/40 3.0/255,255,255/80|Sample village: villagers talk;Sample village: quest failed"
-    "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
+    "Sample_Spawning|SampleSpawningCamera|0,95,104|40||||3.0/0,95,104/60/155,104,178,122 4.6/0,95,104/0/155,104,178,122 5.2/0,95,104/10/110,88,128,106 5.2/0,95,104/0/75,88,108,106 6.2/0,95,104/60/75,88,128,106|Sample spawning: cage open;Sample spawning: sequence 3 of 3"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
     "Sample_Trails|SampleTrailsCamera|140,0,145|40|6.5||150,66,205,100"
@@ -211,18 +212,19 @@ for sample in "${samples[@]}"; do
     n=1
     previous=$at
     for check in ${later:-}; do
-        IFS='/' read -r when shown count <<< "$check"
+        IFS='/' read -r when shown count region <<< "$check"
+        region=${region:-0,16,355,175}
         if [ "$when" != "$previous" ]; then
             n=$((n + 1))
             previous=$when
             take_timed_shot "$n"
         fi
         if [ "$count" = 0 ]; then
-            "$colour_check" "$shot" "$shown" 40 4 box 0,16,355,175 > /dev/null &&
-                fail "$level: the picture at $when s shows its colour $shown (kept: $shot)"
+            "$colour_check" "$shot" "$shown" 40 4 box "$region" > /dev/null &&
+                fail "$level: the picture at $when s shows its colour $shown in $region (kept: $shot)"
         else
-            "$colour_check" "$shot" "$shown" 40 "$count" box 0,16,355,175 > /dev/null ||
-                fail "$level: the picture at $when s shows fewer than $count pixels of $shown (kept: $shot)"
+            "$colour_check" "$shot" "$shown" 40 "$count" box "$region" > /dev/null ||
+                fail "$level: the picture at $when s shows fewer than $count pixels of $shown in $region (kept: $shot)"
         fi
     done
     after=0
