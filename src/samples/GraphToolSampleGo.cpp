@@ -74,11 +74,11 @@ void qCGraphToolSampleGo::OnGameStart()
     const qCTString<qChar> path = ResolveGraphFile(m_sGraphFile);
     if (!path.IsEmpty() && m_pPanel->Load(path.CStr()))
         qLogInfo("Tool sample: graph %s opened, %u nodes", m_sGraphFile.CStr(), m_pGraph->GetNodes().GetCount());
-    m_pPads = new qCUiInputPadTestWindow();
-    m_pPads->m_bShowKeyList = false;
-    desktop->AddChild(m_pPads);
     if (m_bHoldPadA && !m_bPadAttached)
     {
+        m_pPads = new qCUiInputPadTestWindow();
+        m_pPads->m_bShowKeyList = false;
+        desktop->AddChild(m_pPads);
         m_bPadAttached = AttachPlatformVirtualPad(m_oPad, 0x045E, 0x028E, "Sample pad");
         if (m_bPadAttached)
         {
@@ -107,15 +107,19 @@ void qCGraphToolSampleGo::Place()
         return;
     m_iPlacedWidth = width;
     m_iPlacedHeight = height;
-    const i32 panelWidth = std::max(width - 3 * kGraphSampleGap - kGraphSamplePadWidth, 4 + kGraphSampleGap);
+    // Alone, the panel takes the window; beside the pad window, what that strip leaves.
+    const i32 padStrip = m_pPads ? kGraphSampleGap + kGraphSamplePadWidth : 0;
+    const i32 panelWidth = std::max(width - 2 * kGraphSampleGap - padStrip, 4 + kGraphSampleGap);
     m_pHost->SetPosition(kGraphSampleGap, kGraphSampleGap);
     m_pHost->SetSize(panelWidth, height - 2 * kGraphSampleGap);
     m_pPanel->SetPosition(0, 0);
     m_pPanel->SetSize(panelWidth - 4, height - 2 * kGraphSampleGap - 4);
-    m_pPads->SetPosition(2 * kGraphSampleGap + panelWidth, 0);
-    m_pPads->SetSize(width - 2 * kGraphSampleGap - panelWidth, std::min(height, kGraphSamplePadHeight));
     qLogInfo("Tool sample: placed for %dx%d", width, height);
     LogGraphSampleRect("graph panel", {kGraphSampleGap, kGraphSampleGap, panelWidth, height - 2 * kGraphSampleGap});
+    if (!m_pPads)
+        return;
+    m_pPads->SetPosition(2 * kGraphSampleGap + panelWidth, 0);
+    m_pPads->SetSize(width - 2 * kGraphSampleGap - panelWidth, std::min(height, kGraphSamplePadHeight));
     const qSUIPoint pads = m_pPads->GetPositionInRoot();
     const qCVec2 a = GetPadTestLayout()[0];
     // The union pad's column starts 20 below the window's top.

@@ -1,7 +1,7 @@
 // The graph tool sample: placed in a level, it shows on the main window's tool desktop the graph
-// panel with a shader graph of the resource roots and, in a narrow strip beside it, the pad test
-// window. With its flag set it attaches a virtual pad that holds button A. The rectangles a test
-// needs are logged, and the first node's again whenever it moves.
+// panel with a shader graph of the resource roots, alone. With its pad flag set it also shows the
+// pad test window in a narrow strip beside the panel and attaches a virtual pad that holds button A.
+// The rectangles a test needs are logged, and the first node's again whenever it moves.
 #pragma once
 
 #include "game_objects/GameObject.h"

@@ -50,6 +50,12 @@ toggle_player_2() {
     wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
     sleep 1
     pause_down_to BT_2P "$1" || fail "Down did not reach the second player's button ($1)"
+    # The README's count: from Resume, Down twice (Outfits, then Player 2 join; Change Tiklin is
+    # skipped while the level's main quest runs).
+    if [ "$1" = 1 ]; then
+        [ "$(grep -o 'Pause: BT_[A-Z0-9_]* focused' "$out" | tr '\n' ' ')" = "Pause: BT_SKINS focused Pause: BT_2P focused " ] ||
+            fail "the pause page's Down did not go Outfits, then Player 2 join"
+    fi
     press_until Return logged "$1" "Pause: BT_2P pressed" || fail "Return did not press the second player's button ($1)"
     for _ in $(seq 1 100); do
         logged "$1" "Game state popped: qCTkGamePauseGs" && break

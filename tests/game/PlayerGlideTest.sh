@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The glide in the program, on a 356 x 200 virtual X screen with private user folders: W and D walk
 # the sample player onto the bumper pad, which throws it up (the spin bump); 0.6 s of game time
-# into the rise it is well over 2 m above the ground, and Space enters the glide ("Sample player:
-# fly state entered"). No error is logged.
+# into the rise it is well over 2 m above the ground, and Space pressed there enters the glide
+# ("Sample player: fly state entered"); held, it keeps gliding (no fall state for 0.8 s of game
+# time), and let go, the player falls ("... fall state entered"), as the README says. No error is
+# logged.
 #
 #   PlayerGlideTest.sh <program>
 set -u
@@ -30,7 +32,16 @@ hold_key_stepped w+d logged 1 "Sample player: spin bump state entered" || fail "
 program_stopped
 stepped_to_mark
 run_stepped_game 0.6
-hold_key_stepped space logged 1 "Sample player: fly state entered" || fail "Space high in the air did not glide"
+focus_window
+xdotool keydown space
+run_stepped_until logged 1 "Sample player: fly state entered" || fail "Space high in the air did not glide"
+glide=$(line_of "Sample player: fly state entered")
+run_stepped_game 0.8
+logged_after "$glide" "Sample player: fall state entered" && fail "the glide ended while Space was held"
+xdotool keyup space
+program_running
+key_up_seen
+wait_for_after "$glide" "Sample player: fall state entered" || fail "letting Space go did not end the glide"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
 echo "passed: glide at line $(line_of "Sample player: fly state entered")"

@@ -46,12 +46,13 @@ profile_switch=""
 # the wall hides the flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
 # row says: the fountain's newest particles and the world's decal are magenta) | the regions
 # searched for the effects' white debug lines (below the HUD's white level title) | later
-# pictures, "time/colour/least" each, in the order of their times | the lines the sample logs by its
+# pictures, "time/colour/least[/left,top,right,bottom]" each (the box below the top rows unless
+# given), in the order of their times | the lines the sample logs by its
 # last picture, in their order, ";" between them
 samples=(
-    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|100"
+    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|60|2.5|0,0,37,199 93,0,355,199 38,0,92,95 38,123,92,199||2.5/145,191,255/150 2.5/0,247,134/6 2.5/221,169,0/3 5.0/221,169,0/3|Sample mechanics: pushed by the wind;Sample mechanics: teleported;Sample mechanics: crate broken"
     "Sample_Village|SampleVillageCamera|110,120,20|40|1.0|||2.2/255,255,255/40 3.0/255,255,255/80|Sample village: villagers talk;Sample village: quest failed"
-    "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
+    "Sample_Spawning|SampleSpawningCamera|0,95,104|40||||3.0/0,95,104/60/155,104,178,122 4.6/0,95,104/0/155,104,178,122 5.2/0,95,104/10/110,88,128,106 5.2/0,95,104/0/75,88,108,106 6.2/0,95,104/60/75,88,128,106|Sample spawning: cage open;Sample spawning: sequence 3 of 3"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
     "Sample_Trails|SampleTrailsCamera|140,0,145|40|6.5||150,66,205,100"
@@ -65,16 +66,18 @@ more_samples=(
     "Sample_EntityUi|SampleEntityUiCamera|150,230,255|100"
     "Sample_Video|SampleVideoCamera|45,45,200|1000"
     "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
-    "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
+    "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200||||8.0/40,110,210/6000 12.5/40,110,210/6000 15.0/40,110,210/0|Cutscene: line SEC_SAMPLE_S01_L01_X_VILD;Cutscene: line SEC_SAMPLE_S02_L02_X_VILD"
     "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
 )
-# Each sample root's folder and the line it logs once its view is up.
+# Each sample root's folder, the line it logs once its view is up and, where its row names what
+# fills the view, a colour and the least pixels of it in a box "left,top,right,bottom" (the graph's
+# white node in the window's right third: the panel takes the whole window, no pad window beside it).
 roots=(
     "toolsample|Tool sample: panel at "
     "toolsample-Controls|Tool sample: slider at "
-    "toolsample-Graph|Tool sample: graph .* opened"
+    "toolsample-Graph|Tool sample: graph .* opened|255,255,255 5000 260,65,340,140"
     "navsample|Navigation sample: path status 3, "
     "lossample|Line of sight sample: fan of "
     "uielements|Elements screen: .* shown with "
@@ -113,7 +116,7 @@ if [ "$group" = 3 ]; then
     stop_program
     echo "-skipmenus: the sample player and the HUD; the walker, the watcher and the arena in camera B's picture"
     for root in "${roots[@]}"; do
-        IFS='|' read -r folder line <<< "$root"
+        IFS='|' read -r folder line fills <<< "$root"
         cd "$4/$folder" || fail "no sample root $4/$folder"
         # shellcheck disable=SC2046
         start_program "$program" $(timed_picture_switches 1.0)
@@ -123,6 +126,11 @@ if [ "$group" = 3 ]; then
             fail "$folder: the root's HUD is shown over the sample"
         "$colour_check" "$shot" 200,210,225 12 4 box 280,160,320,199 > /dev/null &&
             fail "$folder: the HUD's corner picture is in the picture (kept: $shot)"
+        if [ -n "$fills" ]; then
+            read -r colour least region <<< "$fills"
+            "$colour_check" "$shot" "$colour" 12 "$least" box "$region" > /dev/null ||
+                fail "$folder: $colour does not fill $region (kept: $shot)"
+        fi
         stop_program
         echo "$folder: its own view, no HUD"
     done
@@ -204,18 +212,19 @@ for sample in "${samples[@]}"; do
     n=1
     previous=$at
     for check in ${later:-}; do
-        IFS='/' read -r when shown count <<< "$check"
+        IFS='/' read -r when shown count region <<< "$check"
+        region=${region:-0,16,355,175}
         if [ "$when" != "$previous" ]; then
             n=$((n + 1))
             previous=$when
             take_timed_shot "$n"
         fi
         if [ "$count" = 0 ]; then
-            "$colour_check" "$shot" "$shown" 40 4 box 0,16,355,175 > /dev/null &&
-                fail "$level: the picture at $when s shows its colour $shown (kept: $shot)"
+            "$colour_check" "$shot" "$shown" 40 4 box "$region" > /dev/null &&
+                fail "$level: the picture at $when s shows its colour $shown in $region (kept: $shot)"
         else
-            "$colour_check" "$shot" "$shown" 40 "$count" box 0,16,355,175 > /dev/null ||
-                fail "$level: the picture at $when s shows fewer than $count pixels of $shown (kept: $shot)"
+            "$colour_check" "$shot" "$shown" 40 "$count" box "$region" > /dev/null ||
+                fail "$level: the picture at $when s shows fewer than $count pixels of $shown in $region (kept: $shot)"
         fi
     done
     after=0

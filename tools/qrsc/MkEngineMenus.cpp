@@ -30,6 +30,10 @@ const qCColor kEngineBackColour = {0.1f, 0.12f, 0.2f, 1.0f};
 const qCColor kEnginePanelColour = {0.25f, 0.3f, 0.5f, 1.0f};
 // Under white text: a contrast of at least 4.5:1.
 const qCColor kEngineButtonColour = {0.6f, 0.3f, 0.05f, 1.0f};
+// The focused button or option row (tests look for it): 0, 115, 89 under white text, with a
+// 0, 204, 255 marker at its left.
+const qCColor kEngineFocusedColour = {0.0f, 0.45f, 0.35f, 1.0f};
+const qCColor kEngineMarkerColour = {0.0f, 0.8f, 1.0f, 1.0f};
 
 template <class T = qC2dElementDesc>
 T* Element(const char* name, f32 x, f32 y, f32 w, f32 h)
@@ -47,12 +51,14 @@ qC2dLabelDesc* Label(const char* name, const char* id, f32 x, f32 y, f32 w, f32 
     return SampleLabel(name, Sample::kTextArchive, Sample::kTextFile, id, x, y, w, h, height);
 }
 
-// A navigable frame holding a coloured panel, a game button listening to it and its label.
+// A navigable frame holding a coloured panel, a game button listening to it (marked while the
+// frame has the focus) and its label.
 qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char* id, f32 x, f32 y, f32 w, f32 h)
 {
     auto* navigable = Element<qCUINavigableDesc>(frame, x, y, w, h);
     navigable->AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEngineButtonColour));
     auto* gameButton = Element<qCUIGameButtonDesc>(button, 0.0f, 0.0f, 1.0f, 1.0f);
+    SampleFocusLook(*gameButton, kEngineFocusedColour, kEngineMarkerColour);
     navigable->AddChild(gameButton);
     if (id)
         navigable->AddChild(Label("Text", id, 0.05f, 0.1f, 0.9f, 0.8f));
@@ -121,7 +127,10 @@ bool WriteScreens(const std::filesystem::path& root)
                r.m_fPositionX = r.m_fPositionY = 0.0f;
                auto* main = Element<qCUINavigableDesc>("Main", 0.0f, 0.05f, 1.0f, 0.9f);
                main->AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEnginePanelColour));
-               main->AddChild(Element<qCUIGameButtonDesc>("MAIN_BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+               auto* mainButton = Element<qCUIGameButtonDesc>("MAIN_BUTTON", 0.0f, 0.0f, 1.0f, 1.0f);
+               // The focused row's mark: its main button follows the row's focus.
+               SampleFocusLook(*mainButton, kEngineFocusedColour, kEngineMarkerColour);
+               main->AddChild(mainButton);
                r.AddChild(main);
                r.AddChild(Label("TITLE_LABEL", nullptr, 0.02f, 0.1f, 0.4f, 0.8f));
                qCUIGameButtonDesc* left = Element<qCUIGameButtonDesc>("LEFT_BUTTON", 0.45f, 0.15f, 0.04f, 0.7f);

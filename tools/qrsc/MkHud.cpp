@@ -328,7 +328,8 @@ void AddDialogues(qC2dElementDesc& hudRoot)
     qC2dElementDesc* subtitles = Add(*cutscene, "SUBTITLES_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
     subtitles->m_bVisible = false;
     AddPicture(*subtitles, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
-    AddLabel(*cutscene, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    // The line inside its box: hidden, the box takes its line with it.
+    AddLabel(*subtitles, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
     // The speaker's head and name on a plate at the box's top left, shown for each new speaker.
     qC2dPictureDesc* head = AddPicture(*cutscene, "HEAD_AND_NAME", 0.17f, 0.14f, 0.3f, 0.24f, "Panel.png");
     head->m_cColor = kNamePlate;

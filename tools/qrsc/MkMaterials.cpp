@@ -111,6 +111,12 @@ constexpr f32 kLosFanColour[3] = {1.0f, 1.0f, 0.0f};
 constexpr qSSampleMaterial kLosFan{"SampleLosFan.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque,
                                    0, false, kLosFanColour};
 
+// The test objects' level's plate under its localisation sentence: a flat near-black, unlit, so the
+// white letters read over it.
+constexpr f32 kTextPlateColour[3] = {0.04f, 0.05f, 0.08f};
+constexpr qSSampleMaterial kTextPlate{"SampleTextPlate.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                      MaterialTransparency_Opaque, 2, false, kTextPlateColour};
+
 // The player sample's tool parts, each a flat unlit colour of its own, found in screenshots: the
 // dummy target teal, the aspirable prop amber, the spray's drops light blue.
 constexpr f32 kDummyTargetColour[3] = {0.0f, 0.5f, 0.5f};
@@ -235,7 +241,7 @@ int MakeSampleMaterials(const char* root)
         ok = WriteMaterial(sample, materials) && ok;
     ok = WriteMaterial(kPlayerBody, materials) && ok;
     ok = WriteMaterial(kCineCube, materials) && WriteMaterial(kCineBackdrop, materials) && ok;
-    ok = WriteMaterial(kLosFan, materials) && ok;
+    ok = WriteMaterial(kLosFan, materials) && WriteMaterial(kTextPlate, materials) && ok;
     for (const qSSampleMaterial& sample : kToolParts)
         ok = WriteMaterial(sample, materials) && ok;
     ok = WriteMaterialsIn(folder + "@shaders/HeatMap/", {&kHeatMapMaterials[0], &kHeatMapMaterials[1]}) && ok;

@@ -8,8 +8,10 @@
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
 // links ("ivy latched"), and a water dead zone switched on around a player stand-in sunk past its
 // sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them. The
-// sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red, over a
-// grey ground.
+// sample's own camera looks along the row over a grey ground: the ball, the kite, the pendulum and
+// the crate in a flat red, the walker amber (it goes from the first door to the second), the
+// companion yellow, the plant's stem green with its two leaves, the water a flat blue sheet with
+// the player stand-in teal in it.
 #include "SampleEntities.h"
 #include "SampleNavigation.h"
 #include "SampleView.h"
@@ -38,11 +40,13 @@ void AddMechanicsSampleObjects(qCGameLevel& level);
 
 namespace
 {
-// Away from the other samples; each mechanism 20 m from the next, out of each other's reach.
+// Away from the other samples; each mechanism 7 m from the next, out of each other's reach (the
+// widest, the wind, blows 3 m round it; the pendulum swings 3 m either way), all in one view.
 const qCVec3 kMechanicsCorner(-260.0f, 0.0f, 60.0f);
-qCVec3 Spot(u32 index)
+constexpr f32 kSpotSpacing = 7.0f;
+qCVec3 Spot(f32 index)
 {
-    return kMechanicsCorner + qCVec3(20.0f * f32(index), 0.0f, 0.0f);
+    return kMechanicsCorner + qCVec3(kSpotSpacing * index, 0.0f, 0.0f);
 }
 
 // Scene times (s) at which the timers switch each mechanism on; the lines follow within a few
@@ -178,6 +182,11 @@ void AddDoors(qCGameLevel& level)
     useDoor->m_fSpeed = 2.0f;
     auto* machine = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(walker, "Machine", true);
     Pick(*machine->m_vStates.AppendDefault(), "UseDoor");
+    AddStandingCapsule(walker, 0.5f, "SampleAspirableProp.mat.ot", "Look");
+    // The two doors as red posts beside the walker's way.
+    for (const qCVec3& door : {doorA, doorA + qCVec3(0.0f, 0.0f, 10.0f)})
+        AddSampleBlock(level, door.m_fZ == doorA.m_fZ ? "SampleMechanicsDoorAPost" : "SampleMechanicsDoorBPost",
+                       door + qCVec3(-1.2f, 0.0f, -0.1f), door + qCVec3(-1.0f, 2.0f, 0.1f), "SampleCineCube.mat.ot");
 }
 
 void AddCrate(qCGameLevel& level)
@@ -189,12 +198,14 @@ void AddCrate(qCGameLevel& level)
     destructible->m_bSplashJump0 = true;
     Pick(destructible->m_oOnInteractionCpnt, "Broken");
     AddOnceLog(crate, "Broken", "Sample mechanics: crate broken");
+    AddBody(crate, "Cube.ogeo", 1.0f);
 
     qCEntitySettings& bug = AddEntity(level, "SampleMechanicsCompanion", Spot(4) + qCVec3(0.3f, 0.0f, 0.0f));
     AddCpnt<qCTkEntityCpntLadybugControllerSettings>(bug, "Companion", false);
     auto* touch = AddCpnt<qCTkEntityCpntInteractorSettings>(bug, "Touch", false);
     touch->m_oRadiusPicker.m_oDefault.SetFloat(0.5f);
     AddStartTimer(bug, "Touch", kCrateBreakerOn);
+    AddSampleBody(bug, "Sphere.ogeo", 0.5f, "SampleCompanionBody.mat.ot");
 }
 
 void AddIvy(qCGameLevel& level)
@@ -218,6 +229,9 @@ void AddIvy(qCGameLevel& level)
     Pick(ivy->m_oGrownTarget, "Latched");
     AddOnceLog(plant, "Latched", "Sample mechanics: ivy latched");
     AddStartTimer(plant, "Ivy", kIvyOn);
+    // The plant's stem along its curve, in the walkers' green, and a leaf at each link.
+    AddSampleBlock(level, "SampleMechanicsIvyStem", root + qCVec3(-0.1f, 0.0f, -0.1f), root + qCVec3(0.1f, kIvyLength, 0.1f),
+                   "SampleWalkerBody.mat.ot");
 
     for (u32 i = 0; i < 2; ++i)
     {
@@ -226,6 +240,7 @@ void AddIvy(qCGameLevel& level)
         auto* link = AddCpnt<qCTkEntityCpntIvyLinkSettings>(leaf, "Link", true);
         link->m_oPlantSpawner.SetPath("level:SampleMechanicsIvy"_qs);
         link->m_fAppearLength = 0.5f + f32(i);
+        AddSampleBody(leaf, "Sphere.ogeo", 0.35f, "SampleWalkerBody.mat.ot");
     }
 }
 
@@ -248,6 +263,9 @@ void AddDeadZone(qCGameLevel& level)
     deadZone->m_bWater = true;
     deadZone->m_oSinkDepth.m_oDefault.SetFloat(0.5f);
     AddStartTimer(zone, "DeadZone", kDeadZoneOn);
+    // The water's surface: a flat blue sheet over the zone.
+    AddSampleBlock(level, "SampleMechanicsWater", Spot(6) + qCVec3(-2.0f, 0.9f, -2.0f), Spot(6) + qCVec3(2.0f, 1.0f, 2.0f),
+                   "SampleWatcherFan.mat.ot");
 
     // The player stand-in stands in the zone; the zone's instant recovery enters its recovered state.
     qCEntitySettings& player = AddEntity(level, "SampleMechanicsPlayer", Spot(6));
@@ -263,15 +281,16 @@ void AddDeadZone(qCGameLevel& level)
     AddLogCpnt(player, "Recovered Log", "Sample mechanics: fall recovered");
     auto* machine = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Machine", true);
     Pick(*machine->m_vStates.AppendDefault(), "Recovered");
+    AddStandingCapsule(player, 0.4f, "SampleDummyTarget.mat.ot", "Look");
 }
 } // namespace
 
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
-    // High behind the first three mechanisms: the bumper's ball, the kite in the wind, the pendulum.
-    AddSampleView(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 9.0f, -20.0f), Spot(1) + qCVec3(0.0f, 1.0f, 0.0f));
-    // The ground the camera sees under them, short of the door pair and the later mechanisms.
-    AddSampleGround(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 0.0f, 5.0f), 50.0f);
+    // High behind the row's middle, all eight mechanisms and the second door in view.
+    AddSampleView(level, "SampleMechanics", Spot(3.5f) + qCVec3(0.0f, 14.0f, -18.0f), Spot(3.5f) + qCVec3(0.0f, 0.0f, 4.0f));
+    // The ground the camera sees under them.
+    AddSampleGround(level, "SampleMechanics", Spot(3.5f) + qCVec3(0.0f, 0.0f, 5.0f), 70.0f);
     AddBumper(level);
     AddSpinBumper(level);
     AddWind(level);

@@ -164,18 +164,7 @@ qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char
     auto* navigable = SampleElement<qCUINavigableDesc>(frame, x, 0.0f, 0.35f, 1.0f);
     navigable->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
     auto* game = SampleElement<qCUIGameButtonDesc>(button, 0.0f, 0.0f, 1.0f, 1.0f);
-    for (i32 state : {qSUIGameButtonState::Hovered, qSUIGameButtonState::Pressed, qSUIGameButtonState::Active})
-    {
-        game->m_oStyle.m_aoBackground[state] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
-        game->m_oStyle.m_acBackground[state] = kFocusedButtonColour;
-        game->m_acOverlay[state] = kSelectedColour;
-    }
-    // Pressed and active show the focused state's marker.
-    game->m_aoOverlay[qSUIGameButtonState::Hovered] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
-    game->m_oStyle.m_oOverlayPosition.m_fX = 0.0f;
-    game->m_oStyle.m_oOverlayPosition.m_fY = 0.1f;
-    game->m_oStyle.m_oOverlaySize.m_fX = 0.06f;
-    game->m_oStyle.m_oOverlaySize.m_fY = 0.8f;
+    SampleFocusLook(*game, kFocusedButtonColour, kSelectedColour);
     navigable->AddChild(game);
     navigable->AddChild(MenuLabel("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f, 0.06f));
     return navigable;

@@ -95,8 +95,14 @@ void AddCage(qCGameLevel& level)
     Pick(controller->m_oBody, "Cage");
     Pick(controller->m_oIncompleteState, "Waiting");
     Pick(controller->m_oCompleteState, "Complete");
+    qCEntityCpntStateSettings* complete = nullptr;
     for (const char* state : {"Waiting", "Complete"})
-        AddCpnt<qCEntityCpntStateSettings>(cage, state, false)->m_bAutoDeactivate = true;
+    {
+        complete = AddCpnt<qCEntityCpntStateSettings>(cage, state, false);
+        complete->m_bAutoDeactivate = true;
+    }
+    // Opened, the cage's block goes: what stood there is free.
+    Pick(*complete->m_avLists[qCEntityCpntStateSettings::List_EnterDeactivations].AppendDefault(), "Body");
     AddLogCpnt(cage, "Open", "Sample spawning: cage open");
 
     const f32 times[2] = {kFirstHeart, kSecondHeart};
@@ -140,6 +146,9 @@ void AddVudu(qCGameLevel& level)
         Pick(controllable->m_oTimer, "Clock");
         controllable->m_oDuration.m_oDefault.SetFloat(2.0f);
         AddDelay(unit, "StepTimer", kVuduSteps[i], "Act", true);
+        // Each step of the sequence shows: the unit's post appears as its activator comes on.
+        AddSampleBody(unit, "Cube.ogeo", 0.6f, kLook)->m_bInitiallyActive = false;
+        AddDelay(unit, "ShowTimer", kVuduSteps[i], "Body", true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "samples/TestObjects.h"
 #include "ui/video/VideoTestGo.h"
 #include "SampleEntities.h"
+#include "SampleView.h"
 
 #include <cmath>
 
@@ -42,6 +43,10 @@ void AddTestsSampleObjects(qCGameLevel& level)
     AddObject<qCInputTestGo>(level, "TestInput");
     // A translated sentence, so the translation check shows a text of the sample's texts.
     AddObject<qCLocalTestGo>(level, "TestLocal")->m_oSentence.Set("Texts"_qs, "Common~GAM.csv"_qs, "MenuText_Respawn"_qs);
+    // A dark plate just under the sentence, wider than its letters: white on the checker floor
+    // does not read.
+    AddSampleBlock(level, "TestLocalPlate", kOrigin + qCVec3(-4.0f, 0.85f, -0.8f), kOrigin + qCVec3(4.0f, 0.9f, 0.8f),
+                   "SampleTextPlate.mat.ot");
     AddObject<qCAudioListenerTestGo>(level, "TestAudioListener")->SetPosition(kOrigin + qCVec3(0.0f, 1.0f, -12.0f));
     AddObject<qCLine3dTestGo>(level, "TestLine")->SetPosition(kOrigin + qCVec3(12.0f, 0.0f, 0.0f));
     AddObject<qCSphericalTestGo>(level, "TestSpherical")->SetPosition(kOrigin + qCVec3(12.0f, 1.0f, 4.0f));

@@ -36,6 +36,25 @@ inline qC2dPictureDesc* SamplePanel(const char* name, f32 x, f32 y, f32 w, f32 h
     return panel;
 }
 
+// A game button's look while the navigable it follows has the focus (and while pressed or
+// active): its background in the focused colour over the frame's panel, and the marker's bar at its
+// left, so that the focused row reads at a glance.
+inline void SampleFocusLook(qCUIGameButtonDesc& button, const qCColor& focused, const qCColor& marker)
+{
+    for (i32 state : {qSUIGameButtonState::Hovered, qSUIGameButtonState::Pressed, qSUIGameButtonState::Active})
+    {
+        button.m_oStyle.m_aoBackground[state] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+        button.m_oStyle.m_acBackground[state] = focused;
+        button.m_acOverlay[state] = marker;
+    }
+    // Pressed and active show the focused state's marker.
+    button.m_aoOverlay[qSUIGameButtonState::Hovered] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    button.m_oStyle.m_oOverlayPosition.m_fX = 0.0f;
+    button.m_oStyle.m_oOverlayPosition.m_fY = 0.1f;
+    button.m_oStyle.m_oOverlaySize.m_fX = 0.06f;
+    button.m_oStyle.m_oOverlaySize.m_fY = 0.8f;
+}
+
 // A gauge filled in that colour over a half-dark track: a gauge draws a layer only over its
 // picture, and one without pictures is never seen.
 inline qCUIGaugeDesc* SampleGauge(const char* name, f32 x, f32 y, f32 w, f32 h, const qCColor& fill)

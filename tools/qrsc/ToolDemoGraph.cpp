@@ -1,5 +1,5 @@
-// The "Graph" tool demo: the graph tool sample opening the sample shader block "Test\Tint", with a
-// virtual pad holding button A.
+// The "Graph" tool demo: the graph tool sample opening the sample shader block "Test\Tint", the
+// graph panel alone in the window (no pad window, no virtual pad).
 #include "ToolDemos.h"
 
 #include "game_framework/GameLevel.h"
@@ -10,7 +10,6 @@ bool MakeGraphToolDemo(qCGameLevel& level)
     auto* sample = new qCGraphToolSampleGo();
     sample->SetName("GraphToolSample"_qs);
     sample->m_sGraphFile = "Test\\Tint"_qs;
-    sample->m_bHoldPadA = true;
     level.AddGameObject(sample);
     return true;
 }

@@ -432,10 +432,10 @@ bool qCTkGameScene::UnmakeCorruption()
 
 bool qCTkGameScene::MakeDebugLines()
 {
-    // The debug lines come with the engine's debug flag; each keeps its own row on the screen.
+    // The debug lines show with the engine's debug flag; each keeps its own row on the screen. They
+    // get their rows also while the flag is off: the program sets it from its internal settings
+    // after the root scene is made, and lines left at 0,0 would print over one another there.
     static constexpr i32 kRows[kDebugLineCount] = {180, 200, 220, 160, 340, 240, 280, 300};
-    if (!HasDeveloperFeatures())
-        return true;
     for (u32 i = 0; i < kDebugLineCount; ++i)
     {
         qC2dWatermark& line = m_aoDebugWatermarks[i];

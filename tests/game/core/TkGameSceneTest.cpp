@@ -111,6 +111,27 @@ TEST_F(TkGameSceneTest, TheDebugLinesKeepTheirRowsAndOnlyTheDifficultyStaysAfter
         EXPECT_EQ(Scene().GetDebugWatermark(i)->m_bShown, i == 3) << "line " << i + 1;
 }
 
+// The flag may come on after the scene is made (the program reads it from its internal settings
+// later): the lines shown then still stand on their own rows, not over one another at 0,0.
+TEST_F(TkGameSceneTest, DebugLinesShownByALateFlagStandOnTheirRows)
+{
+    Scene().DestroyContexts();
+    qCTkGameScene::SetDeveloperFeatures(false);
+    Scene().CreateContexts();
+    qCTkGameScene::SetDeveloperFeatures(true);
+    Scene().StartGame();
+    const i32 rows[] = {180, 200, 220, 160, 340, 240, 280, 300};
+    for (u32 i = 0; i < 8; ++i)
+    {
+        const qC2dWatermark* line = Scene().GetDebugWatermark(i);
+        EXPECT_TRUE(line->m_bShown) << "line " << i + 1;
+        EXPECT_EQ(line->m_aBox[0], 10) << "line " << i + 1;
+        EXPECT_EQ(line->m_aBox[1], rows[i]) << "line " << i + 1;
+    }
+    Scene().StopGame();
+    qCTkGameScene::SetDeveloperFeatures(false);
+}
+
 TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
 {
     EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 10.0f));

@@ -697,6 +697,32 @@ TEST_F(TkHudSceneTest, HidingByKindKeepsOnlyThatKindsBox)
     hud.Stop();
 }
 
+// On the sample screen a cutscene's line goes with its box: the box hidden while the cutscene frame
+// stays (a line of another kind follows), its line is no longer drawn on the scene either.
+TEST_F(TkHudSceneTest, OnTheSampleScreenASubtitleGoesWithItsBox)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetVisible(true, true);
+    qCUIWindow* cutscene = hud.FindWindow("CUTSCENE_FRAME");
+    qCUIWindow* box = hud.FindWindow("SUBTITLES_FRAME");
+    ASSERT_TRUE(cutscene && box);
+    cutscene->Show(true, true);
+    hud.ShowSubtitleLine("CUT_SAMPLE_Q01_L01_X_BRWN"_qs, "A line of the cutscene"_qs);
+    qCUIWindow* line = cutscene->FindDescendant("SUBTITLES_TEXT"_qs);
+    ASSERT_NE(line, nullptr);
+    for (u32 i = 0; i < 8; ++i)
+        hud.Update(0.25f);
+    ASSERT_TRUE(line->IsVisibleInTree());
+    hud.HideSubtitles();
+    for (u32 i = 0; i < 8; ++i)
+        hud.Update(0.25f);
+    EXPECT_TRUE(cutscene->IsVisibleInTree());
+    EXPECT_FALSE(box->IsVisibleInTree());
+    EXPECT_FALSE(line->IsVisibleInTree()) << "the line stands on the scene without its box";
+    hud.Stop();
+}
+
 TEST_F(TkHudSceneTest, DialogueFramesHideOneByOneAndTheNextMarkerPlaysInAShownCutscene)
 {
     ASSERT_TRUE(StartOnSampleScreen());

@@ -1,29 +1,26 @@
 #!/usr/bin/env bash
-# The graph demo: the graph panel shows the sample shader block "Test\Tint" and the pad test
-# window beside it, while a virtual pad holds button A. A click selects the graph's node, a drag
-# moves it 192 pixels down (snapped to the 16 grid), and the screenshot shows the node, selected,
-# in its new rectangle over the graph's white ground, its old place outside the graph (the panel's
-# grey), and the marker of button A lit (cyan) in the pad window, a strip beside the panel, which
-# takes most of the window: its right end is the panel's grey too.
+# The graph demo: the graph panel shows the sample shader block "Test\Tint", alone in the window
+# (no pad test window, no virtual pad). A click selects the graph's node, a drag moves it 192
+# pixels down (snapped to the 16 grid), and the screenshot shows the node, selected, in its new
+# rectangle over the graph's white ground, its old place outside the graph (the panel's grey), and
+# the panel's grey up to the window's right edge, where no pad window stands.
 . "$(dirname "$0")/../ToolDemoSupport.sh"
 tool_demo_screen 900x480 "$@"
 
 start_program "$program"
 tool_wait_logged "Tool sample: placed for" 60 || fail "the graph sample was not placed"
 tool_wait_logged "Tool sample: graph Test.Tint opened, 1 nodes" 30 || fail "the sample graph was not opened"
-tool_wait_logged "Tool sample: a virtual pad holds button A" 30 || fail "no virtual pad holds button A"
 node_rect() {
     sed -n 's/.*Tool sample: graph node at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p' "$out" | tail -1
 }
 tool_wait_logged "Tool sample: graph node at" 30 || fail "the node's rectangle was not logged"
 before=$(node_rect)
-button=$(sed -n 's/.*Tool sample: pad button A at \([0-9-]*\),\([0-9-]*\).*/\1,\2/p' "$out" | tail -1)
-[ -n "$before" ] && [ -n "$button" ] || fail "the rectangles were not logged"
+[ -n "$before" ] || fail "the node's rectangle was not logged"
 IFS=, read -r nx ny nw nh <<< "$before"
-IFS=, read -r ax ay <<< "$button"
 IFS=, read -r px py pw ph <<< "$(sed -n 's/.*Tool sample: graph panel at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p' "$out" | tail -1)"
 [ -n "${ph:-}" ] || fail "the graph panel's rectangle was not logged"
-[ $((pw * 100)) -ge $((900 * 55)) ] || fail "the graph panel is ${pw} of the window's 900 pixels wide"
+[ $((pw * 100)) -ge $((900 * 95)) ] || fail "the graph panel is ${pw} of the window's 900 pixels wide"
+grep -q "Tool sample: a virtual pad\|Tool sample: pad button A" "$out" && fail "the demo shows a pad window"
 
 window=$(xdotool search --class LumethWndClass | head -1)
 [ -n "$window" ] || fail "the program's window is not on the display"
@@ -55,11 +52,11 @@ hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logge
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
 [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
 # Selected: the white node under the selection's light green; its old place is the panel's grey;
-# the lit marker's cyan ring round button A.
-if ! "$check" "$shot" "$moved=230,255,230@60" "$before=191,191,191@80" "$((ax - 10)),$((ay - 10)),20,20=0,255,255@15" \
-    "$((px + pw - 70)),$((py + 40)),60,$((ph - 80))=191,191,191@80"; then
+# the panel's grey again in the window's right tenth, where the pad window stood.
+if ! "$check" "$shot" "$moved=230,255,230@60" "$before=191,191,191@80" \
+    "$((px + pw - 70)),$((py + 40)),60,$((ph - 80))=191,191,191@80" "800,20,90,440=191,191,191@80"; then
     echo "the picture is kept: $shot"
-    fail "the screenshot does not show the moved node and the lit button"
+    fail "the screenshot does not show the moved node over the graph panel alone"
 fi
 rc=0
 kill -INT "$pid"
