@@ -75,7 +75,7 @@ once 'Game: message box "InGame\\HudMessageBoxUiDesc.level.ot" loaded in the "Me
 once "Game: play level 0 requested"
 once "Game: player 1 on the keyboard, moves W A S D"
 once "Game: sound bank set .*Tiklins.bankset, 2 banks"
-once 'Game: text tables hold 8 sentences; "Name_OK" reads "OK"'
+once 'Game: text tables hold 9 sentences; "Name_OK" reads "OK"'
 once 'Game: texts in FR, system texts in EN: "Lang_FR" reads "Français", "Name_Yes" reads "Yes"'
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 width=${size%x*}
