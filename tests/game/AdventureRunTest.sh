@@ -55,7 +55,12 @@
 #   panel shows "The elder's yard"' after it): its two lines in turn ("Cutscene: line
 #   ADV_SAMPLE_Q01_L01_X_BRWN", then "..._L02_X_BRWN"), each moved on by E (a line stands a minute
 #   without it), and its end ("Sample adventure: dialog ended"); as the cutscene gives the panel
-#   back, it shows the completion again, and never the first objective's "Take the two tokens".
+#   back, it shows the completion again, and never the first objective's "Take the two tokens";
+# - the adventure kept: W off the yard's far end and, put back, along the whole road again, then
+#   after a Continue from the pause's Quit, and after a restart of the program whose Continue
+#   respawns: no sprayer, quest start, enemy, token or elder comes again, the first save after each
+#   Continue writes the completion saved after the elder, and the pause page's forest care stays
+#   at 100 %.
 # The test fails when a beat's line does not come or comes out of order, or the player leaves the
 # picture. With
 # "-framedelay=0.5" after the program the game runs at about two frames a second. No error is
@@ -560,6 +565,114 @@ in_order "Sample adventure: quest completed" "$title" "Cutscene: line ADV_SAMPLE
 [ "$(count_of "Sample adventure: quest completed")" = 1 ] || fail "the quest was completed more than once"
 grep -q 'HUD: notification ""' "$out" && fail "the HUD posted an empty notification"
 grep -q "ERROR" "$out" && fail "errors were logged after the restart"
+
+# The adventure kept: the quest done, the sprayer, the enemy and the tokens gone, after a fall, a
+# Continue, and a restart of the program with a respawn, with the completion of the save after the
+# elder and the level's forest cared for at 100 %, not counted again by the zone that a continued
+# game clears.
+# adventure_kept <what>: W walks from where the player stands along the adventure's road, the
+# walkway and the yard, and off the yard's far end into the fall zone; the recovery puts the player
+# back at the walkway's checkpoint, where it lands. Nothing of the adventure comes again on the way,
+# and the quest panel never goes back to the first objective. Each step waits on the game's lines,
+# never on a game time: after a Continue from the pause's Quit at two frames a second the time
+# marks were seen to stop.
+adventure_kept() {
+    local mark falls zone line
+    mark=$(wc -l < "$out")
+    falls=$(count_of "Sample player: fell into the fall zone")
+    hold_key_stepped w logged $((falls + 1)) "Sample player: fell into the fall zone" ||
+        fail "$1: W did not take the player off the yard into the fall zone"
+    zone=$(line_of "Sample player: fell into the fall zone" last)
+    after "$zone" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)"
+    after "$(line_of "Game: fall recovery: the player is put back at" last)" "Sample player: landed"
+    for line in "Sample adventure: the sprayer taken" "Sample adventure: quest started" \
+        "Sample adventure: the enemy comes for the player" "Sample adventure: token taken" \
+        "Sample adventure: the elder reached" 'HUD: quest panel shows "Take the two tokens"'; do
+        [ -z "$(first_after "$mark" "$line")" ] || fail "$1: '$line' came again"
+    done
+    echo "beat: the adventure kept $1"
+}
+
+# saved_completion [after line]: the completion the last save wrote, or the first one after that line.
+saved_completion() {
+    if [ -n "${1:-}" ]; then
+        awk -v after="$1" 'NR > after && /Game: slot 1 saved at level/ { sub(/.*completion /, ""); print; exit }' "$out"
+    else
+        grep "Game: slot 1 saved at level" "$out" | tail -1 | sed 's/.*completion //'
+    fi
+}
+
+# continued_kept <mark> <what> <completion> [line]: after the mark, slot 1 continued at the
+# walkway's checkpoint with the adventure's and the combat sample's stores in its scene state; its
+# first save writes that completion; the road walked as adventure_kept; then, past the time the
+# combat sample's zone clears after the level's objects started (as the game was continued, or
+# again with that line), the pause page's forest care panel shows 100 %.
+continued_kept() {
+    local mark=$1 saved applied from
+    wait_for_after "$mark" "Game: slot 1 continued at checkpoint"
+    continued_at_checkpoint 1 SamplePlayerWalkway
+    applied=$(first_after "$mark" "Game: slot 1's scene state applied")
+    [[ $applied == *" objects of 4 stores" ]] || fail "$2: slot 1's scene state is not the four stores' (${applied:-none})"
+    wait_for_after "$mark" "Loading screen (level): hidden"
+    wait_for_after "$mark" "Game: slot 1 saved at level 0"
+    saved=$(saved_completion "$mark")
+    [ "$saved" = "$3" ] || fail "$2: the first save wrote the completion $saved, not the $3 saved after the elder"
+    from=${4:-Game: slot 1 continued at checkpoint}
+    wait_for_after "$mark" "$from"
+    from=$(awk -v after="$mark" -v text="$from" 'NR > after && index($0, text) { print NR; exit }' "$out")
+    after "$from" "Sample player: landed"
+    adventure_kept "$2"
+    care_at_full "$2" "$from"
+}
+
+# care_at_full <what> [line]: once the combat sample's mortar shell has landed after the line (the
+# continued or restarted level's objects, 15.5 s on their timeline: the zone clears at 14.3 s),
+# Escape pauses the game, whose forest care panel shows 100 %. The pause stays open.
+care_at_full() {
+    local mark
+    [ -z "${2:-}" ] || after_in_game "$2" "Sample combat: the mortar shell landed on its mark" 60
+    mark=$(wc -l < "$out")
+    press_until Escape logged_after "$mark" "Game state pushed: qCTkGamePauseGs" || fail "$1: Escape did not push the pause"
+    wait_for_after "$mark" 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
+    [ -n "$(first_after "$mark" "Pause: the forest care panel shows 100 %")" ] ||
+        fail "$1: the forest care panel does not show 100 % ($(first_after "$mark" "Pause: the forest care panel shows"))"
+}
+
+elder_completion=$(saved_completion)
+[ -n "$elder_completion" ] || fail "no save after the elder"
+adventure_kept "after the cutscene"
+adventure_kept "after a fall"
+# Quit to the main menu from the pause, and Continue.
+care_at_full "before the quit"
+pause_down_to BT_QUIT || fail "Down did not reach the quit button"
+press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
+message_yes
+mark=$(wc -l < "$out")
+press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
+wait_for_after "$mark" "Main menu: row MAIN_BT_CONTINUE selected"
+# After play has gone the title's clock may stand (for minutes, seen at two frames a second): a
+# frame is waited for, not a game time.
+key_up_seen
+mark=$(wc -l < "$out")
+press_until Return logged_after "$mark" "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not play again"
+continued_kept "$mark" "after a Continue" "$elder_completion"
+grep -q "ERROR" "$out" && fail "errors were logged after the Continue"
+keep
+stop_program
+# The program again: Continue plays slot 1 as the player left it; two seconds of level time on the
+# player respawns ("-respawnat="), the scene restarted with the slot's save applied again, and the
+# player put back at the checkpoint finds the adventure as it was.
+shots=()
+pictures=0
+start_program "$program" "$@" "-respawnat=2"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
+wait_game_time 0
+press_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
+continued_kept 0 "after a restart and a respawn" "$elder_completion" \
+    "Game: respawn with the play state: the scene restarted at level 0, save data applied, checkpoint 'SamplePlayerWalkway', player at"
+grep -q "ERROR" "$out" && fail "errors were logged after the last restart"
 keep
 stop_program
 echo "passed"

@@ -7,7 +7,7 @@
 //   rock that stands between them, strikes once it is near, a hit point off the player, and is
 //   beaten by the player's spray;
 // - a slab across the yard's entrance starts the quest "SampleAdventureQuest" ("Sample adventure:
-//   quest started");
+//   quest started" as it starts; once completed it starts no more);
 // - its first objective "tokens" counts the two amber tokens on the way along the yard's middle,
 //   each taken as the player's body touches it ("Sample adventure: token taken") and gone;
 // - its second, "elder", is done as the player reaches the elder, a light blue figure at the yard's
@@ -15,7 +15,9 @@
 // - the quest's completion ("Sample adventure: quest completed") starts the quest's cutscene once
 //   the HUD's quest panel has that completion on show: the elder's two lines (without voices) in the
 //   HUD's dialogue box, each moved on by the dialog key (E), standing a minute otherwise; its end
-//   logs "Sample adventure: dialog ended".
+//   logs "Sample adventure: dialog ended";
+// - a state store keeps the quest's progress and what the player took or beat in the saves, so a
+//   respawn, a Continue or a restart finds the adventure as the player left it.
 // Texts are "Texts\Menus.csv" (the quest) and "Texts\Cutscenes.csv" (the lines).
 #include "SampleEntities.h"
 #include "SampleIds.h"
@@ -42,6 +44,7 @@
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/StateStore.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/movement/PathfindingToDirection.h"
@@ -314,10 +317,16 @@ void AddAdventureQuest(qCGameLevel& level)
     auto* shown = AddCpnt<qCQuestShownSampleCpntSettings>(quest, "Shown", false);
     Pick(shown->m_oQuestPicker, "Quest");
     Pick(shown->m_oTarget, "Security");
+    // The slab asks the quest to start (a one-shot between them: the detector's own target would
+    // stop as the player leaves the slab); the quest logs its start itself, which a completed quest
+    // refuses.
     AddAdventureSensor(quest, qCVec3(0.05f, 1.0f, kAdventureYardHalf), qCVec3(0.0f, 1.0f, 0.0f), "Begin");
-    auto& begin = AddLogCpnt(quest, "Begin", "Sample adventure: quest started");
-    begin.m_bAutoDeactivate = false;
-    Pick(begin.m_aoLinkedCpnts[0], "Quest");
+    auto* begin = AddCpnt<qCEntityCpntGameCallSettings>(quest, "Begin", false);
+    // The slab asks every step while it is touched: the call stays on and asks the quest once.
+    begin->m_bAutoDeactivate = false;
+    Pick(begin->m_aoLinkedCpnts[0], "Quest");
+    Pick(controller->m_oStartLink, "Begun");
+    AddLogCpnt(quest, "Begun", "Sample adventure: quest started");
     AddAdventureCutscene(quest);
 
     // The tokens on the yard's middle line, beyond where the enemy meets the player, 2.5 and 3.5 m in;
@@ -354,4 +363,10 @@ void AddAdventureSampleObjects(qCGameLevel& level)
     AddAdventureSprayer(level);
     AddAdventureEnemy(level);
     AddAdventureQuest(level);
+    // What the player did here goes into the saves: the quest's progress, and the sprayer, the
+    // enemy, the tokens and the elder's mark gone once done with.
+    auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleAdventureStore");
+    for (const char* name : {kAdventureQuest, "SampleAdventureSprayer", "SampleAdventureEnemy", "SampleAdventureTokenA",
+                             "SampleAdventureTokenB", "SampleAdventureElderMark"})
+        store->AddEntryPath(qCTStringRef<qChar>((std::string("Adventure:") + name).c_str()));
 }

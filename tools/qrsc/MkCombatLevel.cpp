@@ -7,9 +7,10 @@
 // strikes the hero through its target computer and target attack; the hero's aggro target,
 // hittable and three hit points take the blow (logged). Beside them an arena runs two waves (two
 // enemies, then one) that its enemies' own timed damage ends, a corrupted zone of three elements
-// that timers cleanse one after the other, a timed zone that spreads back, a healable, and a mortar
-// enemy that lobs a shell at a marked point. Behind them three villagers gather on a patrol of four
-// points and a beast waits, rises and travels along a path of three points.
+// that timers cleanse one after the other (kept cleared in the saves), a timed zone that spreads
+// back, a healable, and a mortar enemy that lobs a shell at a marked point. Behind them three
+// villagers gather on a patrol of four points and a beast waits, rises and travels along a path
+// of three points.
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 #include "entity/Entity.h"
@@ -36,6 +37,7 @@
 #include "game/combat/TkPatrolPath.h"
 #include "game/core/TkAggro.h"
 #include "game/level_mechanics/TkPnjController.h"
+#include "game_objects/StateStore.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTargetComputer.h"
@@ -340,6 +342,8 @@ void AddCorruptionSampleObjects(qCGameLevel& level)
     const char* names[] = {"SampleCorruptionElementA", "SampleCorruptionElementB", "SampleCorruptionElementC"};
     for (u32 i = 0; i < 3; ++i)
         AddElement(level, names[i], zone + qCVec3(f32(i) - 1.0f, 0.0f, 1.0f), times[i]);
+    // The cleared zone goes into the saves: a continued game counts its care once.
+    AddObject<qCMonoStateStoreGo>(level, "SampleCorruptionStore")->AddEntryPath("Combat:SampleCorruptionZone"_qs);
     qCEntitySettings& witness = AddEntity(level, "SampleCorruptionWitness", zone);
     auto* listener = AddCpnt<qCTkEntityCpntCorruptionListenerSettings>(witness, "Listener", true);
     Pick(listener->m_oOnCountedCpnt, "Counted");

@@ -442,7 +442,7 @@ public:
     void PublishValues();
     // Forest care: cleansed batches of levels 0 to 14, then of districts 0 to 3 (a level index 15
     // to 18 reads the district counts). A batch that completes its level asks for a save ("Level
-    // Fully Healed") and refreshes the completion.
+    // Fully Healed") and refreshes the completion; a level cared for counts no more batches.
     static constexpr u32 kCareLevels = 15;
     void AddCleansedBatch(u32 level);
     // The current level's, when it is a playable one.
@@ -453,8 +453,8 @@ public:
         if (index < kCareLevels + kDistrictCount)
             m_auCleansed[index] = count;
     }
-    // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
-    // there are no root settings).
+    // Cleansed over the level's batch maximum of the root settings, 1 at most; 1 when the maximum
+    // is 0 (or there are no root settings).
     f32 GetLevelForestCare(u32 level) const;
     // The scene's current level's (1 outside the playable levels).
     f32 GetCurrentLevelForestCare() const;
@@ -470,7 +470,8 @@ public:
             m_abUpgradeEnabled[upgrade] = true;
     }
     // A district's cleansed batches over its maximum (the root settings' heal-step count of that
-    // village zone), 1 when the maximum is 0 or there are no root settings; 0 out of range.
+    // village zone), 1 at most, 1 when the maximum is 0 or there are no root settings; 0 out of
+    // range.
     f32 GetDistrictForestCare(u32 district) const;
     // The spray colours 0 to 4 ("Red" 1 to "Rainbow" 4 come with the districts); others ignored.
     static constexpr u32 kSprayColourCount = 5;

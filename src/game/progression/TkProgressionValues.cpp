@@ -42,6 +42,13 @@ qCTkGameScene* TkScene(const qIGameSceneContext& context)
     return dynamic_cast<qCTkGameScene*>(context.GetScene());
 }
 
+// The level's batch maximum of the root settings (0 without them).
+i32 CorruptionBatchMax(const qCTkGameScene* scene, u32 level)
+{
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    return root && level < qCTkRootSettingsGo::kLevelCount ? root->GetLevel(level).m_iCorruptionBatchMax : 0;
+}
+
 // Ten of each of the counters unlock the rainbow achievement; true when they are there.
 template <u32 N>
 bool UnlockRainbowWhenTenEach(const qIGameSceneContext& context, const u32 (&counts)[N])
@@ -405,7 +412,7 @@ f32 qCTkProgressionSceneContext::GetDistrictForestCare(u32 district) const
     const qCTkGameScene* scene = TkScene(*this);
     const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
     const i32 maximum = root ? root->m_aVillageZoneHealSteps[district] : 0;
-    return maximum <= 0 ? 1.0f : f32(m_auCleansed[kCareLevels + district]) / f32(maximum);
+    return maximum <= 0 ? 1.0f : std::min(f32(m_auCleansed[kCareLevels + district]) / f32(maximum), 1.0f);
 }
 
 u32 qCTkProgressionSceneContext::HealVillageZone(u32 zone)
@@ -552,15 +559,18 @@ void qCTkProgressionSceneContext::UpdateCompletion()
 
 f32 qCTkProgressionSceneContext::GetLevelForestCare(u32 level) const
 {
-    const qCTkGameScene* scene = TkScene(*this);
-    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
-    const i32 maximum = root && level < qCTkRootSettingsGo::kLevelCount ? root->GetLevel(level).m_iCorruptionBatchMax : 0;
-    return maximum <= 0 ? 1.0f : f32(GetCleansedBatches(level)) / f32(maximum);
+    const i32 maximum = CorruptionBatchMax(TkScene(*this), level);
+    // Full at most: a record saved while a zone was counted again holds more than the level has.
+    return maximum <= 0 ? 1.0f : std::min(f32(GetCleansedBatches(level)) / f32(maximum), 1.0f);
 }
 
 void qCTkProgressionSceneContext::AddCleansedBatch(u32 level)
 {
     if (level >= kCareLevels)
+        return;
+    // A level cared for takes no more batches: no second notification, save or completion.
+    const i32 maximum = CorruptionBatchMax(TkScene(*this), level);
+    if (maximum > 0 && m_auCleansed[level] >= u32(maximum))
         return;
     ++m_auCleansed[level];
     if (GetLevelForestCare(level) < 1.0f)

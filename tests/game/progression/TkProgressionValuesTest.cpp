@@ -332,6 +332,39 @@ TEST_F(TkProgressionValuesTest, ForestCareCountsBatchesAndChallengeCountersStayA
     EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(25));
 }
 
+// A level cared for counts no further batch (a zone cleared again): no second notification or
+// save, 100 % at most; a record holding more than the maximum reads full, not more.
+TEST_F(TkProgressionValuesTest, ACaredLevelCountsNoMoreBatches)
+{
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(0).m_iCorruptionBatchMax = 1;
+    settings.m_aVillageZoneHealSteps[1] = 2;
+    Scene().SetRootSettings(&settings);
+    qCTkHudSettingsGo hudSettings;
+    hudSettings.m_aLevelCleanNotifications[0].m_sText = "Level 0 clean"_qs;
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetSettings(&hudSettings);
+    Progression().AddCleansedBatch(0);
+    EXPECT_EQ(Progression().GetCleansedBatches(0), 1u);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    const u32 queued = hud.GetQueuedNotificationCount();
+    for (u32 again = 0; again < 2; ++again)
+    {
+        Scene().PerformPendingSave();
+        Progression().AddCleansedBatch(0);
+        EXPECT_EQ(Progression().GetCleansedBatches(0), 1u) << again;
+        EXPECT_FLOAT_EQ(Progression().GetLevelForestCare(0), 1.0f) << again;
+        EXPECT_FALSE(Scene().IsSaveRequested()) << again;
+        EXPECT_EQ(hud.GetQueuedNotificationCount(), queued) << again;
+    }
+    Progression().SetCleansedBatches(0, 3);
+    EXPECT_FLOAT_EQ(Progression().GetLevelForestCare(0), 1.0f);
+    Progression().SetCleansedBatches(qCTkProgressionSceneContext::kCareLevels + 1, 5);
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(1), 1.0f);
+    hud.SetSettings(nullptr);
+    Scene().SetRootSettings(nullptr);
+}
+
 // Ten flowers in each of the five villages unlock "ACH_TIKLINIZER_RAINBOW" (25); nine in one do not.
 TEST_F(TkProgressionValuesTest, TenFlowersInEveryVillageUnlockTheRainbow)
 {

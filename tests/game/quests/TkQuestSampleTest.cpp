@@ -1,4 +1,5 @@
-// The quests sample as the program loads it: through the level set, from its file.
+// The quests sample as the program loads it: through the level set, from its file; the combat
+// sample's saved zone.
 #include "game/core/TkGameSceneTestSupport.h"
 
 #include "entity/EntitySpawnerGo.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -59,16 +61,24 @@ TEST_F(TkQuestSample, TheSampleQuestIsSavedByTheLevelsStore)
             << report.GetEntry(i)->m_sMessage.CStr();
 }
 
-TEST_F(TkQuestSample, TheSampleQuestIsSavedWhenItsLevelIsReadFromTheResources)
+// Read from the resources as the program reads them, each level's store lists its saved object:
+// the quests sample's quest, and the combat sample's zone, which once cleared stays cleared in a
+// slot, so that a continued game does not count its care again.
+TEST_F(TkQuestSample, TheSavedObjectsAreListedWhenTheirLevelsAreReadFromTheResources)
 {
     ASSERT_TRUE(OpenSampleResourceDatabase());
     RegisterLibraries();
-    qCLevelRecord* record = nullptr;
-    ASSERT_TRUE(Scene().GetLevelSet().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Quests.level.ot"_qs),
-                                                    &record, true));
-    auto* quest = record->m_oLevel.FindGo<qCEntitySpawnerGo>("SampleQuest"_qs);
-    ASSERT_NE(quest, nullptr);
-    EXPECT_TRUE(quest->IsInStateStore());
+    const std::pair<const char*, const char*> saved[] = {{"Game\\Sample_Quests.level.ot", "SampleQuest"},
+                                                         {"Game\\Sample_Combat.level.ot", "SampleCorruptionZone"}};
+    for (const auto& [level, name] : saved)
+    {
+        qCLevelRecord* record = nullptr;
+        ASSERT_TRUE(Scene().GetLevelSet().LoadLevel(qSResourcePath("Levels"_qs, qCTStringRef<qChar>(level)), &record, true))
+            << level;
+        auto* spawner = record->m_oLevel.FindGo<qCEntitySpawnerGo>(qCTStringRef<qChar>(name));
+        ASSERT_NE(spawner, nullptr) << name;
+        EXPECT_TRUE(spawner->IsInStateStore()) << name;
+    }
     Scene().GetLevelSet().UnloadAll();
     UnloadAllResources();
     CloseResourceDatabase();

@@ -309,6 +309,7 @@ void qCTkPauseMenu::FillForestCare()
                           : 1.0f;
     ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), qTkMenuUi::FindOf<qCUIGauge>(panel, "FOREST_GAUGE"),
                    qTkMenuUi::FindOf<qCUIPicture>(panel, "FX"), ratio);
+    qLogInfo("Pause: the forest care panel shows %d %%", i32(std::floor(ratio * 100.0f)));
 }
 
 void qCTkPauseMenu::FillChapter()
