@@ -418,6 +418,18 @@ beat "sprinted"
 
 [ "$(count_of "Sample player: coin taken")" = 1 ] || fail "the coin was taken more than once"
 
+# The walking tip shown at play start goes after its time, long before the walkway's checkpoint,
+# and does not come back.
+tip_gone() {
+    in_order "HUD: tutorial shown: Walk with W A S D" "HUD: tutorial withdrawn: Walk with W A S D"
+    [ "$(count_of "HUD: tutorial shown: Walk with W A S D")" = 1 ] || fail "the walking tip was shown again"
+    [ -z "$(first_after "$(line_of "HUD: tutorial withdrawn: Walk with W A S D")" "HUD: tutorial shown:")" ] ||
+        fail "a tip was shown again after the walking tip went"
+}
+tip_gone
+[ "$(line_of "HUD: tutorial withdrawn: Walk with W A S D")" -lt "$(line_of "checkpoint: 'SamplePlayerWalkway' is current")" ] ||
+    fail "the walking tip still stood at the walkway's checkpoint"
+
 # The checkpoint save: the walkway's checkpoint, current, saved slot 1 for the reason Checkpoint.
 wait_for "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'"
 grep -q 'Game: save requested, reason "Checkpoint"' "$out" || fail "the walkway's checkpoint asked for no save"
@@ -448,6 +460,12 @@ wait_game_time 1
 beat "continued at the walkway's checkpoint after a restart"
 before_companion=${shots[-1]}
 grep -q "sample: checkpoint B current" "$out" && fail "a sample checkpoint became current under the title"
+# The HUD's figures after the first Continue of a run: the saved hard-currency piece and coin,
+# refreshed once the slot's collectibles are applied, and no later refresh reads less.
+continued=$(line_of "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'")
+wait_for_after "$continued" "Game: HUD refreshed for level 0: hard currency 1 of 1, soft currency 1,"
+grep "Game: HUD refreshed for" "$out" | tail -1 | grep -q "hard currency 1 of 1, soft currency 1," ||
+    fail "the HUD's last refresh after the Continue reads $(grep "Game: HUD refreshed for" "$out" | tail -1)"
 if [ "$part" = saved ]; then
     grep -q "ERROR" "$out" && fail "errors were logged after the restart"
     keep
@@ -498,6 +516,12 @@ wait_for 'Game: ability "Spray" acquired'
 beat "the sprayer taken"
 hold_key_stepped w logged 1 "Sample adventure: quest started" || fail "W did not take the player into the yard"
 beat "the quest started"
+# The panel on the quest being played: its start shows as the quest starts (within a second of game
+# time), nothing of another sample's quest before it, and nothing of that quest after it.
+quest_started=$(line_of "Sample adventure: quest started")
+after_in_game "$quest_started" "HUD: quest panel shows \"The elder's yard\"" 1
+[ "$(awk -v after="$quest_started" 'NR > after && index($0, "HUD: quest panel shows") { print; exit }' "$out" | sed 's/.*panel shows //')" = '"The elder'"'"'s yard"' ] ||
+    fail "the quest panel showed another message before the quest's start"
 hold_key_stepped w logged 1 "Sample adventure: the enemy comes for the player" || fail "the enemy did not come for the player"
 wait_for "Sample adventure: the enemy attacks the player"
 # The rock stands on the enemy's straight line to the player: its first path turns round it.
@@ -531,10 +555,19 @@ wait_for "Sample adventure: quest completed"
 beat "the quest completed"
 in_order "Sample adventure: the enemy is beaten" "Sample adventure: token taken" "Sample adventure: token taken" \
     "Sample adventure: the elder reached" "Sample adventure: quest completed"
+# The walking tip of the continued level went after its time, before the yard's fight.
+tip_gone
+[ "$(line_of "HUD: tutorial withdrawn: Walk with W A S D")" -lt "$(line_of "Sample adventure: the enemy comes for the player")" ] ||
+    fail "the walking tip still stood at the yard's fight"
+# The panel shows the quest's completion as it ends (within a second of game time), no objective's
+# message before it.
+quest_completed=$(line_of "Sample adventure: quest completed")
+after_in_game "$quest_completed" "HUD: quest panel shows \"The elder's yard\"" 1
+[ "$(awk -v after="$quest_completed" 'NR > after && index($0, "HUD: quest panel shows") { print; exit }' "$out" | sed 's/.*panel shows //')" = '"The elder'"'"'s yard"' ] ||
+    fail "the quest panel showed an objective before the quest's completion"
 
-# The cutscene waits for the HUD to show the quest's completion (after the first objective's end and
-# the second objective's start and end, five seconds of game time each), then each of its lines
-# stands until E moves it on.
+# The cutscene waits for the HUD to show the quest's completion, then each of its lines stands until
+# E moves it on.
 completed=$(line_of "Sample adventure: quest completed")
 title="HUD: quest panel shows \"The elder's yard\""
 after_in_game "$completed" "$title" 20
@@ -563,6 +596,9 @@ in_order "Sample adventure: quest completed" "$title" "Cutscene: line ADV_SAMPLE
 [ "$(count_of "Sample adventure: the enemy's strike hit the player")" = 1 ] || fail "the enemy struck more than once"
 [ "$(count_of "Sample adventure: token taken")" = 2 ] || fail "a token was taken more than once"
 [ "$(count_of "Sample adventure: quest completed")" = 1 ] || fail "the quest was completed more than once"
+[ -z "$(first_after "$quest_started" 'HUD: quest panel shows "Sample errand"')" ] ||
+    fail "the quest panel showed another sample's quest while the adventure's was played"
+tip_gone
 grep -q 'HUD: notification ""' "$out" && fail "the HUD posted an empty notification"
 grep -q "ERROR" "$out" && fail "errors were logged after the restart"
 

@@ -816,6 +816,10 @@ int MakeSampleLevels(int argc, char** argv)
     playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kQuests), qCGameLevelLink::kNewLinkFlags));
     playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
     playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAdventure), qCGameLevelLink::kNewLinkFlags));
+    // Play's level 1: the player lives in the player sample's level, which comes with the travel
+    // level, so that a change from level 0 finds a player to place on its spawn point.
+    qCGameLevelLinks travelLinks;
+    travelLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) &&
                     WriteSample(folder, kSamples, samplesLinks, &AddSamplesObjects) && WriteSample(folder, kSub, none) &&
@@ -886,7 +890,8 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); }) &&
                     WriteSample(folder, kSpawning, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddSpawningSampleObjects(level); }) &&
-                    WriteSample(folder, kTravel, none, [](qCGameLevel& level, const SSampleLevel&) { AddTravelSampleObjects(level); });
+                    WriteSample(folder, kTravel, travelLinks,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddTravelSampleObjects(level); });
     return ok ? 0 : 1;
 }
 

@@ -21,6 +21,7 @@
 #include "animation/EntityAnimatic.h"
 #include "audio_video/studio/StudioTypes.h"
 #include "entity/EntityCpntGameCall.h"
+#include "entity/EntityCpntTimer.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Detectors.h"
@@ -88,6 +89,8 @@ namespace
 const qCVec3 kSettledCamera(8.0f, 3.0f, 0.0f);
 const qCVec3 kPropPosition(1.0f, 0.3f, -4.5f);
 const qCVec3 kCharacterPosition(3.0f, 0.0f, 2.5f);
+// How long the walking tip stands in game time: enough to read it before the first steps.
+constexpr f32 kTutorialTime = 8.0f;
 
 void SetMesh(qCEntityCpnt3dGraphicObjectSettings& body, const char* mesh, f32 scale, const char* material = nullptr)
 {
@@ -488,10 +491,15 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     AddPlayerDoorObjects(level);
     AddShownParts(level);
     AddLantern(level);
-    // A tutorial text for the first player's HUD frame while the level runs.
-    auto* tutorial = AddCpnt<qCTkEntityCpntTutorialControllerSettings>(
-        AddEntity(level, "SampleTutorial", qCVec3(0.0f, 0.0f, 0.0f)), "Tutorial", true);
+    // A tutorial text for the first player's HUD frame from the level's start, for its time: the
+    // timer's end deactivates the controller, which takes the text back off the HUD.
+    qCEntitySettings& tip = AddEntity(level, "SampleTutorial", qCVec3(0.0f, 0.0f, 0.0f));
+    auto* tutorial = AddCpnt<qCTkEntityCpntTutorialControllerSettings>(tip, "Tutorial", true);
     tutorial->m_lsTutorialText.Set("Texts"_qs, "Menus.csv"_qs, "TUTO_Walk"_qs);
+    auto* tipTime = AddCpnt<qCEntityCpntTimerSettings>(tip, "TipTime", true);
+    tipTime->m_oDuration.m_oDefault.SetFloat(kTutorialTime);
+    tipTime->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(tipTime->m_oDeactivateOnEnd, "Tutorial");
     AddCollectibleSamples(level);
     AddTravelProbes(level);
 }

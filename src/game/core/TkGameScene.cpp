@@ -1328,6 +1328,8 @@ void qCTkGameScene::UpdateRestore(f32 dt)
     else
         qLogInfo("Game: slot %u continued at the level's start", m_pSavesContext->GetCurrentSlot() + 1);
     m_bApplyingSaveData = false;
+    // The HUD was refreshed as the level was applied, before the slot's collectibles were.
+    RefreshHud();
 }
 
 void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)

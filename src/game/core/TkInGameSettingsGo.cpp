@@ -86,6 +86,14 @@ void qCTkInGameSettingsGo::OnEnterScene()
         scene->SetInGameSettings(this);
 }
 
+void qCTkInGameSettingsGo::OnSceneChanged()
+{
+    qIImmaterialGo::OnSceneChanged();
+    for (Pointers* pointers : {&m_vCharacterSettings, &m_vColourSettings})
+        for (auto& pointer : *pointers)
+            pointer->_Reresolve();
+}
+
 void qCTkInGameSettingsGo::OnExitScene()
 {
     m_oExitListeners.Invoke(this);

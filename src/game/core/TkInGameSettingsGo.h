@@ -36,6 +36,9 @@ public:
     // Grows the vectors to 20 and 9, binds every pointer with a path, loads the game event, then
     // registers with the scene.
     void OnEnterScene() override;
+    // Looks every pointer's target up again: a body in a level that left the scene is gone, and
+    // one that came with the new level set is taken.
+    void OnSceneChanged() override;
     // Tells the exit listeners (who may leave meanwhile), releases the game event, unregisters and
     // unbinds the pointers.
     void OnExitScene() override;

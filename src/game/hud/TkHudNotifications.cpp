@@ -201,6 +201,8 @@ void qCTkHud::SetTutorial(u32 slot, qCTkEntityCpntTutorialController* controller
     if (slot >= kTutorialSlotCount)
         return;
     qSTkHudTutorialSlot& s = m_aTutorialSlots[slot];
+    if (!controller && s.m_pCurrent)
+        qLogInfo("HUD: %stutorial withdrawn: %s", slot == 0 ? "" : "second player's ", s.m_sText.CStr());
     s.m_pCurrent = controller;
     if (!controller && slot == 0)
         if (qCUIWindow* frame = FindWindow("TUTORIAL_FRAME"))

@@ -62,36 +62,37 @@ TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
     silent.m_bShowObjectiveTextsOnCompletion = false;
     quiet.Build(m_oScene, m_oHost);
 
+    // A quest's start goes to the front, urgent.
     quest.Cpnt()->Activate();
-    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/3");
     quest.Obj(0)->AddProgress(2);
-    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/3, objective 2/3 urgent");
     // The progress that reaches the target reports before the completion: only the completion
     // queues; the next objective shows its quest.
     quest.Obj(0)->AddProgress(1);
-    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0");
     // An objective keeping to its quest's texts shows the quest on its progress and adds nothing
-    // once completed; the quest announces its completion.
+    // once completed; the quest announces its completion, which stands in for the quest's messages
+    // still queued.
     quest.Obj(1)->AddProgress(1);
-    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0, "
-                             "quest 0/0, quest 0/0 completed");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent completed");
     ASSERT_TRUE(quest.Cpnt()->IsCompleted());
 
-    const u32 before = hud.GetQueuedMessageCount();
+    // Another quest's start leaves nothing of the first queued.
     quiet.Cpnt()->Activate();
-    EXPECT_EQ(hud.GetQueuedMessageCount(), before + 2) << "the quest and its objective";
+    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/1") << "the quest and its objective";
     // Completed without its own texts on completion: the quest's message instead, and no notice
     // of the quest's completion.
     quiet.Obj(0)->AddProgress(1);
     ASSERT_TRUE(quiet.Cpnt()->IsCompleted());
-    ASSERT_EQ(hud.GetQueuedMessageCount(), before + 3);
-    EXPECT_EQ(HudMessageText(hud.GetQueuedMessage(before + 2)), "quest 0/0");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/1, quest 0/0");
+    const u32 before = hud.GetQueuedMessageCount();
 
     // A message pushed for an objective that shows its texts; none for one that does not.
     hud.PushObjectiveMessage(quest.Obj(1));
     hud.PushObjectiveMessage(quest.Obj(0));
     EXPECT_EQ(HudMessageText(hud.GetQueuedMessage(hud.GetQueuedMessageCount() - 1)), "objective 3/3 completed");
-    EXPECT_EQ(hud.GetQueuedMessageCount(), before + 4);
+    EXPECT_EQ(hud.GetQueuedMessageCount(), before + 1);
 
     // Stopping empties the queue with the screen.
     hud.Stop();
@@ -100,6 +101,57 @@ TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
     late.Build(m_oScene, m_oHost);
     late.Cpnt()->Activate();
     EXPECT_EQ(hud.GetQueuedMessageCount(), 0u) << "a stopped HUD hears no quest";
+}
+
+// The panel on the quest being played: a quest that starts while another's messages are on show and
+// queued shows at once and keeps none of them; its objectives then come in turn (a new one waits
+// for the five seconds of the one before); its completion shows at once, not after its last
+// objectives' messages.
+TEST_F(TkQuestTest, TheQuestPanelShowsAQuestsStartAndItsCompletionAtOnce)
+{
+    qCTkHud& hud = m_oScene.GetHud();
+    qCTkGame game;
+    game.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(m_oScene, "InGame\\HUD.level.ot"));
+    hud.Start(&game, &m_oScene);
+    ASSERT_TRUE(hud.IsUiLoaded());
+    hud.SetVisible(true, true);
+    const auto run = [&hud](f32 seconds) {
+        for (f32 t = 0.0f; t < seconds - 0.001f; t += 0.1f)
+            hud.Update(0.1f);
+    };
+    CTkQuest errand("Errand");
+    errand.Objective("parcels", 3);
+    errand.Build(m_oScene, m_oHost);
+    CTkQuest yard("Yard");
+    yard.Objective("tokens", 2);
+    yard.Objective("elder", 1);
+    yard.Build(m_oScene, m_oHost);
+
+    errand.Cpnt()->Activate();
+    errand.Obj(0)->AddProgress(1);
+    run(0.1f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent");
+    EXPECT_EQ(HudQueue(hud), "objective 0/3, objective 1/3 urgent");
+
+    yard.Cpnt()->Activate();
+    run(0.1f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent") << "the yard's start, at once";
+    EXPECT_EQ(HudQueue(hud), "objective 0/2") << "nothing of the errand waits";
+    run(4.9f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent");
+    run(0.2f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 0/2");
+
+    yard.Obj(0)->AddProgress(2);
+    run(0.1f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 2/2 completed");
+    yard.Obj(1)->AddProgress(1);
+    ASSERT_TRUE(yard.Cpnt()->IsCompleted());
+    run(0.1f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent completed") << "the completion, at once";
+    EXPECT_EQ(HudQueue(hud), "");
+    hud.Stop();
 }
 
 TEST(TkHudMessageBox, IsReflectedUnderItsOwnTypeId)

@@ -10,6 +10,7 @@
 #include "kernel/system/LogTestSupport.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -121,4 +122,48 @@ TEST_F(TkCharacterCostumeTest, ResettingTheSecondSetReappliesTheLook)
     EXPECT_FALSE(Progression().ResetSecondSetCostumes());
     EXPECT_EQ(BodyOf(player), "Costume1");
     EXPECT_EQ(Progression().GetCostume(3), 4);
+}
+
+// A body named scene-wide in a level of its own: when that level leaves the scene, the in-game
+// settings keep no pointer to it, and a body of the same name in the level that comes next is the
+// one the player wears (a play level change that loads the player's level again).
+TEST_F(TkCharacterCostumeTest, ABodyWhoseLevelLeftIsLookedUpAgain)
+{
+    auto* inGame = m_oLevel.FindGo<qCTkInGameSettingsGo>("InGame"_qs);
+    ASSERT_NE(inGame, nullptr);
+    inGame->GetCharacterPointers()[2]->SetPath("Far"_qs);
+    const auto bodyLevel = [](const char* mark) {
+        auto level = std::make_unique<qCGameLevel>();
+        auto* body = new qCEntitySettingsGo();
+        body->SetName("Far"_qs);
+        body->m_uPoolSize = 2;
+        auto* marker = new CTkMarkCpntSettings();
+        TkName(*marker, mark);
+        body->GetSettings().AddCpntSettings(marker);
+        level->AddGameObject(body);
+        return level;
+    };
+    std::unique_ptr<qCGameLevel> first = bodyLevel("FarA");
+    Scene().AddLevel(first.get(), true);
+    Start();
+    qCTkEntityCpntCharacterController* player = Player();
+    ASSERT_NE(player, nullptr);
+    Progression().SetCurrentCharacter(2);
+    EXPECT_EQ(BodyOf(player), "FarA");
+
+    Scene().RemoveLevel(first.get());
+    Scene().NotifySceneChanged();
+    EXPECT_EQ(inGame->GetCharacterPointers()[2]->GetTarget(), nullptr) << "the body left with its level";
+    EXPECT_EQ(inGame->GetCharacterSettings(2), nullptr);
+
+    std::unique_ptr<qCGameLevel> second = bodyLevel("FarB");
+    Scene().AddLevel(second.get(), true);
+    EXPECT_EQ(inGame->GetCharacterSettings(2), &second->FindGo<qCEntitySettingsGo>("Far"_qs)->GetSettings());
+    player->RespawnVisual();
+    Step(0.02f);
+    EXPECT_EQ(BodyOf(player), "FarB");
+    Scene().StopGame();
+    Scene().RemoveLevel(second.get());
+    Scene().RemoveLevel(&m_oLevel);
+    m_bStarted = false;
 }

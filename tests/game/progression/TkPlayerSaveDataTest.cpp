@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -424,6 +425,32 @@ TEST_F(TkSlotsTest, ContinuingAnotherSlotKeepsNothingOfTheFirst)
     EXPECT_FALSE(progression->IsCharacterUnlocked(2));
     EXPECT_FALSE(progression->IsFastTravelBlocked());
     EXPECT_FALSE(progression->IsSprayColourUnlocked(3));
+}
+
+// The first Continue of a run: the HUD refreshed as the level was applied still read an empty
+// purse; once the slot's record is applied (here past the restore's wait, with no player) the HUD
+// shows the slot's coins.
+TEST_F(TkSlotsTest, TheHudShowsTheContinuedSlotsCollectibles)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    m_pSaves->Reload();
+    m_pSaves->GetSaveData(0)->m_oPlayerProgression.m_uMoney = 7;
+    scene.SelectSaveSlot(0);
+    scene.ContinueFromSlot();
+    CLogCapture log;
+    scene.Update(qSTime{qCTkGameScene::kRestoreWait + 1.0f, 10.0f});
+    const auto& lines = log.Lines();
+    const auto continued = std::find_if(lines.begin(), lines.end(), [](const CLogCapture::SLine& line) {
+        return line.m_sText.find("Game: slot 1 continued at the level's start") != std::string::npos;
+    });
+    ASSERT_NE(continued, lines.end()) << log.Text();
+    EXPECT_NE(std::find_if(continued, lines.end(),
+                           [](const CLogCapture::SLine& line) {
+                               return line.m_sText.find("Game: HUD refreshed for no level: hard currency 0 of 0, soft currency 7") !=
+                                      std::string::npos;
+                           }),
+              lines.end())
+        << log.Text();
 }
 
 TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)

@@ -27,8 +27,10 @@ TEST(TkTutorials, HudSlotsShowTheFirstAndQueueTheOthers)
     EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, &second);
     hud.RemoveTutorial(0, &first);
     EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, &second) << "a second removal changes nothing";
+    CLogCapture log;
     hud.RemoveTutorial(0, &second);
     EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, nullptr);
+    EXPECT_TRUE(log.Contains("HUD: tutorial withdrawn: ")) << "the last one's text goes";
     EXPECT_FALSE(hud.GetTutorialSlot(0).m_bShowPending);
     EXPECT_EQ(hud.GetTutorialSlot(1).m_pCurrent, &other) << "the other player's slot stays";
     hud.AddTutorial(2, &first);
