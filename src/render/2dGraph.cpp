@@ -58,7 +58,7 @@ Q_META_CLASS_REGISTER(qI2dGraphPlug, qISerializable, MetaClassOption_Abstract, &
 Q_META_CLASS_REGISTER(qI2dGraphNode, qISerializable, MetaClassOption_Abstract, &qI2dGraphNode::_RegisterMembers)
 Q_META_CLASS_REGISTER(qI2dShaderGraphNode, qI2dGraphNode, MetaClassOption_Abstract, &FillVersion<qI2dShaderGraphNode>)
 Q_META_CLASS_REGISTER(qC2dGraphConnector, qISerializable, MetaClassOption_None, &FillConnector)
-Q_META_CLASS_REGISTER(qC2dGraph, qI2dShaderGraphNode, MetaClassOption_NoCopy, &FillVersion<qC2dGraph>)
+Q_META_CLASS_REGISTER(qC2dGraph, qI2dShaderGraphNode, MetaClassOption_None, &FillVersion<qC2dGraph>)
 // The reflected plug list's collection type.
 Q_META_COLLECTION_INSTANCE(qI2dGraphPlug*)
 

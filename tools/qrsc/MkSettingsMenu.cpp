@@ -110,10 +110,10 @@ void FillScreen(qC2dElementDesc& r)
     // The player switch of the controls page.
     content->AddChild(SampleArrowFrame(0.0f, 0.45f, 1.0f, 0.1f, 0.03f));
     r.AddChild(content);
-    // The prompt bar: reset, back and select along the bottom right, each a button over its caption.
+    // The prompt bar: reset, back and select along the bottom right, each a caption under its button.
     qC2dElementDesc* reset = SampleElement("OTHER_INPUT", 0.33f, 0.91f, 0.21f, 0.08f);
-    reset->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     reset->AddChild(MenuLabel("LABEL", "PROMPT_Reset", 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
+    reset->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     r.AddChild(reset);
     r.AddChild(SamplePrompt("BACK_INPUT", "Texts", "Menus.csv", "PROMPT_Back", 0.55f, 0.91f));
     r.AddChild(SamplePrompt("SELECT_INPUT", "Texts", "Menus.csv", "PROMPT_Select", 0.77f, 0.91f));

@@ -96,8 +96,9 @@ inline qC2dElementDesc* SamplePrompt(const char* name, const char* archive, cons
     // The label wide enough for "Select" on one line at its height.
     qC2dElementDesc* prompt = SampleElement(name, x, y, 0.22f, 0.08f);
     prompt->AddChild(SampleElement<qCUIGameInputDisplayDesc>("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
-    prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    // The caption before the button: the button is in front and takes the pointer over it.
     prompt->AddChild(SampleLabel("LABEL", archive, file, id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
+    prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     return prompt;
 }
 

@@ -225,5 +225,5 @@ void qCPostFxGraph::EmitFunction(qSGraphEmitContext* context)
     context->Append(text);
 }
 
-Q_META_CLASS_REGISTER(qCPostFxGraph, qC2dGraph, MetaClassOption_NoCopy, &FillFxGraph)
-Q_META_CLASS_REGISTER(qCVertexShaderFxGraph, qC2dGraph, MetaClassOption_NoCopy, &FillFxGraph)
+Q_META_CLASS_REGISTER(qCPostFxGraph, qC2dGraph, MetaClassOption_None, &FillFxGraph)
+Q_META_CLASS_REGISTER(qCVertexShaderFxGraph, qC2dGraph, MetaClassOption_None, &FillFxGraph)

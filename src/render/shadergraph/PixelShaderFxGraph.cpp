@@ -28,7 +28,7 @@ qI2dGraphPlug* NewPlugForParam(const qIShaderParam& param)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCPixelShaderFxGraph, qC2dGraph, MetaClassOption_NoCopy, &FillPixelGraph)
+Q_META_CLASS_REGISTER(qCPixelShaderFxGraph, qC2dGraph, MetaClassOption_None, &FillPixelGraph)
 
 bool qCPixelShaderFxGraph::Serialize(qISerializer& s)
 {

@@ -128,8 +128,9 @@ qCUIWindow* qC2dLabelDesc::CreateWindow(qCUIWindow* parent)
     label->SetTextColor(style.m_cColor);
     label->SetFont(qCFontPtr(style.GetFont()));
     label->m_fRotation = m_fRotation;
-    // Not a mouse target: a caption laid over a game button lets the pointer through to it.
-    label->SetFlag(qCUIWindow::Flag_ClipChildren | qCUIWindow::Flag_MouseTarget, false);
+    // Hovered and given its tooltip, but a press on it neither focuses it nor holds the mouse.
+    label->SetFlag(qCUIWindow::Flag_ClipChildren, false);
+    label->m_uFlags2 &= u8(~qCUIWindow::Flag2_FocusOnClick);
     label->m_iAlignH = i32(style.m_uHorizontalAlign);
     label->m_iAlignV = i32(style.m_uVerticalAlign);
     label->m_eFitMode = i32(style.m_eFitMode);

@@ -1,5 +1,5 @@
 // What the shader graphs add to the node graph model: the plugs' editor accessors, the checks a
-// loaded graph must pass, and no meta copies of graphs and plain file nodes.
+// loaded graph must pass, and what the meta copies of graphs hold.
 #include "render/shadergraph/FileGraphNode.h"
 #include "render/shadergraph/GraphPlugs.h"
 #include "render/shadergraph/NodeLibrary.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -71,23 +72,65 @@ TEST_F(GraphModelTest, AConnectorToAPlugOfAnotherGraphFailsTheLoad)
     EXPECT_TRUE(LoadObjectFromTextString(&back, text));
 }
 
-// The library's nodes are copied through their meta classes (NodeLibraryTest); graphs and plain
-// file nodes are not.
-TEST_F(GraphModelTest, GraphsAndFileNodesOfferNoMetaCopy)
+// Graphs copy through their meta classes as their copy constructors do: the fields, none of the
+// nodes, plugs or connectors, so the copy and its source are destroyed each on its own. Plain file
+// nodes still offer no meta copy.
+TEST_F(GraphModelTest, GraphsCopyTheirFieldsButNoneOfTheirContents)
 {
-    qCPixelShaderFxGraph graph;
-    qCFile2dGraphNode fileNode;
-    for (const char* name :
-         {"qC2dGraph", "qCPixelShaderFxGraph", "qCPostFxGraph", "qCVertexShaderFxGraph", "qCFile2dGraphNode"})
+    qCPixelShaderFxGraph pixel;
+    pixel.m_uGeneratorVersion = 3;
+    *pixel.m_vStoredValues.AppendDefault() = 7u;
+    qCPostFxGraph post;
+    qCVertexShaderFxGraph vertex;
+    auto* inner = new qC2dGraph;
+    for (qC2dGraph* graph : {static_cast<qC2dGraph*>(&pixel), static_cast<qC2dGraph*>(&post),
+                             static_cast<qC2dGraph*>(&vertex), inner})
     {
-        const qIMetaClass* meta = FindMetaClassByName(name);
-        ASSERT_NE(meta, nullptr) << name;
-        CLogCapture quiet;
-        EXPECT_EQ(meta->CloneInstance(name == std::string("qCFile2dGraphNode") ? static_cast<const void*>(&fileNode)
-                                                                               : &graph),
-                  nullptr)
-            << name;
+        graph->m_uGraphWord = 0x2Au;
+        graph->SetName("Copied"_qs);
+        qI2dGraphPlug* out = graph->AddOutputPlug<qC2dGraphPlugFloat>("outValue"_qs);
+        if (graph == inner)
+            continue;
+        auto* add = new qCShaderGraphNodeAddFloat;
+        graph->AddNode(add);
+        graph->Connect(add->GetOutputs()[0], out);
     }
+    pixel.AddNode(inner);
+    struct
+    {
+        const char* m_pClass;
+        const qC2dGraph* m_pSource;
+    } cases[] = {{"qC2dGraph", inner}, {"qCPixelShaderFxGraph", &pixel}, {"qCPostFxGraph", &post},
+                 {"qCVertexShaderFxGraph", &vertex}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pClass);
+        const qIMetaClass* meta = FindMetaClassByName(c.m_pClass);
+        ASSERT_NE(meta, nullptr);
+        std::unique_ptr<qC2dGraph> copy(static_cast<qC2dGraph*>(meta->CloneInstance(c.m_pSource)));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetMetaClass(), meta);
+        EXPECT_STREQ(copy->m_sName.CStr(), "Copied");
+        EXPECT_EQ(copy->m_uGraphWord, 0x2Au);
+        EXPECT_TRUE(copy->GetNodes().IsEmpty());
+        EXPECT_TRUE(copy->GetConnectors().IsEmpty());
+        EXPECT_TRUE(copy->GetInputs().IsEmpty());
+        EXPECT_TRUE(copy->GetOutputs().IsEmpty());
+        EXPECT_EQ(copy->GetOwnerGraph(), nullptr);
+        EXPECT_FALSE(c.m_pSource->GetOutputs().IsEmpty());
+    }
+    std::unique_ptr<qCPixelShaderFxGraph> pixelCopy(static_cast<qCPixelShaderFxGraph*>(
+        FindMetaClassByName("qCPixelShaderFxGraph")->CloneInstance(&pixel)));
+    EXPECT_EQ(pixelCopy->m_uGeneratorVersion, 3u);
+    ASSERT_EQ(pixelCopy->m_vStoredValues.GetCount(), 1u);
+    EXPECT_EQ(pixelCopy->m_vStoredValues[0], 7u);
+    EXPECT_EQ(pixel.GetNodes().GetCount(), 2u);
+
+    qCFile2dGraphNode fileNode;
+    const qIMetaClass* fileClass = FindMetaClassByName("qCFile2dGraphNode");
+    ASSERT_NE(fileClass, nullptr);
+    CLogCapture quiet;
+    EXPECT_EQ(fileClass->CloneInstance(&fileNode), nullptr);
 }
 
 TEST_F(GraphModelTest, OlderNodesAndPlugsLoadThroughTheirVersionGates)

@@ -76,8 +76,9 @@ TEST_F(LabelDescTest, BuildsItsLabelWithTheStyleAndItsProportions)
     EXPECT_EQ(window->m_iAlignH, 2);
     EXPECT_TRUE(window->m_bUpperCase);
     EXPECT_TRUE(window->m_bJustify);
-    // The pointer passes through to what lies below (a caption over its button).
-    EXPECT_FALSE(window->IsMouseTarget());
+    // Hovered, with its tooltip, but a press on it takes neither the focus nor the mouse.
+    EXPECT_TRUE(window->IsMouseTarget());
+    EXPECT_EQ(window->m_uFlags2 & qCUIWindow::Flag2_FocusOnClick, 0);
     EXPECT_FALSE(window->HasFlag(qCUIWindow::Flag_ClipChildren));
     EXPECT_EQ(window->GetRect().m_iHeight, 18);
     EXPECT_EQ(window->GetRect().m_iWidth, 56) << "18 x 50 / 16, truncated";
