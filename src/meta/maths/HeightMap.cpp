@@ -160,8 +160,12 @@ bool qCHeightMap::Serialize(qISerializer& s)
                                                             : SerializeVector(s, m_vfHeights);
     if (!ok || !IsConsistent())
         return false;
-    // A zero, negative or tiny stored tile size would locate points in cells outside the grid.
-    SetTileSize(m_v2TileSize);
+    // A stored tile size stays as it is, except a zero or negative one, which slopes divide by: it
+    // gets the floor of SetTileSize.
+    if (!(m_v2TileSize.m_fX > 0.0f))
+        m_v2TileSize.m_fX = kMinTileSize;
+    if (!(m_v2TileSize.m_fY > 0.0f))
+        m_v2TileSize.m_fY = kMinTileSize;
     return true;
 }
 

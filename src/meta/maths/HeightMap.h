@@ -51,8 +51,8 @@ public:
     ~qCHeightMap() override = default;
 
     // Reading refuses maps whose heights do not match the tiles count, whose heights the input
-    // cannot hold, or whose sizes are not finite, and gives the stored tile size the floor of
-    // SetTileSize. A zero tiles count (as the constructor allows) loads; lookups then stay on the
+    // cannot hold, or whose sizes are not finite, and gives a zero or negative stored tile size the
+    // floor of SetTileSize. A zero tiles count (as the constructor allows) loads; lookups then stay on the
     // one row or column of heights.
     bool Serialize(qISerializer& s) override;
 

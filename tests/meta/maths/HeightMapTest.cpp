@@ -499,13 +499,20 @@ TEST(HeightMap, RefusesLoadsWhoseHeightsDisagreeWithTheTiles)
     }
 }
 
-// Stored tile sizes get the floor edited ones get: a zero or negative size loaded as it stood put
-// located points in cells far outside the grid, and height reads past the heights.
-TEST(HeightMap, LoadedTileSizesGetTheFloor)
+// A zero or negative stored tile size gets the floor edited ones get (slopes divide by it); a
+// positive one, even below the floor, stays as stored.
+TEST(HeightMap, LoadedTileSizesGetTheFloorOnlyWhenNotPositive)
 {
-    const f32 stored[] = {0.0f, -2.0f, -0.0f, 1e-30f, 0.05f, 0.1f};
-    for (f32 tile : stored)
+    struct SCase
     {
+        f32 stored;
+        f32 loaded;
+    };
+    const SCase cases[] = {{0.0f, 0.1f}, {-2.0f, 0.1f}, {-0.0f, 0.1f}, {1e-30f, 1e-30f}, {0.05f, 0.05f},
+                           {0.1f, 0.1f}};
+    for (const SCase& c : cases)
+    {
+        const f32 tile = c.stored;
         CTape tape;
         for (f32 v : {0.0f, 0.0f, 0.0f, 2.0f, 1.0f, tile, 0.25f})
             tape.PutFloat(v);
@@ -519,8 +526,11 @@ TEST(HeightMap, LoadedTileSizesGetTheFloor)
         tape.RecordVersion(1, 1);
         qCHeightMap map;
         ASSERT_TRUE(map.Serialize(tape)) << tile;
-        EXPECT_EQ(map.GetTileSize(), qCVec2(0.1f, 0.25f)) << tile;
+        EXPECT_EQ(map.GetTileSize(), qCVec2(c.loaded, 0.25f)) << tile;
         EXPECT_EQ(map.m_v2Size, qCVec2(2, 1)) << tile; // the extents stay as stored
+        qCBox3 bounds;
+        map.GetBounds(&bounds);
+        EXPECT_EQ(bounds.m_v3Max.m_fX, 2.0f * c.loaded) << tile; // 0.1 for a stored 0.05
 
         // Points inside the extents lie in the grid's cells.
         for (f32 x : {0.0f, 0.05f, 0.15f, 1.5f})
