@@ -90,6 +90,12 @@ public:
     // From the tiles count and tile size, not from the stored extents.
     void GetBounds(qCBox3* out) const;
 
+    // Editing hooks. A vertex moves by the drag's y only; its bounds are the box of half size 0.2
+    // around it; the map moves its corner by the whole drag.
+    void MoveVertex(u32 index, const qCVec3& delta) { m_vfHeights[index] += delta.m_fY; }
+    void GetVertexBounds(u32 index, qCBox3* out) const;
+    void Move(const qCVec3& delta) { m_v3Corner += delta; }
+
     // Editing: a solid box of half size 0.1 around the vertex, in the view's colour, when the view
     // marks it selected or highlighted.
     void DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const;
@@ -100,3 +106,10 @@ public:
 private:
     bool IsConsistent() const;
 };
+
+class qIMetaAspect;
+// The aspect that shows a height map as one subject per vertex (null before the class is filled):
+// each draws, picks by and moves through the vertex hooks; the map itself, under its default
+// aspect, draws the grid, picks by GetBounds and moves its corner. Indices past the heights count
+// change and draw nothing.
+qIMetaAspect* GetHeightMapVertexAspect();

@@ -1,5 +1,9 @@
 #include "maths/Box.h"
 #include "maths/ImRecorderTestSupport.h"
+#include "maths/OBox.h"
+#include "meta/Access.h"
+#include "meta/Aspect.h"
+#include "meta/MetaAdapter.h"
 #include "meta/maths/HeightMap.h"
 #include "meta/MetaTestSupport.h"
 #include "kernel/serialize/Serializer.h"
@@ -191,6 +195,59 @@ TEST_F(HeightMapFiles, RegisteredWithItsIdLabelAndVersion)
     qCHeightMap map;
     EXPECT_EQ(map.GetMetaClass(), meta);
     EXPECT_EQ(map.GetTypeId(), 0x002442C8u);
+}
+
+// The editing hooks, reached the way the editor does: through the class's accesses, one subject
+// per vertex under the vertex aspect and the whole map under the default one.
+TEST_F(HeightMapFiles, EditingHooksMoveDrawAndBoundVerticesAndTheMap)
+{
+    qIMetaAspect* vertices = GetHeightMapVertexAspect();
+    ASSERT_NE(vertices, nullptr);
+    qCHeightMap map(qCUInt2(2, 1));
+    map.m_vfHeights[4] = 3.0f;
+    qCVariant value;
+    value.SetReference(&map, GetMetaType<qCHeightMap>());
+    qCTVector<qCSubject> subjects;
+    EXPECT_EQ(CollectAspectSubjects(*vertices, value, subjects, 0), 6u);
+
+    const qIMetaType* type = GetMetaType<qCHeightMap>();
+    auto* vertexMove = FindAccess<qIMove3dAccess>(type, vertices);
+    auto* vertexPick = FindAccess<qIPick3dAccess>(type, vertices);
+    auto* vertexDraw = FindAccess<qIDraw3dAccess>(type, vertices);
+    auto* mapMove = FindAccess<qIMove3dAccess>(type, type->GetDefaultAspect());
+    auto* mapPick = FindAccess<qIPick3dAccess>(type, type->GetDefaultAspect());
+    auto* mapDraw = FindAccess<qIDraw3dAccess>(type, type->GetDefaultAspect());
+    ASSERT_TRUE(vertexMove && vertexPick && vertexDraw && mapMove && mapPick && mapDraw);
+
+    // Vertex 4 sits at (1, h4, 1); a drag of (3, 0.5, 2) raises it by 0.5 and nothing else.
+    const qCSubject vertex(value, vertices, 4);
+    vertexMove->Move(vertex, qCVec3(3.0f, 0.5f, 2.0f), nullptr);
+    EXPECT_EQ(map.m_vfHeights[4], 3.5f);
+    EXPECT_EQ(map.m_v3Corner, qCVec3(0.0f, 0.0f, 0.0f));
+    qCOBox3 bounds;
+    vertexPick->GetPickBounds(vertex, bounds, nullptr);
+    EXPECT_EQ(bounds.m_b3Box.m_v3Min, qCVec3(0.8f, 3.3f, 0.8f));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(1.2f, 3.7f, 1.2f));
+    CImCallRecorder r;
+    qSDraw3dState state;
+    state.m_uSelected = 1;
+    vertexDraw->Draw(vertex, r, state);
+    ASSERT_EQ(r.Count("SolidBox"), 1u);
+    EXPECT_EQ(r.Last()->m_vPoints[0], qCVec3(0.9f, 3.4f, 0.9f));
+    vertexMove->Move(qCSubject(value, vertices, 6), qCVec3(0, 1, 0), nullptr); // past the heights
+    EXPECT_EQ(map.m_vfHeights.GetCount(), 6u);
+
+    // The map moves its corner by the whole drag, picks by its bounds and draws its grid.
+    const qCSubject whole(value, nullptr, 0);
+    mapMove->Move(whole, qCVec3(3.0f, 0.5f, 2.0f), nullptr);
+    EXPECT_EQ(map.m_v3Corner, qCVec3(3.0f, 0.5f, 2.0f));
+    EXPECT_EQ(map.m_vfHeights[4], 3.5f);
+    mapPick->GetPickBounds(whole, bounds, nullptr);
+    EXPECT_EQ(bounds.m_b3Box.m_v3Min, qCVec3(3.0f, 0.5f, 2.0f));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(5.0f, 4.0f, 3.0f));
+    r.m_vCalls.clear();
+    mapDraw->Draw(whole, r, state);
+    EXPECT_EQ(r.Count("Polyline"), 5u);
 }
 
 TEST_F(HeightMapFiles, RoundTripsThroughBothFormatsAsRootAndAsMember)
