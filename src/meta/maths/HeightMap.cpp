@@ -379,12 +379,9 @@ qIMetaAspect* GetHeightMapVertexAspect()
 
 void qCHeightMap::DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const
 {
-    if ((!state.m_uSelected && !state.m_uHighlighted) || index >= GetHeightsCount() ||
-        !state.m_oParams.m_m4Transform.IsFinite())
+    if ((!state.m_uSelected && !state.m_uHighlighted) || index >= GetHeightsCount())
         return;
     const qCVec3 p = GetVertexPosition(index);
-    if (!p.IsFinite())
-        return;
     qSImDrawParams params = state.m_oParams;
     params.m_oColor = state.m_oColor;
     renderer.DrawSolidBox(qSImBox(p, 0.1f), params);
@@ -392,11 +389,9 @@ void qCHeightMap::DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dSt
 
 void qCHeightMap::Draw(qCImRenderer& renderer, const qSImDrawParams& params) const
 {
-    if (!IsConsistent() || !params.m_m4Transform.IsFinite())
+    // Heights that do not match the tiles would be read past their end.
+    if (m_vfHeights.GetCount() != (m_u2TilesCount.m_uX + u64(1)) * (m_u2TilesCount.m_uY + u64(1)))
         return;
-    for (u32 i = 0; i < GetHeightsCount(); ++i)
-        if (!GetVertexPosition(i).IsFinite())
-            return;
     const u32 nx = m_u2TilesCount.m_uX + 1;
     const u32 nz = m_u2TilesCount.m_uY + 1;
     qCTVector<qCVec3> points;

@@ -100,7 +100,7 @@ public:
     // marks it selected or highlighted.
     void DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const;
     // The grid: count.x + 1 open polylines along z, then count.y + 1 along x. Nothing for a map
-    // whose heights do not match its tiles or whose points are not finite.
+    // whose heights do not match its tiles.
     void Draw(qCImRenderer& renderer, const qSImDrawParams& params) const;
 
 private:

@@ -704,11 +704,15 @@ TEST(HeightMap, DrawsItsGridAndMarkedVertices)
     EXPECT_EQ(r.Last()->m_vValues[0], 0.25f);
     EXPECT_EQ(r.Last()->m_oParams.m_oColor, state.m_oColor);
 
-    // Heights that do not match the tiles, or a height that is not a number: nothing.
+    // A height that is not a number draws as any other; heights that do not match the tiles
+    // (they would be read past their end) draw nothing.
     r.m_vCalls.clear();
     map.m_vfHeights[0] = std::numeric_limits<f32>::infinity();
     map.Draw(r, params);
     map.DrawVertex(r, 0, state);
+    EXPECT_EQ(r.Count("Polyline"), 7u);
+    EXPECT_EQ(r.Count("SolidBox"), 1u);
+    r.m_vCalls.clear();
     map.m_vfHeights.Resize(5);
     map.Draw(r, params);
     EXPECT_TRUE(r.m_vCalls.empty());
