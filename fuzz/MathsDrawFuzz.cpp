@@ -1,7 +1,9 @@
 // Debug drawing of the maths shapes: extents of every kind (and kinds outside the enumeration),
 // spheres, splines, height maps and polyline elements, with any sizes, points and matrices (NaN,
-// infinities and overflowing products included), drawn into a renderer that checks every record
-// it is handed holds numbers only. The base renderer's own forms (oriented box, circle) run too.
+// infinities and overflowing products included). Extents and splines draw into a renderer that
+// checks every record it is handed holds numbers only; spheres, height maps and polyline elements
+// hand on whatever values they hold, so they draw into the base renderer and only must not crash.
+// The base renderer's own forms (oriented box, circle) run too.
 #include "FuzzSupport.h"
 
 #include "maths/Cone.h"
@@ -137,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     e.Draw(r, m, params);
     e.DrawOutline(r, m, params);
     e.DrawShape(r, m, params, (in.Byte() & 1) != 0);
-    qCSphere(Vec(in), Value(in)).Draw(m, r, params);
+    qCImRenderer any;
+    qCSphere(Vec(in), Value(in)).Draw(m, any, params);
     r.DrawOBox(qCOBox3(m, qCBox3(Vec(in), Vec(in))), params);
 
     // A spline sampled uniformly or adaptively.
@@ -170,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u8 marks = in.Byte();
     state.m_uSelected = marks & 1;
     state.m_uHighlighted = (marks >> 1) & 1;
-    map.Draw(r, params);
-    map.DrawVertex(r, in.Byte(), state);
+    map.Draw(any, params);
+    map.DrawVertex(any, in.Byte(), state);
 
     // A polyline's elements, with the "3d Lines" flag as the input says.
     qCLine3d line;
@@ -189,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qCVariant value;
     value.SetReference(&line, GetMetaType<qCLine3d>());
     const u32 index = in.Byte() % 10;
-    qCLine3dPointAccess::Draw(qCSubject(value, nullptr, index), r, state);
-    qCLine3dSegmentAccess::Draw(qCSubject(value, nullptr, index), r, state);
-    qCLine3dAccess::Draw(qCSubject(value, nullptr, 0), r, state);
+    qCLine3dPointAccess::Draw(qCSubject(value, nullptr, index), any, state);
+    qCLine3dSegmentAccess::Draw(qCSubject(value, nullptr, index), any, state);
+    qCLine3dAccess::Draw(qCSubject(value, nullptr, 0), any, state);
     return 0;
 }

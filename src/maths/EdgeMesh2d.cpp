@@ -239,16 +239,14 @@ qC2dEdgeMeshCircleQuery::qC2dEdgeMeshCircleQuery()
     m_oDelegate.m_pfnCallback = &OnVisitCircle;
 }
 
-u32 qC2dEdgeMeshCircleQuery::Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius)
+void qC2dEdgeMeshCircleQuery::Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius)
 {
     m_pOutput = output;
     m_v2Centre = centre;
     m_fRadius = radius;
-    const u32 before = output ? output->GetCount() : 0u;
     if (m_pTraverser)
         m_pTraverser->TraverseSphere(m_pPartition, &m_oDelegate, qCVec3(centre.m_fX, 0.0f, centre.m_fY), radius);
     m_pOutput = nullptr;
-    return output ? output->GetCount() - before : 0u;
 }
 
 void qC2dEdgeMeshCircleQuery::OnVisitCircle(void* query, qIPartitioningTraverser*, qIPartitioningAgent* agent)

@@ -140,8 +140,9 @@ public:
     qC2dEdgeMeshCircleQuery(const qC2dEdgeMeshCircleQuery&) = delete;
     qC2dEdgeMeshCircleQuery& operator=(const qC2dEdgeMeshCircleQuery&) = delete;
 
-    // Appends the instances found; returns how many.
-    u32 Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius);
+    // Appends the instances found. The partition's sphere query gives no result, so there is none
+    // to pass on; callers count the output.
+    void Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius);
     void ClearDelegate() { m_oDelegate = {}; }
 
     static void OnVisitCircle(void* query, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);

@@ -631,9 +631,8 @@ void SetTransformedPoints(qCLine3d* line, const qCTVector<qCVec3>& source, const
 void qCLine3d::AddCircle(f32 radius, u32 count, const qCVec3& centre, const qCVec3& axisB, const qCVec3& axisA,
                          bool close)
 {
-    if (count == 0)
-        return;
-    const f32 step = kTwoPi / f32(count);
+    // No count still closes: the loop is empty and the closing point is the only one.
+    const f32 step = count > 0 ? kTwoPi / f32(count) : 0.0f;
     f32 angle = 0.0f;
     for (u32 k = 0; k < count; ++k)
     {

@@ -219,7 +219,8 @@ void FillNoiseImage(u32* pixels, f32 persistence, u32 octaves, u32 width, u32 he
                 highest = sum;
         }
     const f32 largest = std::fmax(red, std::fmax(green, blue));
-    if (largest > 0.0f)
+    // Negative colours divide too (all -1 gives full white); only a zero largest would give 0 / 0.
+    if (largest != 0.0f)
     {
         red /= largest;
         green /= largest;
@@ -244,7 +245,9 @@ void FillNoiseImageUnnormalised(u32* pixels, f32 persistence, u32 octaves, u32 w
     for (u32 y = 0; y < height; ++y)
         for (u32 x = 0; x < width; ++x)
         {
-            const f32 v = (OctaveSum(x, y, persistence, octaves, scale) + 1.0f) * 127.5f;
-            pixels[u64(y) * width + x] = Pixel(ChannelByte(v * red), ChannelByte(v * green), ChannelByte(v * blue));
+            // (sum + 1) * colour * 127.5 in that order: another order truncates some bytes one lower.
+            const f32 v = OctaveSum(x, y, persistence, octaves, scale) + 1.0f;
+            pixels[u64(y) * width + x] = Pixel(ChannelByte(v * red * 127.5f), ChannelByte(v * green * 127.5f),
+                                               ChannelByte(v * blue * 127.5f));
         }
 }

@@ -146,8 +146,5 @@ void qCSphere::Draw(const qCMatrix4& m, qCImRenderer& renderer, const qSImDrawPa
 {
     qSImDrawParams placed;
     TransformShape(placed, params, m);
-    if (!m_v3Center.IsFinite() || !std::isfinite(m_fRadius) || !std::isfinite(m_fSquaredRadius) || !m.IsFinite() ||
-        !params.m_m4Transform.IsFinite() || !placed.m_m4Transform.IsFinite())
-        return;
     renderer.DrawSphere(qSImSphere(m_v3Center, m_fRadius, m_fSquaredRadius, 16, 8, 0), placed);
 }

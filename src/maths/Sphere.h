@@ -52,8 +52,7 @@ public:
     qCVec3* GetRandomPoint(qCVec3* out) const;
     // Centre x, y, z, radius, squared radius as unlabelled floats; false at the first failure.
     bool Serialize(qISerializer& s);
-    // 16 segments, 8 rings, under m (the parameters' transform applied first); nothing when a
-    // value or the transform is not finite.
+    // 16 segments, 8 rings, under m (the parameters' transform applied first).
     void Draw(const qCMatrix4& m, qCImRenderer& renderer, const qSImDrawParams& params) const;
 };
 

@@ -757,7 +757,8 @@ f32 FollowAngle(qSFollowAngle& state, f32 dt)
 
 qCVec3& qCVec3::GetTemporary(f32 x, f32 y, f32 z)
 {
-    // One per thread: the task-scheduler threads run vector code too.
+    // One per thread: the task-scheduler threads run vector code too, and one vector shared by them
+    // would be written by two threads at once. Within a thread every call still overwrites it.
     thread_local qCVec3 s_temporary;
     s_temporary.Set(x, y, z);
     return s_temporary;

@@ -30,6 +30,10 @@ TEST(AxisValueCompute, InputMethodIsRangeChecked)
     one.Rewind();
     ASSERT_TRUE(base.Serialize(one));
     EXPECT_EQ(base.m_uInputMethod, u32(qEInputMethod_Separate));
+    // A refused value keeps the method as it was, not the first one.
+    two.Rewind();
+    EXPECT_FALSE(base.Serialize(two));
+    EXPECT_EQ(base.m_uInputMethod, u32(qEInputMethod_Separate));
     EXPECT_STREQ(GetInputMethodName(1), "Separate");
     EXPECT_STREQ(GetInputMethodName(2), "");
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -179,7 +180,9 @@ TEST(EdgeMesh2d, CircleQuery)
     EXPECT_EQ(query.m_fRadius, 1.0f);
     query.m_pTraverser = &scene.m_oTraverser;
     qCTVector<qC2dEdgeMeshInstance*> found;
-    EXPECT_EQ(query.Collect(&found, {7, 0}, 2.0f), 1u); // reaches x = 9 exactly
+    // Like the partition's sphere query it visits with, the query has no result of its own.
+    static_assert(std::is_void_v<decltype(query.Collect(&found, {7, 0}, 2.0f))>);
+    query.Collect(&found, {7, 0}, 2.0f); // reaches x = 9 exactly
     ASSERT_EQ(found.GetCount(), 1u);
     EXPECT_EQ(found[0], &scene.m_oInstance);
     EXPECT_EQ(query.m_pOutput, nullptr);

@@ -231,6 +231,13 @@ TEST(LineQueries, BuildingAndPicking)
     ExpectVec3Eq({0, 0, 2}, circle.m_v3Points[0]);
     for (const qCVec3& p : circle.m_v3Points)
         EXPECT_NEAR(p.GetNorm(), 2.0f, 1e-5f);
+    // No count: only the closing point, when asked for.
+    qCLine3d closing;
+    closing.AddCircle(1.0f, 0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, true);
+    ASSERT_EQ(closing.GetPointCount(), 1u);
+    ExpectVec3Eq({0, 0, 1}, closing.m_v3Points[0]);
+    closing.AddCircle(1.0f, 0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, false);
+    EXPECT_EQ(closing.GetPointCount(), 1u);
     qCLine3d ring;
     ring.AddCircleAroundNormal(1.0f, 8, {0, 5, 0}, {0, 1, 0}, true);
     ASSERT_EQ(ring.GetPointCount(), 9u);

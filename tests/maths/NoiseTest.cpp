@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +65,11 @@ TEST(Noise, ImagesAreReproducibleFromTheirSeed)
         EXPECT_LE(p & 0xFF, ((p >> 16) & 0xFF) / 4 + 1);
     }
     EXPECT_GE(brightest, 254u);
+    // Negative colours are divided by their largest too: (-1, -1, -1) becomes white at the maximum.
+    FillNoiseImage(b.data(), 0.5f, 4, 16, 8, -1.0f, -1.0f, -1.0f, 42, 4.0f);
+    FillNoiseImage(c.data(), 0.5f, 4, 16, 8, 1.0f, 1.0f, 1.0f, 42, 4.0f);
+    EXPECT_EQ(b, c);
+    EXPECT_NE(std::find(b.begin(), b.end(), 0xFFFFFFFFu), b.end());
     // No octave: every sum is 0, the image is black rather than 0 / 0.
     FillNoiseImage(a.data(), 0.5f, 0, 16, 8, 1, 1, 1, 1, 4.0f);
     for (u32 p : a)
@@ -71,5 +77,10 @@ TEST(Noise, ImagesAreReproducibleFromTheirSeed)
     // Unnormalised: a zero sum gives 127 per unit colour; products past a byte wrap.
     FillNoiseImageUnnormalised(a.data(), 0.5f, 0, 16, 8, 1.0f, 2.0f, 0.0f, 1, 4.0f);
     EXPECT_EQ(a[0], 0xFF000000u | 127u << 16 | (255u & 0xFF) << 8);
+    // (sum + 1) * colour * 127.5 in that order: with seed 214 the one pixel's sum + 1 is 1.19799709,
+    // and colour 0.419 gives 63.9999962 (63), where (sum + 1) * 127.5 * colour would give 64.
+    u32 pixel = 0;
+    FillNoiseImageUnnormalised(&pixel, 0.5f, 1, 1, 1, 0.419f, 0.419f, 0.419f, 214, 1.0f);
+    EXPECT_EQ(pixel, 0xFF3F3F3Fu);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "partitioning/NullPartitioner.h"
+#include "partitioning/PartitionHandle.h"
 #include "PartitioningTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 
@@ -69,6 +70,39 @@ TEST(NullPartitioner, AgentLifecycleAndOrder)
     n.m_oPartition.DestroyAgent(c);
     EXPECT_EQ(n.m_oPartition.GetAgentCount(), 0u);
     EXPECT_EQ(n.m_oPartition.GetTraversalCount(), 0);
+}
+
+TEST(NullPartitioner, RegistrationHandles)
+{
+    SNull n;
+    int thing = 0;
+    qSPartitionHandle h;
+    h.Register(&n.m_oPartition, &thing);
+    EXPECT_EQ(h.m_pOwner, &n.m_oPartition);
+    ASSERT_NE(h.m_pHandle, nullptr);
+    EXPECT_EQ(h.m_pHandle->m_pUser, &thing);
+    EXPECT_EQ(n.m_oPartition.GetAgentCount(), 0u); // created, not added
+
+    n.m_oPartition.AddAgent(h.m_pHandle);
+    bool pending = true;
+    h.UpdateRect(qCVec4(0, 0, 2, 2), pending);
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(n.Box(qCBox3(1.5f, 0, 1.5f, 3, 0, 3)), AgentList{h.m_pHandle});
+    EXPECT_TRUE(n.Box(qCBox3(2.5f, 0, 0, 3, 0, 1)).empty());
+
+    h.Unregister(); // the added agent is removed and destroyed
+    EXPECT_EQ(h.m_pOwner, nullptr);
+    EXPECT_EQ(h.m_pHandle, nullptr);
+    EXPECT_EQ(n.m_oPartition.GetAgentCount(), 0u);
+    EXPECT_TRUE(n.Box(qCBox3(0, -1, 0, 2, 1, 2)).empty());
+
+    qSPartitionHandle plain;
+    plain.Register(&n.m_oPartition);
+    ASSERT_NE(plain.m_pHandle, nullptr);
+    EXPECT_EQ(plain.m_pHandle->m_pUser, nullptr);
+    plain.Unregister();
+    plain.Unregister(); // twice: nothing more
+    EXPECT_EQ(plain.m_pHandle, nullptr);
 }
 
 TEST(NullPartitioner, QueryTests)

@@ -2,7 +2,11 @@
 
 #include "maths/Box.h"
 #include "maths/ImRenderer.h"
+#include "maths/OBox.h"
+#include "meta/Access.h"
+#include "meta/Aspect.h"
 #include "meta/CollectionMetaClass.h"
+#include "meta/MetaAdapter.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
@@ -13,6 +17,8 @@
 namespace
 {
 constexpr f32 kMinTileSize = 0.1f; // a tenth of the default tile size
+
+void AttachHeightMapAccesses(qCMetaClass* meta);
 
 void FillHeightMap(qIMetaClass* meta)
 {
@@ -33,6 +39,103 @@ void FillHeightMap(qIMetaClass* meta)
     if (auto* p = RegisterMetaProperty<qCHeightMap>(meta, 0x002442CFu, "GetTilesCount/_UiSetTilesCount"_qs,
                                                     &qCHeightMap::GetTilesCount, &qCHeightMap::_UiSetTilesCount))
         p->SetLabel("Tiles count"_qs);
+    AttachHeightMapAccesses(metaClass);
+}
+
+const qCTStringRef<qChar> kVertexAspectName = "HeightMapVertices"_qs;
+
+qCHeightMap* SubjectMap(const qCSubject& subject)
+{
+    return subject.GetValue().GetValueAs<qCHeightMap>();
+}
+
+// The map of a vertex subject whose index names one of its heights.
+qCHeightMap* SubjectVertexMap(const qCSubject& subject)
+{
+    qCHeightMap* map = SubjectMap(subject);
+    return map && subject.GetIndex() < map->GetHeightsCount() ? map : nullptr;
+}
+
+u32 CountVertices(const qCVariant& value, qCTVector<qCSubject>&, u32)
+{
+    const qCHeightMap* map = value.GetValueAs<qCHeightMap>();
+    return map ? map->GetHeightsCount() : 0;
+}
+
+class qCHeightMapVertexDraw : public qIDraw3dAccess
+{
+public:
+    void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    {
+        if (const qCHeightMap* map = SubjectVertexMap(subject))
+            map->DrawVertex(renderer, subject.GetIndex(), state);
+    }
+};
+
+class qCHeightMapVertexPick : public qIPick3dAccess
+{
+public:
+    void GetPickBounds(const qCSubject& subject, qCOBox3& out, void*) override
+    {
+        if (const qCHeightMap* map = SubjectVertexMap(subject))
+            map->GetVertexBounds(subject.GetIndex(), &out.m_b3Box);
+    }
+};
+
+class qCHeightMapVertexMove : public qIMove3dAccess
+{
+public:
+    void Move(const qCSubject& subject, const qCVec3& delta, void*) override
+    {
+        if (qCHeightMap* map = SubjectVertexMap(subject))
+            map->MoveVertex(subject.GetIndex(), delta);
+    }
+};
+
+class qCHeightMapDraw : public qIDraw3dAccess
+{
+public:
+    void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    {
+        if (const qCHeightMap* map = SubjectMap(subject))
+            map->Draw(renderer, state.m_oParams);
+    }
+};
+
+class qCHeightMapPick : public qIPick3dAccess
+{
+public:
+    void GetPickBounds(const qCSubject& subject, qCOBox3& out, void*) override
+    {
+        if (const qCHeightMap* map = SubjectMap(subject))
+            map->GetBounds(&out.m_b3Box);
+    }
+};
+
+class qCHeightMapMove : public qIMove3dAccess
+{
+public:
+    void Move(const qCSubject& subject, const qCVec3& delta, void*) override
+    {
+        if (qCHeightMap* map = SubjectMap(subject))
+            map->Move(delta);
+    }
+};
+
+void AttachHeightMapAccesses(qCMetaClass* meta)
+{
+    if (!meta)
+        return;
+    // The whole map under the default aspect, each vertex under its own.
+    AttachAdapter<qIDraw3dAccess, qCHeightMapDraw>(meta);
+    AttachAdapter<qIPick3dAccess, qCHeightMapPick>(meta);
+    AttachAdapter<qIMove3dAccess, qCHeightMapMove>(meta);
+    auto* vertices = new qCCustomMetaAspect;
+    vertices->SetSubjectCountCallback(&CountVertices);
+    meta->AddAspect(vertices, 0, kVertexAspectName);
+    AttachAdapter<qIDraw3dAccess, qCHeightMapVertexDraw>(meta, vertices);
+    AttachAdapter<qIPick3dAccess, qCHeightMapVertexPick>(meta, vertices);
+    AttachAdapter<qIMove3dAccess, qCHeightMapVertexMove>(meta, vertices);
 }
 
 // The far end of an axis of count tiles; an axis without tiles has only vertex 0.
@@ -160,8 +263,12 @@ bool qCHeightMap::Serialize(qISerializer& s)
                                                             : SerializeVector(s, m_vfHeights);
     if (!ok || !IsConsistent())
         return false;
-    // A zero, negative or tiny stored tile size would locate points in cells outside the grid.
-    SetTileSize(m_v2TileSize);
+    // A stored tile size stays as it is, except a zero or negative one, which slopes divide by: it
+    // gets the floor of SetTileSize.
+    if (!(m_v2TileSize.m_fX > 0.0f))
+        m_v2TileSize.m_fX = kMinTileSize;
+    if (!(m_v2TileSize.m_fY > 0.0f))
+        m_v2TileSize.m_fY = kMinTileSize;
     return true;
 }
 
@@ -256,14 +363,25 @@ void qCHeightMap::GetBounds(qCBox3* out) const
                     f32(m_u2TilesCount.m_uY) * m_v2TileSize.m_fY + m_v3Corner.m_fZ));
 }
 
+void qCHeightMap::GetVertexBounds(u32 index, qCBox3* out) const
+{
+    out->SetCenterHalfSize(GetVertexPosition(index), 0.2f);
+}
+
+qIMetaAspect* GetHeightMapVertexAspect()
+{
+    if (const auto* meta = dynamic_cast<const qCMetaClass*>(GetMetaType<qCHeightMap>()))
+        for (qIMetaAspect* aspect : meta->GetAspects())
+            if (aspect->GetName() == kVertexAspectName)
+                return aspect;
+    return nullptr;
+}
+
 void qCHeightMap::DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const
 {
-    if ((!state.m_uSelected && !state.m_uHighlighted) || index >= GetHeightsCount() ||
-        !state.m_oParams.m_m4Transform.IsFinite())
+    if ((!state.m_uSelected && !state.m_uHighlighted) || index >= GetHeightsCount())
         return;
     const qCVec3 p = GetVertexPosition(index);
-    if (!p.IsFinite())
-        return;
     qSImDrawParams params = state.m_oParams;
     params.m_oColor = state.m_oColor;
     renderer.DrawSolidBox(qSImBox(p, 0.1f), params);
@@ -271,11 +389,9 @@ void qCHeightMap::DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dSt
 
 void qCHeightMap::Draw(qCImRenderer& renderer, const qSImDrawParams& params) const
 {
-    if (!IsConsistent() || !params.m_m4Transform.IsFinite())
+    // Heights that do not match the tiles would be read past their end.
+    if (m_vfHeights.GetCount() != (m_u2TilesCount.m_uX + u64(1)) * (m_u2TilesCount.m_uY + u64(1)))
         return;
-    for (u32 i = 0; i < GetHeightsCount(); ++i)
-        if (!GetVertexPosition(i).IsFinite())
-            return;
     const u32 nx = m_u2TilesCount.m_uX + 1;
     const u32 nz = m_u2TilesCount.m_uY + 1;
     qCTVector<qCVec3> points;

@@ -51,8 +51,8 @@ public:
     ~qCHeightMap() override = default;
 
     // Reading refuses maps whose heights do not match the tiles count, whose heights the input
-    // cannot hold, or whose sizes are not finite, and gives the stored tile size the floor of
-    // SetTileSize. A zero tiles count (as the constructor allows) loads; lookups then stay on the
+    // cannot hold, or whose sizes are not finite, and gives a zero or negative stored tile size the
+    // floor of SetTileSize. A zero tiles count (as the constructor allows) loads; lookups then stay on the
     // one row or column of heights.
     bool Serialize(qISerializer& s) override;
 
@@ -90,13 +90,26 @@ public:
     // From the tiles count and tile size, not from the stored extents.
     void GetBounds(qCBox3* out) const;
 
+    // Editing hooks. A vertex moves by the drag's y only; its bounds are the box of half size 0.2
+    // around it; the map moves its corner by the whole drag.
+    void MoveVertex(u32 index, const qCVec3& delta) { m_vfHeights[index] += delta.m_fY; }
+    void GetVertexBounds(u32 index, qCBox3* out) const;
+    void Move(const qCVec3& delta) { m_v3Corner += delta; }
+
     // Editing: a solid box of half size 0.1 around the vertex, in the view's colour, when the view
     // marks it selected or highlighted.
     void DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const;
     // The grid: count.x + 1 open polylines along z, then count.y + 1 along x. Nothing for a map
-    // whose heights do not match its tiles or whose points are not finite.
+    // whose heights do not match its tiles.
     void Draw(qCImRenderer& renderer, const qSImDrawParams& params) const;
 
 private:
     bool IsConsistent() const;
 };
+
+class qIMetaAspect;
+// The aspect that shows a height map as one subject per vertex (null before the class is filled):
+// each draws, picks by and moves through the vertex hooks; the map itself, under its default
+// aspect, draws the grid, picks by GetBounds and moves its corner. Indices past the heights count
+// change and draw nothing.
+qIMetaAspect* GetHeightMapVertexAspect();

@@ -81,7 +81,7 @@ void ForPoint(const qCSubject& subject, F&& f)
 const qCLine3d* GetDrawnLine(const qCSubject& subject, const qSDraw3dState& state)
 {
     const qCLine3d* line = GetSubjectLine(subject);
-    if (!line || !line->IsShown() || !state.m_oParams.m_m4Transform.IsFinite())
+    if (!line || !line->IsShown())
         return nullptr;
     if (!state.m_uSelected && !state.m_uHighlighted && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Lines3d))
         return nullptr;
@@ -389,7 +389,7 @@ void qCLine3dPointAccess::Draw(const qCSubject& subject, qCImRenderer& renderer,
 {
     const qCLine3d* line = GetDrawnLine(subject, state);
     const u32 i = subject.GetIndex();
-    if (!line || i >= line->GetPointCount() || !line->m_v3Points[i].IsFinite())
+    if (!line || i >= line->GetPointCount())
         return;
     const qCVec3& point = line->m_v3Points[i];
     qSImDrawParams params = state.m_oParams;
@@ -405,8 +405,7 @@ void qCLine3dSegmentAccess::Draw(const qCSubject& subject, qCImRenderer& rendere
 {
     const qCLine3d* line = GetDrawnLine(subject, state);
     u32 a = 0, b = 0;
-    if (!line || !SegmentEnds(*line, subject.GetIndex(), a, b) || !line->m_v3Points[a].IsFinite() ||
-        !line->m_v3Points[b].IsFinite())
+    if (!line || !SegmentEnds(*line, subject.GetIndex(), a, b))
         return;
     qSImDrawParams params = state.m_oParams;
     params.m_bWireframe = true;
@@ -417,11 +416,8 @@ void qCLine3dSegmentAccess::Draw(const qCSubject& subject, qCImRenderer& rendere
 void qCLine3dAccess::Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state)
 {
     const qCLine3d* line = GetDrawnLine(subject, state);
-    if (!line || line->GetPointCount() < 2)
+    if (!line)
         return;
-    for (const qCVec3& p : line->m_v3Points)
-        if (!p.IsFinite())
-            return;
     renderer.DrawPolyline(line->m_v3Points, line->m_bClosed, state.m_oParams);
 }
 

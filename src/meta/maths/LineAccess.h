@@ -4,7 +4,7 @@
 // The line's meta class offers them as adapters of the 3D access interfaces: the whole line under
 // its default aspect, points and segments under the aspects below (one subject per element).
 // Elements draw when the view marks them selected or highlighted, or else while the "3d Lines"
-// debug-draw flag is on; a hidden line never draws, nor do points that are not finite.
+// debug-draw flag is on; a hidden line never draws.
 #pragma once
 
 #include "maths/Box.h"

@@ -1,5 +1,9 @@
 #include "maths/Box.h"
 #include "maths/ImRecorderTestSupport.h"
+#include "maths/OBox.h"
+#include "meta/Access.h"
+#include "meta/Aspect.h"
+#include "meta/MetaAdapter.h"
 #include "meta/maths/HeightMap.h"
 #include "meta/MetaTestSupport.h"
 #include "kernel/serialize/Serializer.h"
@@ -191,6 +195,59 @@ TEST_F(HeightMapFiles, RegisteredWithItsIdLabelAndVersion)
     qCHeightMap map;
     EXPECT_EQ(map.GetMetaClass(), meta);
     EXPECT_EQ(map.GetTypeId(), 0x002442C8u);
+}
+
+// The editing hooks, reached the way the editor does: through the class's accesses, one subject
+// per vertex under the vertex aspect and the whole map under the default one.
+TEST_F(HeightMapFiles, EditingHooksMoveDrawAndBoundVerticesAndTheMap)
+{
+    qIMetaAspect* vertices = GetHeightMapVertexAspect();
+    ASSERT_NE(vertices, nullptr);
+    qCHeightMap map(qCUInt2(2, 1));
+    map.m_vfHeights[4] = 3.0f;
+    qCVariant value;
+    value.SetReference(&map, GetMetaType<qCHeightMap>());
+    qCTVector<qCSubject> subjects;
+    EXPECT_EQ(CollectAspectSubjects(*vertices, value, subjects, 0), 6u);
+
+    const qIMetaType* type = GetMetaType<qCHeightMap>();
+    auto* vertexMove = FindAccess<qIMove3dAccess>(type, vertices);
+    auto* vertexPick = FindAccess<qIPick3dAccess>(type, vertices);
+    auto* vertexDraw = FindAccess<qIDraw3dAccess>(type, vertices);
+    auto* mapMove = FindAccess<qIMove3dAccess>(type, type->GetDefaultAspect());
+    auto* mapPick = FindAccess<qIPick3dAccess>(type, type->GetDefaultAspect());
+    auto* mapDraw = FindAccess<qIDraw3dAccess>(type, type->GetDefaultAspect());
+    ASSERT_TRUE(vertexMove && vertexPick && vertexDraw && mapMove && mapPick && mapDraw);
+
+    // Vertex 4 sits at (1, h4, 1); a drag of (3, 0.5, 2) raises it by 0.5 and nothing else.
+    const qCSubject vertex(value, vertices, 4);
+    vertexMove->Move(vertex, qCVec3(3.0f, 0.5f, 2.0f), nullptr);
+    EXPECT_EQ(map.m_vfHeights[4], 3.5f);
+    EXPECT_EQ(map.m_v3Corner, qCVec3(0.0f, 0.0f, 0.0f));
+    qCOBox3 bounds;
+    vertexPick->GetPickBounds(vertex, bounds, nullptr);
+    EXPECT_EQ(bounds.m_b3Box.m_v3Min, qCVec3(0.8f, 3.3f, 0.8f));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(1.2f, 3.7f, 1.2f));
+    CImCallRecorder r;
+    qSDraw3dState state;
+    state.m_uSelected = 1;
+    vertexDraw->Draw(vertex, r, state);
+    ASSERT_EQ(r.Count("SolidBox"), 1u);
+    EXPECT_EQ(r.Last()->m_vPoints[0], qCVec3(0.9f, 3.4f, 0.9f));
+    vertexMove->Move(qCSubject(value, vertices, 6), qCVec3(0, 1, 0), nullptr); // past the heights
+    EXPECT_EQ(map.m_vfHeights.GetCount(), 6u);
+
+    // The map moves its corner by the whole drag, picks by its bounds and draws its grid.
+    const qCSubject whole(value, nullptr, 0);
+    mapMove->Move(whole, qCVec3(3.0f, 0.5f, 2.0f), nullptr);
+    EXPECT_EQ(map.m_v3Corner, qCVec3(3.0f, 0.5f, 2.0f));
+    EXPECT_EQ(map.m_vfHeights[4], 3.5f);
+    mapPick->GetPickBounds(whole, bounds, nullptr);
+    EXPECT_EQ(bounds.m_b3Box.m_v3Min, qCVec3(3.0f, 0.5f, 2.0f));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(5.0f, 4.0f, 3.0f));
+    r.m_vCalls.clear();
+    mapDraw->Draw(whole, r, state);
+    EXPECT_EQ(r.Count("Polyline"), 5u);
 }
 
 TEST_F(HeightMapFiles, RoundTripsThroughBothFormatsAsRootAndAsMember)
@@ -499,13 +556,20 @@ TEST(HeightMap, RefusesLoadsWhoseHeightsDisagreeWithTheTiles)
     }
 }
 
-// Stored tile sizes get the floor edited ones get: a zero or negative size loaded as it stood put
-// located points in cells far outside the grid, and height reads past the heights.
-TEST(HeightMap, LoadedTileSizesGetTheFloor)
+// A zero or negative stored tile size gets the floor edited ones get (slopes divide by it); a
+// positive one, even below the floor, stays as stored.
+TEST(HeightMap, LoadedTileSizesGetTheFloorOnlyWhenNotPositive)
 {
-    const f32 stored[] = {0.0f, -2.0f, -0.0f, 1e-30f, 0.05f, 0.1f};
-    for (f32 tile : stored)
+    struct SCase
     {
+        f32 stored;
+        f32 loaded;
+    };
+    const SCase cases[] = {{0.0f, 0.1f}, {-2.0f, 0.1f}, {-0.0f, 0.1f}, {1e-30f, 1e-30f}, {0.05f, 0.05f},
+                           {0.1f, 0.1f}};
+    for (const SCase& c : cases)
+    {
+        const f32 tile = c.stored;
         CTape tape;
         for (f32 v : {0.0f, 0.0f, 0.0f, 2.0f, 1.0f, tile, 0.25f})
             tape.PutFloat(v);
@@ -519,8 +583,11 @@ TEST(HeightMap, LoadedTileSizesGetTheFloor)
         tape.RecordVersion(1, 1);
         qCHeightMap map;
         ASSERT_TRUE(map.Serialize(tape)) << tile;
-        EXPECT_EQ(map.GetTileSize(), qCVec2(0.1f, 0.25f)) << tile;
+        EXPECT_EQ(map.GetTileSize(), qCVec2(c.loaded, 0.25f)) << tile;
         EXPECT_EQ(map.m_v2Size, qCVec2(2, 1)) << tile; // the extents stay as stored
+        qCBox3 bounds;
+        map.GetBounds(&bounds);
+        EXPECT_EQ(bounds.m_v3Max.m_fX, 2.0f * c.loaded) << tile; // 0.1 for a stored 0.05
 
         // Points inside the extents lie in the grid's cells.
         for (f32 x : {0.0f, 0.05f, 0.15f, 1.5f})
@@ -637,11 +704,15 @@ TEST(HeightMap, DrawsItsGridAndMarkedVertices)
     EXPECT_EQ(r.Last()->m_vValues[0], 0.25f);
     EXPECT_EQ(r.Last()->m_oParams.m_oColor, state.m_oColor);
 
-    // Heights that do not match the tiles, or a height that is not a number: nothing.
+    // A height that is not a number draws as any other; heights that do not match the tiles
+    // (they would be read past their end) draw nothing.
     r.m_vCalls.clear();
     map.m_vfHeights[0] = std::numeric_limits<f32>::infinity();
     map.Draw(r, params);
     map.DrawVertex(r, 0, state);
+    EXPECT_EQ(r.Count("Polyline"), 7u);
+    EXPECT_EQ(r.Count("SolidBox"), 1u);
+    r.m_vCalls.clear();
     map.m_vfHeights.Resize(5);
     map.Draw(r, params);
     EXPECT_TRUE(r.m_vCalls.empty());

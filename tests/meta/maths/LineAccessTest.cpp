@@ -527,16 +527,23 @@ TEST_F(LineAccessTest, ElementDrawRecords)
     EXPECT_TRUE(r.Last()->m_bFlag);
     EXPECT_FALSE(r.Last()->m_oParams.m_bWireframe);
 
-    // Past the count, not finite, or too short: nothing.
+    // Past the count: nothing.
+    const size_t before = r.m_vCalls.size();
     qCLine3dPointAccess::Draw(On(line, 3), r, state);
     qCLine3dSegmentAccess::Draw(On(line, 3), r, state);
+    EXPECT_EQ(r.m_vCalls.size(), before);
+    // A point that is not a number, or a line of one point, draws as any other: the renderer
+    // takes any values and draws no polyline of fewer than two points.
     line.m_v3Points[2] = qCVec3(kNaNf, 0, 0);
     qCLine3dPointAccess::Draw(On(line, 2), r, state);
     qCLine3dSegmentAccess::Draw(On(line, 1), r, state);
     qCLine3dAccess::Draw(On(line, 0), r, state);
     Fill(line, {qCVec3(1, 1, 1)});
     qCLine3dAccess::Draw(On(line, 0), r, state);
-    EXPECT_EQ(r.m_vCalls.size(), 2u);
+    EXPECT_EQ(r.Count("SolidBox"), 1u);
+    EXPECT_EQ(r.Count("Line"), 2u);
+    EXPECT_EQ(r.Count("Polyline"), 3u);
+    EXPECT_EQ(r.Last()->m_vPoints.size(), 1u);
 }
 
 TEST_F(LineAccessTest, DrawingGoesThroughTheDrawAccessOfEachElement)
