@@ -185,14 +185,15 @@ TEST_F(GameSaveTest, SceneSaveStateWritesTheGameSaveWholeOrNotAtAll)
     ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
     EXPECT_EQ(loaded.GetLevelPaths()[0], kSamples);
     // The test's store (one lamp), the sample level's own (its timer, counter and script value), the
-    // sample quest's (the quest entity, whose components' persistent data the image must hold) and
-    // the player sample's (its saved counter).
-    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 4u);
+    // sample quest's (the quest entity, whose components' persistent data the image must hold), the
+    // player sample's (its saved counter), the combat sample's (its corruption zone) and the
+    // adventure's (its quest, sprayer, enemy, two tokens and the elder's mark).
+    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 6u);
     std::vector<u32> items;
     for (const qCMonoStateSaveEntry* entry : loaded.GetStateSave().GetMonoEntries())
         items.push_back(entry->GetItems().GetCount());
     std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<u32>{1u, 1u, 1u, 3u}));
+    EXPECT_EQ(items, (std::vector<u32>{1u, 1u, 1u, 1u, 3u, 6u}));
 
     CLogCapture log;
     EXPECT_FALSE(m_pScene->SaveState(FromPosixPath((m_sTemp + "/no/such/folder/State.ob").c_str())));
