@@ -687,8 +687,8 @@ bool qCControlPointCurve::Serialize(qISerializer& s)
 {
     u32 version = kVersion;
     const qSClassVersion format = s.GetVersion();
-    const bool hasVersion =
-        s.IsSaving() || format.m_u16Major > 1 || (format.m_u16Major == 1 && format.m_u16Minor >= 15);
+    // Like the other classes, only the format's minor number says whether the word is there.
+    const bool hasVersion = s.IsSaving() || format.m_u16Minor >= 15;
     if (hasVersion)
     {
         if (!s.SerializeUInt(version, nullptr))
@@ -699,26 +699,29 @@ bool qCControlPointCurve::Serialize(qISerializer& s)
     if (!SerializeControlPoints(s, m_aPoints) || !s.SerializeBool(m_bClampHandles, nullptr) ||
         !s.SerializeBool(m_bLoop, nullptr))
         return false;
-    qCVec2 range = m_v2Range;
-    f32 step = m_fSampleStep;
-    if (version >= 1 && (!s.SerializeFloat(range.m_fX, nullptr) || !s.SerializeFloat(range.m_fY, nullptr)))
+    // A failed read keeps what was read before it; only a table-less range or step is undone.
+    const qCVec2 previousRange = m_v2Range;
+    const f32 previousStep = m_fSampleStep;
+    if (version >= 1 && (!s.SerializeFloat(m_v2Range.m_fX, nullptr) || !s.SerializeFloat(m_v2Range.m_fY, nullptr)))
         return false;
-    if (version >= 2 && !s.SerializeFloat(step, nullptr))
+    if (version >= 2 && !s.SerializeFloat(m_fSampleStep, nullptr))
         return false;
     if (s.IsSaving())
         return true;
     AdoptPoints();
     // The table size follows from range and step: refuse values that make no finite table.
+    const qCVec2 range = m_v2Range;
+    const f32 step = m_fSampleStep;
     const f32 span = (range.m_fY - range.m_fX) / step;
     if (!std::isfinite(range.m_fX) || !std::isfinite(range.m_fY) || !(step > 0.0f) || !std::isfinite(step) ||
         !(span < f32(kMaxSamples - 1)))
     {
         s.ReportError("a control-point curve with the range (%g, %g) and the sample step %g", double(range.m_fX),
                       double(range.m_fY), double(step));
+        m_v2Range = previousRange;
+        m_fSampleStep = previousStep;
         return false;
     }
-    m_v2Range = range;
-    m_fSampleStep = step;
     RebuildSamples();
     return true;
 }

@@ -80,10 +80,10 @@ struct qSImRoundShape
     constexpr qSImRoundShape(const qCVec3& centre, f32 r, f32 a) : m_v3Centre(centre), m_fRadius(r), m_fTop(a), m_fBottom(-a) {}
     constexpr qSImRoundShape(f32 r, f32 a) : qSImRoundShape(qCVec3(), r, a) {}
     constexpr qSImRoundShape(f32 radius, f32 top, f32 bottom) : m_fRadius(radius), m_fTop(top), m_fBottom(bottom) {}
-    // A copy with new segments, rings and flag (clamped).
+    // A copy with new segments, rings and flag, kept as given: Clamp() and the drawing clamp them.
     constexpr qSImRoundShape(const qSImRoundShape& o, u32 segments, u32 rings, u8 flag)
         : m_v3Centre(o.m_v3Centre), m_fRadius(o.m_fRadius), m_fTop(o.m_fTop), m_fBottom(o.m_fBottom),
-          m_uSegments(ClampImSegments(segments)), m_uRings(ClampImRings(rings)), m_uFlag(flag)
+          m_uSegments(segments), m_uRings(rings), m_uFlag(flag)
     {
     }
     constexpr qSImRoundShape(const qSImRoundShape&) = default;

@@ -49,6 +49,8 @@ void qCBezierSpline::ResetControlPoints()
 
 void qCBezierSpline::Sample()
 {
+    // Always from empty: samples kept from before an edit describe the old curve, and appending
+    // after them would double the count and add a jump to the length.
     m_v3Samples.Clear();
     // Without its four points there is no curve to sample.
     if (HasControlPoints())

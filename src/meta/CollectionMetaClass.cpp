@@ -120,8 +120,9 @@ void qIBufferMetaClass::ClearNames()
 void qIBufferMetaClass::Finalize()
 {
     auto* base = dynamic_cast<qCKindMetaClass*>(GetCollectionBaseMetaClass());
+    // Buffers join the Collection base in the order they are finalised.
     if (base && GetBaseClass() != base)
-        SetBaseClass(base);
+        AppendToBaseClass(base);
     qCMetaClass::Finalize();
     // Refresh the element type now that every class exists.
     m_pElementType = nullptr;

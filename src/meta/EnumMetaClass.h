@@ -19,7 +19,7 @@
 class qCMetaEnumValue : public qIMetaItem
 {
 public:
-    // Trait bits 0x02 and 0x04 set.
+    // Trait bits 0x02 and 0x04 set. The item id is unique per value and is not the value itself.
     qCMetaEnumValue(u32 itemId, u32 value) : qIMetaItem(true, true, itemId), m_uValue(value) {}
 
     u32 GetKind() const override { return MetaKind_EnumValue; }

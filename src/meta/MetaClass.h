@@ -281,6 +281,8 @@ public:
 
     // Sets the base and links this class at the head of the base's derived classes.
     void SetBaseClass(qCKindMetaClass* base);
+    // Sets the base and links this class at the tail of the base's derived classes.
+    void AppendToBaseClass(qCKindMetaClass* base);
     void SetDynamicClassGetter(qFnDynamicMetaClass getter) { m_pfnDynamicClass = getter; }
 
 private:

@@ -186,9 +186,12 @@ bool qCPlainMetaType::IsSameType(const qIMetaType* other) const
            static_cast<const qCPlainMetaType*>(other)->m_pWrapped == m_pWrapped;
 }
 
+// A plain type has no layout and no equality of its own: asking is a caller's error, reported
+// (rather than stopping the program) and answered with nothing.
 qSMetaLayout qCPlainMetaType::GetLayout() const
 {
-    return m_pWrapped ? m_pWrapped->GetLayout() : qSMetaLayout{};
+    MetaMessage("The plain type of '%s' has no layout", m_pWrapped ? m_pWrapped->GetName().GetData() : "");
+    return {};
 }
 
 qIMetaAspect* qCPlainMetaType::GetDefaultAspect() const
@@ -234,9 +237,10 @@ void qCPlainMetaType::Destruct(void* object) const
         m_pWrapped->Destruct(object);
 }
 
-bool qCPlainMetaType::Equals(const void* a, const void* b) const
+bool qCPlainMetaType::Equals(const void*, const void*) const
 {
-    return m_pWrapped && m_pWrapped->Equals(a, b);
+    MetaMessage("The plain type of '%s' has no equality", m_pWrapped ? m_pWrapped->GetName().GetData() : "");
+    return false;
 }
 
 qSClassVersion qCPlainMetaType::GetVersion() const

@@ -128,7 +128,9 @@ u32 qCEditedValue::Apply(qCRecSubject* const* subjects, u32 count) const
     if (!subjects || count == 0 || m_oValue.IsEmpty())
         return 0;
 
-    // A float typed in one unit is stored in the unit of the fields it goes to.
+    // A float typed in one unit is stored in the unit of the fields it goes to. Only units of one
+    // dimension convert: 100 meters into a centimeter field is 10000, and a value typed in seconds
+    // is never rescaled into centimeters, whatever the two scales are.
     qCVariant converted;
     const qCVariant* value = &m_oValue;
     f32 convertedFloat = 0.0f;

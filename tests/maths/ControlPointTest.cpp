@@ -231,6 +231,38 @@ TEST(ControlPointCurve, RangesStepsAndStoredForm)
         EXPECT_FALSE(c.Serialize(t)) << bad.step;
         EXPECT_EQ(c.m_fSampleStep, qCControlPointCurve::kDefaultSampleStep);
     }
+    // A read that fails part way keeps what it read before the failure.
+    {
+        CValueTape t;
+        t.m_aItems = {{CValueTape::UInt, 2, ""}, {CValueTape::UInt, 0, ""}, {CValueTape::Bool, 1, ""}, {CValueTape::Bool, 0, ""}};
+        t.PushFloat(0.0f);
+        t.PushFloat(2.0f);
+        t.Rewind();
+        qCControlPointCurve c;
+        EXPECT_FALSE(c.Serialize(t));
+        EXPECT_EQ(c.m_v2Range.m_fX, 0.0f);
+        EXPECT_EQ(c.m_v2Range.m_fY, 2.0f);
+        EXPECT_EQ(c.m_fSampleStep, qCControlPointCurve::kDefaultSampleStep);
+    }
+    // Only the minor number gates the version word: 2.3 has none, 0.20 has one.
+    {
+        CValueTape t;
+        t.m_Version = {2, 3};
+        t.m_aItems = {{CValueTape::UInt, 0, ""}, {CValueTape::Bool, 1, ""}, {CValueTape::Bool, 0, ""}};
+        t.Rewind();
+        qCControlPointCurve c;
+        EXPECT_TRUE(c.Serialize(t));
+        EXPECT_EQ(c.m_v2Range.m_fY, 1.0f);
+        CValueTape v;
+        v.m_Version = {0, 20};
+        v.m_aItems = {{CValueTape::UInt, 1, ""}, {CValueTape::UInt, 0, ""}, {CValueTape::Bool, 1, ""}, {CValueTape::Bool, 0, ""}};
+        v.PushFloat(0.0f);
+        v.PushFloat(3.0f);
+        v.Rewind();
+        qCControlPointCurve d;
+        EXPECT_TRUE(d.Serialize(v));
+        EXPECT_EQ(d.m_v2Range.m_fY, 3.0f);
+    }
     // A range that does not start at 0 is sampled from its start.
     qCControlPointCurve shifted;
     shifted.m_v2Range.Set(2, 3);

@@ -96,8 +96,13 @@ TEST(Frustum, ShapeRecords)
     EXPECT_EQ(copy.m_uRings, 4u);
     EXPECT_EQ(copy.m_fTop, 2.0f);
 
-    const qSImRoundShape round(qSImRoundShape({1, 2, 3}, 0.5f, 2.0f), 100, 0, 1);
+    // The round-shape copy keeps the counts it is given; only Clamp() brings them into range.
+    qSImRoundShape round(qSImRoundShape({1, 2, 3}, 0.5f, 2.0f), 100, 0, 1);
     EXPECT_EQ(round.m_fBottom, -2.0f);
+    EXPECT_EQ(round.m_uSegments, 100u);
+    EXPECT_EQ(round.m_uRings, 0u);
+    EXPECT_EQ(round.m_uFlag, 1u);
+    round.Clamp();
     EXPECT_EQ(round.m_uSegments, 64u);
     EXPECT_EQ(round.m_uRings, 1u);
 

@@ -77,6 +77,22 @@ TEST(BezierSpline, DefaultIsStraightAlongXWithFortySamples)
     EXPECT_TRUE(s.m_vfSampleDistances.IsEmpty());
 }
 
+// An edit leaves the old samples in place; resampling replaces them rather than appending.
+TEST(BezierSpline, ResampleAfterAnEditReplacesTheOldSamples)
+{
+    qCBezierSpline s;
+    for (u32 i = 0; i < 4; ++i)
+        s.SetControlPoint(i, qCVec3(f32(i), 3.0f, 0.0f));
+    EXPECT_FALSE(s.m_bSamplesValid);
+    EXPECT_EQ(s.m_v3Samples.GetCount(), 40u);
+    EXPECT_NEAR(s.GetSampledLength(), 3.0f * 39.0f / 40.0f, 1e-5f);
+    ASSERT_EQ(s.m_v3Samples.GetCount(), 40u);
+    ExpectVec(s.m_v3Samples.GetData()[0], 3.0f / 40.0f, 3, 0, 1e-6f);
+    s.Invalidate();
+    s.Resample();
+    EXPECT_EQ(s.m_v3Samples.GetCount(), 40u);
+}
+
 TEST(BezierSpline, WorldTargetsFollowOrigin)
 {
     qCBezierSpline s;

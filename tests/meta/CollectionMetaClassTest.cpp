@@ -110,6 +110,35 @@ TEST_F(CollectionMetaClassTest, ListedInstancesAreRegisteredOnceUnderTheirKeys)
     EXPECT_EQ(GetMetaType<qCTBuffer<float>>(), FloatBufferMeta::s_pMetaClass);
 }
 
+// A finalised buffer is appended to the Collection base's derived classes, so the list runs in
+// finalisation order.
+TEST_F(CollectionMetaClassTest, FinalisedBuffersAreAppendedToTheCollectionBase)
+{
+    auto* collection = dynamic_cast<qCKindMetaClass*>(FindMetaClassById(0x010CCA86u));
+    ASSERT_NE(collection, nullptr);
+    auto* first = static_cast<qIBufferMetaClass*>(FloatBufferMeta::s_pMetaClass);
+    auto* second = static_cast<qIBufferMetaClass*>(qCTBufferMetaClass<qCTBuffer<qCTString<qChar>>>::s_pMetaClass);
+    ASSERT_TRUE(IsMetaClassReady(first));
+    ASSERT_TRUE(IsMetaClassReady(second));
+    const u32 count = collection->GetDerivedCount();
+
+    auto lastTwo = [&] {
+        std::vector<qIMetaClass*> order;
+        for (qIMetaClass* c = collection->GetFirstDerivedClass(); c; c = c->GetNextSiblingClass())
+            order.push_back(c);
+        return order.size() < 2 ? order : std::vector<qIMetaClass*>(order.end() - 2, order.end());
+    };
+    for (qIBufferMetaClass* buffer : {first, second})
+    {
+        buffer->SetBaseClass(nullptr);
+        buffer->Finalize();
+    }
+    EXPECT_EQ(lastTwo(), (std::vector<qIMetaClass*>{first, second}));
+    EXPECT_EQ(collection->GetDerivedCount(), count);
+    EXPECT_EQ(first->GetBaseClass(), collection);
+    EXPECT_EQ(second->GetBaseClass(), collection);
+}
+
 // Keys made at lookup (from constants) equal the keys of the registered types, for pointers and
 // nested containers too; appending writes after the ids already there and clears only its own
 // positions' const bits.

@@ -177,7 +177,15 @@ TEST_F(MetaTypeTest, KindAndSameness)
     EXPECT_EQ(toSub.GetDefaultAspect(), ptrClass->GetDefaultAspect());
     EXPECT_NE(toSub.GetDefaultAspect(), nullptr);
     EXPECT_EQ(refSub.GetDefaultAspect(), nullptr);
-    EXPECT_EQ(plainSub.GetLayout().m_uSize, things.sub->GetLayout().m_uSize);
+    // A plain type answers no layout and no equality, even for two equal values.
+    qIMetaClass* floatClass = FindMetaClassById(15u);
+    ASSERT_NE(floatClass, nullptr);
+    ASSERT_EQ(floatClass->GetLayout().m_uSize, 4u);
+    const qCPlainMetaType plainFloat(floatClass);
+    EXPECT_EQ(plainFloat.GetLayout().m_uSize, 0u);
+    EXPECT_EQ(plainFloat.GetLayout().m_uAlignment, 0u);
+    const f32 one = 1.0f, alsoOne = 1.0f;
+    EXPECT_FALSE(plainFloat.Equals(&one, &alsoOne));
 
     // Pointer values: construct stores null, copy copies the address, equality compares it.
     int target = 0;

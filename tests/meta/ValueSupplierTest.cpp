@@ -130,6 +130,7 @@ TEST_F(ValueSupplierTest, SubjectListQueries)
     EXPECT_TRUE(AllSubjectsMatch(supplier, subjects, 2));
 }
 
+// Meters (scale 1) into centimeters (scale 100) is converted, units of other dimensions are not.
 TEST_F(ValueSupplierTest, AppliedFloatsConvertIntoTheFieldsUnitOfTheSameDimension)
 {
     struct SCase
