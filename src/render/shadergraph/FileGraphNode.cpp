@@ -519,7 +519,7 @@ qCColor qCFile2dGraphNode::GetColor() const
 
 Q_META_CLASS_REGISTER(qIFile2dGraphNode, qI2dShaderGraphNode, MetaClassOption_Abstract,
                       &qIFile2dGraphNode::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCFile2dGraphNode, qIFile2dGraphNode, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCFile2dGraphNode, qIFile2dGraphNode, MetaClassOption_None,
                       [](qIMetaClass* meta) {
                           auto* cls = static_cast<qCMetaClass*>(meta);
                           cls->SetVersion(1, 0);

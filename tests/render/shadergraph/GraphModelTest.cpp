@@ -73,8 +73,7 @@ TEST_F(GraphModelTest, AConnectorToAPlugOfAnotherGraphFailsTheLoad)
 }
 
 // Graphs copy through their meta classes as their copy constructors do: the fields, none of the
-// nodes, plugs or connectors, so the copy and its source are destroyed each on its own. Plain file
-// nodes still offer no meta copy.
+// nodes, plugs or connectors, so the copy and its source are destroyed each on its own.
 TEST_F(GraphModelTest, GraphsCopyTheirFieldsButNoneOfTheirContents)
 {
     qCPixelShaderFxGraph pixel;
@@ -125,12 +124,6 @@ TEST_F(GraphModelTest, GraphsCopyTheirFieldsButNoneOfTheirContents)
     ASSERT_EQ(pixelCopy->m_vStoredValues.GetCount(), 1u);
     EXPECT_EQ(pixelCopy->m_vStoredValues[0], 7u);
     EXPECT_EQ(pixel.GetNodes().GetCount(), 2u);
-
-    qCFile2dGraphNode fileNode;
-    const qIMetaClass* fileClass = FindMetaClassByName("qCFile2dGraphNode");
-    ASSERT_NE(fileClass, nullptr);
-    CLogCapture quiet;
-    EXPECT_EQ(fileClass->CloneInstance(&fileNode), nullptr);
 }
 
 TEST_F(GraphModelTest, OlderNodesAndPlugsLoadThroughTheirVersionGates)

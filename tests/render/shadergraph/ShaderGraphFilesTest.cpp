@@ -197,6 +197,19 @@ TEST_F(ShaderGraphFilesTest, GraphFileNodesTakeTheGraphsPlugsAndEmitItsNodesFirs
     qCTString<qChar> shown;
     dependencies[0].GetDisplayText(shown);
     EXPECT_NE(std::string(shown.CStr()).find("Tint.px.ot"), std::string::npos) << shown.CStr();
+
+    // The meta class copies a file node as its copy constructor does: identifier, path and kind,
+    // none of the plugs.
+    const qIMetaClass* meta = FindMetaClassByName("qCFile2dGraphNode");
+    ASSERT_NE(meta, nullptr);
+    std::unique_ptr<qCFile2dGraphNode> copy(static_cast<qCFile2dGraphNode*>(meta->CloneInstance(node)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetFileId().CStr(), "Test\\Tint");
+    EXPECT_STREQ(copy->GetPath().CStr(), node->GetPath().CStr());
+    EXPECT_TRUE(copy->IsGraphFile());
+    EXPECT_EQ(copy->GetColor(), qCColor(0.9f, 0.9f, 1.0f, 1.0f));
+    EXPECT_TRUE(copy->GetInputs().IsEmpty());
+    EXPECT_EQ(node->GetInputs().GetCount(), 2u);
 }
 
 TEST_F(ShaderGraphFilesTest, LoadingReconcilesPlugsWithTheFile)
