@@ -44,13 +44,14 @@ profile_switch=""
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
 # | game time of the picture (the trails, looping every 3 s, half a second into their third climb;
 # the wall hides the flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
-# row says: the fountain's newest particles and the world's decal are magenta) | the regions
+# row says: the fountain's newest particles and the world's decal are magenta, the mechanics'
+# water shows the top of its stand-in's player body) | the regions
 # searched for the effects' white debug lines (below the HUD's white level title) | later
 # pictures, "time/colour/least[/left,top,right,bottom]" each (the box below the top rows unless
 # given), in the order of their times | the lines the sample logs by its
 # last picture, in their order, ";" between them
 samples=(
-    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|60|2.5|0,0,37,199 93,0,355,199 38,0,92,95 38,123,92,199||2.5/145,191,255/150 2.5/0,247,134/6 2.5/221,169,0/3 5.0/221,169,0/3|Sample mechanics: pushed by the wind;Sample mechanics: teleported;Sample mechanics: crate broken"
+    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|60|2.5|0,0,37,199 93,0,355,199 38,0,92,95 38,123,92,199||2.5/145,191,255/150 2.5/210,90,255/3/38,95,92,123 2.5/0,247,134/6 2.5/221,169,0/3 5.0/221,169,0/3|Sample mechanics: pushed by the wind;Sample mechanics: teleported;Sample mechanics: crate broken"
     "Sample_Village|SampleVillageCamera|110,120,20|40|1.0|||2.2/255,255,255/40 3.0/255,255,255/80|Sample village: villagers talk;Sample village: quest failed"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40||||3.0/0,95,104/60/155,104,178,122 4.6/0,95,104/0/155,104,178,122 5.2/0,95,104/10/110,88,128,106 5.2/0,95,104/0/75,88,108,106 6.2/0,95,104/60/75,88,128,106|Sample spawning: cage open;Sample spawning: sequence 3 of 3"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"

@@ -1,5 +1,6 @@
 #include "samples/GpnTestGo.h"
 #include "samples/MovementSampleGo.h"
+#include "samples/RvoCrossingSampleGo.h"
 #include "samples/RvoTestObjects.h"
 
 #include "effects/StoredVersionsTestSupport.h"
@@ -27,6 +28,14 @@ u32 CountSlot(const CImCallRecorder& r, const char* slot)
 f32 Flat(const qCVec3& v)
 {
     return std::sqrt(v.m_fX * v.m_fX + v.m_fZ * v.m_fZ);
+}
+
+qCRVOTestAgentGo* AddRvoAgent(CLogicScene& s, const char* name, const qCVec3& from, const qCVec3& to)
+{
+    auto* agent = s.Add<qCRVOTestAgentGo>(name);
+    agent->SetPosition(from);
+    agent->m_v3Target = to;
+    return agent;
 }
 } // namespace
 
@@ -183,12 +192,8 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
 {
     CLogicScene s;
     auto* scene = s.Add<qCRVOTestSceneGo>("Scene");
-    auto* a = s.Add<qCRVOTestAgentGo>("A");
-    auto* b = s.Add<qCRVOTestAgentGo>("B");
-    a->SetPosition(qCVec3(-4.0f, 0.0f, 0.0f));
-    a->m_v3Target = qCVec3(4.0f, 0.0f, 0.0f);
-    b->SetPosition(qCVec3(4.0f, 0.0f, 0.1f));
-    b->m_v3Target = qCVec3(-4.0f, 0.0f, 0.1f);
+    auto* a = AddRvoAgent(s, "A", qCVec3(-4.0f, 0.0f, 0.0f), qCVec3(4.0f, 0.0f, 0.0f));
+    auto* b = AddRvoAgent(s, "B", qCVec3(4.0f, 0.0f, 0.1f), qCVec3(-4.0f, 0.0f, 0.1f));
     // The default gain (1 per second) turns too slowly for a head-on crossing.
     scene->m_oTargetSteering.m_fWeight = 5.0f;
     s.Enter();
@@ -231,6 +236,42 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
     EXPECT_EQ(a->GetResult(), nullptr);
     EXPECT_FALSE(a->IsInSteps());
     EXPECT_EQ(s.Steps().FindStep(10, 213634106u), nullptr);
+}
+
+// The crossing sample draws the agents where they are simulated, not where their objects stand:
+// a ball in a ring of the agent radius, in the agents' order of colours.
+TEST(RvoCrossingSample, DrawsEachAgentWhereTheAvoidanceMovedItInItsColour)
+{
+    CLogicScene s;
+    auto* scene = s.Add<qCRVOTestSceneGo>("Scene");
+    scene->m_fRadius = 0.75f;
+    auto* a = AddRvoAgent(s, "A", qCVec3(-4.0f, 0.0f, 0.0f), qCVec3(4.0f, 0.0f, 0.0f));
+    auto* b = AddRvoAgent(s, "B", qCVec3(4.0f, 0.0f, 3.0f), qCVec3(-4.0f, 0.0f, 3.0f));
+    auto* sample = s.Add<qCRvoCrossingSampleGo>("Crossing");
+    s.Enter();
+    for (u32 i = 0; i < 10; ++i)
+        s.Frame(0.1f);
+    ASSERT_GT(Flat(a->GetSimulatedPosition() - a->GetPosition()), 1.0f) << "the agent moved";
+
+    CImCallRecorder r;
+    sample->DebugDraw(&r, qSGoDebugDrawParams());
+    ASSERT_EQ(r.Count("Sphere"), 2u);
+    ASSERT_EQ(r.Count("Circle"), 2u);
+    const qCRVOTestAgentGo* agents[2] = {a, b};
+    const f32 colours[2][3] = {{1.0f, 140.0f / 255.0f, 0.0f}, {1.0f, 210.0f / 255.0f, 0.0f}};
+    u32 spheres = 0, circles = 0;
+    for (const CImCallRecorder::SCall& call : r.m_vCalls)
+    {
+        const bool sphere = call.m_sSlot == "Sphere";
+        const u32 i = sphere ? spheres++ : circles++;
+        ASSERT_LT(i, 2u) << call.m_sSlot;
+        EXPECT_EQ(call.m_vPoints[0], agents[i]->GetSimulatedPosition()) << call.m_sSlot << " " << i;
+        EXPECT_FLOAT_EQ(call.m_vValues[0], sphere ? 0.5f : 0.75f) << call.m_sSlot;
+        EXPECT_EQ(call.m_oParams.m_bWireframe, !sphere) << "a solid ball in a ring";
+        EXPECT_FLOAT_EQ(call.m_oParams.m_oColor.m_fR, colours[i][0]);
+        EXPECT_FLOAT_EQ(call.m_oParams.m_oColor.m_fG, colours[i][1]);
+        EXPECT_FLOAT_EQ(call.m_oParams.m_oColor.m_fB, colours[i][2]);
+    }
 }
 
 // The overlap check sweeps along x: of several overlapping pairs it names the first in the agents'

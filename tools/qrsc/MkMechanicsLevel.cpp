@@ -11,7 +11,8 @@
 // sample's own camera looks along the row over a grey ground: the ball, the kite, the pendulum and
 // the crate in a flat red, the walker amber (it goes from the first door to the second), the
 // companion yellow, the plant's stem green with its two leaves, the water a flat blue sheet with
-// the player stand-in teal in it.
+// the violet top of the player's body showing through it: the stand-in's character controller
+// dresses it in the player's visual, sunk to its head (its own teal capsule is under the sheet).
 #include "SampleEntities.h"
 #include "SampleNavigation.h"
 #include "SampleView.h"
@@ -268,6 +269,7 @@ void AddDeadZone(qCGameLevel& level)
                    "SampleWatcherFan.mat.ot");
 
     // The player stand-in stands in the zone; the zone's instant recovery enters its recovered state.
+    // Its controller spawns the player's visual where it stands: the body's top is what shows.
     qCEntitySettings& player = AddEntity(level, "SampleMechanicsPlayer", Spot(6));
     auto* body = AddCpnt<qCEntityCpntCollisionVolumeSettings>(player, "Body", true);
     body->m_oShape = qCExtentUnion(qCVec3(0.3f, 0.5f, 0.3f));

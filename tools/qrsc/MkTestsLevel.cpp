@@ -6,13 +6,15 @@
 // stands above the world origin: the level is centred there, its agents' circle and test objects
 // round the sample player's floor, and a camera high above the avoidance scene, made current by a
 // staging zone round a dummy at the scene's centre, outranks the sample cameras, so pictures of
-// this level show the agents' debug circles and the sentence between them.
+// this level show the agents' debug circles and the sentence between them. The agents' objects stay
+// where they were placed; the crossing sample draws each agent where the avoidance moves it.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
 #include "samples/AnimTesterGo.h"
 #include "samples/GpnTestGo.h"
+#include "samples/RvoCrossingSampleGo.h"
 #include "samples/RvoTestObjects.h"
 #include "samples/ShapeTestObjects.h"
 #include "samples/TestObjects.h"
@@ -82,6 +84,7 @@ void AddTestsSampleObjects(qCGameLevel& level)
         agent->SetPosition(kSceneCentre + offset);
         agent->m_v3Target = kSceneCentre - offset;
     }
+    AddObject<qCRvoCrossingSampleGo>(level, "TestRvoCrossing");
 
     AddObject<qCDummyGo>(level, "TestCameraActivator")->SetPosition(kSceneCentre);
     auto* camera = AddObject<qCCameraGameObject>(level, "TestCamera");
