@@ -177,7 +177,7 @@ bool qSTProfileValueTraits<qSVSync::EType>::Exchange(qISerializer& s, qSVSync::E
 
 void qSTProfileValueTraits<qSVSync::EType>::Format(qSVSync::EType v, qCTString<qChar>& out)
 {
-    out.AppendFormat("%s (%u)", qSVSync::GetName(v), u32(v));
+    out.AppendFormat("%s(%u)", qSVSync::GetName(v), u32(v));
 }
 
 bool qSTProfileValueTraits<qCUIntLightWithDropDown>::Exchange(qISerializer& s, qCUIntLightWithDropDown& v,

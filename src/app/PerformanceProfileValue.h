@@ -115,7 +115,7 @@ struct qSTProfileValueTraits<qSVSync::EType>
     static bool Equal(qSVSync::EType a, qSVSync::EType b) { return a == b; }
     // Stored as an i32.
     static bool Exchange(qISerializer& s, qSVSync::EType& v, const char* label);
-    // The name, then the number between brackets: "60 FPS (1)".
+    // The name, then the number between brackets: "60 FPS(1)".
     static void Format(qSVSync::EType v, qCTString<qChar>& out);
 };
 

@@ -28,7 +28,7 @@ qCTString<> RestOf(const char* line, u32 length, u32 prefixLength)
 }
 
 // As "<prefix> %d": blanks, an optional sign and digits; anything may follow. False when there is
-// no number or it does not fit a non-negative int.
+// no number or it does not fit an int (where "%d" would give an undefined value).
 bool ReadNumber(const char* line, u32 length, u32 prefixLength, i32& out)
 {
     u32 i = prefixLength;
@@ -39,28 +39,27 @@ bool ReadNumber(const char* line, u32 length, u32 prefixLength, i32& out)
         negative = line[i++] == '-';
     if (i >= length || line[i] < '0' || line[i] > '9')
         return false;
+    const i64 limit = negative ? -i64(INT_MIN) : i64(INT_MAX);
     i64 value = 0;
     for (; i < length && line[i] >= '0' && line[i] <= '9'; ++i)
     {
         value = value * 10 + (line[i] - '0');
-        if (value > INT_MAX)
+        if (value > limit)
             return false;
     }
-    if (negative && value != 0)
-        return false;
-    out = i32(value);
+    out = i32(negative ? -value : value);
     return true;
 }
 } // namespace
 
 void SetBuildJobNumber(i32 number)
 {
-    SetBuildLabel(GetBuildJobName(), u32(number));
+    SetBuildLabel(GetBuildJobName(), number);
 }
 
 void SetBuildCodeVersion(i32 version)
 {
-    SetBuildNumber(u32(version));
+    SetBuildNumber(version);
 }
 
 void SetBuildJobName(const qCTStringRef<>& name)
@@ -87,7 +86,10 @@ u32 ApplyBuildInfoText(const u8* data, u64 size, const qCTStringRef<>& fileName)
             --length;
         const char* line = reinterpret_cast<const char*>(data + start);
         start = end + 1;
-        if (length > kBuildInfoMaxLine || std::memchr(line, 0, length) != nullptr)
+        // Only the first characters of a longer line are read; the rest of it is passed over.
+        if (length > kBuildInfoMaxLine)
+            length = kBuildInfoMaxLine;
+        if (std::memchr(line, 0, length) != nullptr)
         {
             ++skipped;
             continue;
@@ -114,8 +116,8 @@ u32 ApplyBuildInfoText(const u8* data, u64 size, const qCTStringRef<>& fileName)
         }
     }
     if (skipped != 0)
-        qLogWarn("Build information %.*s: %u lines skipped (longer than %u characters or without a readable number)",
-                 int(fileName.GetLength()), fileName.GetData(), skipped, kBuildInfoMaxLine);
+        qLogWarn("Build information %.*s: %u lines skipped (holding a null byte or without a readable number)",
+                 int(fileName.GetLength()), fileName.GetData(), skipped);
     return skipped;
 }
 

@@ -6,13 +6,13 @@
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 
-// Longer lines are skipped whole.
+// Of a longer line only its first characters are read.
 inline constexpr u32 kBuildInfoMaxLine = 256;
 
 // Applies the lines of a qBuild.nfo text (CR LF or LF): "Q_BUILD_LABEL <text>",
 // "Q_BUILD_JOB_NAME <text>", "Q_BUILD_JOB_NUMBER <int>", "Q_BUILD_CODE_VERSION <int>"; later lines
-// win, other lines are ignored. Over-long lines and numbers that do not read are skipped; the
-// number skipped is the result. fileName names the file in the warning.
+// win, other lines are ignored. Lines with a null byte and numbers that do not read are skipped;
+// the number skipped is the result. fileName names the file in the warning.
 u32 ApplyBuildInfoText(const u8* data, u64 size, const qCTStringRef<>& fileName);
 // Reads one file; false when it cannot be read.
 bool ReadBuildInfoFile(const qCTStringRef<>& path);

@@ -83,8 +83,10 @@ void qCGameStream::GetMemoryUsage(u64& ram, u64& vram) const
 
 bool qCGameStream::Load()
 {
+    // The entry's full path, which is empty for an entry known only by its cooked copy.
     qCTString<> levelFile;
-    GetReadPath(levelFile);
+    if (const qSResourceDbEntry* entry = GetDatabaseEntry())
+        levelFile = entry->m_sFullPath;
     if ((m_uLoadFlags & ResourceLoad_NoCookedCopy) != 0)
     {
         m_sSourcePath = levelFile;

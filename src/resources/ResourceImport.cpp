@@ -43,7 +43,7 @@ bool ImportResource(const qCResourceRef& source, u32 context, qISerializable* ta
     if (name.EndsWith(".oanm"_qs) || name.EndsWith(".ogeo"_qs))
     {
         qCTString<> path;
-        source.GetReadPath(path);
+        source.GetFullPath(path);
         if (path.IsEmpty() || !target)
             return false;
         return LoadObjectFromFile(target, path, true);

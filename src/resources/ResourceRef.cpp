@@ -11,6 +11,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaItem.h"
 #include "resources/ResourceDatabase.h"
+#include "serialisation/Stream.h"
 
 #include <string>
 #include <vector>
@@ -235,6 +236,12 @@ void qCResourceRef::AppendBracketed(qCTString<>& out) const
     out.AppendChar('\\');
     out.Append(m_sName);
     out.AppendChar(']');
+}
+
+void qCResourceRef::AppendBracketed(qIWriteTextStream& out) const
+{
+    out.Printf("[%.*s\\%.*s]", int(m_sFolder.GetLength()), m_sFolder.GetData(), int(m_sName.GetLength()),
+               m_sName.GetData());
 }
 
 bool qCResourceRef::OpenInEditor() const

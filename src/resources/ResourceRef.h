@@ -13,6 +13,7 @@ class qISerializer;
 class qIMetaClass;
 class qIResource;
 class qILibrary;
+class qIWriteTextStream;
 
 // A counted pointer to a resource: holding it holds one count; the count's owner (the library) is
 // told when the last one goes.
@@ -83,8 +84,9 @@ public:
     void GetDisplayText(qCTString<>& out) const;
     // A view of the name after its last "\"; empty when there is none or the name ends with one.
     void GetFileName(qCTStringRef<>& out) const;
-    // "[" + folder + "\" + name + "]".
+    // "[" + folder + "\" + name + "]", to a string or written to a text stream.
     void AppendBracketed(qCTString<>& out) const;
+    void AppendBracketed(qIWriteTextStream& out) const;
     // Starts the program itself with "-ed=" + the full path as one argument (no shell); nothing
     // when headless or when the reference has no path. True when started.
     bool OpenInEditor() const;

@@ -377,11 +377,13 @@ void OpenResourceSystemCall(const qCIniFile& ini)
              database.m_bUseCache ? "UsedRscList.ot" : "folders", database.m_lArchives.GetCount());
 }
 
-// Engine teardown: the global references let go first, then every resource goes.
+// Engine teardown: the global references let go first, then every resource goes, then the
+// archives and the roots.
 void UnloadAllResourcesCall()
 {
     ReleaseAllGlobalReferences();
     UnloadAllResources();
+    CloseResourceDatabase();
 }
 
 bool UsesResources()
@@ -390,31 +392,18 @@ bool UsesResources()
     return application && application->HasLevel(1);
 }
 
-// Chooses the roots and reads the overrides; the engine start opens the database with its settings
-// file, and the stop closes it after the engine is gone.
+// Chooses the roots and reads the overrides, when starting only; the engine start opens the
+// database with its settings file and its teardown closes it.
 void ResourceRootsHook(bool start)
 {
-    if (!UsesResources())
+    if (!start || !UsesResources())
         return;
+    SetUpResourceRoots(GetResourceRootName());
     qSEngineServiceCalls calls = GetEngineServiceCalls();
-    if (start)
-    {
-        SetUpResourceRoots(GetResourceRootName());
-        calls.m_pOpenResourceSystem = &OpenResourceSystemCall;
-        calls.m_pDeleteUnreferencedResources = &DeleteUnusedResourcesOfAllLibraries;
-        calls.m_pUnloadAllResources = &UnloadAllResourcesCall;
-        SetEngineServiceCalls(&calls);
-        return;
-    }
-    if (calls.m_pOpenResourceSystem == &OpenResourceSystemCall)
-    {
-        calls.m_pOpenResourceSystem = nullptr;
-        calls.m_pDeleteUnreferencedResources = nullptr;
-        calls.m_pUnloadAllResources = nullptr;
-        SetEngineServiceCalls(&calls);
-    }
-    UnloadAllResourcesCall();
-    CloseResourceDatabase();
+    calls.m_pOpenResourceSystem = &OpenResourceSystemCall;
+    calls.m_pDeleteUnreferencedResources = &DeleteUnusedResourcesOfAllLibraries;
+    calls.m_pUnloadAllResources = &UnloadAllResourcesCall;
+    SetEngineServiceCalls(&calls);
 }
 
 void EmptyResourceHook(bool) {}

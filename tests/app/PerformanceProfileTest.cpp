@@ -189,7 +189,7 @@ TEST_F(PerformanceProfileValueTest, GetFollowsTheCurrentProfileAndSetAllKeepsThe
     qCVSyncPerformanceProfileValue vsync(qSVSync::Fps60);
     qCTString<qChar> text;
     vsync.FormatCurrentValue(text);
-    EXPECT_STREQ(text.CStr(), "60 FPS (1)");
+    EXPECT_STREQ(text.CStr(), "60 FPS(1)");
     EXPECT_STREQ(qSVSync::GetName(4), "_Count");
 
     // Editors reach the same text through the class's string format access.

@@ -69,21 +69,31 @@ TEST_F(BuildInformationTest, NoFileChangesNothing)
     EXPECT_EQ(Version(), "Dev.0  Master Old 4");
 }
 
-TEST_F(BuildInformationTest, LongLinesAndUnreadableNumbersAreSkippedWhole)
+TEST_F(BuildInformationTest, NumbersReadAsIntsAndLongLinesAsTheirFirst256Characters)
 {
-    const std::string longLabel = "Q_BUILD_LABEL " + std::string(250, 'x');
-    Write("Root/qBuild.nfo", "Q_BUILD_LABEL 5\n" + longLabel + "\nQ_BUILD_CODE_VERSION 99999999999\n"
-                             "Q_BUILD_CODE_VERSION -3\nQ_BUILD_JOB_NUMBER x\nQ_BUILD_CODE_VERSION 8\n" +
-                                 std::string("Q_BUILD_JOB_NAME a\0b\n", 21));
+    // "%d" takes a sign: negative numbers are kept and shown as such.
+    Write("Root/qBuild.nfo", "Q_BUILD_LABEL 5\nQ_BUILD_CODE_VERSION -3\nQ_BUILD_JOB_NAME N\nQ_BUILD_JOB_NUMBER -1\n");
+    EXPECT_TRUE(ReadBuildInfo());
+    EXPECT_EQ(Version(), "5.-3  Master N -1");
+    EXPECT_EQ(GetBuildCodeVersion(), -3);
+    EXPECT_EQ(GetBuildJobNumber(), -1);
+
+    // A line of 270 characters: its first 256 are read, the rest of it is no line of its own.
+    ResetBuildInfo();
+    const std::string longLabel = "Q_BUILD_LABEL " + std::string(242, 'y') + "Q_BUILD_CODE_VERSION 9";
+    ASSERT_EQ(longLabel.size(), 278u);
+    EXPECT_EQ(ApplyBuildInfoText(reinterpret_cast<const u8*>(longLabel.data()), longLabel.size(), "t"_qs), 0u);
+    EXPECT_EQ(std::string(GetBuildLabel().CStr()), std::string(242, 'y'));
+    EXPECT_EQ(GetBuildCodeVersion(), 0);
+
+    // Numbers that do not read, or would not fit an int, and a null byte skip their lines.
+    ResetBuildInfo();
+    Write("Root/qBuild.nfo", "Q_BUILD_LABEL 5\nQ_BUILD_CODE_VERSION 99999999999\nQ_BUILD_JOB_NUMBER x\n"
+                             "Q_BUILD_CODE_VERSION 8\n" + std::string("Q_BUILD_JOB_NAME a\0b\n", 21));
     CLogCapture log;
     EXPECT_TRUE(ReadBuildInfo());
     EXPECT_EQ(Version(), "5.8  Master");
-    EXPECT_TRUE(log.Contains({"qBuild.nfo", "5 lines skipped"}, qSLogLevel::Warn));
-
-    // 256 characters is still a line.
-    const std::string exact = "Q_BUILD_LABEL " + std::string(256 - 14, 'y');
-    EXPECT_EQ(ApplyBuildInfoText(reinterpret_cast<const u8*>(exact.data()), exact.size(), "t"_qs), 0u);
-    EXPECT_EQ(GetBuildLabel().GetLength(), 242u);
+    EXPECT_TRUE(log.Contains({"qBuild.nfo", "3 lines skipped"}, qSLogLevel::Warn)) << log.Text();
 }
 
 // A pipe in place of the file would block the start for ever; it is refused and named.

@@ -82,6 +82,39 @@ TEST_F(GameStreamTest, FlagEightOnlyRecordsTheLevelPath)
     EXPECT_TRUE(stream->GetSourcePath().EndsWith("Root\\Levels\\Test\\Hub.level.ot"_qs)) << stream->GetSourcePath().CStr();
 }
 
+// The level file is the entry's full path alone: an entry known only by its cooked copy (cache
+// mode) has none, whatever copy lies beside the cooked one.
+TEST(GameStream, TheLevelFileIsTheEntrysFullPath)
+{
+    struct Case
+    {
+        const char* m_pFullPath;
+        const char* m_pCookedPath;
+        const char* m_pSourcePath;
+    };
+    const Case cases[] = {
+        {"C:\\Res\\Levels\\Hub.level.ot", "", "C:\\Res\\Levels\\Hub.level.ot"},
+        {"", "C:\\Res\\_Cooking\\Levels\\Hub.level.ot.GameStream.gen", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pCookedPath);
+        qSResourceDbEntry entry;
+        entry.m_sFullPath = qCTString<>(c.m_pFullPath);
+        entry.m_sCookedPath = qCTString<>(c.m_pCookedPath);
+        qCGameStream stream;
+        stream.m_pDatabaseEntry = &entry;
+        stream.m_uLoadFlags = ResourceLoad_NoCookedCopy;
+        EXPECT_TRUE(stream.Load());
+        EXPECT_EQ(stream.GetSourcePath(), qCTString<>(c.m_pSourcePath));
+        stream.m_pDatabaseEntry = nullptr;
+    }
+    qCGameStream alone;
+    alone.m_uLoadFlags = ResourceLoad_NoCookedCopy;
+    EXPECT_TRUE(alone.Load());
+    EXPECT_TRUE(alone.GetSourcePath().IsEmpty());
+}
+
 TEST_F(GameStreamTest, MissingOrBrokenCookedCopiesGiveMissingStreams)
 {
     Write("Root/Levels/Test/Hub.level.ot", "level");

@@ -2,6 +2,7 @@
 #include "resources/ResourceTestSupport.h"
 
 #include "meta/MetaClass.h"
+#include "resources/GameStream.h"
 #include "resources/ResourceRef.h"
 
 namespace
@@ -55,6 +56,36 @@ TEST_F(ResourceFolderTest, ImportGoesToTheImporterThatTakesTheFile)
     // Engine binary files never reach an importer; a missing one fails.
     EXPECT_FALSE(ImportResource(qCResourceRef("Ui"_qs, "Walk.oanm"_qs), 5, nullptr));
     EXPECT_EQ(qCTestPngImporter::s_uImported, 3u);
+}
+
+// An engine binary file is read from the reference's full path; in cache mode a listed file has
+// none, and its copy beside the cooked one is not read in its place.
+TEST_F(ResourceFolderTest, EngineBinaryFilesAreReadFromTheirFullPath)
+{
+    qCGameStream stored;
+    stored.m_sSourcePath = "Walk"_qs;
+    for (const char* file : {"Root/Ui/Walk.oanm", "Root/_Cooking/Ui/Walk.oanm"})
+    {
+        std::filesystem::create_directories(std::filesystem::path(m_sTemp + "/" + file).parent_path());
+        ASSERT_TRUE(SaveObjectToFile(&stored, FromPosixPath((m_sTemp + "/" + file).c_str()), true));
+    }
+    {
+        ScopedArguments folders({"-usenocache"});
+        ASSERT_TRUE(OpenResourceDatabase(nullptr));
+        qCGameStream loaded;
+        EXPECT_TRUE(ImportResource(qCResourceRef("Ui"_qs, "Walk.oanm"_qs), 0, &loaded));
+        EXPECT_EQ(loaded.GetSourcePath(), "Walk"_qs);
+        CloseResourceDatabase();
+    }
+
+    SetResourceRoots(m_sRoot);
+    Write("Root/UsedRscList.ot", "Ui\nWalk.oanm\nUi\\Walk.oanm\n");
+    ScopedArguments args({"-usecache"});
+    ASSERT_TRUE(OpenResourceDatabase(nullptr));
+    ASSERT_TRUE(GetResourceDatabase().m_bUseCache);
+    qCGameStream none;
+    EXPECT_FALSE(ImportResource(qCResourceRef("Ui"_qs, "Walk.oanm"_qs), 0, &none));
+    EXPECT_TRUE(none.GetSourcePath().IsEmpty());
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include "resources/GameStream.h"
 #include "resources/ResourceRef.h"
 #include "resources/TextStream.h"
+#include "serialisation/MemoryStream.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,11 @@ TEST(ResourceRef, TextForms)
     text.Assign("x"_qs);
     ref.AppendBracketed(text);
     EXPECT_EQ(Text(text), "x[Levels\\Menus\\Loading.level.ot]");
+    qCMemoryTextStream stream;
+    stream.Printf("x");
+    ref.AppendBracketed(stream);
+    qCResourceRef("A%d"_qs, "%s"_qs).AppendBracketed(stream);
+    EXPECT_EQ(Text(stream.m_sText), "x[Levels\\Menus\\Loading.level.ot][A%d\\%s]");
 
     const std::pair<const char*, const char*> names[] = {
         {"Menus\\Loading.level.ot", "Loading.level.ot"}, {"Loading.level.ot", ""}, {"Menus\\", ""}};

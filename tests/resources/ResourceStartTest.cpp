@@ -118,10 +118,19 @@ TEST_F(ResourceStartTest, HooksHoldTheirPlacesAndTheEngineStartOpensTheDatabase)
     GetEngineServiceCalls().m_pOpenResourceSystem(settings);
     EXPECT_EQ(FindArchive("Ui"_qs, true), FindArchive("Texts"_qs, false));
 
-    hook->m_pCallback(false);
-    EXPECT_EQ(GetEngineServiceCalls().m_pOpenResourceSystem, nullptr);
+    // The engine's teardown closes the database: no archive and no root are left after it.
+    const qCTString<> root = GetResourceRoot();
+    ASSERT_NE(GetEngineServiceCalls().m_pUnloadAllResources, nullptr);
+    GetEngineServiceCalls().m_pUnloadAllResources();
     EXPECT_TRUE(GetResourceDatabase().m_lArchives.IsEmpty());
+    EXPECT_EQ(FindArchive("Ui"_qs, true), nullptr);
     EXPECT_FALSE(HasResourceRoot());
+
+    // The hook acts only when starting.
+    SetResourceRoots(root);
+    hook->m_pCallback(false);
+    EXPECT_EQ(GetResourceRoot(), root);
+    EXPECT_NE(GetEngineServiceCalls().m_pOpenResourceSystem, nullptr);
     SetEngineServiceCalls(&calls);
 }
 } // namespace

@@ -118,11 +118,11 @@ bool ClaimUserFiles()
         return true;
     if (AcquireSingleInstance(name.c_str()))
     {
-        gUserFilesClaimed = name;
+        // Also when no lock could be made: nobody else is known to write these files.
+        if (GetSingleInstanceError() == 0)
+            gUserFilesClaimed = name;
         return true;
     }
-    if (GetSingleInstanceError() != EWOULDBLOCK)
-        return true;
     gUserFilesWritable = false;
     return false;
 }

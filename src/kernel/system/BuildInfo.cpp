@@ -9,9 +9,10 @@ struct qSBuildInfo
 {
     // "Dev" until the engine's settings or the build information file name a branch.
     qCTString<qChar> m_sBranch = "Dev"_qs;
-    u32 m_uBuild = 0;
+    // Signed, as the build information file gives them ("%d"): a negative number shows as one.
+    i32 m_iBuild = 0;
     qCTString<qChar> m_sLabel;
-    u32 m_uLabelBuild = 0;
+    i32 m_iLabelBuild = 0;
 };
 qSBuildInfo& Build()
 {
@@ -31,7 +32,7 @@ void AppendBuildText(qCTString<qChar>& out)
         out.AppendChar(' ');
         out.Append(info.m_sLabel);
         out.AppendChar(' ');
-        AppendNumber(out, info.m_uLabelBuild);
+        AppendNumber(out, info.m_iLabelBuild);
     }
 }
 
@@ -40,7 +41,7 @@ void AppendBuildVersion(qCTString<qChar>& out)
     const qSBuildInfo& info = Build();
     out.Append(info.m_sBranch);
     out.AppendChar('.');
-    AppendNumber(out, info.m_uBuild);
+    AppendNumber(out, info.m_iBuild);
 }
 
 void SetBuildBranch(const qCTStringRef<qChar>& name)
@@ -48,15 +49,15 @@ void SetBuildBranch(const qCTStringRef<qChar>& name)
     Build().m_sBranch = name;
 }
 
-void SetBuildNumber(u32 build)
+void SetBuildNumber(i32 build)
 {
-    Build().m_uBuild = build;
+    Build().m_iBuild = build;
 }
 
-void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild)
+void SetBuildLabel(const qCTStringRef<qChar>& label, i32 labelBuild)
 {
     Build().m_sLabel = label;
-    Build().m_uLabelBuild = labelBuild;
+    Build().m_iLabelBuild = labelBuild;
 }
 
 const qCTString<qChar>& GetBuildJobName()
@@ -64,9 +65,9 @@ const qCTString<qChar>& GetBuildJobName()
     return Build().m_sLabel;
 }
 
-u32 GetBuildJobNumber()
+i32 GetBuildJobNumber()
 {
-    return Build().m_uLabelBuild;
+    return Build().m_iLabelBuild;
 }
 
 const qCTString<qChar>& GetBuildLabel()
@@ -74,9 +75,9 @@ const qCTString<qChar>& GetBuildLabel()
     return Build().m_sBranch;
 }
 
-u32 GetBuildCodeVersion()
+i32 GetBuildCodeVersion()
 {
-    return Build().m_uBuild;
+    return Build().m_iBuild;
 }
 
 void ReleaseBuildStrings()

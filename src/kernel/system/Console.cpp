@@ -36,6 +36,8 @@ int AnsiIndex(u16 bits)
     return ((bits & 4) ? 1 : 0) | (bits & 2) | ((bits & 1) ? 4 : 0);
 }
 
+// The cursor moves are terminal controls: ESC, "[", the count and the letter; written only where
+// the colours go, since in a file they would be stray bytes.
 void PrintCursorMove(u32 count, char direction)
 {
     std::lock_guard<std::recursive_mutex> lock(GetConsoleLock());
@@ -220,7 +222,9 @@ void WriteConsoleTextInColor(const qCColor& foreground, const char* text)
         stack.Pop();
     else
         SetConsoleForeground(top);
-    // Later output, the log's own lines included, must not carry this colour.
+    // The log writes its lines to standard output without applying the stacks' colours, so the
+    // console gets them back now; otherwise those lines, and the shell after exit, would carry
+    // this colour.
     ApplyConsoleColors();
     std::fflush(stdout);
 }

@@ -86,11 +86,7 @@ void ShowMessageBox(const char* text, const char* caption, u32 type)
     const i32 wish = IsCursorHidden();
     SetCursorHidden(0);
     i32 answer = 0;
-    bool shown = false;
-    {
-        const qCScopedArrowCursor arrow;
-        shown = ShowPlatformMessageBox(text, caption, icon, 0, answer);
-    }
+    const bool shown = ShowPlatformMessageBox(text, caption, icon, 0, answer);
     SetCursorHidden(wish);
     if (!shown)
         LogUnseenBox(text, caption, icon);

@@ -21,7 +21,7 @@ bool AcquireSingleInstance(const char* name)
     // Held elsewhere is the answer asked for; any other failure is the system's and worth a line.
     if (gLastError != 0 && gLastError != EWOULDBLOCK)
         qLogWarn("Single instance \"%s\": the lock cannot be taken (error %d)", name, gLastError);
-    return gLastError == 0;
+    return gLastError != EWOULDBLOCK;
 }
 
 i32 GetSingleInstanceError()

@@ -3,9 +3,9 @@
 
 #include "platform/Types.h"
 
-// True when the name was free and is now held by this process; false when it is held already (by
-// another process, or by this one from an earlier call) or cannot be locked. An empty or null
-// name names nothing anyone could hold: true.
+// False when the name is held already (by another process, or by this one from an earlier call);
+// true otherwise, also when no lock could be made for it (GetSingleInstanceError tells). An empty
+// or null name names nothing anyone could hold: true.
 bool AcquireSingleInstance(const char* name);
 // The system's error code of the last attempt; 0 when it succeeded.
 i32 GetSingleInstanceError();

@@ -152,14 +152,19 @@ TEST_F(CursorShapeTest, QuestionsShowTheArrowAndPutTheShapeBack)
     EXPECT_TRUE(gPlatformCalls.m_aCalls.empty());
 }
 
-TEST_F(CursorShapeTest, MessageBoxesShowTheArrowAndPutTheShapeBack)
+// Only the three-button question switches to the arrow; an OK box and a yes/no question keep the
+// shape.
+TEST_F(CursorShapeTest, MessageBoxesAndYesNoQuestionsLeaveTheShapeAlone)
 {
     SetHeadless(false);
     SetCursorShape(qCursorShapeHand);
     gPlatformCalls.m_aCalls.clear();
     CLogCapture capture;
     ShowMessageBox("text", "caption", 0);
-    EXPECT_EQ(gPlatformCalls.m_aCalls,
-              (std::vector<std::string>{"shape 0", "box caption:text:0 cursor", "shape 1"}));
+    EXPECT_EQ(gPlatformCalls.m_aCalls, (std::vector<std::string>{"box caption:text:0 cursor"}));
+    gPlatformCalls.m_aCalls.clear();
+    AskYesNo("Go?", "caption", nullptr, nullptr, qMessageBoxQuestion);
+    ASSERT_EQ(gPlatformCalls.m_aCalls.size(), 1u);
+    EXPECT_EQ(gPlatformCalls.m_aCalls[0].rfind("ask ", 0), 0u) << gPlatformCalls.m_aCalls[0];
     EXPECT_EQ(GetCursorShape(), qCursorShapeHand);
 }

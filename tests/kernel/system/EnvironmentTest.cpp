@@ -20,8 +20,8 @@ TEST(EnvironmentTest, ValuesUpToTheLimit)
     const Case cases[] = {
         {"plain", true},
         {"", true},
-        {std::string(kMaxEnvironmentValueLength, 'v'), true},
-        {std::string(kMaxEnvironmentValueLength + 1, 'v'), false},
+        {std::string(250, 'v'), true},
+        {std::string(251, 'v'), false},
     };
     for (const Case& c : cases)
     {

@@ -35,25 +35,25 @@ TEST(MachineInfoTest, NamesAndDescription)
 TEST(MachineInfoTest, BuildJobGettersAndRelease)
 {
     EXPECT_TRUE(GetBuildJobName().IsEmpty());
-    EXPECT_EQ(GetBuildJobNumber(), 0u);
+    EXPECT_EQ(GetBuildJobNumber(), 0);
     // The label is the build branch, "Dev" until one is read.
     EXPECT_EQ(std::string(GetBuildLabel().CStr()), "Dev");
-    EXPECT_EQ(GetBuildCodeVersion(), 0u);
+    EXPECT_EQ(GetBuildCodeVersion(), 0);
 
     SetBuildBranch("Nightly"_qs);
     SetBuildNumber(412);
     SetBuildLabel("RC"_qs, 3);
     EXPECT_EQ(std::string(GetBuildLabel().CStr()), "Nightly");
-    EXPECT_EQ(GetBuildCodeVersion(), 412u);
+    EXPECT_EQ(GetBuildCodeVersion(), 412);
     EXPECT_EQ(std::string(GetBuildJobName().CStr()), "RC");
-    EXPECT_EQ(GetBuildJobNumber(), 3u);
+    EXPECT_EQ(GetBuildJobNumber(), 3);
 
     // The stop pass releases the texts only.
     ReleaseBuildStrings();
     EXPECT_TRUE(GetBuildJobName().IsEmpty());
     EXPECT_TRUE(GetBuildLabel().IsEmpty());
-    EXPECT_EQ(GetBuildJobNumber(), 3u);
-    EXPECT_EQ(GetBuildCodeVersion(), 412u);
+    EXPECT_EQ(GetBuildJobNumber(), 3);
+    EXPECT_EQ(GetBuildCodeVersion(), 412);
 
     SetBuildBranch("Dev"_qs);
     SetBuildNumber(0);

@@ -25,8 +25,8 @@ TEST(SingleInstanceTest, SecondAcquireOfANameFails)
     // Held elsewhere is an answer, not a fault.
     EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
 
-    // A name no lock can be made for is a failure, and reported.
-    EXPECT_FALSE(AcquireSingleInstance("Global/qTest"));
+    // A name no lock can be made for is reported, and counts as no other instance.
+    EXPECT_TRUE(AcquireSingleInstance("Global/qTest"));
     EXPECT_EQ(GetSingleInstanceError(), EINVAL);
     EXPECT_TRUE(capture.Contains("Global/qTest")) << capture.Text();
     // No name: nothing to hold.
