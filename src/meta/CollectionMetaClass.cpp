@@ -120,9 +120,10 @@ void qIBufferMetaClass::ClearNames()
 void qIBufferMetaClass::Finalize()
 {
     auto* base = dynamic_cast<qCKindMetaClass*>(GetCollectionBaseMetaClass());
-    // Buffers join the Collection base in the order they are finalised.
+    // At the head of the Collection base's derived classes, as every class joins its base: the
+    // buffer finalised last comes first.
     if (base && GetBaseClass() != base)
-        AppendToBaseClass(base);
+        SetBaseClass(base);
     qCMetaClass::Finalize();
     // Refresh the element type now that every class exists.
     m_pElementType = nullptr;

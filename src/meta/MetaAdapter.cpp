@@ -30,6 +30,8 @@ bool AttachItemAdapter(qIMetaMember* member, qIMetaAdapter* adapter)
         delete adapter;
         return false;
     }
+    // One entry per interface, found or made: a second attach replaces the first adapter (the
+    // lookups would never reach a second entry), and the entry owns it, so it is deleted.
     qCAdapterUserData* entry = FindAdapterUserData(member, accessTypeId);
     if (!entry)
         entry = member->AddOwnPointerUserData<qIMetaAdapter>(accessTypeId);

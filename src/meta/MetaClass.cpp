@@ -377,22 +377,6 @@ void qCKindMetaClass::SetBaseClass(qCKindMetaClass* base)
     ++base->m_uDerivedCount;
 }
 
-void qCKindMetaClass::AppendToBaseClass(qCKindMetaClass* base)
-{
-    UnlinkFromBase();
-    m_pBaseClass = base;
-    if (!base)
-        return;
-    m_pNextSibling = nullptr;
-    m_pPrevSibling = base->m_pLastDerived;
-    if (base->m_pLastDerived)
-        base->m_pLastDerived->m_pNextSibling = this;
-    else
-        base->m_pFirstDerived = this;
-    base->m_pLastDerived = this;
-    ++base->m_uDerivedCount;
-}
-
 // Teardown destroys bases first (their destructor detaches the derived classes); unlinking here
 // keeps a live base's list valid whatever order classes die in.
 void qCKindMetaClass::UnlinkFromBase()
@@ -629,10 +613,9 @@ qIMetaItemUserData* FindUserDataInBases(const qIMetaClass* meta, u32 id)
     return nullptr;
 }
 
-void AddCategory(qIMetaItem* item, const qCMetaClassCategory& category)
+qCMetaClassCategory* AddCategory(qIMetaItem* item, const qCMetaClassCategory& category)
 {
-    if (item)
-        item->AttachUserData(MetaUserData_Category, category);
+    return item ? item->AttachUserData(MetaUserData_Category, category) : nullptr;
 }
 
 const qCMetaClassCategory* FindCategory(const qIMetaClass* meta)

@@ -281,8 +281,6 @@ public:
 
     // Sets the base and links this class at the head of the base's derived classes.
     void SetBaseClass(qCKindMetaClass* base);
-    // Sets the base and links this class at the tail of the base's derived classes.
-    void AppendToBaseClass(qCKindMetaClass* base);
     void SetDynamicClassGetter(qFnDynamicMetaClass getter) { m_pfnDynamicClass = getter; }
 
 private:
@@ -395,7 +393,8 @@ void qMetaDestroy(void* object)
 }
 
 // Categories: the category user data of the class or of its nearest base that has one.
-void AddCategory(qIMetaItem* item, const qCMetaClassCategory& category);
+// AddCategory appends a copy and returns the stored category (null without an item).
+qCMetaClassCategory* AddCategory(qIMetaItem* item, const qCMetaClassCategory& category);
 const qCMetaClassCategory* FindCategory(const qIMetaClass* meta);
 // FindCategory, else the default category {"Default", "Editor\Icon\16-file-archive.png"}.
 const qCMetaClassCategory& GetCategory(const qIMetaClass* meta);

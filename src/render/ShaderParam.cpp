@@ -22,7 +22,7 @@ void FillShaderParam(qIMetaClass* meta)
 template <class TPlug>
 void AttachPlugClass(qIMetaClass* meta)
 {
-    meta->SetUserData<const qIMetaClass*>(MetaUserData_PlugClass, TPlug::GetStaticMetaClass());
+    meta->AttachUserData<const qIMetaClass*>(MetaUserData_PlugClass, TPlug::GetStaticMetaClass());
 }
 
 // The single values that editors show: the value member as "Value".

@@ -372,6 +372,15 @@ int CompareLibraryOrder(const void* a, const void* b)
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
+// Takes every library entry off the class the library serves.
+void DetachLibraryEntries(qILibrary* library)
+{
+    if (qIMetaClass* meta = library->GetResourceMetaClass(); IsMetaClassReady(meta))
+        while (meta->RemoveUserData(MetaUserData_Library))
+        {
+        }
+}
+
 u32 PurgeCall()
 {
     return PurgeUnusedResources();
@@ -409,6 +418,10 @@ void RegisterLibraries()
     registry.m_pDatabase = &GetResourceDatabase();
     if (qILibrary::GlobalList* list = qILibrary::GetGlobalList())
     {
+        // Tools and tests register again: each run starts from classes without library entries,
+        // so the entries stay one per library.
+        for (qILibrary* library : *list)
+            DetachLibraryEntries(library);
         for (qILibrary* library : *list)
         {
             registry.m_vLibraries.Append(library);
@@ -418,7 +431,9 @@ void RegisterLibraries()
                 qLogError("A resource library's class is not registered: its references stay unresolved");
                 continue;
             }
-            meta->SetUserData<qILibrary*>(MetaUserData_Library, library);
+            // Appended: of two libraries serving one class, the one nearer the front of the list
+            // is found.
+            meta->AttachUserData<qILibrary*>(MetaUserData_Library, library);
         }
     }
     SortLibraries(registry.m_vLibraries);
@@ -478,8 +493,7 @@ void UnloadAllResources()
     PurgeUnusedResources();
     // References no longer reach the libraries once the registry is gone.
     for (qILibrary* library : GetLibraries())
-        if (qIMetaClass* meta = library->GetResourceMetaClass(); IsMetaClassReady(meta))
-            meta->RemoveUserData(MetaUserData_Library);
+        DetachLibraryEntries(library);
     delete gLibraryRegistry;
     gLibraryRegistry = nullptr;
 }

@@ -352,15 +352,9 @@ bool qISynchronizable::Serialize(qISerializer& s)
         return false;
     if (!saving)
         m_bSynchronized = synchronized;
+    // Not synchronised: nothing more is stored, and what the object had stays for a later switch.
     if (!synchronized)
-    {
-        if (!saving)
-        {
-            m_vSyncFields.Clear();
-            m_bBuilt = false;
-        }
         return true;
-    }
     u32 count = m_vSyncFields.GetCount();
     if (!s.SerializeUInt(m_uDefaultMode, nullptr) || !s.SerializeUInt(count, nullptr))
         return false;
@@ -375,7 +369,9 @@ bool qISynchronizable::Serialize(qISerializer& s)
         }
         return true;
     }
-    // The stored entries replace the list; each is read as it comes, so the count sizes nothing.
+    // The stored entries replace the list: appended behind the entries of an object already built,
+    // they would never be found and its modes would not be the file's. Each is read as it comes,
+    // so the count sizes nothing.
     m_vSyncFields.Clear();
     m_bBuilt = false;
     const qIMetaClass* meta = GetMetaClass();
@@ -388,10 +384,10 @@ bool qISynchronizable::Serialize(qISerializer& s)
         auto* field = meta ? meta->FindFieldById<qIMetaField>(id, true) : nullptr;
         if (!field)
             continue;
-        // A field stored twice keeps its last mode.
-        if (const qSSyncFieldInfo* entry = FindEntry(field))
-            const_cast<qSSyncFieldInfo*>(entry)->m_uMode = mode;
-        else
+        // A field stored twice keeps its first mode, the one lookups give. A second entry would
+        // still be pulled as Sync while the field reads Desync, and would outlive the first when
+        // the field stops being synchronisable.
+        if (!FindEntry(field))
             m_vSyncFields.Append({field, mode});
     }
     _BuildSyncFields();

@@ -110,9 +110,9 @@ TEST_F(CollectionMetaClassTest, ListedInstancesAreRegisteredOnceUnderTheirKeys)
     EXPECT_EQ(GetMetaType<qCTBuffer<float>>(), FloatBufferMeta::s_pMetaClass);
 }
 
-// A finalised buffer is appended to the Collection base's derived classes, so the list runs in
-// finalisation order.
-TEST_F(CollectionMetaClassTest, FinalisedBuffersAreAppendedToTheCollectionBase)
+// A finalised buffer joins the Collection base's derived classes at the head, so the buffer
+// finalised last comes first.
+TEST_F(CollectionMetaClassTest, FinalisedBuffersJoinTheCollectionBaseAtTheHead)
 {
     auto* collection = dynamic_cast<qCKindMetaClass*>(FindMetaClassById(0x010CCA86u));
     ASSERT_NE(collection, nullptr);
@@ -122,18 +122,18 @@ TEST_F(CollectionMetaClassTest, FinalisedBuffersAreAppendedToTheCollectionBase)
     ASSERT_TRUE(IsMetaClassReady(second));
     const u32 count = collection->GetDerivedCount();
 
-    auto lastTwo = [&] {
+    auto firstTwo = [&] {
         std::vector<qIMetaClass*> order;
-        for (qIMetaClass* c = collection->GetFirstDerivedClass(); c; c = c->GetNextSiblingClass())
+        for (qIMetaClass* c = collection->GetFirstDerivedClass(); c && order.size() < 2; c = c->GetNextSiblingClass())
             order.push_back(c);
-        return order.size() < 2 ? order : std::vector<qIMetaClass*>(order.end() - 2, order.end());
+        return order;
     };
     for (qIBufferMetaClass* buffer : {first, second})
     {
         buffer->SetBaseClass(nullptr);
         buffer->Finalize();
     }
-    EXPECT_EQ(lastTwo(), (std::vector<qIMetaClass*>{first, second}));
+    EXPECT_EQ(firstTwo(), (std::vector<qIMetaClass*>{second, first}));
     EXPECT_EQ(collection->GetDerivedCount(), count);
     EXPECT_EQ(first->GetBaseClass(), collection);
     EXPECT_EQ(second->GetBaseClass(), collection);

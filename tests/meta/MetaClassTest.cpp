@@ -489,8 +489,11 @@ TEST_F(MetaClassTest, UserDataAndCategories)
     EXPECT_EQ(FindCategory(meta), nullptr);
     EXPECT_EQ(ToStdString(GetCategory(meta).GetName()), "Default");
     EXPECT_EQ(ToStdString(GetCategory(meta).GetIconPath()), "Editor\\Icon\\16-file-archive.png");
-    AddCategory(tree.root, qCMetaClassCategory("Logic"_qs, "a.png"_qs));
-    ASSERT_NE(FindCategory(meta), nullptr);
+    // Attaching gives the stored category, the one the lookup then finds.
+    EXPECT_EQ(AddCategory(nullptr, qCMetaClassCategory("Logic"_qs, "a.png"_qs)), nullptr);
+    const qCMetaClassCategory* added = AddCategory(tree.root, qCMetaClassCategory("Logic"_qs, "a.png"_qs));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(FindCategory(meta), added);
     EXPECT_EQ(ToStdString(FindCategory(meta)->GetName()), "Logic");
     EXPECT_FALSE(qCMetaClassCategory("Logic"_qs, "a.png"_qs) == qCMetaClassCategory("Logic"_qs, "b.png"_qs));
     EXPECT_TRUE(qCMetaClassCategory("Logic"_qs, "a.png"_qs) != qCMetaClassCategory("Logic"_qs, "b.png"_qs));

@@ -4,6 +4,8 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Progress.h"
 
+#include <vector>
+
 Q_META_CLASS_REGISTER(qCTestResource, qIResource, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCTestCookedResource, qIResource, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCTestOrphanResource, qIResource, MetaClassOption_None, nullptr)
@@ -411,6 +413,32 @@ TEST_F(LibraryTest, TypedReferencesResolveThroughTheRegistry)
     EXPECT_TRUE(orphan.Load());
     EXPECT_EQ(orphan.Get(), nullptr);
     EXPECT_TRUE(log.Contains("qCTestOrphanResource", qSLogLevel::Error));
+}
+
+// Every library of the list adds an entry to its class; of two libraries serving one class the
+// one at the front of the list (the newer) is found, and registering again keeps one per library.
+TEST_F(LibraryTest, EachLibraryAddsAnEntryToTheClassItServes)
+{
+    const qIMetaClass* meta = qCTestResource::GetStaticMetaClass();
+    auto entries = [meta] {
+        std::vector<qILibrary*> found;
+        for (const qIMetaItemUserData* entry : meta->GetUserData())
+            if (entry->GetUserDataId() == MetaUserData_Library)
+                found.push_back(static_cast<const qCTMetaItemUserData<qILibrary*>*>(entry)->GetValue());
+        return found;
+    };
+    EXPECT_EQ(entries(), std::vector<qILibrary*>{&GetTestResourceLibrary()});
+    {
+        qCTLibrary<qCTestResource> second;
+        RegisterLibraries();
+        RegisterLibraries();
+        EXPECT_EQ(entries(), (std::vector<qILibrary*>{&second, &GetTestResourceLibrary()}));
+        EXPECT_EQ(qCResourceRef::FindLibrary(meta), &second);
+        UnloadAllResources();
+        EXPECT_TRUE(entries().empty());
+    }
+    RegisterLibraries();
+    EXPECT_EQ(qCResourceRef::FindLibrary(meta), &GetTestResourceLibrary());
 }
 
 // A data-writing tool asks the database not to resolve references: nothing is read through them,

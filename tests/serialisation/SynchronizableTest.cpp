@@ -407,14 +407,20 @@ TEST_F(SynchronizableTest, ModesRoundTripAndReloadsFollowTheClass)
     ASSERT_TRUE(LoadObjectFromTextString(&fromText, text));
     EXPECT_EQ(SaveBinary(fromText), bytes);
 
-    // A not synchronised object stores only its flag, and reads back not synchronised.
+    // A not synchronised object stores only its flag, and reads back not synchronised; the
+    // reading object keeps its list, so switching it on again finds its own modes.
     qCSyncTestThing plain;
     qCSyncTestThing loaded;
     loaded.SetSynchronized(true);
+    loaded.SetSyncMode(Field(kSpeedId), qSSyncMode::Desync);
     ASSERT_TRUE(LoadBinary(SaveBinary(plain), loaded));
     EXPECT_FALSE(loaded.IsSynchronized());
+    EXPECT_EQ(loaded.GetSyncModeById(kSpeedId), qSSyncMode::kUndeclared);
+    loaded.SetSynchronized(true);
+    EXPECT_EQ(loaded.GetSyncModeById(kSpeedId), u32(qSSyncMode::Desync));
 
-    // An entry of a field the class no longer has is skipped; an entry stored twice is listed once.
+    // An entry of a field the class no longer has is skipped; a field stored twice is listed once,
+    // with the first stored mode.
     std::vector<u8> edited = bytes;
     ASSERT_TRUE(PatchU32(edited, kCountId, 0x7E5CFFFFu));
     qCSyncTestThing skipped;
@@ -428,6 +434,7 @@ TEST_F(SynchronizableTest, ModesRoundTripAndReloadsFollowTheClass)
     ASSERT_TRUE(LoadBinary(edited, twice));
     const std::vector<u32> ids = EntryIds(twice);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kCountId), 1);
+    EXPECT_EQ(twice.GetSyncModeById(kCountId), u32(qSSyncMode::Desync)) << "the speed entry, stored first";
 
     // A field declared Disabled since the save loses its stored entry.
     qIMetaField* speed = Field(kSpeedId);

@@ -18,6 +18,22 @@ inline qCColor qUiFaded(qCColor colour, f32 alpha)
     return colour;
 }
 
+// The texture corners of cell (column, row) of an atlas of 8 columns by 4 rows, in the order
+// UiDrawQuad takes them: top-left, top-right, bottom-right, bottom-left.
+inline void qUiAtlasCellUv(u32 column, u32 row, f32 (&uv)[4][2])
+{
+    const f32 left = f32(column) / 8.0f;
+    const f32 top = f32(row) / 4.0f;
+    const f32 right = left + 1.0f / 8.0f;
+    const f32 bottom = top + 1.0f / 4.0f;
+    const f32 corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        uv[i][0] = corners[i][0];
+        uv[i][1] = corners[i][1];
+    }
+}
+
 class qCUiDrawer : public qC2dDrawer
 {
 public:

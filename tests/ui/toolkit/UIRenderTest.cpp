@@ -316,3 +316,28 @@ TEST_F(RenderFixture, OpaquePicturesOverTheWholeDesktopCoverIt)
     for (qCUIPicture* p : {back, panel, badge})
         p->SetTexture(qCTexturePtr());
 }
+
+// Cells of the 8 by 4 atlas: corners top-left, top-right, bottom-right, bottom-left.
+TEST(UiAtlasCell, CornersOfCellsOfTheEightByFourGrid)
+{
+    struct Case
+    {
+        u32 m_uColumn, m_uRow;
+        f32 m_afUv[4][2];
+    };
+    const Case cases[] = {
+        {0, 0, {{0.0f, 0.0f}, {0.125f, 0.0f}, {0.125f, 0.25f}, {0.0f, 0.25f}}},
+        {2, 1, {{0.25f, 0.25f}, {0.375f, 0.25f}, {0.375f, 0.5f}, {0.25f, 0.5f}}},
+        {7, 3, {{0.875f, 0.75f}, {1.0f, 0.75f}, {1.0f, 1.0f}, {0.875f, 1.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        f32 uv[4][2] = {};
+        qUiAtlasCellUv(c.m_uColumn, c.m_uRow, uv);
+        for (u32 i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(uv[i][0], c.m_afUv[i][0]) << c.m_uColumn << "," << c.m_uRow << " corner " << i;
+            EXPECT_FLOAT_EQ(uv[i][1], c.m_afUv[i][1]) << c.m_uColumn << "," << c.m_uRow << " corner " << i;
+        }
+    }
+}
