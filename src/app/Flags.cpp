@@ -45,11 +45,10 @@ void qIFlagsMgr::ClearNames()
 
 bool qIFlagsMgr::SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* typeName)
 {
-    // The type name says what the owner stores; the stored form does not carry it. Readers match
-    // values by position, so files whose first u32 was written under that name read the same.
-    (void)typeName;
+    // The leading 0 is stored under the owner's type name. Readers match values by position, so
+    // files that wrote it unnamed read the same.
     u32 head = 0;
-    if (!s.SerializeUInt(head, nullptr))
+    if (!s.SerializeUInt(head, typeName))
         return false;
     s.Comment("typeof(_qCTBitField)");
     u64 mask = flagSet.m_uMask;

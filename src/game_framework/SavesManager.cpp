@@ -659,9 +659,10 @@ void qISavesManager::SaveResourceCopy(const qCResourceRef& resource, const qCTSt
     // The placeholder's image goes first so that the serialised listeners run as for any save.
     if (!readable || !copy.FillForSave())
     {
+        // Ended as a finished save is (EndWrite, then false): a Failed state left behind would
+        // keep the manager from idle for good, and callers waiting for idle would wait for ever.
         copy.m_eResult = SaveResult_WriteOpenFailed;
-        m_vpBuffers.Clear();
-        m_eWriteState = SaveState_Failed;
+        EndWrite();
         m_oOnSaveFinished.Invoke(false);
         return;
     }

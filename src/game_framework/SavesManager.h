@@ -220,9 +220,9 @@ public:
     // Saves the bytes of a resource file under name, as a save of the copy buffer (same durable
     // write and backup rule); the resource is resolved through the resource database. A resource
     // outside the resource folders, missing, not a regular file, empty, unreadable or above
-    // kMaxResourceCopySize is refused with a message naming it: write state Failed, the save
-    // listeners hear false, nothing is written. Either way the copy buffer is emptied once the save
-    // finished.
+    // kMaxResourceCopySize is refused with a message naming it: the write ends (state Available,
+    // operation None), the save listeners hear false, nothing is written. Either way the copy
+    // buffer is emptied once the save finished.
     void SaveResourceCopy(const qCResourceRef& resource, const qCTStringRef<qChar>& name);
     static constexpr u64 kMaxResourceCopySize = 64u << 20;
 

@@ -206,19 +206,19 @@ qCColor qCStatisticsSample::GetColor(u32 mode) const
     }
 }
 
-void qCStatisticsSample::GetLimitsText(u32 mode, qCTString<qChar>& out) const
+void qCStatisticsSample::GetLimitsText(EStatisticsCounter counter, qCTString<qChar>& out) const
 {
-    if (mode == qSStatisticsSampleDrawMode::Fps)
+    if (counter == EStatisticsCounter::FrameRate)
     {
         out = qCTString<qChar>::FromFormat("Warning : %u FPS\nLimit : %u FPS", 30u, 20u);
         return;
     }
-    const bool triangles = mode == qSStatisticsSampleDrawMode::Triangles;
+    const bool triangles = counter == EStatisticsCounter::FirstTriangles ||
+                           counter == EStatisticsCounter::SecondTriangles || counter == EStatisticsCounter::Triangles;
     const char* name = GetPerformanceProfileName(m_uProfile);
     u32 warning = 0, limit = 0;
     // Profiles beyond the ten tables (and "none") have no thresholds.
-    if (!GetStatisticsThresholds(m_uProfile, triangles ? EStatisticsCounter::Triangles : EStatisticsCounter::Instances,
-                                 warning, limit))
+    if (!GetStatisticsThresholds(m_uProfile, counter, warning, limit))
     {
         out = qCTString<qChar>::FromFormat("Performance profile : %s\nNo thresholds", name ? name : "");
         return;

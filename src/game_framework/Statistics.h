@@ -102,8 +102,9 @@ public:
     u32 GetTriangleSum() const { return m_auRenderCounters[7] + m_auRenderCounters[8]; }
     bool IsOverLimit(u32 mode) const;
     qCColor GetColor(u32 mode) const;
-    // The readout of a counter's thresholds under the sample's profile.
-    void GetLimitsText(u32 mode, qCTString<qChar>& out) const;
+    // The readout of a counter's thresholds under the sample's profile: instances or triangles,
+    // or for the frame rate its two fixed levels.
+    void GetLimitsText(EStatisticsCounter counter, qCTString<qChar>& out) const;
     // A marker of markerSize at the position in the mode's colour, an arrow of that length along
     // the direction, and with frusta the camera frustum (16:9), again filled when frustumFill > 0.
     void Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, bool drawFrusta, f32 frustumFill) const;

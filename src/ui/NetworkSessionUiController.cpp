@@ -95,6 +95,7 @@ bool qCEntityCpntNetworkSessionUiControllerSettings::UpgradeClassInfo(qSClassInf
 {
     if (qIEntityCpntSettings::UpgradeClassInfo(record))
         return true;
+    // The class was stored under two former names; files of either read as this class.
     static const char* const kFormerNames[] = {"qCTpEntityCpntNetworkSessionUiControllerSettings",
                                                "qCWvEntityCpntNetworkSessionUiControllerSettings"};
     if (!(record.m_sExpectedName == "qCEntityCpntNetworkSessionUiControllerSettings"_qs))

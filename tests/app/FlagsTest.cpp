@@ -80,17 +80,16 @@ TEST_F(FlagsTest, FlagSetsKeepEveryBitThroughTheirStoredForm)
     holder.m_oFlags.Set(67, true); // modulo 64: bit 3
     holder.m_oFlags.Set(3, false);
     const std::string text = SaveToText(holder);
-    const std::string stored = "u|(null)=0\n// typeof(_qCTBitField)\nu|=9223372036854775809\n"
+    const std::string stored = "u|typeof(_qCTFlagSet)=0\n// typeof(_qCTBitField)\nu|=9223372036854775809\n"
                                "// typeof(_qCTBitField)\nu|=0\nu|(null)=0\n";
     EXPECT_NE(text.find(stored), std::string::npos) << text;
     qCTestFlagHolder back;
     back.m_oFlags.m_uMask = 0x5555;
     ASSERT_TRUE(LoadFromText(text, back));
     EXPECT_EQ(back.m_oFlags.m_uMask, (u64(1) << 63) | 1u);
-    EXPECT_EQ(text.find("_qCTFlagSet"), std::string::npos) << text; // the type name is not stored
-    // Files whose first u32 was written under the type name read the same (values go by position).
+    // Files whose first u32 was written unnamed read the same (values go by position).
     std::string older = text;
-    ASSERT_TRUE(ReplaceOnce(older, "u|(null)=0\n", "u|typeof(_qCTFlagSet)=0\n"));
+    ASSERT_TRUE(ReplaceOnce(older, "u|typeof(_qCTFlagSet)=0\n", "u|(null)=0\n"));
     qCTestFlagHolder fromOlder;
     ASSERT_TRUE(LoadFromText(older, fromOlder)) << older;
     EXPECT_EQ(fromOlder.m_oFlags.m_uMask, (u64(1) << 63) | 1u);

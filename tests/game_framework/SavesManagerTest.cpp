@@ -564,7 +564,6 @@ protected:
     void TearDown() override
     {
         SetResourceRoots(m_sPreviousRoot);
-        GetSavesManager().EndWrite();
         SavesManagerTest::TearDown();
     }
     // Copies Levels\<file> into the slot "Copy"; what the finish signal answered.
@@ -636,7 +635,9 @@ TEST_F(ResourceCopyTest, RefusedResourcesFailWriteNothingAndKeepTheSlot)
         CLogCapture log;
         EXPECT_EQ(Copy(c.folder, c.file), std::vector<bool>{false});
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-        EXPECT_EQ(GetSavesManager().GetWriteState(), SaveState_Failed);
+        // The refusal ends the write: nothing is left pending or failed to hold up the next caller.
+        EXPECT_TRUE(GetSavesManager().IsIdle());
+        EXPECT_EQ(GetSavesManager().GetOperation(), SaveOperation_None);
         EXPECT_EQ(ReadAll(File("Copy.ob")), kept);
         EXPECT_EQ(ReadAll(File("Copy.BACKUP.ob")), kept);
     }

@@ -5,6 +5,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/NativeMetaClasses.h"
+#include "resources/ResourceRef.h"
 
 #include <gtest/gtest.h>
 
@@ -166,5 +167,19 @@ TEST_F(SavesSceneContextTest, FailedSerialisationStillFinishesTheRequestAndTheQu
     context->RequestSaveProfile();
     context->RequestSaveSlot(0);
     EXPECT_EQ(log.m_vLines, (std::vector<std::string>{"end Save Profile -1 failed 9", "end Save Slot 0 ok 0"}));
+}
+
+TEST_F(SavesSceneContextTest, ARefusedResourceCopyDoesNotHoldUpTheRequests)
+{
+    qCGameScene scene;
+    auto* context = scene.CreateContext<qCTestSavesContext>();
+    SRequestLog log;
+    context->m_oOnRequestFinished.ConnectMember<&SRequestLog::OnFinished>(&log);
+    CLogCapture capture;
+    GetSavesManager().SaveResourceCopy(qCResourceRef("Levels"_qs, "Missing.bin"_qs), "Copy"_qs);
+    context->RequestSaveProfile();
+    EXPECT_EQ(log.m_vLines, (std::vector<std::string>{"end Save Profile -1 ok 0"}));
+    EXPECT_TRUE(std::filesystem::exists(File("PlayerProfile.ob")));
+    EXPECT_EQ(context->GetQueuedCount(), 0u);
 }
 } // namespace

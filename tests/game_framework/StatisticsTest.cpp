@@ -174,13 +174,31 @@ TEST_F(StatisticsTest, LimitsColoursAndTexts)
     sample.m_auRenderCounters[4] = 0;
     EXPECT_EQ(sample.GetColor(qSStatisticsSampleDrawMode::Instances), qCColor(1, 1, 0, 1));
 
+    // One text per counter, with the profile's name.
     qCTString<qChar> text;
-    sample.m_uProfile = 0;
-    sample.GetLimitsText(qSStatisticsSampleDrawMode::Instances, text);
-    EXPECT_EQ(std::string(text.CStr()).substr(std::string(text.CStr()).find('\n')),
-              "\nWarning : 500 instances\nLimit : 1000 instances");
-    sample.GetLimitsText(qSStatisticsSampleDrawMode::Fps, text);
-    EXPECT_STREQ(text.CStr(), "Warning : 30 FPS\nLimit : 20 FPS");
+    const struct
+    {
+        u32 m_uProfile;
+        EStatisticsCounter m_eCounter;
+        const char* m_pText;
+    } texts[] = {
+        {0, EStatisticsCounter::FirstInstances, "Performance profile : PC_Low\nWarning : 200 instances\nLimit : 400 instances"},
+        {0, EStatisticsCounter::SecondInstances, "Performance profile : PC_Low\nWarning : 300 instances\nLimit : 600 instances"},
+        {0, EStatisticsCounter::FirstTriangles,
+         "Performance profile : PC_Low\nWarning : 200000 triangles\nLimit : 400000 triangles"},
+        {0, EStatisticsCounter::SecondTriangles,
+         "Performance profile : PC_Low\nWarning : 50000 triangles\nLimit : 100000 triangles"},
+        {0, EStatisticsCounter::Instances, "Performance profile : PC_Low\nWarning : 500 instances\nLimit : 1000 instances"},
+        {9, EStatisticsCounter::Triangles,
+         "Performance profile : Switch_Docked\nWarning : 250000 triangles\nLimit : 500000 triangles"},
+        {0, EStatisticsCounter::FrameRate, "Warning : 30 FPS\nLimit : 20 FPS"},
+    };
+    for (const auto& t : texts)
+    {
+        sample.m_uProfile = t.m_uProfile;
+        sample.GetLimitsText(t.m_eCounter, text);
+        EXPECT_STREQ(text.CStr(), t.m_pText);
+    }
     // Profiles beyond the ten tables, and no profile, have no thresholds.
     u32 warning = 0, limit = 0;
     EXPECT_TRUE(GetStatisticsThresholds(9, EStatisticsCounter::FirstTriangles, warning, limit));
@@ -189,7 +207,7 @@ TEST_F(StatisticsTest, LimitsColoursAndTexts)
     {
         EXPECT_FALSE(GetStatisticsThresholds(profile, EStatisticsCounter::Triangles, warning, limit));
         sample.m_uProfile = profile;
-        sample.GetLimitsText(qSStatisticsSampleDrawMode::Triangles, text);
+        sample.GetLimitsText(EStatisticsCounter::Triangles, text);
         EXPECT_NE(std::string(text.CStr()).find("No thresholds"), std::string::npos);
     }
     EXPECT_STREQ(qSStatisticsSampleDrawMode::GetName(2), "FPS");

@@ -2,7 +2,6 @@
 
 #include "game_framework/Game.h"
 #include "game_framework/GameState.h"
-#include "kernel/system/Log.h"
 #include "maths/Matrix.h"
 #include "meta/ClassRegistration.h"
 #include "render/Camera.h"
@@ -169,11 +168,7 @@ void qCGameUiDesktop::LayoutDesktop(i32 width, i32 height)
 {
     const qSDesktopLayout layout = ::LayoutDesktop(width, height, m_fTargetAspect);
     m_fEffectiveAspect = layout.m_fCurrentAspect;
-    const qSUIRect before = m_pMainWindow->GetRect();
     Place(m_pMainWindow, layout.m_MainArea);
-    if (!(m_pMainWindow->GetRect() == before))
-        qLogInfo("Game UI desktop: main area at %d,%d %dx%d in %dx%d", layout.m_MainArea.m_iX, layout.m_MainArea.m_iY,
-                 layout.m_MainArea.m_iWidth, layout.m_MainArea.m_iHeight, width, height);
     m_pTopBar->Show(false, true);
     m_pBottomBar->Show(false, true);
     if (layout.m_bBandsShown)

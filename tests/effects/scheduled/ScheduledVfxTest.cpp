@@ -277,6 +277,13 @@ TEST_F(ScheduledVfxTest, NewSettingsKeepThePlayingStateAndLoopModesDecide)
     qCScheduledVfx effect;
     effect.Setup(&m_First, qCScheduledVfx::Loop_FromSettings);
     EXPECT_FALSE(effect.m_bLoop);
+    // The restart follows the step, not the playing flag: started without a node, the effect
+    // plays unregistered and new settings leave it stopped.
+    effect.Start();
+    ASSERT_TRUE(effect.IsPlaying());
+    ASSERT_FALSE(effect.IsRegistered());
+    effect.Setup(&m_Second, qCScheduledVfx::Loop_FromSettings);
+    EXPECT_FALSE(effect.IsPlaying());
 }
 
 TEST_F(ScheduledVfxTest, FindRuntimeByTypeWalksInOrder)

@@ -93,13 +93,6 @@ fills_area() {
         fail "the backdrop of $1 ($box) is not the area 0,$area_top to $((width - 1)),$area_bottom (kept: ${shots[*]})"
 }
 
-area_logged() {
-    wait_for "Game UI desktop: main area at 0,$area_top ${width}x$area_height in ${width}x$height"
-    [ "$(grep "Game UI desktop: main area at" "$out" | tail -1)" = \
-        "$(grep "Game UI desktop: main area at 0,$area_top ${width}x$area_height in ${width}x$height" "$out" | tail -1)" ] ||
-        fail "the game UI area did not stay on the window ($(grep "Game UI desktop: main area at" "$out" | tail -1))"
-}
-
 # The engagement screen's pictures: seven at game times half a second apart (the game time starts
 # with the root level's load, before the engagement, which waits for a key), so that one falls where
 # the blinking prompt is near full strength.
@@ -121,7 +114,6 @@ start_program "$program" $slow_switch ${hud_picture:+"$hud_picture"} ${Q_ROAD_SW
 [ "$Q_ROAD_SIZE" = slow ] || [[ "$(grep "main window open" "$out")" == *"(${width}x$height)"* ]] ||
     fail "the main window is not ${width}x$height"
 wait_for "Game state pushed: qCEngagementGs"
-area_logged
 # The boot loading screen, drawn before the UI took the window's size, was laid out on the window.
 wait_for "Loading screen (boot): its window is ${width}x$height"
 

@@ -141,7 +141,9 @@ TEST_F(GameUiDesktopTest, LetterboxesTheMainAreaAndItsLayersBetweenTwoBands)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        CLogCapture log;
         desktop->SetSize(c.w, c.h);
+        EXPECT_TRUE(log.Lines().empty()) << "a layout reports nothing: " << log.Text();
         EXPECT_EQ(Rect(desktop->GetMainWindow()), c.main);
         EXPECT_EQ(desktop->GetMainRect(), c.main);
         EXPECT_FLOAT_EQ(desktop->GetEffectiveAspect(), c.aspect);
