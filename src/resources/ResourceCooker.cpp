@@ -248,6 +248,11 @@ bool qIResourceCooker::IsUpToDate(const qCTStringRef<>& source, const qCTStringR
     return outputTime >= sourceTime && outputTime >= LatestSettingsTime(importSettings);
 }
 
+i64 qSCookJob::GetReferenceTime() const
+{
+    return m_pImportSettings ? LatestSettingsTime(*m_pImportSettings) : 0;
+}
+
 bool qIResourceCooker::IsJobUpToDate(const qSCookJob& job) const
 {
     if (!job.m_pEntry)
