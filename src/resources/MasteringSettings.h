@@ -54,7 +54,8 @@ public:
 
     // Members by the version recorded in the file (0 to 18).
     bool Serialize(qISerializer& s) override;
-    // Empties what a delivered build for platform does not need.
+    // Empties what a delivered build for platform does not need: for this section the settings
+    // base's reset slot is the strip for a platform.
     void ResetToDefault(u32 platform) override { StripForPlatform(platform); }
     void StripForPlatform(u32 platform);
     const qCTString<qChar>* GetApplicationName() const override { return &m_sApplicationName; }
