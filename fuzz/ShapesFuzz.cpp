@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "maths/EdgeMesh2d.h"
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // non-finite, empty and long ones): whole triangles naming existing vertices, no hang, no fault.
 #include "FuzzSupport.h"
 
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 
 #include <cstring>
 
@@ -29,18 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u8 mode = in.Byte();
     const bool grid = (mode & 1) == 0;
     const u32 ringCount = 1 + (mode >> 1) % 6;
-    qCTriangulatorPolygon polygon;
+    EarcutPolygon polygon;
     size_t total = 0;
     for (u32 r = 0; r < ringCount && !in.IsEmpty(); ++r)
     {
-        qCTriangulatorRing& ring = *polygon.AppendDefault();
+        EarcutRing& ring = *polygon.AppendDefault();
         // Up to 1023 points: long rings take the hashed ear search.
         const u32 n = (u32(in.Byte()) | (u32(in.Byte()) << 8)) % 1024;
         for (u32 i = 0; i < n && !in.IsEmpty(); ++i)
             ring.Append(RingPoint(in, grid));
         total += ring.GetCount();
     }
-    const qCTVector<u32> indices = TriangulatePolygon(polygon);
+    const qCTVector<u32> indices = earcut(polygon);
     Q_FUZZ_CHECK(indices.GetCount() % 3 == 0);
     for (uint32_t i : indices)
         Q_FUZZ_CHECK(i < total);

@@ -92,7 +92,8 @@ struct qSImLineList
 
     // Wire builders (partitioning/WireShapes.cpp): they only append, never cull or clip. Appended
     // vertices are zeroed, then take positions and colours (normals and texture coordinates stay
-    // zero except in the mesh wireframe, which copies whole vertices).
+    // zero except in the mesh wireframe, which copies whole vertices). Shapes come in the
+    // renderer's own records (maths/ShapeRecords.h); the capsule reads no flag byte.
     void AddCircle(const qCVec3& centre, f32 radius, const qCVec3& axisA, const qCVec3& axisB, const qCColor& colour, u32 n);
     void AddQuadOutline(const qSImQuad& quad, const qSImDrawParams& params);
     void AddPolyline(const qSImPointView& points, const qCColor& colour);

@@ -1,6 +1,6 @@
 #include "maths/SegmentOps.h"
 
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 #include "maths/Scalar.h"
 #include "maths/SmallTypes.h"
 

@@ -160,14 +160,10 @@ void qCTPartitionTree<TTraits>::Settle()
 {
     if (!m_vpDoomed.IsEmpty())
     {
+        // Only Update, SetBounds and the destructor reshape the cells: with no agent left the
+        // lists are emptied and the cells stay, so agents added next go where they would have gone.
         const u32 live = m_vpAllAgents.GetCount() - m_uGaps;
-        if (live == 0)
-        {
-            FreeChildren(m_oRoot);
-            m_oRoot.m_vpAgents.Clear();
-            m_vpOutside.Clear();
-        }
-        else if (m_vpDoomed.GetCount() * 16 < live)
+        if (m_vpDoomed.GetCount() * 16 < live)
         {
             for (Agent* agent : m_vpDoomed)
                 Unplace(agent, TTraits::BoundsOf(*agent));

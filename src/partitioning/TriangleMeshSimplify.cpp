@@ -347,12 +347,19 @@ void qCMeshSimplifier::RelinkTriangles(u32 i0, u32 vertex, const std::vector<u8>
         }
         t.m_auVertex[r.m_uCorner] = i0;
         t.m_uDirty = m_uPass;
-        // The edge facing the corner keeps its ends, their quadrics and positions: its error
-        // stands (every collapse refreshes the errors of all triangles around the vertex it moves).
+        // The edge facing the corner is worked out again too: its stored error may still be the
+        // first pass's, taken before the border flags were known.
         const u32 facing = kNext[r.m_uCorner];
         for (u32 e = 0; e < 3; ++e)
-            if (e != facing)
+        {
+            if (e == facing)
+            {
+                f64 p[3];
+                t.m_adError[e] = CollapseError(t.m_auVertex[e], t.m_auVertex[kNext[e]], p);
+            }
+            else
                 t.m_adError[e] = MovedEdgeError(i0, t.m_auVertex[e], t.m_auVertex[kNext[e]]);
+        }
         t.m_adError[3] = std::min(t.m_adError[0], std::min(t.m_adError[1], t.m_adError[2]));
         m_vRefs.push_back(r);
     }
@@ -425,16 +432,23 @@ void qCMeshSimplifier::SimplifyToCount(u32 target, f64 exponent)
     const u64 triangleCount = m_vTriangles.size();
     for (u32 iteration = 0; iteration < kCountModePasses; ++iteration)
     {
-        if (triangleCount - deleted <= target)
+        if (!CountPass(iteration, triangleCount, target, exponent, deleted))
             break;
-        if (iteration % 5 == 0)
-            RefreshWorkspace(iteration);
-        // A new pass number clears every triangle's dirty mark without a walk over them.
-        m_uPass = iteration + 1;
-        const f64 threshold = 0.000000001 * std::pow(f64(iteration + 3), exponent);
-        CollapsePass(threshold, false, triangleCount, target, deleted);
     }
     CompactWorkspace();
+}
+
+bool qCMeshSimplifier::CountPass(u32 iteration, u64 triangleCount, u64 target, f64 exponent, u64& deleted)
+{
+    if (triangleCount - deleted <= target)
+        return false;
+    if (iteration % 5 == 0)
+        RefreshWorkspace(iteration);
+    // A new pass number clears every triangle's dirty mark without a walk over them.
+    m_uPass = iteration + 1;
+    const f64 threshold = 0.000000001 * std::pow(f64(iteration + 3), exponent);
+    CollapsePass(threshold, false, triangleCount, target, deleted);
+    return true;
 }
 
 void qCMeshSimplifier::SimplifyByThreshold(u32 maxIterations, f64 step)

@@ -104,11 +104,14 @@ public:
 
     void SimplifyToCount(u32 target, f64 exponent);
     void SimplifyByThreshold(u32 maxIterations, f64 step);
+    // One pass of the count mode over a workspace of triangleCount triangles at the start; false,
+    // doing nothing, once no more than target of them are left.
+    bool CountPass(u32 iteration, u64 triangleCount, u64 target, f64 exponent, u64& deleted);
+    // swappable, when given: whether (b, a) gives the same error.
+    f64 CollapseError(u32 a, u32 b, f64 out[3], bool* swappable = nullptr) const;
 
 private:
     void RefreshWorkspace(u32 iteration);
-    // swappable, when given: whether (b, a) gives the same error.
-    f64 CollapseError(u32 a, u32 b, f64 out[3], bool* swappable = nullptr) const;
     // The error of the edge (a, b), one end of which is i0, the vertex of the collapse under way:
     // the triangles around i0 share these edges, in either direction.
     f64 MovedEdgeError(u32 i0, u32 a, u32 b);

@@ -101,6 +101,8 @@ u32 qSTriangleMesh::WeldVertices()
 
 u32 qSTriangleMesh::WeldVerticesDirect()
 {
+    // The pairwise search compares "uv1" and "uv2" too, as the hashed one does: comparing only
+    // "skinning" here would merge vertices whose second texture coordinates differ and lose them.
     const SWeldLayers layers(*this);
     const u32 count = GetNbVertices();
     std::vector<u32> remap(count);

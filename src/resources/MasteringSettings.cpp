@@ -141,6 +141,10 @@ bool qCMasteringApplicationSettingsSection::KeepOwnedOnce(qISerializer& s, qCTVe
 template <class T>
 bool qCMasteringApplicationSettingsSection::ReadOwned(qISerializer& s, qCTVector<T*>& list)
 {
+    // Objects held before a read are this section's own; reading the list replaces them. A list
+    // that the file's version does not hold is not reached and keeps its objects.
+    if (!s.IsSaving() && !s.IsReleasing())
+        DeleteAll(list);
     // A list cut short still holds what was read: it is checked too.
     const bool read = SerializeVector(s, list);
     return KeepOwnedOnce(s, list) && read;
@@ -152,9 +156,6 @@ bool qCMasteringApplicationSettingsSection::Serialize(qISerializer& s)
         return false;
     const bool reading = !s.IsSaving();
     const u32 version = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
-    // Objects held before a read are this section's own; the read replaces them.
-    if (reading && !s.IsReleasing())
-        DeleteOwnedObjects();
     const auto string = [&s](qCTString<qChar>& value) { return s.SerializeString(value, nullptr); };
     const auto dropString = [&s]() {
         qCTString<qChar> dropped;

@@ -54,7 +54,8 @@ public:
 
     // Members by the version recorded in the file (0 to 18).
     bool Serialize(qISerializer& s) override;
-    // Empties what a delivered build for platform does not need.
+    // Empties what a delivered build for platform does not need: for this section the settings
+    // base's reset slot is the strip for a platform.
     void ResetToDefault(u32 platform) override { StripForPlatform(platform); }
     void StripForPlatform(u32 platform);
     const qCTString<qChar>* GetApplicationName() const override { return &m_sApplicationName; }
@@ -62,6 +63,31 @@ public:
     // Keeps only letters and digits of the UTF-8 text, non-ASCII ones as their closest ASCII.
     void SetApplicationName(const qCTStringRef<qChar>& utf8);
     static qCTString<qChar> CleanApplicationName(const qCTStringRef<qChar>& utf8);
+
+    // Setters of the stored values, for editing code.
+    using Text = qCTStringRef<qChar>;
+    void SetMasterFlagA(bool value) { m_bMasterFlagA = value; }
+    void SetMasterStringA(const Text& value) { m_sMasterStringA = value; }
+    void SetMasterStringB(const Text& value) { m_sMasterStringB = value; }
+    void SetMasterStringC(const Text& value) { m_sMasterStringC = value; }
+    void SetMasterValue(u32 value) { m_uMasterValue = value; }
+    void SetMasterFlagB(bool value) { m_bMasterFlagB = value; }
+    void SetMasterStringD(const Text& value) { m_sMasterStringD = value; }
+    void SetMasterStringE(const Text& value) { m_sMasterStringE = value; }
+    void SetMasterStringF(const Text& value) { m_sMasterStringF = value; }
+    // One element of a four-string array; an index past the array changes nothing.
+    void SetPs4StringA(u32 index, const Text& value) { SetElement(m_asPs4StringsA, index, value); }
+    void SetPs4StringB(u32 index, const Text& value) { SetElement(m_asPs4StringsB, index, value); }
+    void SetPs4StringC(u32 index, const Text& value) { SetElement(m_asPs4StringsC, index, value); }
+    void SetPs5StringA(u32 index, const Text& value) { SetElement(m_asPs5StringsA, index, value); }
+    void SetPs5StringB(u32 index, const Text& value) { SetElement(m_asPs5StringsB, index, value); }
+    void SetXOneStringA(const Text& value) { m_sXOneStringA = value; }
+    void SetXOneStringB(const Text& value) { m_sXOneStringB = value; }
+    void SetWinStoreString(const Text& value) { m_sWinStoreString = value; }
+    void SetLocalStringA(const Text& value) { m_sLocalStringA = value; }
+    void SetLocalStringB(const Text& value) { m_sLocalStringB = value; }
+    void SetLocalStringC(const Text& value) { m_sLocalStringC = value; }
+    void SetLocalStringD(const Text& value) { m_sLocalStringD = value; }
 
     // SKU groups: append {no product, Win32}, remove, replace.
     void AppendSkuGroup();
@@ -90,6 +116,11 @@ public:
     static qCMasteringApplicationSettingsSection* Find();
 
 private:
+    static void SetElement(qCTString<qChar> (&strings)[4], u32 index, const Text& value)
+    {
+        if (index < 4)
+            strings[index] = value;
+    }
     void DeleteOwnedObjects();
     template <class T>
     bool ReadOwned(qISerializer& s, qCTVector<T*>& list);

@@ -248,6 +248,11 @@ bool qIResourceCooker::IsUpToDate(const qCTStringRef<>& source, const qCTStringR
     return outputTime >= sourceTime && outputTime >= LatestSettingsTime(importSettings);
 }
 
+i64 qSCookJob::GetReferenceTime() const
+{
+    return m_pImportSettings ? LatestSettingsTime(*m_pImportSettings) : 0;
+}
+
 bool qIResourceCooker::IsJobUpToDate(const qSCookJob& job) const
 {
     if (!job.m_pEntry)
@@ -288,8 +293,9 @@ bool CopyFileForCook(const qCTStringRef<>& source, const qCTStringRef<>& output)
 
 bool CopyJobSource(const qSCookJob& job)
 {
-    return job.m_pEntry && MakeOutputFolder(job.m_sOutputPath) &&
-           CopyFileForCook(job.m_pEntry->m_sFullPath, job.m_sOutputPath);
+    // The source is tested before the output's folder is made: a cook without one writes nothing.
+    return job.m_pEntry && IsRegularFile(qCFilePath(job.m_pEntry->m_sFullPath)) &&
+           MakeOutputFolder(job.m_sOutputPath) && CopyFileForCook(job.m_pEntry->m_sFullPath, job.m_sOutputPath);
 }
 
 bool qCCopyResourceCooker::Cook(qSCookJob& job)

@@ -40,8 +40,10 @@ struct qSCookJob
     qCIniFileList* m_pImportSettings = nullptr;
     qCTVector<qSCookOutput>* m_pOutputs = nullptr;
     const qCTString<>* m_pPlatform = nullptr;
-    // Cooked files older than this (nanoseconds, as GetCookFileTime gives) are cooked again.
-    i64 m_iReferenceTime = 0;
+
+    // The latest time among the import settings files (nanoseconds, as GetCookFileTime gives; 0
+    // without any): a cooked file older than it is cooked again.
+    i64 GetReferenceTime() const;
 
     // Creates the temporary folder; path = it + "archive_relative_index" ("\" made "_") + suffix.
     // False when the folder cannot be made.

@@ -1,4 +1,4 @@
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 #include "maths/Scalar.h"
 #include "maths/SegmentOps.h"
 #include "maths/SmallTypes.h"

@@ -275,6 +275,37 @@ TYPED_TEST(PartitionTree, MovesAndRenumbering)
     EXPECT_EQ(t.m_oTree.GetAllAgents()[0]->m_iIndex, 0);
 }
 
+// Destroying agents leaves the cells alone, even the last agent: only Update reshapes the tree.
+TYPED_TEST(PartitionTree, DestroyingEveryAgentKeepsTheCells)
+{
+    constexpr u32 kLast = TypeParam::kChildren - 1;
+    STree<TypeParam> t;
+    t.m_oTree.SetBounds(kBounds);
+    AgentList crowd;
+    for (int i = 0; i < 9; ++i)
+        crowd.push_back(t.Add({5, 5, 5, 6, 6, 6}));
+    t.m_oTree.Update();
+    ASSERT_FALSE(t.m_oTree.GetRoot().IsLeaf());
+    for (qIPartitioningAgent* agent : crowd)
+        t.m_oTree.DestroyAgent(agent);
+    auto* a = t.Add({5, 5, 5, 6, 6, 6});
+    auto* b = t.Add({-6, -6, -6, -5, -5, -5});
+    const auto& root = t.m_oTree.GetRoot();
+    ASSERT_FALSE(root.IsLeaf());
+    EXPECT_EQ(root.m_pChildren[kLast].m_vpAgents.GetCount(), 1u);
+    EXPECT_EQ(root.m_pChildren[kLast].m_vpAgents[0], a);
+    EXPECT_EQ(root.m_pChildren[0].m_vpAgents.GetCount(), 1u);
+    EXPECT_EQ(root.m_pChildren[0].m_vpAgents[0], b);
+    CCollect found;
+    t.m_pTraverser->TraverseBox(&t.m_oTree, &found.m_oVisitor, kAll);
+    EXPECT_EQ(found.m_vFound, (AgentList{b, a})) << "children in order";
+    t.m_oTree.Update();
+    ASSERT_TRUE(root.IsLeaf());
+    EXPECT_EQ(root.m_vpAgents.GetCount(), 2u);
+    EXPECT_EQ(root.m_vpAgents[0], b);
+    EXPECT_EQ(root.m_vpAgents[1], a);
+}
+
 TYPED_TEST(PartitionTree, NewBounds)
 {
     STree<TypeParam> t;

@@ -295,3 +295,33 @@ TEST_F(TriangleMeshEditTest, SweepAndBend)
     ExpectNear(bent.m_vVertices[1].m_v3Position, qCVec3(0, 1, 3));
     ExpectNear(bent.m_vVertices[1].m_v3Normal, qCVec3(0, 1, 0));
 }
+
+// A vertical path has no horizontal side: world X stands in, so a swept ring keeps its width and a
+// bent vertex keeps its sideways offset instead of falling onto the path.
+TEST_F(TriangleMeshEditTest, VerticalPathsTakeWorldXForTheirSide)
+{
+    qCLine3d profile;
+    profile.AddPoint(qCVec3(0, 0, 0));
+    profile.AddPoint(qCVec3(2, 0, 0));
+    profile.UpdateLength();
+    qCLine3d up;
+    up.AddPoint(qCVec3(0, 0, 0));
+    up.AddPoint(qCVec3(0, 5, 0));
+    up.UpdateLength();
+    qSTriangleMesh sweep;
+    sweep.BuildSweep(profile, up, qCTVector<f32>());
+    ASSERT_EQ(sweep.GetNbVertices(), 4u);
+    ExpectNear(sweep.m_vVertices[1].m_v3Position, qCVec3(2, 0, 0));
+    ExpectNear(sweep.m_vVertices[3].m_v3Position, qCVec3(2, 5, 0));
+
+    qSTriangleMesh source;
+    source.AddTriangle()[1].m_v3Position = qCVec3(1, 0, 2);
+    qCLine3d tall;
+    tall.AddPoint(qCVec3(0, 0, 0));
+    tall.AddPoint(qCVec3(0, 10, 0));
+    tall.UpdateLength();
+    qSTriangleMesh bent;
+    bent.BendAlongLine(source, tall, 0.0f, nullptr);
+    ASSERT_EQ(bent.GetNbVertices(), 3u);
+    ExpectNear(bent.m_vVertices[1].m_v3Position, qCVec3(2, 1, 0));
+}

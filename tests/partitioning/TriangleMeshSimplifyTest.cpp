@@ -194,3 +194,64 @@ TEST(TriangleMeshSimplify, TrianglesPastTheVerticesAreLeftOut)
     ExpectValid(mesh);
     EXPECT_TRUE(log.Contains({"qSTriangleMesh::Simplify", "1 of 9 triangles"}, qSLogLevel::Warn));
 }
+
+// Every relinked triangle carries the errors of its three edges as they are now, the edge facing
+// the moved corner included: on an open grid that edge can join two border vertices, whose error
+// the first pass took before the border flags were known.
+TEST(TriangleMeshSimplify, RelinkedTrianglesCarryTheErrorsOfAllThreeEdges)
+{
+    constexpr u32 kSide = 6;
+    qCMeshSimplifier s;
+    s.m_vVertices.resize(kSide * kSide);
+    for (u32 j = 0; j < kSide; ++j)
+        for (u32 i = 0; i < kSide; ++i)
+        {
+            const f64 x = f64(i) - 2.5, y = f64(j) - 2.5;
+            f64* p = s.m_vVertices[j * kSide + i].m_adPosition;
+            p[0] = x;
+            p[1] = y;
+            p[2] = 0.2 * x * x + 0.1 * y * y + 0.05 * x * y + 0.01 * x * x * y;
+        }
+    for (u32 j = 0; j + 1 < kSide; ++j)
+        for (u32 i = 0; i + 1 < kSide; ++i)
+        {
+            const u32 a = j * kSide + i, b = a + 1, c = a + kSide, d = c + 1;
+            qSSimplifyTriangle t1, t2;
+            t1.m_auVertex[0] = a, t1.m_auVertex[1] = b, t1.m_auVertex[2] = d;
+            t2.m_auVertex[0] = a, t2.m_auVertex[1] = d, t2.m_auVertex[2] = c;
+            s.m_vTriangles.push_back(t1);
+            s.m_vTriangles.push_back(t2);
+        }
+    const auto same = [](f64 a, f64 b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const u64 count = s.m_vTriangles.size();
+    u64 deleted = 0;
+    u32 relinked = 0;
+    bool sawBorderEdge = false;
+    for (u32 iteration = 0; s.CountPass(iteration, count, 10, 10.0, deleted); ++iteration)
+    {
+        ASSERT_LT(iteration, 100u);
+        for (const qSSimplifyTriangle& t : s.m_vTriangles)
+        {
+            if (t.m_uDeleted || t.m_uDirty == 0)
+                continue;
+            ++relinked;
+            for (u32 k = 0; k < 3; ++k)
+            {
+                f64 p[3];
+                const f64 fresh = s.CollapseError(t.m_auVertex[k], t.m_auVertex[(k + 1) % 3], p);
+                EXPECT_TRUE(same(t.m_adError[k], fresh))
+                    << "pass " << iteration << " triangle (" << t.m_auVertex[0] << " " << t.m_auVertex[1] << " "
+                    << t.m_auVertex[2] << ") edge " << k << ": " << t.m_adError[k] << " against " << fresh;
+            }
+            EXPECT_TRUE(same(t.m_adError[3], std::min(t.m_adError[0], std::min(t.m_adError[1], t.m_adError[2]))));
+            // After the fourth pass the border edge 17-23 of the triangle relinked at its corner 16.
+            if (iteration == 3 && t.m_auVertex[0] == 16 && t.m_auVertex[1] == 17 && t.m_auVertex[2] == 23)
+            {
+                sawBorderEdge = true;
+                EXPECT_NEAR(t.m_adError[1], 0.0261567947, 1e-9);
+            }
+        }
+    }
+    EXPECT_GT(relinked, 0u);
+    EXPECT_TRUE(sawBorderEdge);
+}

@@ -551,6 +551,59 @@ TEST_F(MasteringTest, ListEditing)
     EXPECT_EQ(s.m_vsProducts.GetCount(), 0u);
 }
 
+TEST_F(MasteringTest, SettersReachTheirMembers)
+{
+    qCMasteringApplicationSettingsSection s;
+    s.SetMasterFlagA(true);
+    s.SetMasterValue(7);
+    s.SetMasterFlagB(true);
+    EXPECT_TRUE(s.m_bMasterFlagA && s.m_bMasterFlagB);
+    EXPECT_EQ(s.m_uMasterValue, 7u);
+    const struct
+    {
+        void (qCMasteringApplicationSettingsSection::*set)(const qCTStringRef<qChar>&);
+        qCTString<qChar> qCMasteringApplicationSettingsSection::*member;
+    } strings[] = {
+        {&qCMasteringApplicationSettingsSection::SetMasterStringA, &qCMasteringApplicationSettingsSection::m_sMasterStringA},
+        {&qCMasteringApplicationSettingsSection::SetMasterStringB, &qCMasteringApplicationSettingsSection::m_sMasterStringB},
+        {&qCMasteringApplicationSettingsSection::SetMasterStringC, &qCMasteringApplicationSettingsSection::m_sMasterStringC},
+        {&qCMasteringApplicationSettingsSection::SetMasterStringD, &qCMasteringApplicationSettingsSection::m_sMasterStringD},
+        {&qCMasteringApplicationSettingsSection::SetMasterStringE, &qCMasteringApplicationSettingsSection::m_sMasterStringE},
+        {&qCMasteringApplicationSettingsSection::SetMasterStringF, &qCMasteringApplicationSettingsSection::m_sMasterStringF},
+        {&qCMasteringApplicationSettingsSection::SetXOneStringA, &qCMasteringApplicationSettingsSection::m_sXOneStringA},
+        {&qCMasteringApplicationSettingsSection::SetXOneStringB, &qCMasteringApplicationSettingsSection::m_sXOneStringB},
+        {&qCMasteringApplicationSettingsSection::SetWinStoreString, &qCMasteringApplicationSettingsSection::m_sWinStoreString},
+        {&qCMasteringApplicationSettingsSection::SetLocalStringA, &qCMasteringApplicationSettingsSection::m_sLocalStringA},
+        {&qCMasteringApplicationSettingsSection::SetLocalStringB, &qCMasteringApplicationSettingsSection::m_sLocalStringB},
+        {&qCMasteringApplicationSettingsSection::SetLocalStringC, &qCMasteringApplicationSettingsSection::m_sLocalStringC},
+        {&qCMasteringApplicationSettingsSection::SetLocalStringD, &qCMasteringApplicationSettingsSection::m_sLocalStringD},
+    };
+    for (const auto& c : strings)
+    {
+        (s.*c.set)("x"_qs);
+        EXPECT_EQ(s.*c.member, "x"_qs);
+    }
+    const struct
+    {
+        void (qCMasteringApplicationSettingsSection::*set)(u32, const qCTStringRef<qChar>&);
+        qCTString<qChar> (qCMasteringApplicationSettingsSection::*member)[4];
+    } arrays[] = {
+        {&qCMasteringApplicationSettingsSection::SetPs4StringA, &qCMasteringApplicationSettingsSection::m_asPs4StringsA},
+        {&qCMasteringApplicationSettingsSection::SetPs4StringB, &qCMasteringApplicationSettingsSection::m_asPs4StringsB},
+        {&qCMasteringApplicationSettingsSection::SetPs4StringC, &qCMasteringApplicationSettingsSection::m_asPs4StringsC},
+        {&qCMasteringApplicationSettingsSection::SetPs5StringA, &qCMasteringApplicationSettingsSection::m_asPs5StringsA},
+        {&qCMasteringApplicationSettingsSection::SetPs5StringB, &qCMasteringApplicationSettingsSection::m_asPs5StringsB},
+    };
+    for (const auto& c : arrays)
+    {
+        (s.*c.set)(2, "y"_qs);
+        (s.*c.set)(4, "past"_qs); // past the four strings: nothing
+        const qCTString<qChar>(&a)[4] = s.*c.member;
+        EXPECT_TRUE(a[0].IsEmpty() && a[1].IsEmpty() && a[3].IsEmpty());
+        EXPECT_EQ(a[2], "y"_qs);
+    }
+}
+
 TEST_F(MasteringTest, EveryVersionReadsTheMembersOfItsSteps)
 {
     for (u32 v = 0; v <= 18; ++v)
@@ -594,8 +647,17 @@ TEST_F(MasteringTest, EveryVersionReadsTheMembersOfItsSteps)
 
         const std::string minor = "1." + std::to_string(v);
         qCMasteringApplicationSettingsSection s;
+        // Lists the version does not hold keep what they held.
+        s.CreateSku()->m_sSkuId = "Held"_qs;
+        s.CreateMasteringDefine()->m_sDefine = "HELD"_qs;
         ASSERT_TRUE(LoadFromText(OlderSection(minor.c_str(), body), s)) << minor;
         ASSERT_EQ(s.m_vsProducts.GetCount(), 1u) << minor;
+        ASSERT_EQ(s.m_vpSkus.GetCount(), v >= 11 ? 0u : 1u) << minor;
+        if (v < 11)
+            EXPECT_EQ(s.m_vpSkus[0]->m_sSkuId, "Held"_qs) << minor;
+        ASSERT_EQ(s.m_vpMasteringDefines.GetCount(), v >= 8 ? 0u : 1u) << minor;
+        if (v < 8)
+            EXPECT_EQ(s.m_vpMasteringDefines[0]->m_sDefine, "HELD"_qs) << minor;
         EXPECT_EQ(s.m_uMasterValue, v >= 2 ? 5u : 0u) << minor;
         EXPECT_EQ(s.m_asPs4StringsA[0] == "P4A"_qs, v >= 3) << minor;
         EXPECT_EQ(s.m_sXOneStringB == "XB"_qs, v >= 5) << minor;

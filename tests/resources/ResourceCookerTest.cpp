@@ -219,6 +219,7 @@ TEST_F(CookerTest, CookJobPathsAndTemporaryNames)
 TEST_F(CookerTest, CopyCookerOverwritesAReadOnlyOutputAndNullCookerNeverCooks)
 {
     Write("Root/Ui/A.png", "new");
+    Write("Root/Ui/Sub/Gone.png", "gone");
     Write("Root/_Cooking/Ui/A.png.TestResource.gen", "old");
     const std::string output = m_sTemp + "/Root/_Cooking/Ui/A.png.TestResource.gen";
     ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
@@ -234,6 +235,12 @@ TEST_F(CookerTest, CopyCookerOverwritesAReadOnlyOutputAndNullCookerNeverCooks)
 
     EXPECT_FALSE(CopyFileForCook(EnginePath("Root/Ui/None.png"), EnginePath("Root/Out.png")));
     EXPECT_FALSE(Exists("Root/Out.png"));
+    // A cook whose source has gone writes nothing, not even the output's folder.
+    qSCookJob gone;
+    MakeCookJob(gone, *qCTestResource::s_pMetaClass, Entry("Ui", "Sub/Gone.png"), ".gen"_qs, "_Cooking"_qs, nullptr);
+    std::filesystem::remove(m_sTemp + "/Root/Ui/Sub/Gone.png");
+    EXPECT_FALSE(m_oCooker.Cook(gone));
+    EXPECT_FALSE(Exists("Root/_Cooking/Ui/Sub"));
 
     qCNullResourceCooker null(qCTestResource::s_pMetaClass);
     std::filesystem::remove(output);

@@ -14,7 +14,7 @@
 // takes the arguments after its name and returns the exit code (0 done, 1 failed, 2 bad usage).
 #include "GeomCommands.h"
 
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 #include "partitioning/TriangleMesh.h"
 #include "partitioning/TriangleMeshSimplify.h"
 #include "partitioning/hull/QuickHull.h"
@@ -172,31 +172,31 @@ int RunTriangulate(int argc, char** argv)
     std::vector<std::vector<double>> lines;
     if (!ReadNumberLines(options.m_pInput, 2, &lines))
         return 1;
-    qCTriangulatorPolygon polygon;
-    polygon.Append(qCTriangulatorRing());
+    EarcutPolygon polygon;
+    polygon.Append(EarcutRing());
     for (const std::vector<double>& values : lines)
     {
-        qCTriangulatorRing& ring = polygon[polygon.GetCount() - 1];
+        EarcutRing& ring = polygon[polygon.GetCount() - 1];
         if (values.empty())
         {
             if (!ring.IsEmpty())
-                polygon.Append(qCTriangulatorRing());
+                polygon.Append(EarcutRing());
             continue;
         }
         ring.Append(qCVec2(float(values[0]), float(values[1])));
     }
     if (polygon.GetCount() > 1 && polygon[polygon.GetCount() - 1].IsEmpty())
         polygon.RemoveAt(polygon.GetCount() - 1);
-    const qCTVector<u32> indices = TriangulatePolygon(polygon);
+    const qCTVector<u32> indices = earcut(polygon);
 
     FILE* out = OpenOutput(options);
     if (!out)
         return 1;
     size_t points = 0;
-    for (const qCTriangulatorRing& ring : polygon)
+    for (const EarcutRing& ring : polygon)
         points += ring.GetCount();
     std::fprintf(out, "# %u rings, %zu points, %u triangles\n", polygon.GetCount(), points, indices.GetCount() / 3);
-    for (const qCTriangulatorRing& ring : polygon)
+    for (const EarcutRing& ring : polygon)
         for (const qCVec2& p : ring)
             std::fprintf(out, "v %.9g %.9g 0\n", double(p.m_fX), double(p.m_fY));
     for (u32 i = 0; i + 2 < indices.GetCount(); i += 3)

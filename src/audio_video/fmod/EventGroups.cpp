@@ -325,15 +325,16 @@ bool qCFModEventCooker::CookBankSet(const qCTStringRef<>& source, const qCTStrin
     });
 }
 
+// The job's reference time is that of its newest import settings file, as in the base test.
 bool qCFModEventCooker::IsJobUpToDate(const qSCookJob& job) const
 {
     return job.m_pEntry && IsBankSetUpToDate(job.m_pEntry->m_sFullPath, job.m_sOutputPath,
                                              job.m_pPlatform ? *job.m_pPlatform : GetCookingPlatform(),
-                                             job.m_iReferenceTime);
+                                             job.GetReferenceTime());
 }
 
 bool qCFModEventCooker::Cook(qSCookJob& job)
 {
     return job.m_pEntry && CookBankSet(job.m_pEntry->m_sFullPath, job.m_sOutputPath,
-                                       job.m_pPlatform ? *job.m_pPlatform : GetCookingPlatform(), job.m_iReferenceTime);
+                                       job.m_pPlatform ? *job.m_pPlatform : GetCookingPlatform(), job.GetReferenceTime());
 }

@@ -191,4 +191,26 @@ TEST_F(BankCookFixture, TheCookCopiesWhatIsMissingOrOldAndTheSameRulesTellItUpTo
     EXPECT_EQ(Read("Master.bank"), "outside");
     EXPECT_FALSE(qCFModEventCooker::CookBankSet(Path(EnginePath(m_sFolder + "/Audio/None.bankset")), cooked, "PC"_qs, 0));
 }
+// A job's reference time is the newest of its import settings files: a settings file changed after
+// the cook makes the cooked set old.
+TEST_F(BankCookFixture, AJobIsOldOnceAnImportSettingsFileIsNewerThanItsCookedSet)
+{
+    qSResourceDbEntry entry;
+    entry.m_sFullPath = Path(Make("Audio/Game.bankset", "[BANKSET]\r\nB=Master.bank\r\n"));
+    Make("Audio/Master.bank", "master");
+    qCIniFileList settings;
+    qSCookJob job;
+    job.m_pEntry = &entry;
+    job.m_sOutputPath = Path(EnginePath(m_sFolder + "/_Cooking/Audio/Game.bankset"));
+    job.m_pImportSettings = &settings;
+    qCFModEventCooker cooker;
+    ASSERT_TRUE(cooker.Cook(job));
+    EXPECT_TRUE(cooker.IsJobUpToDate(job));
+    qCIniFile ini;
+    ASSERT_TRUE(ini.Open(Path(Make("Audio/qImport.ini", "[Default]\r\n"))));
+    settings.m_Files.Append(ini);
+    EXPECT_FALSE(cooker.IsJobUpToDate(job));
+    ASSERT_TRUE(cooker.Cook(job));
+    EXPECT_TRUE(cooker.IsJobUpToDate(job));
+}
 } // namespace EventGroupsTest

@@ -1,4 +1,4 @@
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@ using TriPolygon = std::vector<TriRing>;
 
 std::vector<uint32_t> TriTriangulate(const TriPolygon& polygon)
 {
-    qCTriangulatorPolygon rings;
+    EarcutPolygon rings;
     for (const TriRing& ring : polygon)
     {
-        qCTriangulatorRing& to = *rings.Append(qCTriangulatorRing());
+        EarcutRing& to = *rings.Append(EarcutRing());
         for (const STriPoint& p : ring)
             to.Append(qCVec2(p.x, p.y));
     }
-    const qCTVector<u32> indices = TriangulatePolygon(rings);
+    const qCTVector<u32> indices = earcut(rings);
     return std::vector<uint32_t>(indices.begin(), indices.end());
 }
 
@@ -74,7 +74,7 @@ TriRing TriSquare(float x0, float y0, float x1, float y1)
 }
 } // namespace
 
-TEST(PolygonTriangulator, SmallAndDegenerateRings)
+TEST(Earcut, SmallAndDegenerateRings)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -105,7 +105,7 @@ TEST(PolygonTriangulator, SmallAndDegenerateRings)
     }
 }
 
-TEST(PolygonTriangulator, SquareWithHoleUsesEveryVertexAndCoversTheArea)
+TEST(Earcut, SquareWithHoleUsesEveryVertexAndCoversTheArea)
 {
     const TriPolygon polygon = {TriSquare(0, 0, 4, 4), TriSquare(1, 1, 3, 3)};
     const std::vector<uint32_t> indices = TriTriangulate(polygon);
@@ -117,7 +117,7 @@ TEST(PolygonTriangulator, SquareWithHoleUsesEveryVertexAndCoversTheArea)
     EXPECT_DOUBLE_EQ(TriTriangleArea(indices, polygon), 12.0);
 }
 
-TEST(PolygonTriangulator, OutlineWindingDoesNotChangeTriangleOrientation)
+TEST(Earcut, OutlineWindingDoesNotChangeTriangleOrientation)
 {
     // A concave arrow: ears are clipped, no repair needed.
     TriRing ring = {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}};
@@ -133,7 +133,7 @@ TEST(PolygonTriangulator, OutlineWindingDoesNotChangeTriangleOrientation)
     }
 }
 
-TEST(PolygonTriangulator, HolesTouchingTheOutline)
+TEST(Earcut, HolesTouchingTheOutline)
 {
     // A one-point hole becomes a vertex of the triangulation.
     {
@@ -160,7 +160,7 @@ TEST(PolygonTriangulator, HolesTouchingTheOutline)
 
 // Random star-shaped outlines (simple by construction) around the 80-point threshold of the keyed
 // ear search, some with square holes inside the inner radius: the triangles must tile the area.
-TEST(PolygonTriangulator, RandomSimplePolygonsAreTiled)
+TEST(Earcut, RandomSimplePolygonsAreTiled)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -191,7 +191,7 @@ TEST(PolygonTriangulator, RandomSimplePolygonsAreTiled)
 
 // Inputs that once hung or faulted: the triangulation ends with whole triangles naming existing
 // vertices.
-TEST(PolygonTriangulator, SelfTouchingRingsEnd)
+TEST(Earcut, SelfTouchingRingsEnd)
 {
     const TriPolygon cases[] = {
         // Bridging collapses the outline to a lone node that a later hole starts from.
@@ -204,33 +204,33 @@ TEST(PolygonTriangulator, SelfTouchingRingsEnd)
         TriTriangleArea(TriTriangulate(polygon), polygon);
 }
 
-TEST(PolygonTriangulator, RingsAreLinkedInTheAskedWindingAndNumberedOnFromTheLast)
+TEST(Earcut, RingsAreLinkedInTheAskedWindingAndNumberedOnFromTheLast)
 {
     const auto ring = [](std::initializer_list<qCVec2> points) {
-        qCTriangulatorRing r;
+        EarcutRing r;
         for (const qCVec2& p : points)
             r.Append(p);
         return r;
     };
     // Winding sum 32 (> 0): clockwise links in ring order, the other way in reverse.
-    const qCTriangulatorRing square = ring({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    qCPolygonTriangulator triangulator;
-    const qSTriangulatorNode* inOrder = triangulator.BuildRing(square, true);
+    const EarcutRing square = ring({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    Earcut triangulator;
+    const EarcutNode* inOrder = triangulator.BuildRing(square, true);
     ASSERT_TRUE(inOrder);
     EXPECT_EQ(inOrder->m_uIndex, 3u);
     EXPECT_EQ(inOrder->m_pNext->m_uIndex, 0u);
     EXPECT_EQ(inOrder->m_pNext->m_pNext->m_uIndex, 1u);
     EXPECT_EQ(inOrder->m_dX, 0.0);
     EXPECT_EQ(inOrder->m_dY, 4.0);
-    const qSTriangulatorNode* reversed = triangulator.BuildRing(square, false);
+    const EarcutNode* reversed = triangulator.BuildRing(square, false);
     EXPECT_EQ(reversed->m_uIndex, 4u);
     EXPECT_EQ(reversed->m_pNext->m_uIndex, 7u);
     EXPECT_EQ(reversed->m_pPrev->m_uIndex, 5u);
 
     // A last point equal to the first is taken out; its next is the result.
-    const qSTriangulatorNode* closed = triangulator.BuildRing(ring({{0, 0}, {1, 0}, {0, 1}, {0, 0}}), true);
+    const EarcutNode* closed = triangulator.BuildRing(ring({{0, 0}, {1, 0}, {0, 1}, {0, 0}}), true);
     EXPECT_EQ(closed->m_uIndex, 8u);
     EXPECT_EQ(closed->m_pPrev->m_uIndex, 10u);
     EXPECT_EQ(closed->m_pPrev->m_pPrev->m_pPrev, closed);
-    EXPECT_EQ(triangulator.BuildRing(qCTriangulatorRing(), true), nullptr);
+    EXPECT_EQ(triangulator.BuildRing(EarcutRing(), true), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "maths/PolygonTriangulator.h"
+#include "maths/Earcut.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,7 +8,7 @@
 
 namespace
 {
-using Node = qSTriangulatorNode;
+using Node = EarcutNode;
 
 constexpr int64_t kHashingBudget = 80;
 
@@ -185,7 +185,7 @@ Node* leftmost(Node* start)
 
 // Links a with b across the polygon: the two lists share the diagonal in opposite directions.
 // Returns b's copy.
-Node* splitAlong(qCTriangulatorNodePool& pool, Node* a, Node* b)
+Node* splitAlong(EarcutNodePool& pool, Node* a, Node* b)
 {
     Node* a2 = pool.Take(a->m_uIndex, a->m_dX, a->m_dY);
     Node* b2 = pool.Take(b->m_uIndex, b->m_dX, b->m_dY);
@@ -316,7 +316,7 @@ Node* SortByZOrder(Node* list)
 
 } // namespace
 
-Node* qCPolygonTriangulator::Insert(uint32_t index, double x, double y, Node* last)
+Node* Earcut::Insert(uint32_t index, double x, double y, Node* last)
 {
     Node* p = m_oNodePool.Take(index, x, y);
     if (!last)
@@ -334,7 +334,7 @@ Node* qCPolygonTriangulator::Insert(uint32_t index, double x, double y, Node* la
     return p;
 }
 
-Node* qCPolygonTriangulator::BuildRing(const qCTriangulatorRing& ring, bool clockwise)
+Node* Earcut::BuildRing(const EarcutRing& ring, bool clockwise)
 {
     const size_t n = ring.GetCount();
     Node* last = nullptr;
@@ -364,7 +364,7 @@ Node* qCPolygonTriangulator::BuildRing(const qCTriangulatorRing& ring, bool cloc
     return last;
 }
 
-Node* qCPolygonTriangulator::EliminateHoles(const qCTriangulatorPolygon& polygon, Node* outer)
+Node* Earcut::EliminateHoles(const EarcutPolygon& polygon, Node* outer)
 {
     std::vector<Node*> queue;
     for (size_t r = 1; r < polygon.GetCount(); ++r)
@@ -391,7 +391,7 @@ Node* qCPolygonTriangulator::EliminateHoles(const qCTriangulatorPolygon& polygon
     return outer;
 }
 
-int32_t qCPolygonTriangulator::ZOrder(double x, double y) const
+int32_t Earcut::ZOrder(double x, double y) const
 {
     // Nodes of the list lie inside the bounds; the clamp only keeps the conversion defined.
     const auto cell = [this](double d, double lo) {
@@ -411,7 +411,7 @@ int32_t qCPolygonTriangulator::ZOrder(double x, double y) const
     return int32_t(kx | (ky << 1));
 }
 
-void qCPolygonTriangulator::LinkZOrder(Node* start)
+void Earcut::LinkZOrder(Node* start)
 {
     assert(start);
     Node* p = start;
@@ -428,7 +428,7 @@ void qCPolygonTriangulator::LinkZOrder(Node* start)
     SortByZOrder(p);
 }
 
-bool qCPolygonTriangulator::IsEar(const Node* ear) const
+bool Earcut::IsEar(const Node* ear) const
 {
     const Node* a = ear->m_pPrev;
     const Node* b = ear;
@@ -443,7 +443,7 @@ bool qCPolygonTriangulator::IsEar(const Node* ear) const
     return true;
 }
 
-bool qCPolygonTriangulator::IsEarHashed(const Node* ear) const
+bool Earcut::IsEarHashed(const Node* ear) const
 {
     const Node* a = ear->m_pPrev;
     const Node* b = ear;
@@ -468,7 +468,7 @@ bool qCPolygonTriangulator::IsEarHashed(const Node* ear) const
     return true;
 }
 
-Node* qCPolygonTriangulator::CureLocalIntersections(Node* start)
+Node* Earcut::CureLocalIntersections(Node* start)
 {
     Node* p = start;
     do
@@ -487,7 +487,7 @@ Node* qCPolygonTriangulator::CureLocalIntersections(Node* start)
     return FilterPoints(p);
 }
 
-void qCPolygonTriangulator::SplitPolygon(Node* start)
+void Earcut::SplitPolygon(Node* start)
 {
     Node* a = start;
     do
@@ -508,7 +508,7 @@ void qCPolygonTriangulator::SplitPolygon(Node* start)
     } while (a != start);
 }
 
-void qCPolygonTriangulator::CutEars(Node* ear, int pass)
+void Earcut::CutEars(Node* ear, int pass)
 {
     if (!ear)
         return;
@@ -540,14 +540,14 @@ void qCPolygonTriangulator::CutEars(Node* ear, int pass)
     }
 }
 
-void qCPolygonTriangulator::Run(const qCTriangulatorPolygon& polygon)
+void Earcut::Run(const EarcutPolygon& polygon)
 {
     m_vIndices.Clear();
     m_uVertexCount = 0;
     if (polygon.IsEmpty())
         return;
     // Non-finite coordinates give neither an order nor keys: no triangles.
-    for (const qCTriangulatorRing& ring : polygon)
+    for (const EarcutRing& ring : polygon)
     {
         for (const qCVec2& p : ring)
         {
@@ -558,7 +558,7 @@ void qCPolygonTriangulator::Run(const qCTriangulatorPolygon& polygon)
 
     int64_t budget = kHashingBudget;
     size_t len = 0;
-    for (const qCTriangulatorRing& ring : polygon)
+    for (const EarcutRing& ring : polygon)
     {
         budget -= int64_t(ring.GetCount());
         len += ring.GetCount();
@@ -596,20 +596,20 @@ void qCPolygonTriangulator::Run(const qCTriangulatorPolygon& polygon)
     m_oNodePool.Clear();
 }
 
-qSTriangulatorNode* qCTriangulatorNodePool::Take(u32 index, f64 x, f64 y)
+EarcutNode* EarcutNodePool::Take(u32 index, f64 x, f64 y)
 {
     if (m_uIndex >= m_uBlockSize)
     {
-        m_vBlocks.emplace_back(new qSTriangulatorNode[m_uBlockSize]);
+        m_vBlocks.emplace_back(new EarcutNode[m_uBlockSize]);
         m_pBlock = m_vBlocks.back().get();
         m_uIndex = 0;
     }
-    qSTriangulatorNode* node = &m_pBlock[m_uIndex++];
-    *node = qSTriangulatorNode(index, x, y);
+    EarcutNode* node = &m_pBlock[m_uIndex++];
+    *node = EarcutNode(index, x, y);
     return node;
 }
 
-void qCTriangulatorNodePool::Reset(u32 n)
+void EarcutNodePool::Reset(u32 n)
 {
     m_vBlocks.clear();
     m_uBlockSize = std::max<u32>(1, n);
@@ -617,14 +617,14 @@ void qCTriangulatorNodePool::Reset(u32 n)
     m_uIndex = m_uBlockSize;
 }
 
-qCTVector<u32> TriangulatePolygon(const qCTriangulatorPolygon& rings)
+qCTVector<u32> earcut(const EarcutPolygon& polygon)
 {
-    qCPolygonTriangulator triangulator;
-    triangulator.Run(rings);
+    Earcut triangulator;
+    triangulator.Run(polygon);
     return std::move(triangulator.GetIndices());
 }
 
-qCTVector<u32> TriangulateRings(const qCTriangulatorPolygon& rings)
+qCTVector<u32> TriangulateRings(const EarcutPolygon& rings)
 {
-    return TriangulatePolygon(rings);
+    return earcut(rings);
 }

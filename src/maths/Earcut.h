@@ -10,23 +10,23 @@
 #include <memory>
 #include <vector>
 
-using qCTriangulatorRing = qCTVector<qCVec2>;
-using qCTriangulatorPolygon = qCTVector<qCTriangulatorRing>;
+using EarcutRing = qCTVector<qCVec2>;
+using EarcutPolygon = qCTVector<EarcutRing>;
 
 // One ring vertex in the working lists.
-struct qSTriangulatorNode
+struct EarcutNode
 {
-    qSTriangulatorNode() = default;
-    qSTriangulatorNode(u32 index, f64 x, f64 y) : m_uIndex(index), m_dX(x), m_dY(y) {}
+    EarcutNode() = default;
+    EarcutNode(u32 index, f64 x, f64 y) : m_uIndex(index), m_dX(x), m_dY(y) {}
 
     u32 m_uIndex = 0; // vertex index across all rings
     f64 m_dX = 0.0;
     f64 m_dY = 0.0;
-    qSTriangulatorNode* m_pPrev = nullptr;
-    qSTriangulatorNode* m_pNext = nullptr;
+    EarcutNode* m_pPrev = nullptr;
+    EarcutNode* m_pNext = nullptr;
     i32 m_iZOrder = 0; // 0 until computed
-    qSTriangulatorNode* m_pPrevZ = nullptr;
-    qSTriangulatorNode* m_pNextZ = nullptr;
+    EarcutNode* m_pPrevZ = nullptr;
+    EarcutNode* m_pNextZ = nullptr;
     bool m_bSteiner = false; // the lone vertex of a one-point hole: never filtered out
     // Taken out of its ring. Its links still lead on to the node that followed it, so a walk that
     // starts here can find its way back into the ring.
@@ -34,53 +34,53 @@ struct qSTriangulatorNode
 };
 
 // Hands out nodes from blocks; nodes are released all together.
-class qCTriangulatorNodePool
+class EarcutNodePool
 {
 public:
-    qCTriangulatorNodePool() = default;
-    qCTriangulatorNodePool(const qCTriangulatorNodePool&) = delete;
-    qCTriangulatorNodePool& operator=(const qCTriangulatorNodePool&) = delete;
-    ~qCTriangulatorNodePool() { Clear(); }
+    EarcutNodePool() = default;
+    EarcutNodePool(const EarcutNodePool&) = delete;
+    EarcutNodePool& operator=(const EarcutNodePool&) = delete;
+    ~EarcutNodePool() { Clear(); }
 
     // A node from the current block; a full block opens a new one of the block size.
-    qSTriangulatorNode* Take(u32 index, f64 x, f64 y);
+    EarcutNode* Take(u32 index, f64 x, f64 y);
     // Frees every block; the next node opens a block of max(1, n) nodes.
     void Reset(u32 n);
     // Reset with the current block size.
     void Clear() { Reset(m_uBlockSize); }
 
 private:
-    qSTriangulatorNode* m_pBlock = nullptr;
+    EarcutNode* m_pBlock = nullptr;
     u32 m_uIndex = 1;
     u32 m_uBlockSize = 1;
-    std::vector<std::unique_ptr<qSTriangulatorNode[]>> m_vBlocks;
+    std::vector<std::unique_ptr<EarcutNode[]>> m_vBlocks;
 };
 
-class qCPolygonTriangulator
+class Earcut
 {
 public:
     // Empties the indices, then triangulates the rings.
-    void Run(const qCTriangulatorPolygon& polygon);
+    void Run(const EarcutPolygon& polygon);
     const qCTVector<u32>& GetIndices() const { return m_vIndices; }
     qCTVector<u32>& GetIndices() { return m_vIndices; }
 
     // Links a ring in the asked winding after the nodes linked so far; returns its last node, or
     // null for an empty ring.
-    qSTriangulatorNode* BuildRing(const qCTriangulatorRing& ring, bool clockwise);
+    EarcutNode* BuildRing(const EarcutRing& ring, bool clockwise);
     // Cuts ears off the ring of ear; a pass that finds none hands the ring to the next cure
     // (0: filtered points, 1: local intersections, 2: a split in two).
-    void CutEars(qSTriangulatorNode* ear, int pass);
+    void CutEars(EarcutNode* ear, int pass);
 
 private:
-    qSTriangulatorNode* Insert(u32 index, f64 x, f64 y, qSTriangulatorNode* last);
-    qSTriangulatorNode* EliminateHoles(const qCTriangulatorPolygon& polygon, qSTriangulatorNode* outer);
-    bool IsEar(const qSTriangulatorNode* ear) const;
-    bool IsEarHashed(const qSTriangulatorNode* ear) const;
-    void LinkZOrder(qSTriangulatorNode* start);
+    EarcutNode* Insert(u32 index, f64 x, f64 y, EarcutNode* last);
+    EarcutNode* EliminateHoles(const EarcutPolygon& polygon, EarcutNode* outer);
+    bool IsEar(const EarcutNode* ear) const;
+    bool IsEarHashed(const EarcutNode* ear) const;
+    void LinkZOrder(EarcutNode* start);
     i32 ZOrder(f64 x, f64 y) const;
-    qSTriangulatorNode* CureLocalIntersections(qSTriangulatorNode* start);
-    void SplitPolygon(qSTriangulatorNode* start);
-    void Emit(const qSTriangulatorNode* a, const qSTriangulatorNode* b, const qSTriangulatorNode* c)
+    EarcutNode* CureLocalIntersections(EarcutNode* start);
+    void SplitPolygon(EarcutNode* start);
+    void Emit(const EarcutNode* a, const EarcutNode* b, const EarcutNode* c)
     {
         m_vIndices.Append(a->m_uIndex);
         m_vIndices.Append(b->m_uIndex);
@@ -95,10 +95,10 @@ private:
     f64 m_dMinY = 0.0;
     f64 m_dMaxY = 0.0;
     f64 m_dInvSize = 0.0;
-    qCTriangulatorNodePool m_oNodePool;
+    EarcutNodePool m_oNodePool;
 };
 
 // Runs a triangulator on the rings and moves its indices out.
-qCTVector<u32> TriangulatePolygon(const qCTriangulatorPolygon& rings);
+qCTVector<u32> earcut(const EarcutPolygon& polygon);
 // The same, under the name the maths shape code uses.
-qCTVector<u32> TriangulateRings(const qCTriangulatorPolygon& rings);
+qCTVector<u32> TriangulateRings(const EarcutPolygon& rings);
