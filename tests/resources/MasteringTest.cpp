@@ -654,10 +654,14 @@ TEST_F(MasteringTest, EveryVersionReadsTheMembersOfItsSteps)
         ASSERT_EQ(s.m_vsProducts.GetCount(), 1u) << minor;
         ASSERT_EQ(s.m_vpSkus.GetCount(), v >= 11 ? 0u : 1u) << minor;
         if (v < 11)
+        {
             EXPECT_EQ(s.m_vpSkus[0]->m_sSkuId, "Held"_qs) << minor;
+        }
         ASSERT_EQ(s.m_vpMasteringDefines.GetCount(), v >= 8 ? 0u : 1u) << minor;
         if (v < 8)
+        {
             EXPECT_EQ(s.m_vpMasteringDefines[0]->m_sDefine, "HELD"_qs) << minor;
+        }
         EXPECT_EQ(s.m_uMasterValue, v >= 2 ? 5u : 0u) << minor;
         EXPECT_EQ(s.m_asPs4StringsA[0] == "P4A"_qs, v >= 3) << minor;
         EXPECT_EQ(s.m_sXOneStringB == "XB"_qs, v >= 5) << minor;
