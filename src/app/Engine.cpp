@@ -384,12 +384,11 @@ void qIEngine::Frame()
     if (gServiceCalls.m_pDeleteUnreferencedResources)
         gServiceCalls.m_pDeleteUnreferencedResources();
 
-    // 10. Blink colours and the cheats text; a changed settings file is picked up here.
+    // 10. Blink colours and the cheats text. A changed settings file is picked up when its owners
+    // next ask for it, not by the frame.
     UpdateBlinkColors(m_oTime.m_fElapsed);
     m_aOverlayTexts[qSEngineOverlayText::Cheats].SetText(m_oInternalSettings.m_bCheatsAllowed ? "Cheats ON"_qs
                                                                                               : "Cheats OFF"_qs);
-    if (m_bStarted && !m_bDone)
-        GetEngineSettingsIni();
 
     // 11. A slow machine, as a test asks for it.
     if (m_iFrameDelay > 0 && m_oClock.m_pSleepMilliseconds)
