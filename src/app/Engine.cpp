@@ -695,7 +695,9 @@ void qIEngine::SetLoadingScreenShown(bool shown)
 
 void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
 {
-    if (!m_bLoadingScreenShown && !GetFrameSettings().m_bShowLoadingProgress)
+    // The setting alone decides, a loading screen being up or not: a game whose loading screens
+    // draw themselves through blocking loads turns "ShowLoadingProgress" on in its settings file.
+    if (!GetFrameSettings().m_bShowLoadingProgress)
         return;
     // A step inside a window's frame (a program built while the view draws) would open a frame
     // inside that one.
