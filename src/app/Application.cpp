@@ -339,9 +339,9 @@ void StartEngineHook(bool start)
     if (start)
     {
         engine->ResetFrameClock();
-        // The game owns its root state once it has pushed it; without a game nobody would.
-        if (application->m_pGame)
-            application->m_pRootGameState = CreateRootGameState(*application, application->m_pRootGameStateMetaClass);
+        // Made with or without a game: the game owns it once it has pushed it, and the stop frees
+        // one that never reached a game's stack.
+        application->m_pRootGameState = CreateRootGameState(*application, application->m_pRootGameStateMetaClass);
         engine->SetGame(application->m_pGame);
         const qSEngineGameCalls& game = GetEngineGameCalls();
         if (application->m_pGame && game.m_pReadRenderSettings)

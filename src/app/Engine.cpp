@@ -384,12 +384,11 @@ void qIEngine::Frame()
     if (gServiceCalls.m_pDeleteUnreferencedResources)
         gServiceCalls.m_pDeleteUnreferencedResources();
 
-    // 10. Blink colours and the cheats text; a changed settings file is picked up here.
+    // 10. Blink colours and the cheats text. A changed settings file is picked up when its owners
+    // next ask for it, not by the frame.
     UpdateBlinkColors(m_oTime.m_fElapsed);
     m_aOverlayTexts[qSEngineOverlayText::Cheats].SetText(m_oInternalSettings.m_bCheatsAllowed ? "Cheats ON"_qs
                                                                                               : "Cheats OFF"_qs);
-    if (m_bStarted && !m_bDone)
-        GetEngineSettingsIni();
 
     // 11. A slow machine, as a test asks for it.
     if (m_iFrameDelay > 0 && m_oClock.m_pSleepMilliseconds)
@@ -696,7 +695,9 @@ void qIEngine::SetLoadingScreenShown(bool shown)
 
 void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
 {
-    if (!m_bLoadingScreenShown && !GetFrameSettings().m_bShowLoadingProgress)
+    // The setting alone decides, a loading screen being up or not: a game whose loading screens
+    // draw themselves through blocking loads turns "ShowLoadingProgress" on in its settings file.
+    if (!GetFrameSettings().m_bShowLoadingProgress)
         return;
     // A step inside a window's frame (a program built while the view draws) would open a frame
     // inside that one.

@@ -369,8 +369,8 @@ public:
     void AddLoadingProgressCallback(qTLoadingProgressDraw callback, void* user);
     void RemoveLoadingProgressCallback(qTLoadingProgressDraw callback, void* user);
     i32 GetCurrentLoadingProgressCallback() const { return m_iCurrentLoadingCallback; }
-    // Set while a loading screen is up: the blocking loads then call the loading hooks, the first
-    // time 50 ms after the screen came up.
+    // Set while a loading screen is up. With "ShowLoadingProgress" on, the blocking loads call the
+    // loading hooks, the first time 50 ms after the screen came up.
     void SetLoadingScreenShown(bool shown);
     bool IsLoadingScreenShown() const { return m_bLoadingScreenShown; }
 

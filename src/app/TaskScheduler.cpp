@@ -121,15 +121,8 @@ void qCTaskScheduler::Stop()
         GetMemoryManager()->FreeBlock(thread);
     }
     m_vpThreads.Clear();
-
-    // Sets whose jobs are still queued are finished here rather than left pending forever, and
-    // the counts released for the stop are taken back so that a later start begins even.
-    qSTaskJob job{};
-    while (PopJob(job))
-        RunJob(job, 0);
-    while (m_oJobSemaphore.TryWait())
-    {
-    }
+    // Jobs still queued stay queued, with their counts in the semaphore: a later WaitAndHelp on
+    // their set runs them on its own thread.
 }
 
 void qCTaskScheduler::Submit(qITaskSet* set)

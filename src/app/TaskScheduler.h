@@ -75,7 +75,7 @@ public:
     explicit qCTaskScheduler(u32 maxQueuedJobs = kMaxQueuedJobs);
     qCTaskScheduler(const qCTaskScheduler&) = delete;
     qCTaskScheduler& operator=(const qCTaskScheduler&) = delete;
-    // Stops workers still running and runs what is still queued.
+    // Stops workers still running; jobs still queued are dropped with the queue.
     ~qCTaskScheduler();
 
     // Starts one worker per record (run notification forced on), indices 1..n, without waiting
@@ -83,7 +83,8 @@ public:
     bool Start(const qCTVector<qSThreadParams>& records);
     // max(1, processors - 1) workers, each with a copy of the record.
     bool StartUniform(const qSThreadParams& record);
-    // Ends every worker and waits for them; jobs still queued then run on the calling thread.
+    // Ends every worker and waits for them. Jobs still queued are not run: they wait, with their
+    // semaphore counts, for a WaitAndHelp on their set.
     void Stop();
 
     // Queues the set's jobs and wakes as many workers; returns at once.

@@ -30,6 +30,7 @@ struct qSThreadControl
     bool m_bAbandoned = false; // the handle was closed: a thread still at its gate ends there
     bool m_bFinished = false;
     bool m_bReaped = false;    // joined or detached: m_oThread may no longer be used
+    u32 m_uExitCode = 0;
 };
 
 namespace
@@ -73,30 +74,31 @@ bool ApplyNice(u64 id, u32 priority)
     return false;
 }
 
-// Name, affinity, worker mark and thread hooks around the entry function.
-void RunEntry(const qSThreadParams& params)
+// Name and affinity (unless withResult), worker mark and thread hooks around the entry function.
+// Returns the entry's result, or the closing worker mark's count when the record asks for the mark.
+u32 RunEntry(const qSThreadParams& params, bool withResult)
 {
     // A stack overflow on a worker can then still be reported.
     PreparePlatformCrashStack();
-    if (params.m_sName.GetLength() != 0)
+    if (!withResult && params.m_sName.GetLength() != 0)
         SetCurrentThreadName(params.m_sName);
-    if (params.m_uAffinityMask != 0)
+    if (!withResult && params.m_uAffinityMask != 0)
         SetCurrentThreadAffinity(params.m_uAffinityMask);
     if (params.m_bRunNotification)
         SetWorkerMark(true);
     if (params.m_bRunHooks)
         RunThreadHooks(1);
-    if (params.m_pEntry)
-        params.m_pEntry(params.m_pArgument);
+    u32 result = params.m_pEntry ? params.m_pEntry(params.m_pArgument) : 0;
     if (params.m_bRunHooks)
         RunThreadHooks(0);
     if (params.m_bRunNotification)
-        SetWorkerMark(false);
+        result = SetWorkerMark(false);
+    return result;
 }
 
-void* ThreadEntry(void* argument)
+// The gate (id published, then a suspended thread waits for its resume), the body, the end.
+void RunThread(qSThreadControl* control, bool withResult)
 {
-    qSThreadControl* control = static_cast<qSThreadControl*>(argument);
     bool run;
     {
         std::unique_lock<std::mutex> lock(control->m_oMutex);
@@ -107,14 +109,25 @@ void* ThreadEntry(void* argument)
         });
         run = control->m_bResumed;
     }
-    if (run)
-        RunEntry(control->m_oParams);
+    const u32 result = run ? RunEntry(control->m_oParams, withResult) : 0;
     {
         std::lock_guard<std::mutex> lock(control->m_oMutex);
+        control->m_uExitCode = withResult ? result : 0;
         control->m_bFinished = true;
         control->m_oCondition.notify_all();
     }
     ReleaseControl(control);
+}
+
+void* ThreadEntry(void* argument)
+{
+    RunThread(static_cast<qSThreadControl*>(argument), false);
+    return nullptr;
+}
+
+void* ThreadEntryWithResult(void* argument)
+{
+    RunThread(static_cast<qSThreadControl*>(argument), true);
     return nullptr;
 }
 } // namespace
@@ -149,7 +162,8 @@ namespace
 {
 // Handle and id are stored through the out pointers before the body can run, so a body may read
 // its own thread object's handle and id.
-bool StartThreadInto(const qSThreadParams& params, qHThread* outHandle, u64* outId)
+bool StartThreadInto(const qSThreadParams& params, qHThread* outHandle, u64* outId,
+                     qTPlatformThreadEntry entry = ThreadEntry)
 {
     void* block = GetMemoryManager()->Alloc(sizeof(qSThreadControl), alignof(qSThreadControl));
     if (!block)
@@ -158,7 +172,7 @@ bool StartThreadInto(const qSThreadParams& params, qHThread* outHandle, u64* out
     control->m_oParams = params;
     control->m_bResumed = !params.m_bCreateSuspended;
 
-    if (!StartPlatformThread(control->m_oThread, GetThreadStackSize(params.m_uStackSize), ThreadEntry, control))
+    if (!StartPlatformThread(control->m_oThread, GetThreadStackSize(params.m_uStackSize), entry, control))
     {
         control->~qSThreadControl();
         GetMemoryManager()->FreeBlock(control);
@@ -176,12 +190,36 @@ bool StartThreadInto(const qSThreadParams& params, qHThread* outHandle, u64* out
 }
 } // namespace
 
-qHThread StartThread(const qSThreadParams& params, u64* id)
+namespace
+{
+qHThread StartRawThread(const qSThreadParams& params, u64* id, qTPlatformThreadEntry entry)
 {
     if (id)
         *id = 0;
     qHThread handle = nullptr;
-    return StartThreadInto(params, &handle, id) ? handle : nullptr;
+    return StartThreadInto(params, &handle, id, entry) ? handle : nullptr;
+}
+} // namespace
+
+qHThread StartThread(const qSThreadParams& params, u64* id)
+{
+    return StartRawThread(params, id, ThreadEntry);
+}
+
+qHThread StartThreadWithResult(const qSThreadParams& params, u64* id)
+{
+    return StartRawThread(params, id, ThreadEntryWithResult);
+}
+
+bool GetThreadExitCode(qHThread thread, u32& code)
+{
+    if (!thread)
+        return false;
+    std::lock_guard<std::mutex> lock(thread->m_oMutex);
+    if (!thread->m_bFinished)
+        return false;
+    code = thread->m_uExitCode;
+    return true;
 }
 
 bool ResumeThread(qHThread thread)
@@ -293,6 +331,16 @@ bool SetThreadNameOf(qHThread thread, const qCTStringRef<>& name)
     if (thread->m_bReaped)
         return false;
     return SetPlatformThreadName(thread->m_oThread, name.GetData(), name.GetLength());
+}
+
+bool SetThreadName(u64 threadId, const qCTStringRef<>& name)
+{
+    if (threadId != 0 && threadId == GetCurrentThreadId())
+    {
+        SetCurrentThreadName(name);
+        return true;
+    }
+    return SetPlatformThreadNameById(threadId, name.GetData(), name.GetLength());
 }
 
 void SetCurrentThreadName(const qCTStringRef<>& name)

@@ -61,6 +61,12 @@ using qHThread = qSThreadControl*;
 // Starts a thread in ThreadEntry on a copy of the record: name, affinity, worker mark, then the
 // entry function. Writes the new thread's id when id is not null. Null when creation failed.
 qHThread StartThread(const qSThreadParams& params, u64* id);
+// The same in ThreadEntryWithResult: neither name nor affinity is applied, and the thread's exit
+// code is the entry function's result, or with the run notification the number of worker-mark
+// listeners told at its end.
+qHThread StartThreadWithResult(const qSThreadParams& params, u64* id);
+// The exit code of an ended thread (0 for one started by StartThread). False while it runs.
+bool GetThreadExitCode(qHThread thread, u32& code);
 // Lets a thread created suspended run its body. False for null or a thread already running.
 bool ResumeThread(qHThread thread);
 // Waits at most timeoutMs milliseconds for the thread to end (true when it has ended).
@@ -76,7 +82,9 @@ bool SetThreadPriorityIndex(qHThread thread, u32 priority);
 // refused and changes nothing.
 bool SetThreadAffinity(qHThread thread, u32 mask);
 bool SetCurrentThreadAffinity(u32 mask);
-// Names are cut to the 15 bytes the system keeps (never inside a UTF-8 sequence).
+// Names are cut to the 15 bytes the system keeps (never inside a UTF-8 sequence). By id: a
+// thread of this process (GetCurrentThreadId, GetThreadIdOf); false when there is none.
+bool SetThreadName(u64 threadId, const qCTStringRef<>& name);
 bool SetThreadNameOf(qHThread thread, const qCTStringRef<>& name);
 void SetCurrentThreadName(const qCTStringRef<>& name);
 // Cuts a thread name into a 16-byte buffer; returns the kept length.

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -89,6 +91,24 @@ bool SetPlatformThreadName(qTPlatformThread thread, const char* name, u32 length
     char cut[kPlatformThreadNameMax + 1];
     CutPlatformThreadName(name, length, cut);
     return pthread_setname_np(ToPthread(thread), cut) == 0;
+}
+
+bool SetPlatformThreadNameById(u64 threadId, const char* name, u32 length)
+{
+    if (threadId == 0 || threadId > static_cast<u64>(INT_MAX))
+        return false;
+    char cut[kPlatformThreadNameMax + 1];
+    const u32 kept = CutPlatformThreadName(name, length, cut);
+    // Only a thread handle names a thread through pthreads; by id the name goes to the task's
+    // own entry.
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/self/task/%llu/comm", static_cast<unsigned long long>(threadId));
+    const int file = open(path, O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool written = write(file, cut, kept) == static_cast<ssize_t>(kept);
+    close(file);
+    return written;
 }
 
 bool SetPlatformThreadAffinity(qTPlatformThread thread, u32 mask)

@@ -30,6 +30,8 @@ inline constexpr u32 kPlatformThreadNameMax = 15;
 u32 CutPlatformThreadName(const char* name, u32 length, char (&out)[kPlatformThreadNameMax + 1]);
 // Names the thread with the cut name.
 bool SetPlatformThreadName(qTPlatformThread thread, const char* name, u32 length);
+// Names the thread of this process whose system id is threadId. False when there is none.
+bool SetPlatformThreadNameById(u64 threadId, const char* name, u32 length);
 
 // Lets the thread run only on the processors of mask (bit n: processor n). A mask naming no
 // usable processor is refused and changes nothing.

@@ -98,8 +98,10 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
         if (!settled)
             m_bStop = true;
         version = {record.m_uFileMajor, record.m_uFileMinor};
-        // A retired subclass read as its parent: the file records that parent next, and this class
-        // stands for it already; its record gives the version of the data.
+        // A retired subclass read as its parent (old game saves): the file records that parent
+        // next, which this level already stands for. Its entry is taken here and gives the
+        // version of the data; left for the next level, it would meet the wrong class and refuse
+        // the file.
         u32 parentIndex = 0;
         const qSClassTableEntry* parent = settled && parentId == typeId && fileId != typeId
                                               ? m_rSerializer.FindClassEntry(parentId, parentIndex)

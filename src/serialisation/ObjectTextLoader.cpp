@@ -521,6 +521,9 @@ bool qCTextLoader::SerializeString(qCTString<qChar>& value, const char*)
 
 bool qCTextLoader::SerializeChars(qChar* chars, u32 length, const char* label)
 {
+    // Escapes decode left to right, as for strings. Turning every backslash-n pair into a line
+    // feed before undoing the doubled backslashes would read a saved backslash and "n" (written
+    // as two backslashes and "n") back as a backslash and a line feed.
     qCTString<qChar> text;
     if (!SerializeString(text, label))
         return false;

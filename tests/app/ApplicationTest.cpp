@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "EngineTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/EngineGl.h"
@@ -386,6 +387,28 @@ TEST(Application, GameCreatedThroughItsMetaClass)
         qCEngineApplication application(nullptr, nullptr);
         CreateGameHook(true);
         EXPECT_EQ(application.GetGame(), nullptr);
+        EXPECT_EQ(qSFakeGame::s_iAlive, 0);
+    }
+    DestroyMetaRegistry();
+}
+
+TEST(Application, EngineStartMakesTheRootStateWithoutAGame)
+{
+    qSProgramApplication program;
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    constexpr u32 kStateTypeId = 0x7E570200;
+    MakeClass(kStateTypeId, nullptr, 0, true);
+    {
+        qCTestEngine engine;
+        qCEngineApplication application("Res\\"_qs, &engine, 0, kStateTypeId);
+        StartEngineHook(true);
+        EXPECT_EQ(application.GetGame(), nullptr);
+        EXPECT_NE(application.GetRootGameState(), nullptr);
+        EXPECT_EQ(qSFakeGame::s_iAlive, 1);
+        // Never pushed on a game's stack: the stop frees it.
+        StartEngineHook(false);
+        EXPECT_EQ(application.GetRootGameState(), nullptr);
         EXPECT_EQ(qSFakeGame::s_iAlive, 0);
     }
     DestroyMetaRegistry();

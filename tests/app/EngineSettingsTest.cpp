@@ -195,18 +195,24 @@ TEST(EngineSettings, AChangedFileIsReappliedAtMostOnceASecond)
     EXPECT_EQ(module.m_iValue, 2);
     EXPECT_EQ(deferred.m_uReads, 1u);
 
-    // Unchanged: nothing is reapplied; the frame asks for the file as well.
+    // The frame does not ask for the file: a change waits for the next request.
     const u32 reads = module.m_uReads;
+    root.Write("EngineSettings.ini", "[Render]\nLowFPS=14\n[Module]\nValue=3\n", base + 200);
     qSTestClock::s_iNow += 2000000;
     engine.Frame();
     EXPECT_EQ(module.m_uReads, reads);
+    EXPECT_EQ(engine.m_uLowFps, 12u);
+    engine.GetEngineSettingsIni();
+    EXPECT_EQ(module.m_uReads, reads + 1);
+    EXPECT_EQ(module.m_iValue, 3);
+    EXPECT_EQ(engine.m_uLowFps, 14u);
 
     // A file that disappears reapplies the settings with nothing in them.
     std::filesystem::remove(root.GetFolder() + "/EngineSettings.ini");
     qSTestClock::s_iNow += 1000000;
     EXPECT_FALSE(engine.GetEngineSettingsIni().IsOpen());
-    EXPECT_EQ(module.m_uReads, reads + 1);
-    EXPECT_EQ(engine.m_uLowFps, 12u);
+    EXPECT_EQ(module.m_uReads, reads + 2);
+    EXPECT_EQ(engine.m_uLowFps, 14u);
 
     engine.Stop(true);
     engine.Teardown();

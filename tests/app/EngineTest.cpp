@@ -613,6 +613,7 @@ TEST_F(EngineFrameTest, LoadingProgressWaitsItsIntervalFromTheEndOfASlowDraw)
         qSTestClock::s_iNow += 80000;
     };
     m_Engine.AddLoadingProgressCallback(draw, &since);
+    GetFrameSettings().m_bShowLoadingProgress = true;
     m_Engine.SetLoadingScreenShown(true);
     qSTestClock::s_iNow += 50000;
     CallLoadingProgress(1, qSLoadingProgress{0.1f, 1});
@@ -647,6 +648,7 @@ TEST_F(EngineFrameTest, LoadingProgressDrawsNoFrameInsideAWindowsFrame)
         static_cast<std::vector<i64>*>(user)->push_back(record.m_iSincePrevious);
     };
     m_Engine.AddLoadingProgressCallback(draw, &since);
+    GetFrameSettings().m_bShowLoadingProgress = true;
     m_Engine.SetLoadingScreenShown(true);
     m_Engine.EnterWindowRender();
     qSTestClock::s_iNow += 60000;
@@ -660,7 +662,7 @@ TEST_F(EngineFrameTest, LoadingProgressDrawsNoFrameInsideAWindowsFrame)
     m_Engine.DestroyWindow(main);
 }
 
-TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
+TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksOnlyWithShowLoadingProgress)
 {
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
     ASSERT_NE(main, nullptr);
@@ -673,12 +675,17 @@ TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
     m_Engine.AddLoadingProgressCallback(draw, &values);
     BeginProgress(0.0f);
 
-    // No screen up: the steps draw nothing.
+    // "ShowLoadingProgress" off (its default): the steps draw nothing, a loading screen up or not.
     qSTestClock::s_iNow += 100000;
     EXPECT_EQ(StepProgress(1.0f), qProgressContinue);
+    m_Engine.SetLoadingScreenShown(true);
+    qSTestClock::s_iNow += 100000;
+    StepProgress(1.0f);
     EXPECT_TRUE(values.empty());
+    m_Engine.SetLoadingScreenShown(false);
 
-    // The first draw comes 50 ms after the screen came up, not on the first step.
+    // On: the first draw comes 50 ms after the screen came up, not on the first step.
+    GetFrameSettings().m_bShowLoadingProgress = true;
     m_Engine.SetLoadingScreenShown(true);
     qSTestClock::s_iNow += 49000;
     StepProgress(1.0f);
@@ -687,12 +694,7 @@ TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
     StepProgress(1.0f);
     qSTestClock::s_iNow += 20000;
     StepProgress(1.0f);
-    EXPECT_EQ(values, (std::vector<f32>{3.0f})) << "the accumulated count, at most every 50 ms";
-
-    m_Engine.SetLoadingScreenShown(false);
-    qSTestClock::s_iNow += 100000;
-    StepProgress(1.0f);
-    EXPECT_EQ(values.size(), 1u);
+    EXPECT_EQ(values, (std::vector<f32>{4.0f})) << "the accumulated count, at most every 50 ms";
 
     // A stopping program cancels the load through the kernel's answer.
     m_Engine.SetLoadingAbort(true);

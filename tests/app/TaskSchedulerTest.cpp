@@ -226,7 +226,7 @@ TEST(TaskScheduler, EmptySetAndSubmitWithoutWorkers)
     EXPECT_EQ(after.m_uMaxThread.load(), 0u);
 }
 
-TEST(TaskScheduler, StopFinishesSetsStillQueued)
+TEST(TaskScheduler, StopLeavesQueuedJobsToTheirWaiter)
 {
     qCTaskScheduler scheduler;
     ASSERT_TRUE(scheduler.Start(Records(2, true)));
@@ -234,11 +234,16 @@ TEST(TaskScheduler, StopFinishesSetsStillQueued)
     scheduler.Submit(&set);
     EXPECT_EQ(set.GetPendingJobCount(), 3u); // two workers: three jobs of three
     scheduler.Stop();
-    EXPECT_TRUE(set.IsDone());
+    EXPECT_EQ(scheduler.GetThreadCount(), 0u);
+    // Not run by the stop: still queued, their counts still in the semaphore.
+    EXPECT_EQ(set.GetPendingJobCount(), 3u);
+    EXPECT_EQ(scheduler.GetQueuedJobCount(), 3u);
+    EXPECT_GE(scheduler.GetJobSemaphore().GetCount(), 3u);
+    // The waiter runs them itself.
+    scheduler.WaitAndHelp(&set);
     EXPECT_TRUE(set.EachItemOnce());
+    EXPECT_EQ(set.m_uMaxThread.load(), 0u);
     EXPECT_EQ(scheduler.GetQueuedJobCount(), 0u);
-    // The counts released to wake the workers are not left behind.
-    EXPECT_EQ(scheduler.GetJobSemaphore().GetCount(), 0u);
 }
 
 TEST(TaskScheduler, QueueNeverOutgrowsTheSemaphore)

@@ -1,5 +1,6 @@
 #include "app/Thread.h"
 #include "kernel/system/ThreadHook.h"
+#include "kernel/system/WorkerMarkListener.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,90 @@ TEST(Thread, RawHandlesWaitAndJoinAll)
     EXPECT_FALSE(WaitForThread(nullptr));
     EXPECT_FALSE(ResumeThread(nullptr));
     EXPECT_EQ(GetThreadIdOf(nullptr), 0u);
+}
+
+TEST(Thread, ResultEntryEndsWithTheBodysResultAndAppliesNoNameOrAffinity)
+{
+    struct qSResultRun
+    {
+        std::string m_sName;
+        bool m_bMarked = false;
+    } seen;
+    qSThreadParams params = MakeThreadParams("qResultThread"_qs, qThreadPriorityNormal);
+    params.m_pEntry = [](void* data) -> u32 {
+        auto* run = static_cast<qSResultRun*>(data);
+        run->m_sName = CurrentThreadName();
+        run->m_bMarked = IsWorkerMarked();
+        return 42;
+    };
+    params.m_pArgument = &seen;
+    u32 code = 7;
+    qHThread handle = StartThreadWithResult(params, nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(WaitForThread(handle));
+    EXPECT_TRUE(GetThreadExitCode(handle, code));
+    EXPECT_EQ(code, 42u);
+    EXPECT_NE(seen.m_sName, "qResultThread");
+    EXPECT_FALSE(seen.m_bMarked);
+    CloseThreadHandle(handle);
+
+    // With the run notification the exit code is what the closing mark told: two listeners with
+    // a callback, the silent one not counted.
+    qCWorkerMarkListener first([](bool) {});
+    qCWorkerMarkListener second([](bool) {});
+    qCWorkerMarkListener silent;
+    params.m_bRunNotification = true;
+    handle = StartThreadWithResult(params, nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(WaitForThread(handle));
+    EXPECT_TRUE(seen.m_bMarked);
+    EXPECT_TRUE(GetThreadExitCode(handle, code));
+    EXPECT_EQ(code, 2u);
+    CloseThreadHandle(handle);
+
+    // The plain entry ends with 0 whatever its body answers.
+    handle = StartThread(params, nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(WaitForThread(handle));
+    EXPECT_EQ(seen.m_sName, "qResultThread");
+    EXPECT_TRUE(GetThreadExitCode(handle, code));
+    EXPECT_EQ(code, 0u);
+    CloseThreadHandle(handle);
+    EXPECT_FALSE(GetThreadExitCode(nullptr, code));
+}
+
+TEST(ThreadName, ByIdNamesAThreadOfTheProcess)
+{
+    struct qSNaming
+    {
+        std::atomic<bool> m_bNamed{false};
+        std::string m_sName;
+    } naming;
+    qSThreadParams params;
+    params.m_sName = qCTStringRef<>(); // the thread does not name itself
+    params.m_pEntry = [](void* data) -> u32 {
+        auto* n = static_cast<qSNaming*>(data);
+        SpinUntil(n->m_bNamed);
+        n->m_sName = CurrentThreadName();
+        return 0;
+    };
+    params.m_pArgument = &naming;
+    u64 id = 0;
+    qHThread handle = StartThread(params, &id);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(SetThreadName(id, "qNamedByIdThread"_qs));
+    naming.m_bNamed = true;
+    ASSERT_TRUE(WaitForThread(handle));
+    EXPECT_EQ(naming.m_sName, "qNamedByIdThrea");
+    CloseThreadHandle(handle);
+
+    // The calling thread by its own id; ids that name no thread of the process.
+    const std::string before = CurrentThreadName();
+    EXPECT_TRUE(SetThreadName(GetCurrentThreadId(), "qTestMain"_qs));
+    EXPECT_EQ(CurrentThreadName(), "qTestMain");
+    SetCurrentThreadName(qCTStringRef<>(before.c_str()));
+    EXPECT_FALSE(SetThreadName(0, "none"_qs));
+    EXPECT_FALSE(SetThreadName(~u64(0), "none"_qs));
 }
 
 TEST(Event, OneSetReleasesEveryWaiterAndLastLeaverResets)

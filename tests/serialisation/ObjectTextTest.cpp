@@ -284,7 +284,7 @@ TEST_F(ObjectTextTest, FloatsReadEveryFormTheCRuntimeReads)
 
 TEST_F(ObjectTextTest, StringsDecodeEscapesAndRespectCharCapacity)
 {
-    SValueReader r(Lines({"s|S=a\\\\b\\nc\\q\\", "s|S=", "s|S=plain\\ntext", "s|C=12345678", "s|C=123456789"}));
+    SValueReader r(Lines({"s|S=a\\\\b\\nc\\q\\", "s|S=", "s|S=plain\\ntext", "s|C=12345678", "s|C=123456789", "s|C=\\\\n"}));
     ASSERT_TRUE(r.opened);
     qCTString<qChar> s;
     ASSERT_TRUE(r.loader.SerializeString(s, "S"));
@@ -299,6 +299,12 @@ TEST_F(ObjectTextTest, StringsDecodeEscapesAndRespectCharCapacity)
     EXPECT_EQ(chars[8], 0);
     EXPECT_FALSE(r.loader.SerializeChars(chars, 8, "C"));
     EXPECT_EQ(chars[8], 0);
+    // A saved backslash followed by "n" is written as two backslashes and "n": it reads back as
+    // backslash, "n", not as a backslash and a line feed.
+    char pair[3] = "xx";
+    EXPECT_TRUE(r.loader.SerializeChars(pair, 2, "C"));
+    EXPECT_EQ(pair[0], '\\');
+    EXPECT_EQ(pair[1], 'n');
     // Past the last line a string is missing, not empty.
     EXPECT_FALSE(r.loader.SerializeString(s, "S"));
 }
