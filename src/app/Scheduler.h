@@ -131,7 +131,8 @@ public:
     template <class TStep>
     TStep* AddToArrayStep(typename TStep::Object* object, const qSArrayScheduleStepKey& key);
     // Takes object out of the array step of that key; a step left empty outside its own run is
-    // unlinked (and deleted when so marked). A key naming no array step changes nothing.
+    // unlinked (and deleted when so marked): a step has no flag that keeps it while empty. A key
+    // naming no array step changes nothing.
     void RemoveFromArrayStep(void* object, const qSScheduleStepKey& key);
 
     u32 GetStepCount() const { return m_oSteps.GetCount(); }

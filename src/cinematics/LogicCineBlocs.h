@@ -104,10 +104,12 @@ class qICineBlocDelegateHolder
 {
 public:
     explicit qICineBlocDelegateHolder(qIGoPtrOwner* host) { m_oDelegate.SetOwner(host); }
-    // The copy binds the same target and method, hosted by the copy's bloc.
-    qICineBlocDelegateHolder(const qICineBlocDelegateHolder& other, qIGoPtrOwner* host) : m_oDelegate(other.m_oDelegate)
+    // The copy binds the same target and method, hosted by the copy's bloc (a delegate itself is
+    // never copied).
+    qICineBlocDelegateHolder(const qICineBlocDelegateHolder& other, qIGoPtrOwner* host)
     {
         m_oDelegate.SetOwner(host);
+        m_oDelegate.TakeBinding(other.m_oDelegate);
     }
 
     // Invokes the method without arguments; looks the target up again first when it cannot be

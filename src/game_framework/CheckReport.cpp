@@ -83,7 +83,7 @@ qCCheckReport::~qCCheckReport()
 }
 
 qSCheckReportEntry* qCCheckReport::AddEntry(u32 severity, const qCTStringRef<qChar>& message, const qIBase* subject,
-                                            const qIBase* owner, void* data, const qSCheckReportCategory* category)
+                                            void* data, const qSCheckReportCategory* category)
 {
     if (severity >= qSCheckSeverity::Count)
         return nullptr;
@@ -92,7 +92,7 @@ qSCheckReportEntry* qCCheckReport::AddEntry(u32 severity, const qCTStringRef<qCh
     entry->m_sMessage = message;
     entry->m_pData = data;
     entry->m_pSubject = subject;
-    entry->m_pOwner = owner;
+    entry->m_pOwner = this;
     entry->m_pCategory = category ? category : &gaCategories[0];
     m_vpEntries.Append(entry);
     ++m_auCounts[severity];

@@ -65,17 +65,17 @@ const qSCheckReportCategory* FindCheckReportCategory(u32 id);
 // The start hook's work: sets the icons (start) or clears them (stop).
 void CheckReportCategoriesHook(bool start);
 
+class qCCheckReport;
+
 struct qSCheckReportEntry
 {
     u32 m_uSeverity = qSCheckSeverity::Info;
     qCTString<qChar> m_sMessage;
     void* m_pData = nullptr;
     const qIBase* m_pSubject = nullptr; // the object the finding is about
-    const qIBase* m_pOwner = nullptr;
+    const qCCheckReport* m_pOwner = nullptr; // the report that holds it
     const qSCheckReportCategory* m_pCategory = nullptr; // never null in a report
 };
-
-class qCCheckReport;
 
 // Told of each new entry, before an entry leaves a report and before a report is cleared.
 class qICheckReportListener
@@ -98,11 +98,10 @@ public:
     // Frees the entries without telling the listener.
     ~qCCheckReport();
 
-    // Appends an entry and tells the listener; a null category means "Others". A severity out of
-    // range is refused (null).
+    // Appends an entry owned by this report and tells the listener; a null category means
+    // "Others". A severity out of range is refused (null).
     qSCheckReportEntry* AddEntry(u32 severity, const qCTStringRef<qChar>& message, const qIBase* subject,
-                                 const qIBase* owner = nullptr, void* data = nullptr,
-                                 const qSCheckReportCategory* category = nullptr);
+                                 void* data = nullptr, const qSCheckReportCategory* category = nullptr);
     qSCheckReportEntry* AddInfo(const qCTStringRef<qChar>& message, const qIBase* subject = nullptr)
     {
         return AddEntry(qSCheckSeverity::Info, message, subject);

@@ -120,7 +120,7 @@ void qCBaseLightGo::_RegisterMembers(qIMetaClass* meta)
 }
 
 qCBaseLightGo::qCBaseLightGo(qCGoCptLightBase* component)
-    : m_oLensFlarePositionPtr(this, 1), m_oControllerPtr(this, 1), m_pComponent(component)
+    : m_oLensFlarePositionPtr(this, 1), m_oControllerPtr(this, 3), m_pComponent(component)
 {
     AddComponent(&m_oLensFlare, "Lens flare"_qs);
     if (m_oLensFlare.IsShown() != IsActive())

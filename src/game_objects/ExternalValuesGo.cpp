@@ -185,6 +185,7 @@ void qCExternalValuesGo::_Ui_Apply()
     qCGameObject* target = m_oTargetPtr.GetTarget();
     if (!target)
     {
+        // The path alone, not the pointer's "path(Class)" label.
         qLog(qSLogLevel::Debug, "Target is not resolved : %s", CText(m_oTargetPtr.GetPath()));
         return;
     }

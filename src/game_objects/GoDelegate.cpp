@@ -201,12 +201,12 @@ bool qCGoDelegate::SerializeArguments(qISerializer& s)
     return true;
 }
 
-qCGoDelegate::qCGoDelegate(const qCGoDelegate& other)
-    : qIGoPtrOwner(other), m_uMethodId(other.m_uMethodId), m_iSubObject(other.m_iSubObject),
-      m_vArguments(other.m_vArguments)
+void qCGoDelegate::TakeBinding(const qCGoDelegate& other)
 {
-    if (other.m_pTarget.IsSet())
-        m_pTarget.SetPath(other.m_pTarget.GetPath());
+    m_uMethodId = other.m_uMethodId;
+    m_iSubObject = other.m_iSubObject;
+    m_vArguments.Clear();
+    m_pTarget.SetPath(other.m_pTarget.IsSet() ? qCTStringRef<qChar>(other.m_pTarget.GetPath()) : qCTStringRef<qChar>());
 }
 
 void qCGoDelegate::SetOwner(qIGoPtrOwner* host)
@@ -298,15 +298,10 @@ bool qCGoDelegate::TryInvoke(qCVariant* result)
 {
     if (!IsValid())
         return false;
-    qCVariantVector arguments;
-    arguments.Reserve(m_vArguments.GetCount());
-    for (qCGoDelegateArgument& argument : m_vArguments)
-    {
-        qCVariant* value = arguments.AppendDefault();
-        if (!argument.GetValue().IsEmpty())
-            value->SetReference(argument.GetValue().GetValue(), argument.GetValue().GetType());
-    }
-    Invoke(arguments, result);
+    // A fired delegate passes no arguments: its argument values are for the tools, and a method
+    // with parameters refuses the call.
+    static const qCVariantVector s_NoArguments;
+    Invoke(s_NoArguments, result);
     return true;
 }
 

@@ -74,9 +74,8 @@ public:
     static constexpr u16 kVersionFormatMinor = 9;
 
     qCGoDelegate() = default;
-    // The copy binds the same path, method, sub-object and argument values; it is not resolved and
-    // has no host until its holder gives it one (SetOwner).
-    qCGoDelegate(const qCGoDelegate& other);
+    // A delegate is never copied: its target and its arguments are bound to the delegate itself.
+    qCGoDelegate(const qCGoDelegate&) = delete;
     qCGoDelegate& operator=(const qCGoDelegate&) = delete;
 
     // u32 version (when writing, or when the file's format minor version is 9 or more), method id,
@@ -88,6 +87,9 @@ public:
     // Stores the host owner and binds the target to the delegate, keeping its path (a held target
     // is dropped first, its owner told).
     void SetOwner(qIGoPtrOwner* host);
+    // For holders that are copied: takes other's method, sub-object and set path (the target is
+    // dropped); the arguments are rebuilt when the target is resolved.
+    void TakeBinding(const qCGoDelegate& other);
 
     // Resolves the target (the arguments follow the method found); Unresolve drops it; Reresolve
     // looks the target up again after a scene change.
@@ -107,7 +109,7 @@ public:
     // Calls the method on the sub-object or the target with arguments; result, when given,
     // receives its value. False when nothing was called.
     bool Invoke(const qCVariantVector& arguments, qCVariant* result);
-    // When valid, calls the method with the delegate's argument values. Whether it was valid.
+    // When valid, calls the method with an empty argument list. Whether it was valid.
     bool TryInvoke(qCVariant* result);
     // One argument per parameter of the method found, in order (values that still fit are kept);
     // none when no method is found.
@@ -182,10 +184,12 @@ class qIGoDelegateGameTest : public qIGameTest
 {
 public:
     qIGoDelegateGameTest() { m_oDelegate.SetOwner(this); }
-    // The copy's delegate binds the same target and method, hosted by the copy.
-    qIGoDelegateGameTest(const qIGoDelegateGameTest& other) : qIGameTest(other), m_oDelegate(other.m_oDelegate)
+    // Game tests are copied; their delegate is not: the copy's own delegate, hosted by the copy,
+    // takes the same target path, method and sub-object.
+    qIGoDelegateGameTest(const qIGoDelegateGameTest& other) : qIGameTest(other)
     {
         m_oDelegate.SetOwner(this);
+        m_oDelegate.TakeBinding(other.m_oDelegate);
     }
     void Start() override { m_oDelegate.Resolve(); }
     void Stop() override { m_oDelegate.Unresolve(); }

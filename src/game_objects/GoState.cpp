@@ -56,7 +56,11 @@ void qCGoStateBuffer::Clear()
     m_vpGoStates.Clear();
 }
 
-bool FillObjectState(qCGameObject& object, qIGoState*& state)
+namespace
+{
+// Keeps a state of the object's save class, else makes a fresh one through that class; false when
+// the object saves nothing (or its class cannot be made).
+bool MakeObjectState(qCGameObject& object, qIGoState*& state)
 {
     const qIMetaClass* cls = object.GetSaveStateClass();
     if (!cls || cls == GetVoidMetaClass() || cls->GetTypeId() == 2)
@@ -73,13 +77,22 @@ bool FillObjectState(qCGameObject& object, qIGoState*& state)
             return false;
         state = static_cast<qIGoState*>(static_cast<qIBase*>(made));
     }
+    return true;
+}
+} // namespace
+
+bool FillObjectState(qCGameObject& object, qIGoState*& state)
+{
+    if (!MakeObjectState(object, state))
+        return false;
     object.SaveState(state);
     return true;
 }
 
 void qCGoStateBuffer::Prepare(const qCTVector<qCGameObject*>& objects)
 {
-    // States beyond the objects go; each position gets a state of its object's class.
+    // States beyond the objects go; each position gets a state of its object's class. A kept
+    // state keeps its values: filling from the objects is StoreFrom's.
     while (m_vpGoStates.GetCount() > objects.GetCount())
     {
         delete m_vpGoStates[m_vpGoStates.GetCount() - 1];
@@ -88,7 +101,7 @@ void qCGoStateBuffer::Prepare(const qCTVector<qCGameObject*>& objects)
     while (m_vpGoStates.GetCount() < objects.GetCount())
         m_vpGoStates.Append(nullptr);
     for (u32 i = 0; i < objects.GetCount(); ++i)
-        if (!objects[i] || !FillObjectState(*objects[i], m_vpGoStates[i]))
+        if (!objects[i] || !MakeObjectState(*objects[i], m_vpGoStates[i]))
         {
             delete m_vpGoStates[i];
             m_vpGoStates[i] = nullptr;

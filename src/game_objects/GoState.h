@@ -35,7 +35,7 @@ public:
     void Clear();
 
     // One element per object: a new state of the object's save-state class (an old one of that
-    // class reused), null for an object without one.
+    // class kept as it is), null for an object without one. Nothing is filled.
     void Prepare(const qCTVector<qCGameObject*>& objects);
     // Fills the states of the objects at their positions.
     void StoreFrom(const qCTVector<qCGameObject*>& objects);

@@ -7,6 +7,9 @@
 
 #include <type_traits>
 
+// Neither the relay nor the functor derives from qIBase: its class queries would add virtual
+// operations beside the destructor and a meta class to a value embedded without one, so they keep
+// the destructor as their only virtual operation.
 class qCMessageRelay
 {
 public:

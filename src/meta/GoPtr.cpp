@@ -80,7 +80,7 @@ qIMetaClass* GoPtrMetaClass()
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qIGoPtr, qCNullClass, MetaClassOption_NoCopy, &FillGoPtr)
+Q_META_CLASS_REGISTER(qIGoPtr, qCNullClass, MetaClassOption_Abstract | MetaClassOption_NoCopy, &FillGoPtr)
 
 const qCTString<qChar>& GetGoPtrDefaultContextName()
 {

@@ -13,6 +13,8 @@
 #include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 
+#include <type_traits>
+
 class qCCheckReport;
 class qCGameLevel;
 class qCGameObject;
@@ -205,6 +207,9 @@ public:
     // starting with it.
     qCTStringRef<qChar> GetContextName() const;
     qIGoPtrOwner* GetOwner() const { return m_pOwner; }
+    // Points the pointer at owner without re-initialising it: target class, path and any target
+    // stay, and nobody is told. For holders binding pointers they built without one.
+    void SetOwner(qIGoPtrOwner* owner) { m_pOwner = owner; }
     const qIMetaClass* GetTargetClass() const { return m_pTargetClass; }
     // Stores the class, drops the target (reason Other) and empties the path.
     void SetTargetClass(const qIMetaClass* targetClass)
@@ -331,7 +336,14 @@ public:
     // Without an owner, a plain pointer aims at any game object; the owner-bound form (the
     // constructor with an owner, qCTGoPtrImpl) aims at T.
     qCTGoPtr() : qIGoPtr(GetGoPtrDefaultTargetClass(), GetGoPtrDefaultOwner(), 3) {}
-    qCTGoPtr(qIGoPtrOwner* owner, u32 contextKind) : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), owner, contextKind) {}
+    // Built with an owner (even a null one), the pointer is the owner-bound form, with
+    // qCTGoPtrImpl's in-place copy, though its holder declares it plain. Only a pointer to any game
+    // object starts its path by the context kind; the other instances always start empty.
+    qCTGoPtr(qIGoPtrOwner* owner, u32 contextKind)
+        : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), owner, std::is_same_v<T, qCGameObject> ? contextKind : 3u),
+          m_bOwnerBound(true)
+    {
+    }
     // A plain pointer is not copied: a copy would answer to an owner that never bound it. Holders
     // that copy use qCTGoPtrImpl, or bind a pointer of their own and assign the path.
     qCTGoPtr(const qCTGoPtr& other) = delete;
@@ -341,9 +353,17 @@ public:
         return *this;
     }
 
+    // The in-place copy of the owner-bound form; null for a plain pointer.
+    qIGoPtr::qFnCopyConstruct GetPlacementCopy() const override;
+
 protected:
-    // A copy of a pointer of any target class.
-    explicit qCTGoPtr(const qIGoPtr& other) : qIGoPtr(other) {}
+    // A copy of a pointer of any target class (owner-bound).
+    explicit qCTGoPtr(const qIGoPtr& other) : qIGoPtr(other), m_bOwnerBound(true) {}
+
+private:
+    // A member cannot change its dynamic type in place, so the form it was built as is recorded
+    // (in the base's tail padding: the storage stays that of qIGoPtr).
+    bool m_bOwnerBound = false;
 };
 
 // The copyable pointer that reflection makes and copies.
@@ -361,7 +381,6 @@ public:
         return *this;
     }
 
-    qIGoPtr::qFnCopyConstruct GetPlacementCopy() const override { return &CopyInPlace; }
     // Rebinds the pointer to owner with an empty path (kind 3), forgetting any target silently.
     void Reinit(qIGoPtrOwner* owner) { this->_Reinit(qGoPtrDetail::TargetClassOf<T>(), owner, 3); }
 
@@ -371,3 +390,9 @@ public:
             ::new (storage) qCTGoPtrImpl(source);
     }
 };
+
+template <class T>
+qIGoPtr::qFnCopyConstruct qCTGoPtr<T>::GetPlacementCopy() const
+{
+    return m_bOwnerBound ? &qCTGoPtrImpl<T>::CopyInPlace : nullptr;
+}

@@ -104,10 +104,12 @@ TEST_F(CheckReport, CountsSeveritiesAndSummarises)
     qCTestCheckSubjectB b;
     const qSCheckReportCategory* vfx = FindCheckReportCategory(kCheckCategoryVfx);
     ASSERT_NE(report.AddWarning("w1"_qs, &a), nullptr);
-    report.AddEntry(qSCheckSeverity::Error, "e1"_qs, &b, nullptr, nullptr, vfx);
+    report.AddEntry(qSCheckSeverity::Error, "e1"_qs, &b, nullptr, vfx);
     report.AddWarning("w2"_qs, &a);
     EXPECT_EQ(report.AddEntry(3, "bad severity"_qs, nullptr), nullptr);
     EXPECT_EQ(report.GetEntry(0)->m_pCategory, GetCheckReportCategory(0)) << "no category means Others";
+    EXPECT_EQ(report.GetEntry(0)->m_pOwner, &report);
+    EXPECT_EQ(report.GetEntry(1)->m_pOwner, &report);
 
     EXPECT_EQ(report.GetEntryCount(), 3u);
     EXPECT_EQ(report.GetCount(1), 2u);

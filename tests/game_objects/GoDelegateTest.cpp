@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 // An object whose script methods the delegates call.
 class qCDelegateTestGo : public qCDynPosRotGo
@@ -413,7 +414,9 @@ protected:
     qSTime m_oTime;
 };
 
-TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
+// A fired call passes an empty argument list, whatever values its arguments hold: a method with
+// parameters refuses it, one without runs.
+TEST_F(GoDelegateArguments, AFiredCallPassesNoArguments)
 {
     qCGameCallSignal signal(m_pHolder);
     auto* configure = new qCGoDelegateCall;
@@ -424,6 +427,11 @@ TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
     follow->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
     follow->m_oDelegate.m_uMethodId = qCArgumentTestGo::kFollow;
     signal.AddCall(follow, true);
+    auto* ping = new qCGoDelegateCall;
+    ping->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
+    ping->m_oDelegate.m_uMethodId = qCDelegateTestPart::kPing;
+    ping->m_oDelegate.m_iSubObject = 0;
+    signal.AddCall(ping, true);
     signal.Start(&m_oScene);
 
     // Entering the scene gave each delegate one default value per parameter.
@@ -438,13 +446,16 @@ TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
     arguments[3].SetValue(qCTString<qChar>("fast"));
     follow->m_oDelegate.GetArguments()[0].SetValue(static_cast<qCGameObject*>(m_pHolder));
 
+    CLogCapture log;
     signal.Fire(qSGameCallArgs(m_pHolder));
     Update();
-    EXPECT_EQ(m_pTarget->m_iCount, 7);
-    EXPECT_EQ(m_pTarget->m_fSpeed, 2.5f);
-    EXPECT_TRUE(m_pTarget->m_bOn);
-    EXPECT_STREQ(m_pTarget->m_sName.GetData(), "fast");
-    EXPECT_EQ(m_pTarget->m_pLeader, m_pHolder);
+    EXPECT_EQ(m_pTarget->m_iCount, 0);
+    EXPECT_EQ(m_pTarget->m_fSpeed, 0.0f);
+    EXPECT_FALSE(m_pTarget->m_bOn);
+    EXPECT_TRUE(m_pTarget->m_sName.IsEmpty());
+    EXPECT_EQ(m_pTarget->m_pLeader, nullptr);
+    EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1) << "a method without parameters runs";
+    EXPECT_TRUE(log.Contains("takes 4 arguments, not 0")) << log.Text();
 
     // Typed reads give the value of their own type and zero for any other.
     EXPECT_EQ(arguments[0].GetInt(), 7);
@@ -478,8 +489,8 @@ TEST_F(GoDelegateArguments, RefreshingKeepsTheValuesThatStillFit)
     EXPECT_EQ(arguments[2].GetInt(), 0) << "a bool does not fit an int parameter: new default";
     EXPECT_FALSE(arguments[2].GetBool());
     qCVariant result;
-    ASSERT_TRUE(delegate.TryInvoke(&result));
-    EXPECT_EQ(m_pTarget->m_iCount, 7);
+    ASSERT_TRUE(delegate.TryInvoke(&result)) << "valid, though the method refuses an empty argument list";
+    EXPECT_EQ(m_pTarget->m_iCount, 0);
 
     delegate.m_uMethodId = 0x12345678u;
     delegate.RefreshArguments();
@@ -813,19 +824,28 @@ TEST_F(GoDelegate, TheCallChecksItsDelegateInTheDataPassAboutTheSignalsOwner)
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
     signal.Stop();
 }
-// Each of the three copies through its meta class; the copy's delegate is hosted by the copy.
+// Each of the three copies through its meta class; the delegate itself is never copied: the
+// copy's own delegate, hosted by the copy, takes the binding.
 TEST(GoDelegateGameTest, CopiesAreHostedByTheCopy)
 {
+    static_assert(!std::is_copy_constructible_v<qCGoDelegate>);
     qCBoolGoDelegateGameTest boolTest;
     qCIntGoDelegateGameTest intTest;
     qCFloatGoDelegateGameTest floatTest;
-    const qIGoDelegateGameTest* tests[] = {&boolTest, &intTest, &floatTest};
-    for (const qIGoDelegateGameTest* test : tests)
+    qIGoDelegateGameTest* tests[] = {&boolTest, &intTest, &floatTest};
+    for (qIGoDelegateGameTest* test : tests)
     {
+        test->m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
+        test->m_oDelegate.m_uMethodId = 0x7E5C0777u;
+        test->m_oDelegate.m_iSubObject = 2;
         auto* copy = static_cast<qIGoDelegateGameTest*>(test->GetMetaClass()->CloneInstance(test));
         ASSERT_NE(copy, nullptr) << test->GetMetaClass()->GetName().CStr();
         EXPECT_EQ(copy->GetMetaClass(), test->GetMetaClass());
         EXPECT_EQ(copy->m_oDelegate.GetHost(), copy);
+        EXPECT_EQ(copy->m_oDelegate.m_pTarget.GetOwner(), &copy->m_oDelegate);
+        EXPECT_STREQ(copy->m_oDelegate.m_pTarget.GetPath().GetData(), "level:lamp");
+        EXPECT_EQ(copy->m_oDelegate.m_uMethodId, 0x7E5C0777u);
+        EXPECT_EQ(copy->m_oDelegate.m_iSubObject, 2);
         copy->GetMetaClass()->DeleteInstance(copy);
     }
 }

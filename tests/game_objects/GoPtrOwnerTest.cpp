@@ -5,6 +5,7 @@
 #include "game_framework/SceneLevelSet.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/DummyGo.h"
+#include "game_objects/MultiState.h"
 #include "game_objects/GoPtrList.h"
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaTestSupport.h"
@@ -398,6 +399,38 @@ TEST(TypedGoPtr, DefaultTargetClasses)
     EXPECT_EQ(bound.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
     const qCTGoPtr<qCDummyGo> owned(nullptr, 3);
     EXPECT_EQ(owned.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
+
+    // Only a pointer to any game object starts its path by the context kind.
+    const struct
+    {
+        u32 kind;
+        const char* path;
+    } kKinds[] = {{0, "scene:"}, {1, "level:"}, {2, "sib:"}, {3, ""}, {7, ""}};
+    for (const auto& k : kKinds)
+    {
+        EXPECT_STREQ(qCTGoPtrImpl<qCGameObject>(nullptr, k.kind).GetPath().CStr(), k.path) << k.kind;
+        EXPECT_STREQ(qCTGoPtrImpl<qCDummyGo>(nullptr, k.kind).GetPath().CStr(), "") << k.kind;
+        EXPECT_STREQ(qCTGoPtr<qCDummyGo>(nullptr, k.kind).GetPath().CStr(), "") << k.kind;
+    }
+
+    // A plain pointer has no in-place copy; one its holder built with an owner is the owner-bound
+    // form, in the same storage.
+    static_assert(sizeof(qCTGoPtr<qCDummyGo>) == sizeof(qIGoPtr));
+    static_assert(sizeof(qCTGoPtrImpl<qCDummyGo>) == sizeof(qIGoPtr));
+    EXPECT_EQ(plain.GetPlacementCopy(), nullptr);
+    EXPECT_NE(bound.GetPlacementCopy(), nullptr);
+    qCMultiStateApplyGo apply;
+    apply.m_pStore.SetPath("scene:Bridge"_qs);
+    const qIGoPtr::qFnCopyConstruct copy = apply.m_pStore.GetPlacementCopy();
+    ASSERT_NE(copy, nullptr);
+    alignas(qCTGoPtrImpl<qCMultiStateStoreGo>) unsigned char storage[sizeof(qCTGoPtrImpl<qCMultiStateStoreGo>)];
+    copy(storage, apply.m_pStore);
+    auto* placed = reinterpret_cast<qCTGoPtrImpl<qCMultiStateStoreGo>*>(storage);
+    EXPECT_STREQ(placed->GetPath().CStr(), "scene:Bridge");
+    EXPECT_EQ(placed->GetOwner(), apply.m_pStore.GetOwner());
+    EXPECT_EQ(placed->GetTargetClass(), qCMultiStateStoreGo::GetStaticMetaClass());
+    EXPECT_NE(placed->GetPlacementCopy(), nullptr);
+    placed->~qCTGoPtrImpl();
 }
 
 namespace

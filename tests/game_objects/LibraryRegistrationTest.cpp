@@ -166,7 +166,7 @@ const SRow kUnitRows[] = {
     {"qCGoComponent", 0x003AAD34u, "qIGameAtom", "Component", 1, 3, kConstructOnly},
     {"qITransformedGoCpt", 0x0B9EE7FCu, "qCGoComponent", "Transformed component", 1, 1, kConstructOnly},
     {"qCGoStateStaticMesh", 0x06B3FF59u, "qIGoState", "Static Mesh State", 1, 2, kConstructCopy},
-    {"qIGoPtr", 0x022E97D6u, "", nullptr, 1, 0, kNotCreatable},
+    {"qIGoPtr", 0x022E97D6u, "", nullptr, 1, 0, kAbstract},
     {"qCDummyGo", 0x0640083Cu, "qCDynPosRotGo", nullptr, 0, 0, kConstructOnly},
     {"qCGoReader", 0x00002093u, "", "Reader", 0, 0, kConstructOnly},
 };

@@ -30,7 +30,36 @@ void Note(void* object, void* value)
     static_cast<SJournal*>(object)->m_vLines.push_back(std::to_string(*static_cast<int*>(value)));
 }
 
-TEST(MessageRelay, ForwardsOnlyWhenBoundAndCopiesShareTheReceiver)
+class CReceiver : public qIBase
+{
+public:
+    qIMetaClass* GetMetaClass() const override { return nullptr; }
+    u32 GetTypeId() const override { return 0; }
+    void Receive(void* message) { m_vReceived.push_back(*static_cast<int*>(message)); }
+    std::vector<int> m_vReceived;
+};
+
+TEST(MessageRelay, ABoundRelayAndItsCopiesSendToTheReceiver)
+{
+    CReceiver receiver;
+    const qCMessageRelay relay(qCMessageRelay::Bind(&receiver, &CReceiver::Receive));
+    EXPECT_TRUE(relay.IsBound());
+    int message = 4;
+    relay.Send(&message);
+    const qCMessageRelay copy(relay);
+    EXPECT_EQ(copy.GetReceiver(), &receiver);
+    message = 5;
+    copy.Send(&message);
+    EXPECT_EQ(receiver.m_vReceived, (std::vector<int>{4, 5}));
+
+    // A receiver without a handler is never called.
+    const qCMessageRelay noHandler(qCMessageRelay::qSBinding{&receiver, nullptr});
+    EXPECT_FALSE(noHandler.IsBound());
+    noHandler.Send(&message);
+    EXPECT_EQ(receiver.m_vReceived.size(), 2u);
+}
+
+TEST(MessageRelay, UnboundRelaysSendNothingAndFunctorListsStopAtARefusal)
 {
     qCMessageRelay unbound;
     int message = 1;

@@ -190,16 +190,30 @@ TEST_F(MultiStateTest, CaptureStatesPreparesExactlyTwoStatesForTheTargets)
     a->m_uBrightness = 9;
     qCTestLampGo* none = Add(level, "None");
     none->m_bNoState = true;
-    auto* apply = Apply(level, "Apply", "scene:Bridge", {"scene:A", "scene:None", "scene:Gone"}, {{1}, {2}, {3}});
+    qCTestLampGo* b = Add(level, "B");
+    b->m_uBrightness = 9;
+    auto* apply = Apply(level, "Apply", "scene:Bridge", {"scene:A", "scene:None", "scene:Gone", "scene:B"},
+                        {{1}, {2}, {3}});
     apply->CaptureStates();
     ASSERT_EQ(apply->GetStates().GetCount(), 2u);
     for (qCStateApplyState* state : apply->GetStates())
     {
-        ASSERT_EQ(state->m_oState.m_vpGoStates.GetCount(), 3u);
+        ASSERT_EQ(state->m_oState.m_vpGoStates.GetCount(), 4u);
         EXPECT_NE(state->m_oState.m_vpGoStates[0], nullptr);
         EXPECT_EQ(state->m_oState.m_vpGoStates[1], nullptr);
         EXPECT_EQ(state->m_oState.m_vpGoStates[2], nullptr);
+        ASSERT_NE(state->m_oState.m_vpGoStates[3], nullptr);
+        // A new position gets a default state, not the target's brightness 9.
+        EXPECT_EQ(static_cast<qCTestLampState*>(state->m_oState.m_vpGoStates[3])->m_uBrightness, 0u);
     }
+    // Kept states keep the designer's values; only StoreFrom fills from the targets.
+    EXPECT_EQ(static_cast<qCTestLampState*>(apply->GetStates()[0]->m_oState.m_vpGoStates[0])->m_uBrightness, 1u);
+    EXPECT_EQ(static_cast<qCTestLampState*>(apply->GetStates()[1]->m_oState.m_vpGoStates[0])->m_uBrightness, 2u);
+    qCTVector<qCGameObject*> targets;
+    apply->GetTargets(targets);
+    apply->GetStates()[1]->m_oState.StoreFrom(targets);
+    EXPECT_EQ(static_cast<qCTestLampState*>(apply->GetStates()[1]->m_oState.m_vpGoStates[0])->m_uBrightness, 9u);
+    EXPECT_EQ(static_cast<qCTestLampState*>(apply->GetStates()[0]->m_oState.m_vpGoStates[0])->m_uBrightness, 1u);
 }
 
 TEST(StateReflection, SaveEntriesAndApplyTargetExposeTheirMembers)

@@ -100,8 +100,11 @@ TEST_F(GoPtrTest, ConstructionCopiesAndContextKinds)
     } kKinds[] = {{0, "scene:"}, {1, "level:"}, {2, "sib:"}, {3, ""}, {99, ""}};
     for (const auto& k : kKinds)
     {
+        // The base takes the kind; a typed pointer to anything but any game object starts empty.
+        const qIGoPtr base(qCGoPtrTestTarget::GetStaticMetaClass(), &owner, k.kind);
+        EXPECT_EQ(Path(base), k.path) << k.kind;
         qCTGoPtrImpl<qCGoPtrTestTarget> pointer(&owner, k.kind);
-        EXPECT_EQ(Path(pointer), k.path) << k.kind;
+        EXPECT_EQ(Path(pointer), "") << k.kind;
         EXPECT_FALSE(pointer.IsSet());
         EXPECT_FALSE(pointer.IsActive());
         EXPECT_EQ(pointer.GetOwner(), &owner);
@@ -118,7 +121,8 @@ TEST_F(GoPtrTest, ConstructionCopiesAndContextKinds)
     };
     static_assert(!std::is_copy_constructible_v<SHolder>);
     {
-        qCTGoPtrImpl<qCGoPtrTestTarget> named(&owner, 1);
+        qCTGoPtrImpl<qCGoPtrTestTarget> named(&owner, 3);
+        named.SetPath("level:"_qs);
         qCTGoPtr<qCGoPtrTestTarget> plain;
         plain = named;
         EXPECT_EQ(Path(plain), "level:");

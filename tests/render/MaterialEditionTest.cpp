@@ -1,7 +1,11 @@
 #include "render/MaterialEdition.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/MetaType.h"
+#include "meta/Variant.h"
 #include "render/RenderTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
@@ -97,4 +101,38 @@ TEST_F(MaterialEditionTest, SavingWritesTheMaterialFileAndAnswersFalse)
     qCMaterial reread;
     ASSERT_TRUE(LoadFromText(reread, saved));
     EXPECT_EQ(reread.m_eCullMode, 1u);
+}
+
+// "GetMaterial/SetMaterial" gives the entry's own definition object as a pointer to a
+// serialisable; writing through it leaves the entry as it was.
+TEST_F(MaterialEditionTest, TheMaterialPropertyPointsAtTheEntrysDefinition)
+{
+    EnsureMetaStarted();
+    const qIMetaProperty* property =
+        qCMaterialEditionListEntry::GetStaticMetaClass()->FindPropertyById(0x04DFD559u, false);
+    ASSERT_NE(property, nullptr);
+    EXPECT_STREQ(property->GetName().GetData(), "GetMaterial/SetMaterial");
+    const auto* type = dynamic_cast<const qCPointerMetaType*>(property->GetValueType());
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetId(), 0x007CE80Bu);
+    EXPECT_EQ(type->GetPointee(), qISerializable::GetStaticMetaClass());
+
+    qCMaterialEditionListEntry entry;
+    entry.SetMaterialRef(qCResourceRef("Stone"_qs, "Wall.mat.ot"_qs));
+    qCVariant read;
+    ASSERT_TRUE(property->GetValue(&entry, read));
+    EXPECT_EQ(*static_cast<qISerializable* const*>(read.GetValue()), static_cast<qISerializable*>(&entry.m_oDef));
+
+    qCMaterialEditionListEntry other;
+    other.m_oDef.m_bWireframe = true;
+    qISerializable* otherDef = &other.m_oDef;
+    qCVariant write;
+    write.SetReference(&otherDef, type);
+    const bool wireframe = entry.m_oDef.m_bWireframe;
+    property->SetValue(&entry, write);
+    EXPECT_EQ(entry.m_oDef.m_bWireframe, wireframe);
+    EXPECT_EQ(entry.m_oDef.m_pMaterial.Get(), entry.m_oMaterialRef.Get());
+    qCVariant again;
+    ASSERT_TRUE(property->GetValue(&entry, again));
+    EXPECT_EQ(*static_cast<qISerializable* const*>(again.GetValue()), static_cast<qISerializable*>(&entry.m_oDef));
 }

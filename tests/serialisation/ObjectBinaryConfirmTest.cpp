@@ -106,17 +106,27 @@ TEST_F(ObjectBinaryConfirmTest, FailedCloseFailsTheSave)
 
 TEST_F(ObjectBinaryConfirmTest, ObjectTablesNamingNoStoredClassAreRefused)
 {
-    // A registered class that is not a kind of qISerializable, as an object-table entry.
-    SBytes b;
-    b.U32(16).U32(0).U32(ObjectBinary::kOpenTag).U32(3);
-    b.Class("qCTextShared", kSharedId, kSerializableId).Class("qISerializable", kSerializableId, 0xFFFFFFFFu);
-    b.Class("qIGoPtr", 0x022E97D6u, 0xFFFFFFFFu).U32(ObjectBinary::kCloseTag);
-    b.U32(ObjectBinary::kOpenTag).U32(1).U32(2).U32(ObjectBinary::kCloseTag);
-    b.SharedBody(1, 0xFFFFFFFFu);
-    CLogCapture log;
-    qCTextShared root;
-    EXPECT_FALSE(LoadBinaryBytes(b.v, root));
-    EXPECT_TRUE(log.Contains({"qIGoPtr", "not a stored class"})) << log.Text();
+    // A registered class that is not a kind of qISerializable, and an abstract one, as an
+    // object-table entry.
+    const struct
+    {
+        const char* name;
+        u32 id;
+        const char* refusal;
+    } kCases[] = {{"qIAccess", 0x001C5253u, "not a stored class"}, {"qIGoPtr", 0x022E97D6u, "is abstract"}};
+    for (const auto& c : kCases)
+    {
+        SBytes b;
+        b.U32(16).U32(0).U32(ObjectBinary::kOpenTag).U32(3);
+        b.Class("qCTextShared", kSharedId, kSerializableId).Class("qISerializable", kSerializableId, 0xFFFFFFFFu);
+        b.Class(c.name, c.id, 0xFFFFFFFFu).U32(ObjectBinary::kCloseTag);
+        b.U32(ObjectBinary::kOpenTag).U32(1).U32(2).U32(ObjectBinary::kCloseTag);
+        b.SharedBody(1, 0xFFFFFFFFu);
+        CLogCapture log;
+        qCTextShared root;
+        EXPECT_FALSE(LoadBinaryBytes(b.v, root)) << c.name;
+        EXPECT_TRUE(log.Contains({c.name, c.refusal})) << log.Text();
+    }
 }
 
 TEST_F(ObjectBinaryConfirmTest, UpgradedRecordsApplyToEveryObjectOfTheClass)

@@ -48,7 +48,7 @@ void CheckFModEventReference(u32 pass, qCCheckReport& report, qCFModDataDrivenEv
     }
     if (!message.empty())
         report.AddEntry(qSCheckSeverity::Warn, qCTStringRef<qChar>(message.c_str(), u32(message.size())), subject,
-                        nullptr, data);
+                        data);
 }
 
 void qCFModEventCall::_RegisterMembers(qIMetaClass* meta)

@@ -23,7 +23,7 @@ Q_META_CLASS_REGISTER(qCTkTpPlayerOnStartDependingOnPreviousLevel, qCGameObject,
 qCTkTpPlayerOnStartDependingOnPreviousLevel::qCTkTpPlayerOnStartDependingOnPreviousLevel()
 {
     for (auto& point : m_aSpawnPoints)
-        point.Reinit(this);
+        point.SetOwner(this);
 }
 
 qCTkTpPlayerOnStartDependingOnPreviousLevel::~qCTkTpPlayerOnStartDependingOnPreviousLevel()
@@ -33,6 +33,7 @@ qCTkTpPlayerOnStartDependingOnPreviousLevel::~qCTkTpPlayerOnStartDependingOnPrev
 
 bool qCTkTpPlayerOnStartDependingOnPreviousLevel::Serialize(qISerializer& s)
 {
+    // Points missing from a shorter stored array are emptied and stay bound to this object.
     if (!qCGameObject::Serialize(s) || !SerializeArray(s, m_aSpawnPoints))
         return false;
     if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor == 0)

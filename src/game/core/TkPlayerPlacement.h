@@ -38,7 +38,9 @@ public:
     bool IsWaitingForPlayer() const { return m_bWaiting; }
 
     bool m_bDebugDraw = true;
-    qCTGoPtrImpl<qCDummyGo> m_aSpawnPoints[kLevelCount];
+    // Plain pointers that the constructor points at this object: their target class stays the
+    // game-object class.
+    qCTGoPtr<qCDummyGo> m_aSpawnPoints[kLevelCount];
     qCTGoPtrImpl<qCDummyGo> m_oSprintSpawnPoint{this, 3};
 
 private:

@@ -149,6 +149,18 @@ TEST_F(TkPlayerPlacementTest, APlayerRegisteringAfterTheStartIsPlacedOnce)
     EXPECT_FALSE(m_pPlacement->IsWaitingForPlayer());
 }
 
+namespace
+{
+// The position of the stored array's length among the records (their count when there is none).
+size_t FindArrayLength(const CRecords& records)
+{
+    size_t at = 0;
+    while (at < records.size() && records[at].m_sLabel != "Array.Length")
+        ++at;
+    return at;
+}
+} // namespace
+
 TEST_F(TkPlayerPlacementTest, StoredPointsOfOlderAndLongerData)
 {
     qCPlacement stored;
@@ -169,9 +181,7 @@ TEST_F(TkPlayerPlacementTest, StoredPointsOfOlderAndLongerData)
 
     // 25 stored points: the first 22 are kept, the rest read and dropped, the Sprint point still read.
     CRecords longer = records;
-    size_t length = 0;
-    while (length < longer.size() && longer[length].m_sLabel != "Array.Length")
-        ++length;
+    const size_t length = FindArrayLength(longer);
     ASSERT_LT(length, longer.size());
     longer[length].m_uValue = 25;
     CRecords extra(longer.end() - 4, longer.end() - 2); // one pointer: its version and its path
@@ -182,6 +192,46 @@ TEST_F(TkPlayerPlacementTest, StoredPointsOfOlderAndLongerData)
     ASSERT_TRUE(longLoader.SerializeRoot(&fromLonger, "Root"));
     EXPECT_EQ(fromLonger.m_aSpawnPoints[21].GetPath(), qCTString<qChar>("level:Last"));
     EXPECT_EQ(fromLonger.m_oSprintSpawnPoint.GetPath(), qCTString<qChar>("level:Sprint"));
+}
+
+// The per-level points are plain pointers pointed at the object (class: any game object); the
+// Sprint point is bound to it as a pointer to a dummy. Points missing from shorter data are
+// emptied and stay bound.
+TEST_F(TkPlayerPlacementTest, SpawnPointsAreBoundWithoutReinitialisingAndShorterDataEmptiesTheRest)
+{
+    qCPlacement stored;
+    const qIGoPtrOwner* owner = &stored;
+    for (const qIGoPtr* point : {&stored.m_aSpawnPoints[0], &stored.m_aSpawnPoints[21]})
+    {
+        EXPECT_EQ(point->GetOwner(), owner);
+        EXPECT_EQ(point->GetTargetClass(), qCGameObject::GetStaticMetaClass());
+    }
+    EXPECT_EQ(stored.m_oSprintSpawnPoint.GetOwner(), owner);
+    EXPECT_EQ(stored.m_oSprintSpawnPoint.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
+    stored.m_aSpawnPoints[19].SetPath("level:Nineteen"_qs);
+    qCTString<qChar> label;
+    stored.m_aSpawnPoints[19].GetLabel(label);
+    EXPECT_STREQ(label.CStr(), "level:Nineteen(qCGameObject)");
+
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&stored, "Root"));
+    // 20 stored points: elements 20 and 21 (version and path each) go before the Sprint point.
+    const size_t length = FindArrayLength(records);
+    ASSERT_LT(length, records.size());
+    records[length].m_uValue = 20;
+    records.erase(records.end() - 6, records.end() - 2);
+    CRecordingLoader loader(records);
+    qCPlacement shorter;
+    shorter.m_aSpawnPoints[20].SetPath("level:Old20"_qs);
+    shorter.m_aSpawnPoints[21].SetPath("level:Old21"_qs);
+    ASSERT_TRUE(loader.SerializeRoot(&shorter, "Root"));
+    EXPECT_EQ(shorter.m_aSpawnPoints[19].GetPath(), qCTString<qChar>("level:Nineteen"));
+    for (u32 i : {20u, 21u})
+    {
+        EXPECT_TRUE(shorter.m_aSpawnPoints[i].GetPath().IsEmpty()) << i;
+        EXPECT_EQ(shorter.m_aSpawnPoints[i].GetOwner(), static_cast<const qIGoPtrOwner*>(&shorter)) << i;
+    }
 }
 
 // The player's controller registers with the game scene while it is active, so that a level
