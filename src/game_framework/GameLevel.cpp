@@ -45,7 +45,7 @@ void qCGameLevel::_RegisterMembers(qIMetaClass* meta)
     metaClass->SetLabel("Game level"_qs);
     metaClass->SetFlags(MetaItem_Trait2, true);
     if (auto* method = RegisterMetaMethod<qCGameLevel>(meta, 0x00171124u, "Sc_FindGo"_qs, &qCGameLevel::Sc_FindGo, {"Name"_qs}))
-        method->SetLabel("Find game object by name"_qs);
+        method->SetDescription("Find game object by name"_qs);
 }
 
 qCGameLevel::qCGameLevel() : m_pGoGraph(new qCGoGraph())

@@ -260,6 +260,7 @@ void qCGameScene::Frame(const qSTime& time, const bool flags[2])
 
     if (m_bDebugSpeedEnabled)
     {
+        // The pad's speed-up applies whenever fast forward does not: debug paused, or the key up.
         if (!m_bDebugPaused && m_oFastForwardKey.IsPressed())
             delta *= 6.0f;
         else if (m_uDebugSpeedPair != kNoDebugSpeedPair)

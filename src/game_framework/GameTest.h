@@ -113,7 +113,7 @@ public:
 
     bool Serialize(qISerializer& s) override;
     void GetClassLabel(qCTString<qChar>& out) const override;
-    // Always evaluable. Until the input module exists no key is ever down.
+    // Always evaluable; reads the input module's key states of this frame.
     bool Evaluate(bool& raw) override;
 
     u32 m_uKey = kSpaceKey;

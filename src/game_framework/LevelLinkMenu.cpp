@@ -2,6 +2,8 @@
 
 #include "game_framework/LevelDatabase.h"
 
+#include <algorithm>
+
 namespace
 {
 bool HoldsLink(const qCGameLevelLinkVector& links, const qSResourcePath& path)
@@ -28,6 +30,10 @@ qCTVector<qSLevelLinkMenuEntry> GetLevelLinkMenuEntries(qCGameLevelDatabase& dat
         entry->m_oPath = level.m_oRef;
         entry->m_uFlags = level.m_oId.m_u32Val1;
     }
+    // In the order the link vector keeps: folder, then file, as unsigned bytes.
+    std::stable_sort(entries.begin(), entries.end(), [](const qSLevelLinkMenuEntry& a, const qSLevelLinkMenuEntry& b) {
+        return LevelLinkLess(qCGameLevelLink(a.m_oPath, a.m_uFlags), qCGameLevelLink(b.m_oPath, b.m_uFlags));
+    });
     return entries;
 }
 

@@ -19,7 +19,7 @@ struct qSIsRelocatable<qSLevelLinkMenuEntry> : std::true_type
 {
 };
 
-// Every database entry that links holds no link to, in database order.
+// Every database entry that links holds no link to, sorted as link vectors are.
 qCTVector<qSLevelLinkMenuEntry> GetLevelLinkMenuEntries(qCGameLevelDatabase& database,
                                                         const qCGameLevelLinkVector& links);
 // Appends a link to the entry's level with the entry's flags and keeps the vector sorted; false

@@ -1,5 +1,6 @@
 #include "physics/BulletSceneContext.h"
 
+#include "game_framework/GameScene.h"
 #include "game_framework/GoDebugDrawParams.h"
 #include "meta/MetaClass.h"
 
@@ -22,3 +23,8 @@ void FillContextClass(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCBulletSceneContext, qIPhysicSceneContext, MetaClassOption_NoCopy, &FillContextClass)
+
+qCBulletSceneContext* qCBulletSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCBulletSceneContext>(scene);
+}

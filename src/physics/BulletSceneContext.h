@@ -9,6 +9,8 @@ class qCBulletSceneContext : public qIPhysicSceneContext
     Q_META_CLASS(qCBulletSceneContext, 0x015060FCu)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCBulletSceneContext* Find(const qIGameScene* scene);
     qCBulletSceneContext() = default;
     // Objects still alive in the world are destroyed, each with a warning naming its owner.
     ~qCBulletSceneContext() override;

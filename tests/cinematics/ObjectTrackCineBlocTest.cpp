@@ -72,21 +72,11 @@ TEST(ObjectTrackCineBlocTest, TheDurationIsTheOwnTrackOverTheSpeed)
 TEST(ObjectTrackCineBlocTest, SettingTheEditTimeRefreshesTheEditorsControl)
 {
     EnsureMetaStarted();
-    struct CControl : qIEditorControlView
-    {
-        u32 m_uRefreshes = 0;
-        bool ConcernsObject(const qCGameObject*) const override { return false; }
-        bool Refresh() override
-        {
-            ++m_uRefreshes;
-            return true;
-        }
-    };
     qCObjectTrackAnimCineBloc bloc;
     bloc.SetEditTime(0.5f);
     EXPECT_EQ(bloc.m_fEditTime, 0.5f) << "no editor: the time alone";
     CTestEditorBehaviour behaviour;
-    CControl control;
+    CCountingEditorControl control;
     behaviour.m_pControl = &control;
     CEditorBehaviourScope scope(&behaviour);
     bloc.SetEditTime(1.5f);

@@ -1,4 +1,5 @@
 #include "game_framework/GameProbe.h"
+#include "GameSceneTestSupport.h"
 #include "GameTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
@@ -170,6 +171,62 @@ TEST_F(GameProbe, InputTesterSeesNoKeyYetAndLabelsKeysAndMode)
     input.m_bNegate = true;
     input.GetClassLabel(label);
     EXPECT_STREQ(label.GetData(), "NOT (Spc OR E)Pressed");
+}
+
+// Space (78) and E (5) through the input module's key states: a fresh stroke or release counts
+// only while fresh events are not ignored, holding counts whatever; the second key is asked when the
+// first does not match; key 0 never matches; a mode above 2 acts as "Pressed".
+TEST_F(GameProbe, InputTesterMatchesKeysByMode)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bSpaceWasDown, m_bSpaceDown, m_bBlocked, m_bEDown;
+        u32 m_uKey, m_uSecondKey, m_uMode;
+        bool m_bRaw;
+    };
+    const SCase cases[] = {
+        {"space goes down, just stroke", false, true, false, false, 78, 0, 0, true},
+        {"space goes down, just released", false, true, false, false, 78, 0, 1, false},
+        {"space goes down, pressed", false, true, false, false, 78, 0, 2, true},
+        {"space held, just stroke", true, true, false, false, 78, 0, 0, false},
+        {"space held, pressed", true, true, false, false, 78, 0, 2, true},
+        {"space goes up, just released", true, false, false, false, 78, 0, 1, true},
+        {"space goes up, just stroke", true, false, false, false, 78, 0, 0, false},
+        {"space goes up, pressed", true, false, false, false, 78, 0, 2, false},
+        {"space goes down while ignored, just stroke", false, true, true, false, 78, 0, 0, false},
+        {"space goes up while ignored, just released", true, false, true, false, 78, 0, 1, false},
+        {"space goes down while ignored, pressed", false, true, true, false, 78, 0, 2, true},
+        {"E held as the second key", false, false, false, true, 78, 5, 2, true},
+        {"E held, no second key", false, false, false, true, 78, 0, 2, false},
+        {"mode 9 acts as pressed", true, true, false, false, 78, 0, 9, true},
+        {"key 0 with E held as second key", false, false, false, true, 0, 5, 2, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        CTestInputServices input(nullptr);
+        input.m_aKeys[78].Update(c.m_bSpaceWasDown, false, 1.0f / 60.0f, 0.0f);
+        input.m_aKeys[78].Update(c.m_bSpaceDown, c.m_bBlocked, 1.0f / 60.0f, 1.0f / 60.0f);
+        input.m_aKeys[5].Update(c.m_bEDown, c.m_bBlocked, 1.0f / 60.0f, 1.0f / 60.0f);
+        // Key 0 is held too: it must never match.
+        input.m_aKeys[0].Update(true, false, 1.0f / 60.0f, 1.0f / 60.0f);
+        qCInputTesterGameTest tester;
+        tester.m_uKey = c.m_uKey;
+        tester.m_uSecondKey = c.m_uSecondKey;
+        tester.m_uMode = c.m_uMode;
+        bool raw = !c.m_bRaw;
+        ASSERT_TRUE(tester.Evaluate(raw));
+        EXPECT_EQ(raw, c.m_bRaw);
+    }
+    CTestInputServices input(nullptr);
+    input.m_aKeys[0].Update(true, false, 1.0f / 60.0f, 1.0f / 60.0f);
+    qCInputTesterGameTest keyZero;
+    keyZero.m_uKey = 0;
+    keyZero.m_uMode = 2;
+    bool raw = true;
+    ASSERT_TRUE(keyZero.Evaluate(raw));
+    EXPECT_FALSE(raw) << "key 0 is none, even when its state says held";
 }
 
 TEST_F(GameProbe, ConditionCopiesKeepTheirFieldsAndOwnTheirOwnSubTests)

@@ -5,6 +5,8 @@
 
 #include "GameSceneTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/Variant.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -483,6 +486,30 @@ TEST_F(GameScene, Reflection)
     EXPECT_EQ(meta->GetTypeId(), 0x01563F91u);
     EXPECT_EQ(meta->GetBaseClass(), qIGameScene::GetStaticMetaClass());
     EXPECT_EQ(qIGameScene::GetStaticMetaClass()->GetTypeId(), 0x0146FD51u);
+    EXPECT_EQ(meta->GetLabel(), qCTString<qChar>("Game scene"));
+    EXPECT_EQ(meta->GetFlags() & 4u, 4u);
+    const auto* cls = static_cast<const qCMetaClass*>(meta);
+    const qIMetaAttribute* name = cls->FindAttributeById(0x01563FDDu, false);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetName(), qCTString<qChar>("m_sSceneName"));
+    EXPECT_EQ(name->GetFlags() & 0x20u, 0x20u);
+    const struct
+    {
+        const char* m_pName;
+        std::vector<const char*> m_vArguments;
+    } methods[] = {{"Sc_FindObject", {"Name"}},
+                   {"Sc_FindGo", {"Name"}},
+                   {"Sc_FindNearestGoContaining", {"SubName", "Position", "MaxRadius"}},
+                   {"Sc_FindAllGoContaining", {"SubName", "Position", "MaxRadius"}}};
+    for (const auto& m : methods)
+    {
+        SCOPED_TRACE(m.m_pName);
+        const qIMetaMethod* method = cls->FindMethodByName(qCTStringRef<qChar>(m.m_pName), false);
+        ASSERT_NE(method, nullptr);
+        ASSERT_EQ(method->GetArgumentCount(), m.m_vArguments.size());
+        for (u32 i = 0; i < method->GetArgumentCount(); ++i)
+            EXPECT_EQ(method->GetArgument(i)->GetName(), qCTString<qChar>(m.m_vArguments[i]));
+    }
     EXPECT_EQ(m_oScene.GetUiLayer(), 0x80000000u);
     EXPECT_FLOAT_EQ(m_oScene.GetSceneFloat(), 5.0f);
     EXPECT_TRUE(m_oScene.MayPlayCinematic());

@@ -2,6 +2,7 @@
 
 #include "app/EngineTestSupport.h"
 #include "game_framework/InputKeyAction.h"
+#include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
@@ -166,6 +167,71 @@ void ExpectVec(const qCVec3& v, f32 x, f32 y, f32 z)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCRecordingPipeline, qCRenderPipeline, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+// The game's own classes are named "qC" + its infix; one has a category of its own.
+class qCZqLampGo : public qCGameObject
+{
+    Q_META_CLASS(qCZqLampGo, 0x7E5C1602u)
+};
+class qCZqFiledGo : public qCGameObject
+{
+    Q_META_CLASS(qCZqFiledGo, 0x7E5C1603u)
+};
+class qCZqRecord : public qISerializable
+{
+    Q_META_CLASS(qCZqRecord, 0x7E5C1604u)
+};
+class qCOtherLampGo : public qCGameObject
+{
+    Q_META_CLASS(qCOtherLampGo, 0x7E5C1605u)
+};
+void FileUnderLights(qIMetaClass* meta)
+{
+    AddCategory(meta, qCMetaClassCategory("Lights"_qs, qCTStringRef<qChar>()));
+}
+class qCZqGame : public qCTestGame
+{
+public:
+    const char* GetClassInfix() const override { return "Zq"; }
+    const char* GetGameTitle() const override { return "Zq title"; }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(qCZqLampGo, qCGameObject, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCZqFiledGo, qCGameObject, MetaClassOption_None, &FileUnderLights)
+Q_META_CLASS_REGISTER(qCZqRecord, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCOtherLampGo, qCGameObject, MetaClassOption_None, nullptr)
+
+u32 CategoryCount(const qIMetaClass* meta)
+{
+    u32 count = 0;
+    for (const qIMetaItemUserData* data : meta->GetUserData())
+        count += data->GetUserDataId() == MetaUserData_Category;
+    return count;
+}
+
+// Start files the game's own game-object classes under its title, once: not a class filed
+// elsewhere, not one of another name, not one that is no game object.
+TEST_F(GameTest, StartFilesTheGamesOwnObjectClassesUnderItsTitle)
+{
+    qCZqGame game;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        game.Start();
+        const qCMetaClassCategory* lamp = FindCategory(qCZqLampGo::s_pMetaClass);
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_EQ(lamp->GetName(), "Zq title"_qs);
+        EXPECT_TRUE(lamp->GetIconPath().IsEmpty());
+        EXPECT_EQ(CategoryCount(qCZqLampGo::s_pMetaClass), 1u);
+        EXPECT_EQ(CategoryCount(qCZqFiledGo::s_pMetaClass), 1u);
+        EXPECT_EQ(FindCategory(qCZqFiledGo::s_pMetaClass)->GetName(), "Lights"_qs);
+        EXPECT_EQ(CategoryCount(qCZqRecord::s_pMetaClass), 0u);
+        EXPECT_EQ(CategoryCount(qCOtherLampGo::s_pMetaClass), 0u);
+    }
+}
 
 TEST_F(GameTest, TheGameIsTheProcessWideGameWhileItLivesAndRunsItsStack)
 {

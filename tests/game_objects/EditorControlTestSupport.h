@@ -57,6 +57,19 @@ struct CTestEditorBehaviour : qIEditorControlBehaviour
     void Notify31(const qCTString<>&) override {}
 };
 
+// An editor control that counts its refreshes; it shows the object m_pShown (none by default).
+struct CCountingEditorControl : qIEditorControlView
+{
+    const qCGameObject* m_pShown = nullptr;
+    u32 m_uRefreshes = 0;
+    bool ConcernsObject(const qCGameObject* object) const override { return object && object == m_pShown; }
+    bool Refresh() override
+    {
+        ++m_uRefreshes;
+        return true;
+    }
+};
+
 // Installs the behaviour for the scope.
 struct CEditorBehaviourScope
 {

@@ -5,6 +5,8 @@
 #include "game_objects/GameObject.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
@@ -142,6 +144,17 @@ TEST_F(GameLevelTest, FindsObjectsByNameAndClass)
     EXPECT_EQ(level.FindGo<qCLevelTestGo>("Door"_qs), nullptr); // not of the class
     EXPECT_EQ(level.FindGo<qCLevelTestGo>("Lamp"_qs), lamp);
     EXPECT_EQ(level.FindGo<qCGameObject>("Lamp"_qs), lamp); // a kind of it
+}
+
+// The script method carries its help text as its description.
+TEST_F(GameLevelTest, TheScriptMethodFindsAnObjectByItsName)
+{
+    const auto* meta = static_cast<const qCMetaClass*>(qCGameLevel::s_pMetaClass);
+    const qIMetaMethod* method = meta->FindMethodByName("Sc_FindGo"_qs, false);
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->GetDescription(), qCTString<qChar>("Find game object by name"));
+    ASSERT_EQ(method->GetArgumentCount(), 1u);
+    EXPECT_EQ(method->GetArgument(0)->GetName(), qCTString<qChar>("Name"));
 }
 
 TEST_F(GameLevelTest, AddingAndRemovingKeepBackReferencesAndTellListeners)

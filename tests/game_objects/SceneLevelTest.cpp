@@ -3,6 +3,7 @@
 #include "game_framework/SceneLevelSet.h"
 #include "game_objects/GameObject.h"
 
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,23 @@ TEST_F(SceneLevelTest, RecordListenersHearOfLevelsInTheScene)
     EXPECT_EQ(listener.m_vLines, (std::vector<std::string>{"added in", "removed in"}));
     EXPECT_EQ(gJournal, (std::vector<std::string>{"x:enter", "x:exit"}));
     EXPECT_TRUE(scene.GetLevels().IsEmpty());
+}
+
+// A request that fails part-way still tells the scene's objects that the scene changed: the levels
+// that joined before the failure must hear of it like any other.
+TEST_F(SceneLevelTest, AFailedRequestStillTellsTheSceneItChanged)
+{
+    qCGameScene scene;
+    qCSceneLevelSet& manager = scene.GetLevelSet();
+    qCLevelRecord* record = manager.CreateEmptyLevel();
+    Go(record->m_oLevel, "x");
+    gJournal.clear();
+    qCSceneLevelSet::Paths set;
+    set.Append(record->m_oPath);
+    set.Append(qSResourcePath("Levels"_qs, "Missing.level.ot"_qs));
+    CLogCapture log;
+    EXPECT_FALSE(manager.SetRequestedLevels(set, false));
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"x:changed"}));
+    EXPECT_EQ(record->m_oLevel.GetScene(), &scene);
+    manager.UnloadRecord(record);
 }

@@ -180,8 +180,7 @@ qCTkDialogSceneContext* qCTkEntityCpntDialogActor::GetDialogContext() const
 {
     if (m_pContext)
         return m_pContext;
-    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
-    return scene ? scene->GetDialogSceneContext() : nullptr;
+    return m_pEntity ? qCTkDialogSceneContext::Find(m_pEntity->GetScene()) : nullptr;
 }
 
 f32 qCTkEntityCpntDialogActor::SceneTime() const

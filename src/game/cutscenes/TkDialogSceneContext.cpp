@@ -14,6 +14,11 @@
 
 Q_META_CLASS_REGISTER(qCTkDialogSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 
+qCTkDialogSceneContext* qCTkDialogSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCTkDialogSceneContext>(scene);
+}
+
 qCTkDialogSceneContext::qCTkDialogSceneContext() : m_oStep(kStepPriority)
 {
     m_oStep.BindMember<&qCTkDialogSceneContext::UpdateVoicesAndConversations>(this);

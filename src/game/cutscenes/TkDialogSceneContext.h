@@ -26,6 +26,8 @@ class qCTkDialogSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkDialogSceneContext, 0x1428EA93u)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCTkDialogSceneContext* Find(const qIGameScene* scene);
     static constexpr i32 kStepPriority = 7010;
     static constexpr u32 kVoiceSlotCount = 1;
 

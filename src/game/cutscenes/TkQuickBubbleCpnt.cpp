@@ -295,8 +295,8 @@ void qCTkEntityCpntQuickBubble::RefreshLines()
     m_oLines.m_bHasTextWindow = m_pTextWindow != nullptr;
     m_oLines.m_pLinkedCpnt = m_pUi;
     m_oLines.m_pActor = m_pActor ? &m_pActor->GetSpeech() : nullptr;
-    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
-    m_oLines.m_pContext = m_pActor ? m_pActor->GetDialogContext() : scene ? scene->GetDialogSceneContext() : nullptr;
+    m_oLines.m_pContext = m_pActor ? m_pActor->GetDialogContext()
+                                   : m_pEntity ? qCTkDialogSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     m_oLines.m_fSceneTime = SceneTime();
 }
 

@@ -491,8 +491,7 @@ bool qCTkEntityCpntPnjManager::TryStartDialog(qCTkEntityCpntPnjController* first
     if (!a || !b)
         return false;
     // The context refuses actors already talking and a world in its cutscene state.
-    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
-    qCTkDialogSceneContext* context = scene ? scene->GetDialogSceneContext() : nullptr;
+    qCTkDialogSceneContext* context = m_pEntity ? qCTkDialogSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     return context && context->TryStartConversation(a, b, item);
 }
 

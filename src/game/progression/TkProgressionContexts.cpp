@@ -6,6 +6,7 @@
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
@@ -501,3 +502,8 @@ Q_META_CLASS_REGISTER(qCTkCollectibleSceneContext, qIGameSceneContext, MetaClass
 Q_META_CLASS_REGISTER(qCTkWorldStateSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTkProgressionSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTkSavesSceneContext, qCSavesSceneContext, MetaClassOption_NoCopy, nullptr)
+
+qCTkSavesSceneContext* qCTkSavesSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCTkSavesSceneContext>(scene);
+}

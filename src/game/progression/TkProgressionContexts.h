@@ -581,6 +581,8 @@ class qCTkSavesSceneContext : public qCSavesSceneContext
     Q_META_CLASS(qCTkSavesSceneContext, 0x7A3C5E22u)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCTkSavesSceneContext* Find(const qIGameScene* scene);
     static constexpr u32 kSlotCount = 3;
 
     qCTkSavesSceneContext();

@@ -4,9 +4,15 @@
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game/quests/TkQuestPickers.h"
+#include "game_framework/GameScene.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCTkQuestSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+
+qCTkQuestSceneContext* qCTkQuestSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCTkQuestSceneContext>(scene);
+}
 
 namespace
 {

@@ -21,6 +21,8 @@ class qCTkQuestSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkQuestSceneContext, 0x7A3C6101u)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCTkQuestSceneContext* Find(const qIGameScene* scene);
     using QuestSignal = qCDelegateList<void(qCTkEntityCpntQuestController*)>;
     using ObjectiveSignal = qCDelegateList<void(qCTkEntityCpntQuestObjective*)>;
     using ContextSignal = qCDelegateList<void(qCTkQuestSceneContext*)>;

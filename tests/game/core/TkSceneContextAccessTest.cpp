@@ -5,11 +5,15 @@
 #include "entity/LosSceneContext.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/player/TkInteractionSceneContext.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourSceneContext.h"
+#include "physics/BulletSceneContext.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,22 @@ class qCDerivedGlobalValue : public qCGlobalEntityValueSceneContext
 {
     Q_META_CLASS(qCDerivedGlobalValue, 0x7E5C3307u)
 };
+class qCDerivedBullet : public qCBulletSceneContext
+{
+    Q_META_CLASS(qCDerivedBullet, 0x7E5C3308u)
+};
+class qCDerivedDialog : public qCTkDialogSceneContext
+{
+    Q_META_CLASS(qCDerivedDialog, 0x7E5C3309u)
+};
+class qCDerivedQuest : public qCTkQuestSceneContext
+{
+    Q_META_CLASS(qCDerivedQuest, 0x7E5C330Au)
+};
+class qCDerivedSaves : public qCTkSavesSceneContext
+{
+    Q_META_CLASS(qCDerivedSaves, 0x7E5C330Bu)
+};
 } // namespace
 
 Q_META_CLASS_REGISTER(qCDerivedLos, qCLosSceneContext, MetaClassOption_NoCopy, nullptr)
@@ -54,6 +74,10 @@ Q_META_CLASS_REGISTER(qCDerivedInteraction, qCTkInteractionSceneContext, MetaCla
 Q_META_CLASS_REGISTER(qCDerivedCutscene, qCTkCutsceneSceneContext, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCDerivedEntity, qCEntitySceneContext, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCDerivedGlobalValue, qCGlobalEntityValueSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCDerivedBullet, qCBulletSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCDerivedDialog, qCTkDialogSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCDerivedQuest, qCTkQuestSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCDerivedSaves, qCTkSavesSceneContext, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -83,5 +107,9 @@ TEST(TkSceneContextAccess, EachClassIsFoundByExactClassOrByKindAsItIsLookedUp)
     ExpectLookup<qCEntitySceneContext, qCDerivedEntity>(&GetEntitySceneContext, false, "entity");
     ExpectLookup<qCGlobalEntityValueSceneContext, qCDerivedGlobalValue>(&GetGlobalValueContext, false,
                                                                         "global values");
+    ExpectLookup<qCBulletSceneContext, qCDerivedBullet>(&qCBulletSceneContext::Find, false, "physics");
+    ExpectLookup<qCTkDialogSceneContext, qCDerivedDialog>(&qCTkDialogSceneContext::Find, false, "dialog");
+    ExpectLookup<qCTkQuestSceneContext, qCDerivedQuest>(&qCTkQuestSceneContext::Find, false, "quest");
+    ExpectLookup<qCTkSavesSceneContext, qCDerivedSaves>(&qCTkSavesSceneContext::Find, false, "saves");
 }
 } // namespace

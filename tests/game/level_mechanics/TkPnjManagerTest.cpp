@@ -368,6 +368,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, TkPnjDialogTest,
                                            DialogCase{"condition false", 2, 3.5f, 1.0f, false, 0, 10.0f},
                                            DialogCase{"no chance", 2, 3.5f, 0.0f, true, 0, 10.0f}));
 
+// The conversation goes to the dialog context the scene finds by its exact class, the newest one
+// added, not to the one the game scene made for itself.
+TEST_F(TkPnjManagerTest, ADialogStartsInTheNewestDialogContextOfTheScene)
+{
+    AddDialogActors();
+    qCTkEntityCpntPnjManagerSettings* manager = AddManager(2);
+    manager->m_fDialogDistance = 3.5f;
+    AddItem(manager, 10.0f);
+    qCTkDialogSceneContext* own = Scene().GetDialogSceneContext();
+    ASSERT_NE(own, nullptr);
+    auto* newest = Scene().CreateContext<qCTkDialogSceneContext>();
+    Start();
+    Step(10.0f);
+    EXPECT_EQ(newest->GetConversationCount(), 1u);
+    EXPECT_EQ(own->GetConversationCount(), 0u);
+}
+
 // Two items coming up in the same update: one that finds no pair after another started a dialog
 // waits its whole interval; before any dialog started, it retries after half a second.
 TEST_P(TkPnjDialogOrderTest, AnItemWithoutPairWaitsItsIntervalOnceAnotherStartedADialog)

@@ -6,6 +6,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkSceneSlots.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -166,8 +167,8 @@ void qCTkEntityCpntEnhancedStateGreet::OnActivate()
     if (m_pDialogActor)
         if (const qCTkEntityCpntCharacterController* player = qSTkSceneSlots::GetPlayer(m_pEntity->GetScene()))
             m_pDialogActor->SetGreetTarget(DialogActorOf(player->GetEntity()));
-    if (qCTkGameScene* scene = GetTkScene(); scene && scene->GetDialogSceneContext())
-        scene->GetDialogSceneContext()->AddGreeting(1);
+    if (qCTkDialogSceneContext* dialogs = m_pEntity ? qCTkDialogSceneContext::Find(m_pEntity->GetScene()) : nullptr)
+        dialogs->AddGreeting(1);
 }
 
 i32 qCTkEntityCpntEnhancedStateGreet::UpdateState(const qSTime& time)
@@ -193,8 +194,8 @@ void qCTkEntityCpntEnhancedStateGreet::OnDeactivate()
     m_pActive = nullptr;
     if (m_pDialogActor)
         m_pDialogActor->SetGreetTarget(nullptr);
-    if (qCTkGameScene* scene = GetTkScene(); scene && scene->GetDialogSceneContext())
-        scene->GetDialogSceneContext()->AddGreeting(-1);
+    if (qCTkDialogSceneContext* dialogs = m_pEntity ? qCTkDialogSceneContext::Find(m_pEntity->GetScene()) : nullptr)
+        dialogs->AddGreeting(-1);
     qCEntityCpntEnhancedState::OnDeactivate();
 }
 
