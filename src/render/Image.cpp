@@ -353,14 +353,20 @@ qCTString<> GetScreenshotPath(const qCTStringRef<>& name)
         return qCTString<>(name);
     }
     std::lock_guard<std::recursive_mutex> lock(gScreenshotLock);
-    const u32 number = ++gScreenshotCounter;
-    qCTString<> counter;
-    counter.AppendFormat("%u.png", number);
-    qCTString<> folder = GetScreenshotFolder();
+    const qCTString<> folder = GetScreenshotFolder();
     if (folder.IsEmpty())
         return folder;
-    folder.Append(MakeTimestampedName(counter));
-    return folder;
+    // Another run of the program shares the folder and counts from 1 too: a name taken within the
+    // same second is skipped, so no earlier picture is written over.
+    for (;;)
+    {
+        qCTString<> counter;
+        counter.AppendFormat("%u.png", ++gScreenshotCounter);
+        qCTString<> path = folder;
+        path.Append(MakeTimestampedName(counter));
+        if (!FileExists(qCFilePath(path)))
+            return path;
+    }
 }
 
 bool ServeScreenshotRequest()

@@ -291,6 +291,24 @@ TEST(ImageTest, ScreenshotsAreNumberedBesideTheProgram)
               "_" + std::to_string(GetScreenshotCounter()) + ".png")
         << name;
 
+    // Another run's pictures of this second keep their names: the counter skips them.
+    std::vector<std::string> taken;
+    for (u32 ahead = 1; ahead <= 3; ++ahead)
+    {
+        qCTString<> counter;
+        counter.AppendFormat("%u.png", GetScreenshotCounter() + ahead);
+        qCTString<> path = expectedFolder;
+        path.Append(MakeTimestampedName(counter));
+        taken.push_back(path.CStr());
+        ASSERT_TRUE(WriteBinaryFile(qCFilePath(path), "x", 1)) << taken.back();
+    }
+    const qCTString<> third = GetScreenshotPath(qCTStringRef<>());
+    for (const std::string& path : taken)
+    {
+        EXPECT_NE(std::string(third.CStr()), path);
+        DeleteFile(qCFilePath(qCTString<>(path.c_str())), false);
+    }
+
     // A given name is the path itself.
     EXPECT_EQ(std::string(GetScreenshotPath("Shot.png"_qs).CStr()), "Shot.png");
     for (const char* refused : {"a/b.png", "..\\b.png", "..png", "c\\d.png"})
