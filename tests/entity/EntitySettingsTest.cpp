@@ -445,7 +445,7 @@ TEST_F(EntitySettingsTest, ModelsContributeComponentsOnceAndOwnNamesOverride)
     EXPECT_EQ(picker.ResolveSettings(&settings), nullptr);
 
     // Spawn order: none anywhere, then the first model (depth first) that has one.
-    EXPECT_EQ(settings.GetSpawnOrder(), qCEntitySettings::kNoSpawnOrder);
+    EXPECT_EQ(settings.GetSpawnOrder(), 2147483647);
     base.GetSettings().m_bOwnSpawnOrder = true;
     base.GetSettings().m_iSpawnOrder = 4;
     EXPECT_EQ(settings.GetSpawnOrder(), 4);
@@ -603,5 +603,19 @@ TEST_F(EntitySettingsTest, SettingsObjectRoundTripsThroughItsStoredForm)
     EXPECT_EQ(Text(readSettings.GetModels()[0]->GetPtr().GetPath()), "scene:Base");
     EXPECT_EQ(readSettings.m_oRequiredFlags.m_uMask, u64(1) << 5);
     EXPECT_EQ(readSettings.GetSpawnOrder(), 7);
+}
+
+// A pool keeps its entities created, so a size read from data is held at 4096.
+TEST_F(EntitySettingsTest, SettingsObjectReadsAPoolSizeOfAtMost4096)
+{
+    for (const auto& [stored, read] : {std::pair{4096u, 4096u}, {4097u, 4096u}, {0xFFFFFFFFu, 4096u}})
+    {
+        qCEntitySettingsGo go;
+        go.m_uPoolSize = stored;
+        qISerializable* copy = nullptr;
+        ASSERT_TRUE(go.DuplicateOne(copy));
+        std::unique_ptr<qCEntitySettingsGo> readGo(static_cast<qCEntitySettingsGo*>(copy));
+        EXPECT_EQ(readGo->m_uPoolSize, read) << stored;
+    }
 }
 } // namespace
