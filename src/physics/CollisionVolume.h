@@ -104,9 +104,6 @@ public:
     u32 GetContactCount() const { return m_vContacts.GetCount(); }
     // The contacts whose other object's group shares a bit with mask.
     void GetContactsInGroups(u64 mask, qCTVector<qSGhostContact>& out) const;
-    // Sets or clears one bit of the object's filter (its preset dropped) when it changes.
-    void SetGroupBit(u32 bit, bool on);
-    void SetMaskBit(u32 bit, bool on);
     // The volume's local bounding box; all zero without an object.
     qCBox3 GetBounds() const;
     // Whether the placement's axes are square to each other: a scale on a parent can shear it.
