@@ -488,6 +488,8 @@ void qCEntitySceneContext::_LastUpdate(const qSTime& time)
 {
     m_oPhases.Run(EntityPhase_Last, time, qCEntityUpdatePhases::Flush::FromMember<&qCEntitySceneContext::_Flush>(this));
     _ReleasePendingDespawns();
+    // The aging pass is the turn list's own rotation: an entry sent to the back in it can be aged
+    // again by the same pass when it lands behind the entry being visited.
     m_oTurnList.RotateBudgeted();
 }
 

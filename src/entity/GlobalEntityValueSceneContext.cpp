@@ -14,10 +14,12 @@ void FillContext(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCGlobalEntityValueSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContext)
 
-void qCGlobalEntityValueSceneContext::DeclareValue(u32 id, const qCEntityValueUnion& value,
+void qCGlobalEntityValueSceneContext::DeclareValue(i32 id, const qCEntityValueUnion& value,
                                                    const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& iconPath)
 {
-    qCGlobalEntityValue* entry = m_oValues.InsertKey(id);
+    qCGlobalEntityValue* entry = m_oValues.Find(id);
+    if (!entry)
+        entry = m_oValues.InsertKey(id);
     if (!entry)
     {
         qLogError("Global entity values: no room left to declare \"%s\"", qCTString<qChar>(name).CStr());
@@ -28,7 +30,7 @@ void qCGlobalEntityValueSceneContext::DeclareValue(u32 id, const qCEntityValueUn
     entry->m_oValue.Assign(value);
 }
 
-void qCGlobalEntityValueSceneContext::SetValue(u32 id, const qCEntityValueUnion& value)
+void qCGlobalEntityValueSceneContext::SetValue(i32 id, const qCEntityValueUnion& value)
 {
     qCGlobalEntityValue* entry = m_oValues.Find(id);
     if (!entry || !entry->m_oValue.Assign(value))

@@ -22,20 +22,20 @@ class qCGlobalEntityValueSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCGlobalEntityValueSceneContext, 0x136EDB18u)
 
 public:
-    // Adds a record after any of the same id and tells no listener: an id declared twice has two
-    // records, and the first is the one found and set.
-    void DeclareValue(u32 id, const qCEntityValueUnion& value, const qCTStringRef<qChar>& name,
+    // Finds or inserts the record of the id (records stay in signed id order) and sets its name,
+    // icon and value; declaring an id again replaces them and keeps its listeners, told nothing.
+    void DeclareValue(i32 id, const qCEntityValueUnion& value, const qCTStringRef<qChar>& name,
                       const qCTStringRef<qChar>& iconPath);
     // Drops every record.
     void Clear() { m_oValues.RemoveAll(); }
     // Assigns the value of a declared id and, when that changed it, calls its listeners; an id
     // never declared is ignored.
-    void SetValue(u32 id, const qCEntityValueUnion& value);
-    qCGlobalEntityValue* FindValue(u32 id) const { return m_oValues.Find(id); }
-    const qCTMap<u32, qCGlobalEntityValue>& GetValues() const { return m_oValues; }
+    void SetValue(i32 id, const qCEntityValueUnion& value);
+    qCGlobalEntityValue* FindValue(i32 id) const { return m_oValues.Find(id); }
+    const qCTMap<i32, qCGlobalEntityValue>& GetValues() const { return m_oValues; }
 
 private:
-    qCTMap<u32, qCGlobalEntityValue> m_oValues;
+    qCTMap<i32, qCGlobalEntityValue> m_oValues;
 };
 
 // The scene's global values context; null without one.

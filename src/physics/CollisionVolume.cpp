@@ -429,28 +429,6 @@ void qCEntityCpntCollisionVolume::ApplyFilter(const qCPhysicFilter& filter)
         m_pObject->SetActive(true);
 }
 
-void qCEntityCpntCollisionVolume::SetGroupBit(u32 bit, bool on)
-{
-    if (!m_pObject || bit >= 64)
-        return;
-    qCPhysicFilter filter = m_pObject->GetFilter();
-    const u64 group = on ? filter.m_uGroup | (u64(1) << bit) : filter.m_uGroup & ~(u64(1) << bit);
-    if (group == filter.m_uGroup)
-        return;
-    ApplyFilter(qCPhysicFilter(-1, group, filter.m_uMask));
-}
-
-void qCEntityCpntCollisionVolume::SetMaskBit(u32 bit, bool on)
-{
-    if (!m_pObject || bit >= 64)
-        return;
-    qCPhysicFilter filter = m_pObject->GetFilter();
-    const u64 mask = on ? filter.m_uMask | (u64(1) << bit) : filter.m_uMask & ~(u64(1) << bit);
-    if (mask == filter.m_uMask)
-        return;
-    ApplyFilter(qCPhysicFilter(-1, filter.m_uGroup, mask));
-}
-
 qCBox3 qCEntityCpntCollisionVolume::GetBounds() const
 {
     if (!m_pObject || !m_pObject->GetCollisionObject())

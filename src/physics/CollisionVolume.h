@@ -66,7 +66,10 @@ public:
     f32 m_fFriction = 0.5f;
     f32 m_fRestitution = 0.5f;
     qCPhysicUserFlagSet m_oUserFlags;
+    // Created kinematic; when clear the broad-phase box is refreshed after every move.
     bool m_bKinematic = false;
+    // Set: a ghost that gathers contacts (the world's ghost primitive or ghost shape list).
+    // Clear: a solid static object (static primitive or static shared shape list), no contacts.
     bool m_bDetection = false;
     bool m_bEditorDebugDraw = false; // not stored
 };
@@ -101,9 +104,6 @@ public:
     u32 GetContactCount() const { return m_vContacts.GetCount(); }
     // The contacts whose other object's group shares a bit with mask.
     void GetContactsInGroups(u64 mask, qCTVector<qSGhostContact>& out) const;
-    // Sets or clears one bit of the object's filter (its preset dropped) when it changes.
-    void SetGroupBit(u32 bit, bool on);
-    void SetMaskBit(u32 bit, bool on);
     // The volume's local bounding box; all zero without an object.
     qCBox3 GetBounds() const;
     // Whether the placement's axes are square to each other: a scale on a parent can shear it.
@@ -124,6 +124,8 @@ public:
     qCMatrix4 GetVolumeMatrix() const override;
 
     void _CreateGhost();
+    // Hands the object back by its own kind, not by the current detection flag: settings changed
+    // since it was made would send it to the wrong destroyer.
     void _DestroyGhost();
     void _UpdateGhostTransform();
     // Destroys the object and builds it again from the settings.
@@ -160,8 +162,9 @@ public:
     void FilterContacts(u64 mask, qCTVector<const qSGhostContact*>& out) const;
     void GetContacts(qCTVector<const qSGhostContact*>& out) const;
 
-    // Filter switches on the current ghost (bit modulo 64); an unchanged pair of masks is not
-    // handed to the ghost, and a volume without a ghost ignores them.
+    // Filter switches on the current ghost (bit modulo 64); each hands the ghost a filter without
+    // preset (-1), an unchanged pair of masks is not handed to the ghost, and a volume without a
+    // ghost ignores them.
     void SetBelongsToGroup(u32 bit, bool on);
     void SetCollidesWithGroup(u32 bit, bool on);
     void SetCollisionFilter(const qCPhysicFilter& filter);

@@ -298,7 +298,8 @@ void qCEntityCpntCollisionVolume::SetCollisionFilter(const qCPhysicFilter& filte
     const qCPhysicFilter current = m_pObject->GetFilter();
     if (current.m_uGroup == filter.m_uGroup && current.m_uMask == filter.m_uMask)
         return;
-    ApplyFilter(filter);
+    // Only the masks are taken: a switched filter is no preset.
+    ApplyFilter(qCPhysicFilter(-1, filter.m_uGroup, filter.m_uMask));
 }
 
 void qCEntityCpntCollisionVolume::SetBelongsToGroup(u32 bit, bool on)

@@ -160,6 +160,9 @@ TEST_F(EntitySettingsTest, ComponentSettingsReadOlderVersions)
     qCTestCpntSettingsA source;
     source.m_oName.Assign("Door"_qs, 0);
     source.m_bAutoDeactivate = false;
+    source.m_bKeepsPersistentData = true;
+    source.m_bExtraFlag = false;
+    source.m_sDescription = "Front"_qs;
     source.m_oEditorColor = qCColor(0.5f, 0.25f, 0.125f, 1.0f);
     source.m_bSaveActivation = true;
     CRecords full;
@@ -175,15 +178,23 @@ TEST_F(EntitySettingsTest, ComponentSettingsReadOlderVersions)
     struct SCase
     {
         u16 version;
+        u32 legacyBools; // read and dropped before the keeps-persistent-data flag
+        bool description;
         bool autoDeactivate; // the class default (true) replaces what was stored up to version 5
         bool colour;
-    } const kCases[] = {{3, true, false}, {5, true, true}, {6, false, true}};
+    } const kCases[] = {{0, 2, false, true, false}, {1, 2, true, true, false}, {2, 1, true, true, false},
+                        {3, 0, true, true, false},  {5, 0, true, true, true},  {6, 0, true, false, true}};
     for (const SCase& c : kCases)
     {
         SCOPED_TRACE(c.version);
         CRecords old = full;
         // Newer than 6: save state, save activation, the two network gates.
         old.erase(old.begin() + long(enabled + 6), old.begin() + long(enabled + 10));
+        if (!c.description)
+            old.erase(old.begin() + long(enabled + 5));
+        // Each legacy bool holds the opposite of the flags that follow it.
+        for (u32 i = 0; i < c.legacyBools; ++i)
+            old.insert(old.begin() + long(enabled + 3), MakeRecordU('B', 0));
         if (c.version < 5)
             old.erase(old.begin() + long(enabled + 2));
         if (!c.colour)
@@ -195,6 +206,9 @@ TEST_F(EntitySettingsTest, ComponentSettingsReadOlderVersions)
         ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
         EXPECT_EQ(read.GetName().GetId(), source.GetName().GetId());
         EXPECT_EQ(read.m_bAutoDeactivate, c.autoDeactivate);
+        EXPECT_TRUE(read.m_bKeepsPersistentData);
+        EXPECT_FALSE(read.m_bExtraFlag);
+        EXPECT_EQ(read.m_sDescription == "Front"_qs, c.description);
         EXPECT_FALSE(read.m_bSaveActivation);
         EXPECT_EQ(read.m_oEditorColor.m_fG, c.colour ? 0.25f : 0.0f);
     }
@@ -445,7 +459,7 @@ TEST_F(EntitySettingsTest, ModelsContributeComponentsOnceAndOwnNamesOverride)
     EXPECT_EQ(picker.ResolveSettings(&settings), nullptr);
 
     // Spawn order: none anywhere, then the first model (depth first) that has one.
-    EXPECT_EQ(settings.GetSpawnOrder(), qCEntitySettings::kNoSpawnOrder);
+    EXPECT_EQ(settings.GetSpawnOrder(), 2147483647);
     base.GetSettings().m_bOwnSpawnOrder = true;
     base.GetSettings().m_iSpawnOrder = 4;
     EXPECT_EQ(settings.GetSpawnOrder(), 4);
@@ -603,5 +617,19 @@ TEST_F(EntitySettingsTest, SettingsObjectRoundTripsThroughItsStoredForm)
     EXPECT_EQ(Text(readSettings.GetModels()[0]->GetPtr().GetPath()), "scene:Base");
     EXPECT_EQ(readSettings.m_oRequiredFlags.m_uMask, u64(1) << 5);
     EXPECT_EQ(readSettings.GetSpawnOrder(), 7);
+}
+
+// A pool keeps its entities created, so a size read from data is held at 4096.
+TEST_F(EntitySettingsTest, SettingsObjectReadsAPoolSizeOfAtMost4096)
+{
+    for (const auto& [stored, read] : {std::pair{4096u, 4096u}, {4097u, 4096u}, {0xFFFFFFFFu, 4096u}})
+    {
+        qCEntitySettingsGo go;
+        go.m_uPoolSize = stored;
+        qISerializable* copy = nullptr;
+        ASSERT_TRUE(go.DuplicateOne(copy));
+        std::unique_ptr<qCEntitySettingsGo> readGo(static_cast<qCEntitySettingsGo*>(copy));
+        EXPECT_EQ(readGo->m_uPoolSize, read) << stored;
+    }
 }
 } // namespace

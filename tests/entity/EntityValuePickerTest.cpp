@@ -89,12 +89,14 @@ TEST_F(EntityValuePickerTest, GlobalValuesCallListenersOnlyOnChange)
     EXPECT_EQ(log.m_vValues, (std::vector<std::string>{"3"}));
     EXPECT_EQ(m_pGlobals->FindValue(kOtherGlobalId), nullptr);
 
-    // Declaring again adds a second record; the first keeps its name, value and listeners.
+    // Declaring again replaces name, icon and value in the same record, keeps its listeners and
+    // tells none of them.
     m_pGlobals->DeclareValue(kGlobalId, IntValue(9), "Renamed"_qs, ""_qs);
-    EXPECT_EQ(m_pGlobals->GetValues().GetCount(), 2u);
+    EXPECT_EQ(m_pGlobals->GetValues().GetCount(), 1u);
     EXPECT_EQ(m_pGlobals->FindValue(kGlobalId), value);
-    EXPECT_EQ(value->m_oValue.GetInt(), 3);
-    EXPECT_TRUE(value->m_sName == "Ennemy count in aggro"_qs);
+    EXPECT_EQ(value->m_oValue.GetInt(), 9);
+    EXPECT_TRUE(value->m_sName == "Renamed"_qs);
+    EXPECT_TRUE(value->m_sIconPath == ""_qs);
     EXPECT_EQ(log.m_vValues.size(), 1u);
     m_pGlobals->SetValue(kGlobalId, IntValue(1));
     EXPECT_EQ(log.m_vValues.back(), "1");
@@ -294,17 +296,18 @@ TEST(EntityRenderSceneContext, RefreshReachesEveryActiveController)
     EXPECT_EQ(g_vRefreshed, (std::vector<qIEntityCpntShadowController*>{first, second}));
 }
 
-TEST_F(EntityValuePickerTest, GlobalRecordsAreSortedByUnsignedIdWithRepeatsAfter)
+TEST_F(EntityValuePickerTest, GlobalRecordsAreSortedBySignedIdAndDeclaredOnce)
 {
     m_pGlobals->DeclareValue(5, IntValue(1), "five"_qs, ""_qs);
-    m_pGlobals->DeclareValue(0x80000000u, IntValue(4), "high"_qs, ""_qs);
+    m_pGlobals->DeclareValue(i32(0x80000000u), IntValue(4), "negative"_qs, ""_qs);
     m_pGlobals->DeclareValue(3, IntValue(2), "three"_qs, ""_qs);
-    m_pGlobals->DeclareValue(5, IntValue(3), "five again"_qs, ""_qs);
+    m_pGlobals->DeclareValue(5, IntValue(3), "five again"_qs, "again.png"_qs);
     std::vector<std::string> names;
     for (const auto& entry : m_pGlobals->GetValues())
         names.push_back(entry.m_Value.m_sName.CStr());
-    EXPECT_EQ(names, (std::vector<std::string>{"three", "five", "five again", "high"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"negative", "three", "five again"}));
+    EXPECT_EQ(m_pGlobals->FindValue(5)->m_oValue.GetInt(), 3);
+    EXPECT_TRUE(m_pGlobals->FindValue(5)->m_sIconPath == "again.png"_qs);
     m_pGlobals->SetValue(5, IntValue(7));
     EXPECT_EQ(m_pGlobals->FindValue(5)->m_oValue.GetInt(), 7);
-    EXPECT_TRUE(m_pGlobals->FindValue(5)->m_sName == "five"_qs);
 }

@@ -345,8 +345,9 @@ TEST_F(VolumeChecksTest, FilterSwitchesTouchTheGhostOnlyWhenAMaskChanges)
     volume->SetCollidesWithGroup(3, false);
     EXPECT_EQ(ghost->GetFilter().m_uMask, 0u);
     volume->SetCollisionFilter(qCPhysicFilter(2, 0x30, 0x40));
-    EXPECT_EQ(ghost->GetFilter().m_iPresetId, 2);
+    EXPECT_EQ(ghost->GetFilter().m_iPresetId, -1) << "the given preset is not kept";
     EXPECT_EQ(ghost->GetFilter().m_uGroup, 0x30u);
+    EXPECT_EQ(ghost->GetFilter().m_uMask, 0x40u);
 
     // Without a ghost the switches do nothing.
     volume->Deactivate();

@@ -195,10 +195,10 @@ TEST_F(CollisionVolumeTest, SolidVolumesCollideAndGatherNothing)
 
     volume->GatherContacts();
     EXPECT_EQ(volume->GetContacts().GetCount(), 0u);
-    volume->SetGroupBit(3, false);
+    volume->SetBelongsToGroup(3, false);
     EXPECT_EQ(box->GetFilter().m_uGroup, ~u64(0) & ~u64(8));
     EXPECT_EQ(box->GetFilter().m_iPresetId, -1);
-    volume->SetMaskBit(3, false);
+    volume->SetCollidesWithGroup(3, false);
     EXPECT_FALSE(m_oScene.World().RayCastClosest(qCPhysicFilter(-1, 8, 8), {0, 10, 0}, {0, 4, 0}, nullptr, nullptr, nullptr))
         << "bit 3 left both group and mask";
 }
