@@ -1,0 +1,80 @@
+// Entity components copy through their meta classes: a copy of a fresh component, and of one with a
+// field set, is made and destroyed beside its source without touching what the source owns or
+// listens to.
+#include "meta/MetaTestSupport.h"
+
+#include "entity/EntityCpntAngleValue.h"
+#include "meta/MetaClass.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+// The components whose meta classes copy; a copy starts without the runtime objects its source
+// owns (bound locators, listening pickers, instances, windows).
+const char* const kCopyingCpnts[] = {
+    "qCEntityCpntAngleValue",
+    "qCEntityCpntClampedRatioCalculator",
+    "qCEntityCpntDistanceWithBoundingCalculator",
+    "qCEntityCpntFModGlobalParam",
+    "qCEntityCpntLocatorOperation",
+    "qCEntityCpntSpawnerValue",
+    "qCEntityCpntValueOperation",
+};
+
+class EntityCpntMetaCopyTest : public testing::TestWithParam<const char*>
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+
+TEST_P(EntityCpntMetaCopyTest, AFreshComponentCopiesAndBothGo)
+{
+    const qIMetaClass* meta = FindMetaClassByName(GetParam());
+    ASSERT_NE(meta, nullptr);
+    void* source = meta->CreateInstance();
+    ASSERT_NE(source, nullptr);
+    void* copy = meta->CloneInstance(source);
+    ASSERT_NE(copy, nullptr) << GetParam() << " refuses to copy";
+    meta->DeleteInstance(copy);
+    meta->DeleteInstance(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cpnts, EntityCpntMetaCopyTest, testing::ValuesIn(kCopyingCpnts),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A copy keeps what is set on its source.
+TEST(EntityCpntMetaCopyFieldsTest, ACopyKeepsItsSourcesFields)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        const char* name;
+        std::function<void(void*)> set;
+        std::function<bool(const void*)> check;
+    };
+    const SCase cases[] = {
+        {"qCEntityCpntAngleValue",
+         [](void* cpnt) {
+             static_cast<qCEntityCpntAngleValue*>(cpnt)->m_vAngleListeners.Append({nullptr, nullptr});
+         },
+         [](const void* cpnt) { return static_cast<const qCEntityCpntAngleValue*>(cpnt)->m_vAngleListeners.GetCount() == 1; }},
+    };
+    for (const SCase& test : cases)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(test.name);
+        ASSERT_NE(meta, nullptr);
+        void* source = meta->CreateInstance();
+        ASSERT_NE(source, nullptr);
+        test.set(source);
+        void* copy = meta->CloneInstance(source);
+        ASSERT_NE(copy, nullptr) << test.name;
+        EXPECT_TRUE(test.check(copy)) << test.name;
+        meta->DeleteInstance(copy);
+        meta->DeleteInstance(source);
+    }
+}
+} // namespace
