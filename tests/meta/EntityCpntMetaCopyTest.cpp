@@ -4,6 +4,8 @@
 #include "meta/MetaTestSupport.h"
 
 #include "entity/EntityCpntAngleValue.h"
+#include "entity/EntityCpntEntitySpawner.h"
+#include "entity/graphics/EntityCpntRenderSettings.h"
 #include "meta/MetaClass.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +19,20 @@ namespace
 // owns (bound locators, listening pickers, instances, windows).
 const char* const kCopyingCpnts[] = {
     "qCEntityCpntAngleValue",
+    "qCEntityCpntAnimClip",
+    "qCEntityCpntButtonUi",
     "qCEntityCpntClampedRatioCalculator",
     "qCEntityCpntDistanceWithBoundingCalculator",
+    "qCEntityCpntEntitySpawner",
     "qCEntityCpntFModGlobalParam",
+    "qCEntityCpntGameCheckDeprecatedSettings",
     "qCEntityCpntLocatorOperation",
+    "qCEntityCpntNavigableZoneUi",
+    "qCEntityCpntNetworkSessionUiController",
+    "qCEntityCpntRenderSettings",
+    "qCEntityCpntShaderParam",
     "qCEntityCpntSpawnerValue",
+    "qCEntityCpntTrackSequencer",
     "qCEntityCpntValueOperation",
 };
 
@@ -62,6 +73,26 @@ TEST(EntityCpntMetaCopyFieldsTest, ACopyKeepsItsSourcesFields)
              static_cast<qCEntityCpntAngleValue*>(cpnt)->m_vAngleListeners.Append({nullptr, nullptr});
          },
          [](const void* cpnt) { return static_cast<const qCEntityCpntAngleValue*>(cpnt)->m_vAngleListeners.GetCount() == 1; }},
+        {"qCEntityCpntEntitySpawner",
+         [](void* cpnt) {
+             static_cast<qCEntityCpntEntitySpawner*>(cpnt)->m_vCountListeners.Append({nullptr, nullptr});
+         },
+         [](const void* cpnt) {
+             const auto* spawner = static_cast<const qCEntityCpntEntitySpawner*>(cpnt);
+             return spawner->m_vCountListeners.GetCount() == 1 && !spawner->IsSpawnerRegistered();
+         }},
+        // The copy's pipeline user stands for the copy, with the source's priority.
+        {"qCEntityCpntRenderSettings",
+         [](void* cpnt) {
+             auto* settings = static_cast<qCEntityCpntRenderSettings*>(cpnt);
+             settings->GetUser().m_pOwner = settings;
+             settings->GetUser().SetPriority(7);
+         },
+         [](const void* cpnt) {
+             auto* settings = const_cast<qCEntityCpntRenderSettings*>(static_cast<const qCEntityCpntRenderSettings*>(cpnt));
+             return settings->GetUser().m_pOwner == settings && settings->GetUser().GetPriority() == 7 &&
+                    settings->GetUser().m_pStack == nullptr;
+         }},
     };
     for (const SCase& test : cases)
     {
