@@ -3,6 +3,8 @@
 // listens to.
 #include "meta/MetaTestSupport.h"
 
+#include "audio_video/entity/EntityCpntFModEvent.h"
+#include "cameras/ToolFreeCamera.h"
 #include "entity/EntityCpntAngleValue.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/graphics/EntityCpntRenderSettings.h"
@@ -20,10 +22,12 @@ namespace
 const char* const kCopyingCpnts[] = {
     "qCEntityCpntAngleValue",
     "qCEntityCpntAnimClip",
+    "qCEntityCpntAnimLayerNode",
     "qCEntityCpntButtonUi",
     "qCEntityCpntClampedRatioCalculator",
     "qCEntityCpntDistanceWithBoundingCalculator",
     "qCEntityCpntEntitySpawner",
+    "qCEntityCpntFModEvent",
     "qCEntityCpntFModGlobalParam",
     "qCEntityCpntGameCheckDeprecatedSettings",
     "qCEntityCpntGpnDetector",
@@ -37,6 +41,7 @@ const char* const kCopyingCpnts[] = {
     "qCEntityCpntRenderSettings",
     "qCEntityCpntShaderParam",
     "qCEntityCpntSpawnerValue",
+    "qCEntityCpntToolFreeCamera",
     "qCEntityCpntTrackSequencer",
     "qCEntityCpntValueOperation",
 };
@@ -86,6 +91,14 @@ TEST(EntityCpntMetaCopyFieldsTest, ACopyKeepsItsSourcesFields)
              const auto* spawner = static_cast<const qCEntityCpntEntitySpawner*>(cpnt);
              return spawner->m_vCountListeners.GetCount() == 1 && !spawner->IsSpawnerRegistered();
          }},
+        {"qCEntityCpntFModEvent", [](void* cpnt) { static_cast<qCEntityCpntFModEvent*>(cpnt)->SetFadeOutOnStop(true); },
+         [](const void* cpnt) {
+             const auto* event = static_cast<const qCEntityCpntFModEvent*>(cpnt);
+             return event->IsFadeOutOnStop() && event->GetInstanceCount() == 0;
+         }},
+        {"qCEntityCpntToolFreeCamera",
+         [](void* cpnt) { static_cast<qCEntityCpntToolFreeCamera*>(cpnt)->m_fSpeed = 3.0f; },
+         [](const void* cpnt) { return static_cast<const qCEntityCpntToolFreeCamera*>(cpnt)->m_fSpeed == 3.0f; }},
         // The copy's pipeline user stands for the copy, with the source's priority.
         {"qCEntityCpntRenderSettings",
          [](void* cpnt) {
