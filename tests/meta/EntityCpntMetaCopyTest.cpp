@@ -8,6 +8,7 @@
 #include "entity/EntityCpntAngleValue.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/graphics/EntityCpntRenderSettings.h"
+#include "game/core/TkAggro.h"
 #include "meta/MetaClass.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ const char* const kCopyingCpnts[] = {
     "qCEntityCpntToolFreeCamera",
     "qCEntityCpntTrackSequencer",
     "qCEntityCpntValueOperation",
+    "qCTkEntityCpntAggroAttacker",
+    "qCTkEntityCpntAggroTarget",
 };
 
 class EntityCpntMetaCopyTest : public testing::TestWithParam<const char*>
@@ -104,6 +107,9 @@ TEST(EntityCpntMetaCopyFieldsTest, ACopyKeepsItsSourcesFields)
         {"qCEntityCpntToolFreeCamera",
          [](void* cpnt) { static_cast<qCEntityCpntToolFreeCamera*>(cpnt)->m_fSpeed = 3.0f; },
          [](const void* cpnt) { return static_cast<const qCEntityCpntToolFreeCamera*>(cpnt)->m_fSpeed == 3.0f; }},
+        {"qCTkEntityCpntAggroTarget",
+         [](void* cpnt) { static_cast<qCTkEntityCpntAggroTarget*>(cpnt)->SetMaxAttackers(1, 3); },
+         [](const void* cpnt) { return static_cast<const qCTkEntityCpntAggroTarget*>(cpnt)->GetMaxAttackers(1) == 3; }},
         // The copy's pipeline user stands for the copy, with the source's priority.
         {"qCEntityCpntRenderSettings",
          [](void* cpnt) {
