@@ -25,6 +25,7 @@ const char* const kCopyingCpnts[] = {
     "qCEntityCpntAnimClip",
     "qCEntityCpntAnimLayerNode",
     "qCEntityCpntButtonUi",
+    "qCEntityCpntCinematic",
     "qCEntityCpntClampedRatioCalculator",
     "qCEntityCpntDistanceWithBoundingCalculator",
     "qCEntityCpntEntitySpawner",
@@ -52,6 +53,7 @@ const char* const kCopyingCpnts[] = {
     "qCEntityCpntValueOperation",
     "qCTkEntityCpntAggroAttacker",
     "qCTkEntityCpntAggroTarget",
+    "qCTkEntityCpntAnimatedCamera",
 };
 
 class EntityCpntMetaCopyTest : public testing::TestWithParam<const char*>
