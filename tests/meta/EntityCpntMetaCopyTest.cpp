@@ -54,6 +54,7 @@ const char* const kCopyingCpnts[] = {
     "qCTkEntityCpntAggroAttacker",
     "qCTkEntityCpntAggroTarget",
     "qCTkEntityCpntAnimatedCamera",
+    "qCTkEntityCpntLadybugController",
 };
 
 class EntityCpntMetaCopyTest : public testing::TestWithParam<const char*>
