@@ -24,7 +24,7 @@ bool DropPicker(qISerializer& s)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntAnimClipSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillClipSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntAnimClip, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntAnimClip, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityCpntAnimClipSettings::qCEntityCpntAnimClipSettings()
     : m_oFollowUp(this)

@@ -52,7 +52,8 @@ public:
     };
 
     qCEntityCpntAnimClip() = default;
-    qCEntityCpntAnimClip(const qCEntityCpntAnimClip&) = delete;
+    // A copy takes the links, the pickers (listening to nothing) and the state.
+    qCEntityCpntAnimClip(const qCEntityCpntAnimClip&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -45,7 +45,7 @@ Q_META_CLASS_REGISTER(qCEntityCpntAnimPlayerSettings, qIEntityCpntAnimNodeSettin
 Q_META_CLASS_REGISTER(qCEntityCpntAnimPlayer, qIEntityCpntAnimNode, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntAnimLayerNodeSettings, qIEntityCpntAnimNodeSettings, MetaClassOption_NoCopy,
                       &FillLayerSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntAnimLayerNode, qIEntityCpntAnimNode, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntAnimLayerNode, qIEntityCpntAnimNode, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Player
@@ -195,6 +195,13 @@ bool qCEntityCpntAnimLayerNodeSettings::Serialize(qISerializer& s)
 // Layer
 
 qCEntityCpntAnimLayerNode::qCEntityCpntAnimLayerNode()
+{
+    m_oLerp.m_fRate = 1.0f;
+}
+
+qCEntityCpntAnimLayerNode::qCEntityCpntAnimLayerNode(const qCEntityCpntAnimLayerNode& other)
+    : qIEntityCpntAnimNode(other), m_oWeightSwitch(other.m_oWeightSwitch), m_oWeight(other.m_oWeight),
+      m_oLayerWeight(other.m_oLayerWeight), m_vBoneWeights(other.m_vBoneWeights)
 {
     m_oLerp.m_fRate = 1.0f;
 }

@@ -97,7 +97,9 @@ class qCEntityCpntAnimLayerNode : public qIEntityCpntAnimNode
 
 public:
     qCEntityCpntAnimLayerNode();
-    qCEntityCpntAnimLayerNode(const qCEntityCpntAnimLayerNode&) = delete;
+    // The inputs are wired into the lerp and add nodes when the links resolve: a copy takes the
+    // pickers and bone weights and starts with fresh nodes and no inputs, as an unresolved one.
+    qCEntityCpntAnimLayerNode(const qCEntityCpntAnimLayerNode& other);
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

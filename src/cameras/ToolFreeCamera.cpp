@@ -48,7 +48,7 @@ const u32 qCEntityCpntToolFreeCamera::kKeyCodes[kKeyCount] = {123, 122, 119, 121
 
 Q_META_CLASS_REGISTER(qCEntityCpntToolFreeCameraSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillToolFreeCamera)
-Q_META_CLASS_REGISTER(qCEntityCpntToolFreeCamera, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntToolFreeCamera, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityCpntToolFreeCameraSettings::qCEntityCpntToolFreeCameraSettings()
 {
@@ -69,6 +69,13 @@ qCEntityCpntToolFreeCamera::qCEntityCpntToolFreeCamera()
 {
     m_oMoveStick = qSInputStickBinding(true, qSInputStickBinding::kPadMain);
     m_oLookStick = qSInputStickBinding(true, qSInputStickBinding::kPadMain);
+}
+
+qCEntityCpntToolFreeCamera::qCEntityCpntToolFreeCamera(const qCEntityCpntToolFreeCamera& other)
+    : qIEntityCpnt(other), m_oMoveStick(other.m_oMoveStick), m_oLookStick(other.m_oLookStick),
+      m_fRoll(other.m_fRoll), m_fDistance(other.m_fDistance), m_fSpeed(other.m_fSpeed), m_uMode(other.m_uMode),
+      m_uTriggerMode(other.m_uTriggerMode)
+{
 }
 
 qCEntityCpntToolFreeCamera::~qCEntityCpntToolFreeCamera()

@@ -51,6 +51,9 @@ public:
     static const u32 kKeyCodes[kKeyCount];
 
     qCEntityCpntToolFreeCamera();
+    // A copy takes the sticks, mode and motion values; its keys, camera modifier, locator and time
+    // factor are its own and start unregistered, as an unresolved component's.
+    qCEntityCpntToolFreeCamera(const qCEntityCpntToolFreeCamera& other);
     // The time factor leaves the time-scale list even when the entity goes while active.
     ~qCEntityCpntToolFreeCamera() override;
 

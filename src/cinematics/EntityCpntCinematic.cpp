@@ -32,7 +32,7 @@ qCMatrix4 PlaceOf(const qCVec3& position, const qCQuaternion& rotation)
 
 Q_META_CLASS_REGISTER(qCEntityCpntCinematicSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillCinematicSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntCinematic, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntCinematic, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -44,7 +44,9 @@ public:
     static constexpr i32 kUnscaledPriority = 2000;
 
     qCEntityCpntCinematic() = default;
-    qCEntityCpntCinematic(const qCEntityCpntCinematic&) = delete;
+    // A cinematic cannot be copied: a copy starts with an empty instance, which its Init fills
+    // from the settings' template, and is in no update phase or event list.
+    qCEntityCpntCinematic(const qCEntityCpntCinematic& other) : qIEntityCpnt(other), qIGameNamedEventReceiver(other) {}
     qCEntityCpntCinematic& operator=(const qCEntityCpntCinematic&) = delete;
 
     // Copies the template and binds the copy to the entity.

@@ -38,7 +38,7 @@ bool SerializeState(qISerializer& s, qSActivateEntityCpntTrackSequencerMode::ETy
 Q_META_CLASS_REGISTER(qCSequencerKeyframeActivateCpnt, qCSequencerKeyframe, MetaClassOption_None, &FillKeyframeActivate)
 Q_META_CLASS_REGISTER(qCSequencerTrackActivateCpnt, qCSequencerTrack, MetaClassOption_NoCopy, &FillTrackActivate)
 Q_META_CLASS_REGISTER(qCEntityCpntTrackSequencerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntTrackSequencer, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntTrackSequencer, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 bool qCSequencerKeyframeActivateCpnt::Serialize(qISerializer& s)
 {

@@ -85,7 +85,8 @@ public:
     static constexpr i32 kPhasePriority = 1000;
 
     qCEntityCpntTrackSequencer() = default;
-    qCEntityCpntTrackSequencer(const qCEntityCpntTrackSequencer&) = delete;
+    // The tracks are the document's: a copy points at the same ones and owns none.
+    qCEntityCpntTrackSequencer(const qCEntityCpntTrackSequencer&) = default;
 
     void Init(qCEntity* entity) override;
     void Uninit() override;

@@ -22,7 +22,7 @@ void FillAngleValueSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntAngleValueSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillAngleValueSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntAngleValue, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntAngleValue, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 f32 AdvanceAngle(f32 angle, f32 speed, f32 dt)
 {

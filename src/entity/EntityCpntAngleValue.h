@@ -37,7 +37,8 @@ public:
     static constexpr i32 kUnscaledPriority = 2000;
 
     qCEntityCpntAngleValue() = default;
-    qCEntityCpntAngleValue(const qCEntityCpntAngleValue&) = delete;
+    // A copy keeps the configuration and its listeners; its pickers listen to nothing.
+    qCEntityCpntAngleValue(const qCEntityCpntAngleValue&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

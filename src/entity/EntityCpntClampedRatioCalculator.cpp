@@ -18,7 +18,7 @@ void FillClampedRatioSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntClampedRatioCalculatorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillClampedRatioSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntClampedRatioCalculator, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntClampedRatioCalculator, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 bool ComputeClampedRatio(f32 min, f32 max, f32 value, f32& ratio)
 {

@@ -34,7 +34,8 @@ public:
     static constexpr u32 kRatioId = 0x14A7816Fu;
 
     qCEntityCpntClampedRatioCalculator() = default;
-    qCEntityCpntClampedRatioCalculator(const qCEntityCpntClampedRatioCalculator&) = delete;
+    // A copy keeps the configuration and its listeners; its pickers listen to nothing.
+    qCEntityCpntClampedRatioCalculator(const qCEntityCpntClampedRatioCalculator&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -31,7 +31,7 @@ bool IsOfKind(const qIMetaClass* meta, u32 typeId)
 
 Q_META_CLASS_REGISTER(qCEntityCpntDistanceWithBoundingCalculatorSettings, qIEntityCpntSettings,
                       MetaClassOption_NoCopy, &FillDistanceSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntDistanceWithBoundingCalculator, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntDistanceWithBoundingCalculator, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 f32 ComputeSquaredDistanceToPlacedBox(const qCMatrix4& transform, const qCBox3& box, const qCVec3& point)
 {

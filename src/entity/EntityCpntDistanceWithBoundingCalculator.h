@@ -42,7 +42,13 @@ public:
     static constexpr u32 kGraphicObjectCpntTypeId = 0x0FA74025u;
 
     qCEntityCpntDistanceWithBoundingCalculator() = default;
-    qCEntityCpntDistanceWithBoundingCalculator(const qCEntityCpntDistanceWithBoundingCalculator&) = delete;
+    // Locators cannot be copied: the copy's starts unbound, bound again with the copy's links.
+    qCEntityCpntDistanceWithBoundingCalculator(const qCEntityCpntDistanceWithBoundingCalculator& other)
+        : qIEntityCpnt(other), m_vDistanceListeners(other.m_vDistanceListeners),
+          m_vSquaredDistanceListeners(other.m_vSquaredDistanceListeners), m_mReference(other.m_mReference),
+          m_oBox(other.m_oBox)
+    {
+    }
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -69,7 +69,7 @@ void FillSpawnerMode(qIMetaClass* meta)
 Q_META_ENUM_REGISTER(qSEntityCpntEntitySpawnerMode::EType, &FillSpawnerMode)
 Q_META_CLASS_REGISTER(qCEntityCpntEntitySpawnerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillEntitySpawnerSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntEntitySpawner, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntEntitySpawner, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

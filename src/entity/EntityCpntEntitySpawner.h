@@ -85,8 +85,14 @@ public:
     using SpawnNotifyListener = qCEntity::SpawnNotifyListener;
 
     qCEntityCpntEntitySpawner() = default;
-    // The copy spawns nothing and tracks nothing of the original's.
-    qCEntityCpntEntitySpawner(const qCEntityCpntEntitySpawner& other) : qIEntityCpnt(other) {}
+    // The copy keeps the listeners, the impulse picker and the parent node link; it spawns
+    // nothing, tracks nothing of the original's and is in no spawner list.
+    qCEntityCpntEntitySpawner(const qCEntityCpntEntitySpawner& other)
+        : qIEntityCpnt(other), m_vSpawnedListeners(other.m_vSpawnedListeners),
+          m_vSpawnNotifyListeners(other.m_vSpawnNotifyListeners), m_vCountListeners(other.m_vCountListeners),
+          m_oImpulseSpeed(other.m_oImpulseSpeed), m_pParentNodeCpnt(other.m_pParentNodeCpnt)
+    {
+    }
     ~qCEntityCpntEntitySpawner() override;
 
     void Uninit() override;

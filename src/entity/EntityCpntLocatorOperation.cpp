@@ -20,7 +20,7 @@ void FillLocatorOperationSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntLocatorOperationSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillLocatorOperationSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntLocatorOperation, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntLocatorOperation, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityCpntLocatorOperationSettings::qCEntityCpntLocatorOperationSettings()
 {

@@ -33,7 +33,11 @@ public:
     static constexpr i32 kPostUpdatePriority = 950;
 
     qCEntityCpntLocatorOperation() = default;
-    qCEntityCpntLocatorOperation(const qCEntityCpntLocatorOperation&) = delete;
+    // Locators cannot be copied: the copy's start unbound, bound again with the copy's links.
+    qCEntityCpntLocatorOperation(const qCEntityCpntLocatorOperation& other)
+        : qIEntityCpnt(other), m_vDistanceListeners(other.m_vDistanceListeners)
+    {
+    }
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

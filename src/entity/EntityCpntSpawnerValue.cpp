@@ -21,7 +21,7 @@ void FillSpawnerValueSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntSpawnerValueSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillSpawnerValueSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntSpawnerValue, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntSpawnerValue, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityCpntSpawnerValueSettings::qCEntityCpntSpawnerValueSettings()
 {

@@ -34,7 +34,11 @@ class qCEntityCpntSpawnerValue : public qIEntityCpnt
 
 public:
     qCEntityCpntSpawnerValue() = default;
-    qCEntityCpntSpawnerValue(const qCEntityCpntSpawnerValue&) = delete;
+    // A copy keeps the spawner link but listens to none of its signals.
+    qCEntityCpntSpawnerValue(const qCEntityCpntSpawnerValue& other)
+        : qIEntityCpnt(other), m_pSpawner(other.m_pSpawner), m_oValue(other.m_oValue)
+    {
+    }
     ~qCEntityCpntSpawnerValue() override;
 
     void ResolveLinks() override;

@@ -48,7 +48,7 @@ f32 ReadOperand(const qCEntityCpntValuePickerRt& picker, i32 type)
 Q_META_ENUM_REGISTER(qSEntityCpntValueOperation::EType, &FillOperation)
 Q_META_CLASS_REGISTER(qCEntityCpntValueOperationSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillValueOperationSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntValueOperation, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntValueOperation, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 bool ComputeValueOperation(u32 operation, f32 a, f32 b, f32& result)
 {

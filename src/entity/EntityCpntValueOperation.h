@@ -59,7 +59,8 @@ public:
     static constexpr u32 kIntResultId = 0x0FD28686u;
 
     qCEntityCpntValueOperation() = default;
-    qCEntityCpntValueOperation(const qCEntityCpntValueOperation&) = delete;
+    // A copy keeps the configuration and its listeners; its pickers listen to nothing.
+    qCEntityCpntValueOperation(const qCEntityCpntValueOperation&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -82,7 +82,7 @@ Q_META_CLASS_REGISTER(qCEntitySpawnerGo, qCPosRotGo, MetaClassOption_NoCopy, &qC
 Q_META_CLASS_REGISTER(qCEntityGameUiSpawner, qISerializable, MetaClassOption_NoCopy, &FillGameUiSpawner)
 Q_META_CLASS_REGISTER(qCEntityCpntGameCheckDeprecatedSettingsSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillDeprecatedSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGameCheckDeprecatedSettings, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGameCheckDeprecatedSettings, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // qCEntitySpawnerGoState

@@ -59,7 +59,7 @@ void FillSessionButtons(qIMetaClass* meta)
 Q_META_ENUM_REGISTER(qSEntityCpntNetworkSessionButtons, &FillSessionButtons)
 Q_META_CLASS_REGISTER(qCEntityCpntNetworkSessionUiControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillControllerSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntNetworkSessionUiController, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntNetworkSessionUiController, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityCpntNetworkSessionUiControllerSettings::qCEntityCpntNetworkSessionUiControllerSettings()
 {

@@ -37,10 +37,10 @@ void FillFuzzPlacerCpntSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntGrassFieldSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillGrassCpntSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGrassField, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGrassField, qIEntityCpnt, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntFuzzPlacerSettings, qIEntityCpntPlacerSettings, MetaClassOption_NoCopy,
                       &FillFuzzPlacerCpntSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntFuzzPlacer, qIEntityCpntGraphicObjectPlacer, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntFuzzPlacer, qIEntityCpntGraphicObjectPlacer, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Grass field settings

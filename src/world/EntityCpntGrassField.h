@@ -44,7 +44,11 @@ public:
     static constexpr i32 kLastUpdatePriority = 90;
 
     qCEntityCpntGrassField() = default;
-    qCEntityCpntGrassField(const qCEntityCpntGrassField&) = delete;
+    // The field belongs to the source's scene graph: a copy has a fresh one, set up by its Init.
+    qCEntityCpntGrassField(const qCEntityCpntGrassField& other)
+        : qIEntityCpnt(other), m_bLastGrassFlag(other.m_bLastGrassFlag)
+    {
+    }
     ~qCEntityCpntGrassField() override = default;
 
     // The field is set up for the entity's scene and hangs under the scene graph's root.
@@ -94,7 +98,8 @@ class qCEntityCpntFuzzPlacer : public qIEntityCpntGraphicObjectPlacer
 
 public:
     qCEntityCpntFuzzPlacer() = default;
-    qCEntityCpntFuzzPlacer(const qCEntityCpntFuzzPlacer&) = delete;
+    // A copy keeps the placed points; its field is a fresh one, set up by its Init.
+    qCEntityCpntFuzzPlacer(const qCEntityCpntFuzzPlacer& other) : qIEntityCpntGraphicObjectPlacer(other) {}
     ~qCEntityCpntFuzzPlacer() override = default;
 
     // The points, then the fuzz field under the entity's node.

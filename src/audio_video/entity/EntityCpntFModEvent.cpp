@@ -37,7 +37,7 @@ qCGameScene* SceneOf(const qCEntity* entity)
 
 Q_META_CLASS_REGISTER(qCEntityCpntFModEventParamSettings, qISerializable, MetaClassOption_NoCopy, &FillParamSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntFModEventSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillEventSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntFModEvent, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntFModEvent, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

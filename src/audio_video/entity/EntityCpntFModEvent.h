@@ -83,7 +83,14 @@ public:
     static constexpr u32 kDebugDrawFlagId = qDebugDrawFlagId::Sound;
 
     qCEntityCpntFModEvent() = default;
-    qCEntityCpntFModEvent(const qCEntityCpntFModEvent&) = delete;
+    // The playing instances are the source's: a copy starts without any and without the pause
+    // listener; it keeps the pickers (its own copies) and the fade-out choice.
+    qCEntityCpntFModEvent(const qCEntityCpntFModEvent& other)
+        : qIEntityCpnt(other), m_oVolume(other.m_oVolume), m_bFadeOutOnStop(other.m_bFadeOutOnStop)
+    {
+        for (const std::unique_ptr<qCEntityCpntValuePickerRt>& parameter : other.m_vParameters)
+            m_vParameters.push_back(std::make_unique<qCEntityCpntValuePickerRt>(*parameter));
+    }
     // Playing instances stop at once, without a report reaching the component.
     ~qCEntityCpntFModEvent() override;
 

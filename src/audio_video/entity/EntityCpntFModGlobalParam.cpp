@@ -19,7 +19,7 @@ void FillGlobalParamSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntFModGlobalParamSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillGlobalParamSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntFModGlobalParam, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntFModGlobalParam, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 bool qCEntityCpntFModGlobalParamSettings::Serialize(qISerializer& s)
 {

@@ -30,7 +30,8 @@ class qCEntityCpntFModGlobalParam : public qIEntityCpnt
 
 public:
     qCEntityCpntFModGlobalParam() = default;
-    qCEntityCpntFModGlobalParam(const qCEntityCpntFModGlobalParam&) = delete;
+    // A copy keeps the configuration and its listeners; its pickers listen to nothing.
+    qCEntityCpntFModGlobalParam(const qCEntityCpntFModGlobalParam&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -64,7 +64,7 @@ Q_META_CLASS_REGISTER(qIEntityCpntPlacerSettings, qIEntityCpntSettings, MetaClas
 Q_META_CLASS_REGISTER(qIEntityCpntGraphicObjectPlacer, qIEntityCpnt, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntInstancePlacerSettings, qIEntityCpntPlacerSettings, MetaClassOption_NoCopy,
                       &FillInstancePlacerSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntInstancePlacer, qIEntityCpntGraphicObjectPlacer, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntInstancePlacer, qIEntityCpntGraphicObjectPlacer, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

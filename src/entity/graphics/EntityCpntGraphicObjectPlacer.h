@@ -97,7 +97,9 @@ class qCEntityCpntInstancePlacer : public qIEntityCpntGraphicObjectPlacer
 public:
     qCEntityCpntInstancePlacer() = default;
     // The instance object hangs under the entity's node: never copied.
-    qCEntityCpntInstancePlacer(const qCEntityCpntInstancePlacer&) = delete;
+    // A copy keeps the points; the instance object is the source's (it frees it) and the
+    // overrides are slots of that object, so the copy makes both its own in Init.
+    qCEntityCpntInstancePlacer(const qCEntityCpntInstancePlacer& other) : qIEntityCpntGraphicObjectPlacer(other) {}
     ~qCEntityCpntInstancePlacer() override;
 
     // The points, then the instance object under the entity's node and the material overrides.

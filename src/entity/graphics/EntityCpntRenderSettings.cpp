@@ -9,7 +9,7 @@
 
 Q_META_CLASS_REGISTER(qCEntityCpntRenderSettingsSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &qCEntityCpntRenderSettingsSettings::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCEntityCpntRenderSettings, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntRenderSettings, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 void qCEntityCpntRenderSettingsSettings::_RegisterMembers(qIMetaClass* meta)
 {

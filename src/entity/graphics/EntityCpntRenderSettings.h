@@ -44,7 +44,13 @@ class qCEntityCpntRenderSettings : public qIEntityCpnt, public qIRenderPipelineS
 
 public:
     qCEntityCpntRenderSettings() = default;
-    qCEntityCpntRenderSettings(const qCEntityCpntRenderSettings&) = delete;
+    // A copy's user stands for the copy and is in no stack.
+    qCEntityCpntRenderSettings(const qCEntityCpntRenderSettings& other)
+        : qIEntityCpnt(other), qIRenderPipelineSettingsOwner(other), m_oWeight(other.m_oWeight), m_oUser(other.m_oUser)
+    {
+        m_oUser.m_pStack = nullptr;
+        m_oUser.m_pOwner = other.m_oUser.m_pOwner ? this : nullptr;
+    }
     ~qCEntityCpntRenderSettings() override;
 
     void ResolveLinks() override;

@@ -100,7 +100,7 @@ struct qSTEnumLast<qSEntityCpntShaderParam::EType>
 Q_META_ENUM_REGISTER(qSEntityCpntShaderParam::EType, &FillShaderParamKind)
 Q_META_CLASS_REGISTER(qCEntityCpntShaderParamSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillShaderParamSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntShaderParam, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntShaderParam, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

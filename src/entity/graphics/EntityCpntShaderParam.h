@@ -57,7 +57,12 @@ class qCEntityCpntShaderParam : public qIEntityCpnt
 public:
     qCEntityCpntShaderParam() = default;
     explicit qCEntityCpntShaderParam(qIEntityCpntSettings* settings) : qIEntityCpnt(settings) {}
-    qCEntityCpntShaderParam(const qCEntityCpntShaderParam&) = delete;
+    // The parameter and its copies in the overrides are the source's: a copy starts without them,
+    // as an unresolved component does.
+    qCEntityCpntShaderParam(const qCEntityCpntShaderParam& other)
+        : qIEntityCpnt(other), m_pGraphicObject(other.m_pGraphicObject), m_oValueRt(other.m_oValueRt)
+    {
+    }
     ~qCEntityCpntShaderParam() override;
 
     void ResolveLinks() override;

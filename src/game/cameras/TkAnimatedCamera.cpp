@@ -42,7 +42,7 @@ void SwitchOff(qCCameraModifier& modifier)
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntAnimatedCameraSettings, qCEntityCpntCinematicSettings, MetaClassOption_NoCopy,
                       &FillAnimatedCameraSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntAnimatedCamera, qCEntityCpntCinematic, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntAnimatedCamera, qCEntityCpntCinematic, MetaClassOption_None, nullptr)
 
 bool qCTkEntityCpntAnimatedCameraSettings::Serialize(qISerializer& s)
 {

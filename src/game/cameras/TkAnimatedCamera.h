@@ -40,6 +40,11 @@ class qCTkEntityCpntAnimatedCamera : public qCEntityCpntCinematic
 
 public:
     qCTkEntityCpntAnimatedCamera() = default;
+    // A copy's camera modifiers are its own, in no camera context.
+    qCTkEntityCpntAnimatedCamera(const qCTkEntityCpntAnimatedCamera& other)
+        : qCEntityCpntCinematic(other), m_pShadows(other.m_pShadows)
+    {
+    }
     ~qCTkEntityCpntAnimatedCamera() override;
 
     // The scene's shadow controllers, whose cascades start over with every view taken.

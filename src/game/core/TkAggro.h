@@ -69,7 +69,17 @@ public:
 
     qCTkEntityCpntAggroAttacker() = default;
     // Its delegates sit on other components' signals: never copied.
-    qCTkEntityCpntAggroAttacker(const qCTkEntityCpntAggroAttacker&) = delete;
+    // A copy keeps the listeners, pickers and the detector and attack-state links; it is in no
+    // context or queue, listens to nothing and has no target (the leave-state listener is the
+    // source's, so it has no leave state either).
+    qCTkEntityCpntAggroAttacker(const qCTkEntityCpntAggroAttacker& other)
+        : qIEntityCpnt(other), m_vHasTargetListeners(other.m_vHasTargetListeners),
+          m_vAimPointListeners(other.m_vAimPointListeners), m_vAimVectorListeners(other.m_vAimVectorListeners),
+          m_vAttackActiveListeners(other.m_vAttackActiveListeners), m_oLeaveSignal(other.m_oLeaveSignal),
+          m_pDetector(other.m_pDetector), m_pAttackState(other.m_pAttackState), m_oCanEngage(other.m_oCanEngage),
+          m_oTargetHeight(other.m_oTargetHeight), m_iCanEngageOverride(other.m_iCanEngageOverride)
+    {
+    }
     // Off the context and the linked components, should it go without deactivating.
     ~qCTkEntityCpntAggroAttacker() override;
 
@@ -178,7 +188,18 @@ public:
     static constexpr u32 kTypeCount = qCTkEntityCpntAggroAttacker::kTypeCount;
 
     qCTkEntityCpntAggroTarget() = default;
-    qCTkEntityCpntAggroTarget(const qCTkEntityCpntAggroTarget&) = delete;
+    // A copy keeps the pickers and overrides; it is in no context and its queues are empty (the
+    // attackers in them are the source's).
+    qCTkEntityCpntAggroTarget(const qCTkEntityCpntAggroTarget& other)
+        : qIEntityCpnt(other), m_aoMax{other.m_aoMax[0], other.m_aoMax[1], other.m_aoMax[2]}
+    {
+        static_assert(kTypeCount == 4, "one picker for each of chaos, melee and ranged");
+        for (u32 i = 0; i < kTypeCount; ++i)
+        {
+            m_auMaxOverride[i] = other.m_auMaxOverride[i];
+            m_abMaxOverridden[i] = other.m_abMaxOverridden[i];
+        }
+    }
     // Out of the context, should it go without deactivating.
     ~qCTkEntityCpntAggroTarget() override;
 

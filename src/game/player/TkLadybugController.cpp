@@ -59,7 +59,7 @@ bool ActionStroke(const qCTkInputSceneContext* input, u32 index)
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillLadybugSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugController, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugController, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCTkEntityCpntLadybugControllerSettings::qCTkEntityCpntLadybugControllerSettings()
     : m_oFireCpntPicker(this)

@@ -96,6 +96,27 @@ private:
     void FixStatePickers();
 };
 
+// A pointer to what a component listens to: a copy of the component listens to nothing, so
+// the pointer is not copied.
+template <class T>
+class qCTListenedPtr
+{
+public:
+    qCTListenedPtr() = default;
+    qCTListenedPtr(const qCTListenedPtr&) {}
+    qCTListenedPtr& operator=(const qCTListenedPtr&) = delete;
+    qCTListenedPtr& operator=(T* pointer)
+    {
+        m_pPointer = pointer;
+        return *this;
+    }
+    operator T*() const { return m_pPointer; }
+    T* operator->() const { return m_pPointer; }
+
+private:
+    T* m_pPointer = nullptr;
+};
+
 class qCTkEntityCpntLadybugController : public qIEntityCpnt
 {
     Q_META_CLASS(qCTkEntityCpntLadybugController, 0x14024304u)
@@ -118,6 +139,8 @@ public:
     static constexpr f32 kMaxBank = 0.7853982f;
 
     qCTkEntityCpntLadybugController() = default;
+    // A copy takes the links, pickers, listeners and motion state; it listens to no context.
+    qCTkEntityCpntLadybugController(const qCTkEntityCpntLadybugController&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
@@ -271,9 +294,9 @@ private:
     bool m_bPushArmed = false;
     bool m_bPlayer2Used = false;
     // The input context and emoticon component listened to.
-    qCTkInputSceneContext* m_pListenedInput = nullptr;
-    qIEntityCpnt* m_pListenedEmoticon = nullptr;
-    qCTkWorldStateSceneContext* m_pListenedWorld = nullptr;
+    qCTListenedPtr<qCTkInputSceneContext> m_pListenedInput;
+    qCTListenedPtr<qIEntityCpnt> m_pListenedEmoticon;
+    qCTListenedPtr<qCTkWorldStateSceneContext> m_pListenedWorld;
     qIEntityCpnt* m_pBoostCpnt = nullptr;
     qIEntityCpnt* m_pAttachCpnt = nullptr;
     qCEntityCpntEntitySpawner* m_pShockWaveSpawner = nullptr;

@@ -31,7 +31,7 @@ void Publish(const qCEntityValueListeners& listeners, const qCEntityValueUnionAr
 
 Q_META_CLASS_REGISTER(qCEntityCpntGpnDetectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillDetectorSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGpnDetector, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGpnDetector, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -53,7 +53,15 @@ public:
     using DetectedList = qCDelegateList<void(const qCTVector<qCGpn*>& nodes, const qSTime& time)>;
 
     qCEntityCpntGpnDetector() = default;
-    qCEntityCpntGpnDetector(const qCEntityCpntGpnDetector&) = delete;
+    // A copy keeps the links and listeners; its locator starts unbound and it is not stepping.
+    qCEntityCpntGpnDetector(const qCEntityCpntGpnDetector& other)
+        : qIEntityCpnt(other), m_pTraverser(other.m_pTraverser), m_uCount(other.m_uCount),
+          m_vPosition(other.m_vPosition), m_vDirection(other.m_vDirection), m_vRadius(other.m_vRadius),
+          m_vDistance(other.m_vDistance), m_vCount(other.m_vCount), m_vDetected(other.m_vDetected),
+          m_oOnDetectedList(other.m_oOnDetectedList), m_oOnDetectionChanged(other.m_oOnDetectionChanged),
+          m_pStart(other.m_pStart), m_pEnd(other.m_pEnd), m_pWhile(other.m_pWhile)
+    {
+    }
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

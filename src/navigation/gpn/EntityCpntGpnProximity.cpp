@@ -29,10 +29,10 @@ void FillTesterSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntGpnProximitySettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillProximitySettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGpnProximity, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGpnProximity, qIEntityCpnt, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntGpnProximityTesterSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillTesterSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGpnProximityTester, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGpnProximityTester, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Proximity

@@ -41,7 +41,11 @@ public:
     static constexpr i32 kPostUpdatePriority = 80;
 
     qCEntityCpntGpnProximity() = default;
-    qCEntityCpntGpnProximity(const qCEntityCpntGpnProximity&) = delete;
+    // A copy keeps the two traverser links; it has joined nothing and knows no tester.
+    qCEntityCpntGpnProximity(const qCEntityCpntGpnProximity& other)
+        : qIEntityCpnt(other), m_pEnter(other.m_pEnter), m_pStay(other.m_pStay)
+    {
+    }
     ~qCEntityCpntGpnProximity() override;
 
     void ResolveLinks() override;
@@ -86,7 +90,11 @@ class qCEntityCpntGpnProximityTester : public qIEntityCpnt
 
 public:
     qCEntityCpntGpnProximityTester() = default;
-    qCEntityCpntGpnProximityTester(const qCEntityCpntGpnProximityTester&) = delete;
+    // A copy keeps the near link; no proximity or node knows it.
+    qCEntityCpntGpnProximityTester(const qCEntityCpntGpnProximityTester& other)
+        : qIEntityCpnt(other), m_pNear(other.m_pNear)
+    {
+    }
     ~qCEntityCpntGpnProximityTester() override;
 
     void ResolveLinks() override;

@@ -44,7 +44,7 @@ void FillTargeting(qIMetaClass* meta)
 Q_META_ENUM_REGISTER(qSEntityTargetComputerTargeting, &FillTargeting)
 Q_META_CLASS_REGISTER(qCEntityCpntGpnTargetComputerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillTargetComputerSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGpnTargetComputer, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGpnTargetComputer, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

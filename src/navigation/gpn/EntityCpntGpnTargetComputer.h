@@ -96,7 +96,18 @@ public:
     static constexpr u32 kSlotDirectionValueIdBase = 0x14013B29u; // + 2j: slot j's direction
 
     qCEntityCpntGpnTargetComputer() = default;
-    qCEntityCpntGpnTargetComputer(const qCEntityCpntGpnTargetComputer&) = delete;
+    // A copy keeps the links, pickers, listeners and last aim; the score computers and target
+    // records are the source's, so it starts without them, as an unresolved one does.
+    qCEntityCpntGpnTargetComputer(const qCEntityCpntGpnTargetComputer& other)
+        : qIEntityCpnt(other), qIEntityGpnTargetComputer(other), m_pTraverser(other.m_pTraverser),
+          m_pWhileTarget(other.m_pWhileTarget), m_oMaxTargets(other.m_oMaxTargets), m_oKeepBonus(other.m_oKeepBonus),
+          m_vpSlots(other.m_vpSlots), m_v3Aim(other.m_v3Aim), m_v3Direction(other.m_v3Direction),
+          m_fRadius(other.m_fRadius), m_vCount(other.m_vCount), m_vHasTarget(other.m_vHasTarget),
+          m_vPosition(other.m_vPosition), m_vDirection(other.m_vDirection), m_vFlatDirection(other.m_vFlatDirection),
+          m_vRadius(other.m_vRadius), m_vSlotPosition(other.m_vSlotPosition), m_vSlotDirection(other.m_vSlotDirection),
+          m_vSlotPositions(other.m_vSlotPositions), m_vSlotDirections(other.m_vSlotDirections)
+    {
+    }
     ~qCEntityCpntGpnTargetComputer() override;
 
     void Init(qCEntity* entity) override;

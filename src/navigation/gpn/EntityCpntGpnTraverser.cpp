@@ -27,7 +27,7 @@ bool IsReadingCpntTraverser(const qISerializer& s)
 
 Q_META_CLASS_REGISTER(qCEntityCpntGpnTraverserSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillTraverserCpntSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGpnTraverser, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGpnTraverser, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

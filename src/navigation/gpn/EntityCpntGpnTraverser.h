@@ -55,7 +55,13 @@ class qCEntityCpntGpnTraverser : public qIEntityCpnt, public qIEntityGpnTraverse
 
 public:
     qCEntityCpntGpnTraverser() = default;
-    qCEntityCpntGpnTraverser(const qCEntityCpntGpnTraverser&) = delete;
+    // The traversers and filters are the source's: a copy starts without them, as unresolved,
+    // and keeps the links to its entity's node.
+    qCEntityCpntGpnTraverser(const qCEntityCpntGpnTraverser& other)
+        : qIEntityCpnt(other), qIEntityGpnTraverserCpnt(other), m_pOwnGpn(other.m_pOwnGpn),
+          m_pOwnGpnSettings(other.m_pOwnGpnSettings)
+    {
+    }
     ~qCEntityCpntGpnTraverser() override;
 
     void ResolveLinks() override;

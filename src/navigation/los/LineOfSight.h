@@ -47,7 +47,12 @@ public:
     static constexpr i32 kLastUpdatePriority = 95;
 
     qCEntityCpntLineOfSight() = default;
-    qCEntityCpntLineOfSight(const qCEntityCpntLineOfSight&) = delete;
+    // A copy keeps the radius picker and the update choice; its node, mesh, queries and locator
+    // are its own and it listens to no context, as an uninitialised one.
+    qCEntityCpntLineOfSight(const qCEntityCpntLineOfSight& other)
+        : qIEntityCpnt(other), m_oRadius(other.m_oRadius), m_bEveryFrame(other.m_bEveryFrame)
+    {
+    }
     ~qCEntityCpntLineOfSight() override;
 
     void Init(qCEntity* entity) override;

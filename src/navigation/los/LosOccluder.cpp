@@ -36,7 +36,7 @@ void FillOccluderShape(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntLosOccluderSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillOccluderSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntLosOccluder, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntLosOccluder, qIEntityCpnt, MetaClassOption_None, nullptr)
 Q_META_ENUM_REGISTER(qSLosOccluderShape::EType, &FillOccluderShape)
 
 // ---------------------------------------------------------------------------------------------

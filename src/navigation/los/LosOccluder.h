@@ -66,7 +66,9 @@ public:
     static constexpr i32 kStepPriority = 200;
 
     qCEntityCpntLosOccluder() = default;
-    qCEntityCpntLosOccluder(const qCEntityCpntLosOccluder&) = delete;
+    // The outline's agent is the source's: a copy starts with an empty outline outside the
+    // context, as an uninitialised one.
+    qCEntityCpntLosOccluder(const qCEntityCpntLosOccluder& other) : qIEntityCpnt(other) {}
     ~qCEntityCpntLosOccluder() override;
 
     void Init(qCEntity* entity) override;

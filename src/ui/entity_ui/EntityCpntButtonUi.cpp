@@ -17,7 +17,7 @@ void FillButtonUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntButtonUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillButtonUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntButtonUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntButtonUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -63,7 +63,19 @@ public:
     using ButtonSignal = qCDelegateList<void(qCUIGameButton*)>;
 
     qCEntityCpntButtonUi() = default;
-    qCEntityCpntButtonUi(const qCEntityCpntButtonUi&) = delete;
+    // A copy takes the links, pickers and listeners but joins none of the button's lists.
+    qCEntityCpntButtonUi(const qCEntityCpntButtonUi& other)
+        : qCEntityCpntWindowUi(other), m_oActivatedSignal(other.m_oActivatedSignal),
+          m_oStateChangedSignal(other.m_oStateChangedSignal), m_oTitle(other.m_oTitle),
+          m_oTitleColor(other.m_oTitleColor), m_oEnabled(other.m_oEnabled),
+          m_oHoveredListeners(other.m_oHoveredListeners), m_oPressedListeners(other.m_oPressedListeners),
+          m_oActiveListeners(other.m_oActiveListeners),
+          m_oEnabledListeners(other.m_oEnabledListeners), m_oDisabledListeners(other.m_oDisabledListeners),
+          m_pButton(other.m_pButton)
+    {
+        for (u32 i = 0; i < qCEntityCpntButtonUiSettings::Cpnt_Count; ++i)
+            m_apCpnts[i] = other.m_apCpnts[i];
+    }
     // Leaves the button's lists when it goes while active.
     ~qCEntityCpntButtonUi() override;
 

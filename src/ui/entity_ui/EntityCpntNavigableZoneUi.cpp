@@ -18,7 +18,7 @@ void FillNavigableZoneUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntNavigableZoneUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillNavigableZoneUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntNavigableZoneUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntNavigableZoneUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntNavigableZoneUiSettings::qCEntityCpntNavigableZoneUiSettings()
     : m_oFocusChangedCpnt(this), m_oZoneEnabled(this, qCEntityValueUnion(true), true)

@@ -37,7 +37,14 @@ public:
     static constexpr u32 kCanMoveRightValueId = 309888030u;
 
     qCEntityCpntNavigableZoneUi() = default;
-    qCEntityCpntNavigableZoneUi(const qCEntityCpntNavigableZoneUi&) = delete;
+    // A copy takes the links, picker and listeners but does not listen to the zone's focus.
+    qCEntityCpntNavigableZoneUi(const qCEntityCpntNavigableZoneUi& other)
+        : qCEntityCpntWindowUi(other), m_oFocusChangedSignal(other.m_oFocusChangedSignal),
+          m_oZoneEnabled(other.m_oZoneEnabled), m_pFocusChangedCpnt(other.m_pFocusChangedCpnt), m_pZone(other.m_pZone)
+    {
+        for (u32 i = 0; i < qCUINavigable::DirectionCount; ++i)
+            m_aoMoveListeners[i] = other.m_aoMoveListeners[i];
+    }
     ~qCEntityCpntNavigableZoneUi() override;
 
     void ResolveLinks() override;

@@ -123,6 +123,25 @@ TEST_F(EntityShaderParamTest, EachKindMakesItsParameterWithTheValue)
     }
 }
 
+// A copy made through the meta class keeps the graphic object link but none of the parameters:
+// they stay the original's, so the copy's end leaves the override's parameter in place.
+TEST_F(EntityShaderParamTest, ACopyOwnsNoneOfItsSourcesParameters)
+{
+    m_oParam.m_eKind = qSEntityCpntShaderParam::Float;
+    m_oParam.m_sParamName = qCTString<qChar>("u_tint");
+    qCEntityCpntShaderParam* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_NE(cpnt->GetParam(), nullptr);
+    alignas(qCEntityCpntShaderParam) unsigned char storage[sizeof(qCEntityCpntShaderParam)];
+    ASSERT_TRUE(qCEntityCpntShaderParam::GetStaticMetaClass()->CopyConstruct(storage, cpnt));
+    auto* copy = reinterpret_cast<qCEntityCpntShaderParam*>(storage);
+    EXPECT_EQ(copy->GetGraphicObject(), cpnt->GetGraphicObject());
+    EXPECT_EQ(copy->GetParam(), nullptr);
+    EXPECT_TRUE(copy->GetAddedParams().IsEmpty());
+    copy->~qCEntityCpntShaderParam();
+    EXPECT_NE(FirstOverrideSet().FindParam(qCHashId("u_tint"_qs)), nullptr);
+}
+
 TEST_F(EntityShaderParamTest, EmptyNameExistingNamesAndFollowingTheValue)
 {
     // An empty name gives "Empty"; the value follows a global value while active.

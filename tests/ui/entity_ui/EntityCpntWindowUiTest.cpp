@@ -617,6 +617,34 @@ TEST_F(EntityButtonUiTest, TheButtonsStateGoesOutAsValuesAndComponentActivations
     EXPECT_EQ(ActiveCpnts(*cpnt), "000010");
 }
 
+// A copy of an active button component takes its button and picked components but joins none of
+// the button's lists: the button's changes reach only the original, and the copy goes after the
+// entity and its button without touching them.
+TEST_F(EntityButtonUiTest, ACopyThroughTheMetaClassJoinsNoneOfTheButtonsLists)
+{
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    alignas(qCEntityCpntButtonUi) unsigned char storage[sizeof(qCEntityCpntButtonUi)];
+    ASSERT_TRUE(qCEntityCpntButtonUi::GetStaticMetaClass()->CopyConstruct(storage, cpnt));
+    auto* copy = reinterpret_cast<qCEntityCpntButtonUi*>(storage);
+    EXPECT_EQ(copy->GetButton(), cpnt->GetButton());
+    EXPECT_EQ(copy->GetPickedCpnt(4), cpnt->GetPickedCpnt(4));
+    struct SCount
+    {
+        u32 m_uChanges = 0;
+        void On(qCUIGameButton*) { ++m_uChanges; }
+    } original, copied;
+    cpnt->m_oStateChangedSignal.ConnectMember<&SCount::On>(&original);
+    copy->m_oStateChangedSignal.ConnectMember<&SCount::On>(&copied);
+    cpnt->GetButton()->ApplyState(qSUIGameButtonState::Hovered, true);
+    EXPECT_EQ(original.m_uChanges, 1u);
+    EXPECT_EQ(copied.m_uChanges, 0u);
+
+    m_pEntity.reset();
+    copy->~qCEntityCpntButtonUi();
+}
+
 // An Enabled value of false disables the button at activation, which publishes Disabled; the title
 // and its colour come from their values only when overridden.
 TEST_F(EntityButtonUiTest, EnabledTitleAndColourValues)
