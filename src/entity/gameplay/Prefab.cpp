@@ -69,6 +69,13 @@ bool qCEntityCpntPrefabSettings::Serialize(qISerializer& s)
     return minor < 2 || s.SerializeBool(m_bApplyLocatorScale, "");
 }
 
+bool qCEntityCpntPrefabSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qIEntityCpntSettings::UpgradeClassInfo(record) ||
+           RenameLoadedClass(record, qCTString<qChar>("qCEntityCpntLevelPrefabSettings"),
+                             qCTString<qChar>("qCEntityCpntPrefabSettings"));
+}
+
 const qIMetaClass* qCEntityCpntPrefabSettings::GetCpntMetaClass() const
 {
     return qCEntityCpntPrefab::s_pMetaClass;

@@ -185,4 +185,13 @@ TEST_F(PrefabCpntTest, StoredForms)
     qCEntityCpntPrefabSettings old;
     ASSERT_TRUE(LoadFromText(older, old)) << older;
     EXPECT_TRUE(old.m_bApplyLocatorScale);
+
+    // Stored under the older class name (same type id): read as prefab settings.
+    std::string renamed = text;
+    ASSERT_TRUE(ReplaceOnce(renamed, "qCEntityCpntPrefabSettings[287942573]", "qCEntityCpntLevelPrefabSettings[287942573]"))
+        << renamed;
+    qCEntityCpntPrefabSettings upgraded;
+    ASSERT_TRUE(LoadFromText(renamed, upgraded)) << renamed;
+    EXPECT_FALSE(upgraded.m_bApplyLocatorScale);
+    EXPECT_EQ(upgraded.m_oPrefabRef.GetName(), m_oSettings.m_oPrefabRef.GetName());
 }
