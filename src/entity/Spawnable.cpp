@@ -102,7 +102,7 @@ qCSpawnData* qCSpawnableSettings::CreateSpawnData()
 
 qCSpawnable* qCSpawnableSettings::CreateSpawnable()
 {
-    return nullptr;
+    return new qCSpawnable(this);
 }
 
 qCSpawnable* qCSpawnableSettings::_CreatePooled()

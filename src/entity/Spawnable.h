@@ -89,7 +89,8 @@ public:
     virtual void OnOwnerEnterScene() {}
     // Despawns the objects in use, destroys the pool, then has every remaining spawnable despawn.
     virtual void Release();
-    // A new spawnable of these settings; null when none can be made here.
+    // A new spawnable of these settings (a plain one here); derived settings may return null
+    // when none can be made.
     virtual qCSpawnable* CreateSpawnable();
 
     // The first free object, or a new one added to the free list; null when none can be made.

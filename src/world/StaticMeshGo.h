@@ -4,9 +4,10 @@
 
 #include "game_objects/GameObject.h"
 #include "game_objects/GoCptGeometry.h"
+#include "game_objects/ScaledGo.h"
 #include "maths/SmallTypes.h"
 
-class qCStaticMeshGO : public qCGameObject
+class qCStaticMeshGO : public qCGameObject, public qIScaledGo
 {
     Q_META_CLASS(qCStaticMeshGO, 0x165Au)
 
@@ -49,10 +50,10 @@ public:
     const qCGoCptGeometry& GetGeometry() const { return m_oGeometry; }
 
     // The geometry's scale (kept in the scale cache).
-    virtual qCVec3 GetScale();
+    qCVec3 GetScale() override;
     // A different scale is raised to the minimum per axis (an axis that is not a finite number
     // keeps the current value), made uniform at X under the uniform flag, then applied.
-    virtual void SetScale(const qCVec3& scale);
+    void SetScale(const qCVec3& scale) override;
     // No minimum for a plain static mesh.
     virtual qCVec3 GetMinScale() const;
     // The geometry takes the scale (nothing when it already has it).

@@ -431,3 +431,26 @@ TEST(EntitySpawnTest, SettingsPoolEntitiesComeFromTheSceneContext)
     EXPECT_TRUE(settings.GetInUseList().IsEmpty());
     owner.SetScene(nullptr);
 }
+
+// Settings that make nothing of their own pool plain spawnables, placed in the owner's scene.
+TEST(EntitySpawnTest, PlainSettingsPoolPlainSpawnables)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    qCEntitySettingsGo owner;
+    owner.SetScene(&scene);
+    qCSpawnableSettings settings;
+    settings.SetOwner(&owner);
+    settings.SetPoolSize(2);
+    ASSERT_EQ(settings.GetFreeList().GetCount(), 2u);
+    qCSpawnable* first = settings.GetFreeList().GetFirst();
+    EXPECT_EQ(first->GetSettings(), &settings);
+    EXPECT_EQ(first->GetScene(), &scene);
+    qCSpawner spawner;
+    EXPECT_EQ(spawner.Spawn(settings, qCSpawnData()), first);
+    EXPECT_EQ(settings.GetInUseList().GetFirst(), first);
+    settings.Release();
+    EXPECT_TRUE(settings.GetFreeList().IsEmpty());
+    EXPECT_TRUE(settings.GetInUseList().IsEmpty());
+    owner.SetScene(nullptr);
+}

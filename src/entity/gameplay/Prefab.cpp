@@ -7,6 +7,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
 #include "game_objects/GameObject.h"
+#include "game_objects/ScaledGo.h"
 #include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -67,6 +68,13 @@ bool qCEntityCpntPrefabSettings::Serialize(qISerializer& s)
             m_oLocator.SetFromNodeLocatorSettings(old);
     }
     return minor < 2 || s.SerializeBool(m_bApplyLocatorScale, "");
+}
+
+bool qCEntityCpntPrefabSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qIEntityCpntSettings::UpgradeClassInfo(record) ||
+           RenameLoadedClass(record, qCTString<qChar>("qCEntityCpntLevelPrefabSettings"),
+                             qCTString<qChar>("qCEntityCpntPrefabSettings"));
 }
 
 const qIMetaClass* qCEntityCpntPrefabSettings::GetCpntMetaClass() const
@@ -169,7 +177,9 @@ void qCEntityCpntPrefab::Load()
         local.SetIdentity();
         if (!objects[i])
             continue;
-        local.SetRotationScale(objects[i]->GetRotation(), qCVec3(1.0f, 1.0f, 1.0f));
+        // An object placed with a scale keeps it in its layout; the others have none.
+        auto* scaled = dynamic_cast<qIScaledGo*>(objects[i]);
+        local.SetRotationScale(objects[i]->GetRotation(), scaled ? scaled->GetScale() : qCVec3(1.0f, 1.0f, 1.0f));
         local.SetTranslation(objects[i]->GetPosition());
     }
 }
@@ -283,7 +293,7 @@ void qCEntityCpntPrefab::Place()
         // The local layout first, then the frame.
         qCMatrix4 world;
         world.SetProduct(frame, m_vLocalMatrices[i]);
-        qCVec3 scale;
+        qCVec3 scale(1.0f, 1.0f, 1.0f);
         qCQuaternion rotation(0.0f, 0.0f, 0.0f, 1.0f);
         if (world.NormalizeAxes(scale))
             rotation.SetFromRotationRows(world.GetRow(0), world.GetRow(1), world.GetRow(2));
@@ -291,5 +301,7 @@ void qCEntityCpntPrefab::Place()
         object->NotifyWorldTransformChanged(qCGameObject::kTransformPosition);
         object->SetWorldRotation(rotation);
         object->NotifyWorldTransformChanged(qCGameObject::kTransformRotation);
+        if (auto* scaled = dynamic_cast<qIScaledGo*>(object))
+            scaled->SetScale(scale);
     }
 }

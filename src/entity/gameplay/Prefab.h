@@ -25,6 +25,9 @@ public:
     // The base, the reference, the locator (minor 0: an old node locator, converted), the
     // locator-scale flag from minor 2.
     bool Serialize(qISerializer& s) override;
+    // Files that name these settings by their older name, "qCEntityCpntLevelPrefabSettings",
+    // are read as this class.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;

@@ -159,7 +159,8 @@ void qCEntityCpntSpinningWheelController::_OnSpinningChanged(const qCEntityValue
     const f32 reference = m_oReferenceAngle.GetFloat();
     m_fStopAngle = WrapAngle(reference);
     // The angle still to turn, in the spin direction, to reach the reference; its remainder on
-    // the notch grid is the way to the next notch ahead.
+    // the notch grid is the way to the next notch ahead. The whole difference takes the
+    // direction: turning only the start by it would put a backward stop off the grid.
     f32 ahead = (reference - m_fStopStartAngle) * direction;
     if (ahead < 0.0f)
         ahead += kTwoPi;
@@ -183,6 +184,7 @@ void qCEntityCpntSpinningWheelController::StepUpdate(const qSTime& time)
     else
     {
         const f32 range = m_oStopRange.GetFloat();
+        // The whole way from the start of the stop, in the spin direction (as for the stop angle).
         f32 span = (m_fStopAngle - m_fStopStartAngle) * s;
         if (span < 0.0f)
             span += kTwoPi;

@@ -214,10 +214,10 @@ void qCEntityCpntSpreadPos::_UpdateSpreadPosActivation(const qSTime& time)
 void qCEntityCpntSpreadPos::Emit(f32 elapsed)
 {
     m_fTimer -= elapsed;
+    // Taken once: a count an item's activation changes counts from the next run on.
+    const i32 count = std::max(0, m_oCount.GetValue().GetInt());
     for (;;)
     {
-        // Re-read each turn: an item's activation may change the count.
-        const i32 count = std::max(0, m_oCount.GetValue().GetInt());
         if (m_iEmitted >= count)
             break;
         if (m_fTimer > 0.0f)

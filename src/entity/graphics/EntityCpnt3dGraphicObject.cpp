@@ -58,19 +58,18 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
     const f32 dt = cpnt->m_fSpeedFactor * time.m_fElapsed;
     qIAnimatedGraphicObject* graphic = cpnt->m_pGraphicObject;
     qIEntityAnimNode* evaluated = cpnt->m_oLocalPose.m_pEvaluatedNode;
-    bool shown = false;
+    bool applied = false;
     if (graphic)
     {
         if (!cpnt->m_bStaticPose && evaluated)
         {
-            // A pose without a valid box (no world pose computed) is not shown.
-            shown = cpnt->m_oWorldPose.HasValidBounds();
-            if (shown)
+            // Only the box waits for a valid one; the pose is applied in any case.
+            if (cpnt->m_oWorldPose.HasValidBounds())
                 graphic->SetBounds(cpnt->m_oWorldPose.m_v3Min, cpnt->m_oWorldPose.m_v3Max);
             if (graphic->TakeRefreshRequest())
                 graphic->QueueRefresh();
-            if (shown)
-                graphic->ApplyPose(cpnt->m_oWorldPose);
+            graphic->ApplyPose(cpnt->m_oWorldPose);
+            applied = true;
             if (!(cpnt->m_oWorldPose.m_mRootMotion == qCMatrix4::Identity))
                 CallListeners<RootMotionListener>(cpnt->m_vRootMotionListeners, cpnt->m_oWorldPose.m_mRootMotion);
         }
@@ -84,7 +83,7 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
         CallListeners<WorldPoseHook>(cpnt->m_vWorldPoseHooks, cpnt->m_oWorldPose);
         // The drawable keeps a copy of what it took: the bones the hooks set are handed on now,
         // or the next world pose would replace them before they were ever drawn.
-        if (shown)
+        if (applied)
             graphic->ApplyPose(cpnt->m_oWorldPose);
     }
     if (cpnt->m_pAnimRoot)

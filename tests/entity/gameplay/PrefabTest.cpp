@@ -7,6 +7,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelTestSupport.h"
 #include "game_objects/DummyGo.h"
+#include "game_objects/ScaledGo.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
@@ -29,6 +30,18 @@ void ExpectNear(const qCVec3& a, const qCVec3& b)
     EXPECT_NEAR(a.m_fZ, b.m_fZ, 1e-5f);
 }
 
+// A dummy placed with a scale of its own, 2 as created (the stream keeps none of it).
+class CScaledDummyGo : public qCDummyGo, public qIScaledGo
+{
+    Q_META_CLASS(CScaledDummyGo, 0x7E6C33A3u)
+
+public:
+    qCVec3 GetScale() override { return m_v3Scale; }
+    void SetScale(const qCVec3& scale) override { m_v3Scale = scale; }
+
+    qCVec3 m_v3Scale{2.0f, 2.0f, 2.0f};
+};
+
 qCDummyGo* Dummy(const char* name, const qCVec3& position)
 {
     auto* dummy = new qCDummyGo();
@@ -48,6 +61,10 @@ protected:
         qCGameLevel level;
         level.AddGameObject(Dummy("Near", qCVec3(1.0f, 0.0f, 0.0f)));
         level.AddGameObject(Dummy("Far", qCVec3(0.0f, 0.0f, 2.0f)));
+        auto* big = new CScaledDummyGo();
+        big->SetName("Big"_qs);
+        big->SetPosition(qCVec3(0.0f, 0.0f, 1.0f));
+        level.AddGameObject(big);
         qCGameLevelIdentifier identifier;
         identifier.m_oIdentifier.m_oRef = LevelPath("Crate.level.ot");
         identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
@@ -88,6 +105,29 @@ protected:
 };
 } // namespace
 
+Q_META_CLASS_REGISTER(CScaledDummyGo, qCDummyGo, MetaClassOption_NoCopy, nullptr)
+
+// An object's own scale is part of the layout: under a locator of scale 3 its scale of 2 becomes
+// 6, while its offset triples; with the locator's scale left out, it keeps its 2.
+TEST_F(PrefabCpntTest, ScaledObjectsTakeTheirScaleTimesTheLocators)
+{
+    for (const bool apply : {true, false})
+    {
+        SCOPED_TRACE(apply);
+        m_oSettings.m_bApplyLocatorScale = apply;
+        Make();
+        m_pEntity->SetScale(qCVec3(3.0f, 3.0f, 3.0f));
+        Prefab()->Activate();
+        auto* big = dynamic_cast<CScaledDummyGo*>(Find("Big"));
+        ASSERT_NE(big, nullptr);
+        const f32 s = apply ? 3.0f : 1.0f;
+        ExpectNear(big->GetWorldPosition(), qCVec3(10.0f + s, 0.0f, 0.0f));
+        ExpectNear(big->m_v3Scale, qCVec3(2.0f * s, 2.0f * s, 2.0f * s));
+        Prefab()->Deactivate();
+        m_pEntity.reset();
+    }
+}
+
 TEST_F(PrefabCpntTest, FollowsTheEntityWhileActive)
 {
     Make();
@@ -100,7 +140,7 @@ TEST_F(PrefabCpntTest, FollowsTheEntityWhileActive)
 
     Prefab()->Activate();
     EXPECT_TRUE(Prefab()->IsInScene());
-    EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 2u);
+    EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 3u);
     // The layout turns with the entity and sits at its position.
     ExpectNear(nearGo->GetWorldPosition(), qCVec3(10.0f, 0.0f, -1.0f));
     ExpectNear(farGo->GetWorldPosition(), qCVec3(12.0f, 0.0f, 0.0f));
@@ -185,4 +225,13 @@ TEST_F(PrefabCpntTest, StoredForms)
     qCEntityCpntPrefabSettings old;
     ASSERT_TRUE(LoadFromText(older, old)) << older;
     EXPECT_TRUE(old.m_bApplyLocatorScale);
+
+    // Stored under the older class name (same type id): read as prefab settings.
+    std::string renamed = text;
+    ASSERT_TRUE(ReplaceOnce(renamed, "qCEntityCpntPrefabSettings[287942573]", "qCEntityCpntLevelPrefabSettings[287942573]"))
+        << renamed;
+    qCEntityCpntPrefabSettings upgraded;
+    ASSERT_TRUE(LoadFromText(renamed, upgraded)) << renamed;
+    EXPECT_FALSE(upgraded.m_bApplyLocatorScale);
+    EXPECT_EQ(upgraded.m_oPrefabRef.GetName(), m_oSettings.m_oPrefabRef.GetName());
 }

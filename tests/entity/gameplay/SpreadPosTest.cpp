@@ -21,6 +21,31 @@ namespace
 {
 constexpr f32 kPi = 3.1415927f;
 
+// Publishes one integer under value id 1 whenever the test sets it.
+class CCountSourceCpnt : public CJournalCpnt
+{
+    Q_META_CLASS(CCountSourceCpnt, 0x7E6C33A1u)
+
+public:
+    static constexpr u32 kValueId = 1;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override
+    {
+        return valueId == kValueId ? &m_vListeners : qIEntityCpnt::GetValueListeners(valueId);
+    }
+    void Set(i32 value) { PublishEntityValue(m_vListeners, qCEntityValueUnionArg(qCEntityValueUnion(value))); }
+
+    qCEntityValueListeners m_vListeners;
+};
+
+class CCountSourceCpntSettings : public CJournalCpntSettings
+{
+    Q_META_CLASS(CCountSourceCpntSettings, 0x7E6C33A2u)
+
+public:
+    using CJournalCpntSettings::CJournalCpntSettings;
+    const qIMetaClass* GetCpntMetaClass() const override { return CCountSourceCpnt::s_pMetaClass; }
+};
+
 struct CPlacementRecorder
 {
     void OnPosition(const qCEntityValueUnionArg& value) { m_vPositions.push_back(value.GetValue().GetVec3()); }
@@ -66,11 +91,13 @@ protected:
         m_oSpread.m_oRadiusPicker.m_oDefault.SetFloat(2.0f);
     }
 
-    void Make(bool withProfile = false)
+    void Make(bool withProfile = false, qIEntityCpntSettings* extra = nullptr)
     {
         m_vpSettings.Clear();
         m_vpSettings.Append(&m_oSpread);
         m_vpSettings.Append(&m_oItem);
+        if (extra)
+            m_vpSettings.Append(extra);
         if (withProfile)
         {
             m_oProfile.m_oName.SetNameString("profile"_qs);
@@ -102,6 +129,9 @@ protected:
     CPlacementRecorder m_oRecorder;
 };
 } // namespace
+
+Q_META_CLASS_REGISTER(CCountSourceCpnt, CJournalCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(CCountSourceCpntSettings, CJournalCpntSettings, MetaClassOption_NoCopy, nullptr)
 
 TEST_F(SpreadPosTest, PlacesItemsOverTheShape)
 {
@@ -166,6 +196,27 @@ TEST_F(SpreadPosTest, PlacesItemsOverTheShape)
         EXPECT_EQ(CJournalCpnt::s_sJournal, c.positions.empty() ? "" : "item+ ");
         m_pEntity.reset();
     }
+}
+
+// The count is taken once per run: an item's activation that lowers it ends the series only at
+// the next run, and the items of this one keep their places over the first count.
+TEST_F(SpreadPosTest, ACountChangedByAnItemWaitsForTheNextRun)
+{
+    m_oSpread.m_eShape = qSEntityCpntSpreadShape::LineAt;
+    m_oSpread.m_eDir = qSEntityCpntSpreadDir::Fix;
+    SetCount(4);
+    m_oSpread.m_oCountPicker.SetSource("Source"_qs, i32(CCountSourceCpnt::kValueId));
+    CCountSourceCpntSettings source("Source");
+    Make(false, &source);
+    auto* sourceCpnt = static_cast<CCountSourceCpnt*>(m_pEntity->GetCpnts()[2]);
+    static_cast<CJournalCpnt*>(m_pEntity->GetCpnts()[1])->m_fnOnActivate = [sourceCpnt](CJournalCpnt*) {
+        sourceCpnt->Set(2);
+    };
+    Spread()->Activate();
+    ASSERT_EQ(m_oRecorder.m_vPositions.size(), 4u);
+    for (u32 a = 0; a < 4; ++a)
+        ExpectNear(m_oRecorder.m_vPositions[a], qCVec3(0.0f, 0.0f, 2.0f * f32(a) / 3.0f));
+    EXPECT_FALSE(Spread()->IsEmitting());
 }
 
 TEST_F(SpreadPosTest, JittersStayWithinTheirWidths)

@@ -143,10 +143,10 @@ TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
         const char* m_pJournal;
     };
     const SCase cases[] = {
-        // The hooks run whatever was shown; a pose not shown is not handed on after them.
+        // The hooks run in any case; a pose not applied is not handed on after them.
         {false, true, false, "advance(2,0) evaluate local-listener bind world-hook finish(2,0) "},
-        // No skeleton: no world pose, so no valid box, and the pose is not applied.
-        {true, false, false, "advance(2,0) evaluate local-listener world-hook finish(2,0) "},
+        // No skeleton: no world pose, so no valid box is handed on, but the pose is applied.
+        {true, false, false, "advance(2,0) evaluate local-listener apply[7] world-hook apply[7] finish(2,0) "},
         {true, true, true, "advance(2,0) evaluate local-listener world world-hook finish(2,0) "},
     };
     for (const SCase& c : cases)
