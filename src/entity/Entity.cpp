@@ -211,7 +211,6 @@ void qCEntity::OnDespawn()
 {
     m_oDespawnListeners.Invoke(this);
     Despawn();
-    SetLinkedEntity(nullptr);
     // Last: the pool may destroy the entity.
     qCSpawnable::OnDespawn();
 }

@@ -513,6 +513,8 @@ void qCEntity3dLocator::ComputeMatrix(qCMatrix4& out, bool applyOffset) const
         out.SetTranslation(m_oPositionValue.GetValue().GetVec3());
     else if (m_pSettings->m_ePositionOverride == qSEntityLocatorPositionOverride::WorldDecalValue)
         out.SetTranslation(out.GetTranslation() + m_oPositionValue.GetValue().GetVec3());
+    // The picked scale replaces the node's own (the axes are normalised first), it does not
+    // multiply it; degenerate axes keep the matrix as it is.
     if (m_pSettings->m_eScaleOverride == qSEntityLocatorScaleOverride::ScaleValue && out.NormalizeAxes2())
     {
         const f32 scale = std::max(m_oScaleValue.GetFloat(), 0.01f);

@@ -698,10 +698,16 @@ void qISavesManager::AppendStatusText(qCTString<qChar>& out) const
     }
 }
 
+namespace
+{
+// The program's manager: made during static initialisation, so the slot holds it from start-up.
+qCPcSavesManager g_oPcSavesManager;
+} // namespace
+
 qISavesManager& GetSavesManager()
 {
-    static qCPcSavesManager s_Manager;
+    // Another manager may have been made and destroyed meanwhile, emptying the slot.
     if (!qISavesManager::HasInstance())
-        s_Manager.SetInstance();
+        g_oPcSavesManager.SetInstance();
     return *qISavesManager::GetInstance();
 }

@@ -137,7 +137,9 @@ public:
     // Integers wrap around.
     void Sc_Increment(T amount) { this->m_tCurrentValue = qScriptValueDetail::Add(this->m_tCurrentValue, amount); }
     void Sc_Decrement(T amount) { this->m_tCurrentValue = qScriptValueDetail::Sub(this->m_tCurrentValue, amount); }
-    // Integers stop at the maximum; floats have no bound. The new value.
+    // Integers stop at the maximum; floats have no bound. The new value. The by-one steps raise and
+    // lower as their names say, like the counter's steps of the same names (an increment that
+    // lowered the value would turn every script that counts up upside down).
     T Sc_IncrementByOne()
     {
         if (!std::numeric_limits<T>::is_integer || this->m_tCurrentValue != std::numeric_limits<T>::max())

@@ -344,13 +344,16 @@ void qCBasicHeroGo::CollectBodies()
     qCGameScene* scene = GetScene();
     if (!scene)
         return;
+    if (!m_vpBodies.IsEmpty())
+        return;
+    // An empty gathering is not repeated until objects joined or left or this hero's body changed:
+    // it would find nothing again, at the cost of a look at every object each frame.
     const qIPhysicObject* ownBody = m_oCharacter.GetPhysicObject();
     if (scene == m_pBodiesScene && scene->GetGameObjectsRevision() == m_uBodiesRevision && ownBody == m_pBodiesOwnBody)
         return;
     m_pBodiesScene = scene;
     m_uBodiesRevision = scene->GetGameObjectsRevision();
     m_pBodiesOwnBody = ownBody;
-    m_vpBodies.Clear();
     for (auto* object : scene->GetGameObjects())
         if (auto* hero = dynamic_cast<qCBasicHeroGo*>(object))
             if (qIPhysicObject* body = hero->m_oCharacter.GetPhysicObject())
@@ -414,8 +417,10 @@ void qCBasicHeroGo::_GameUpdate(const qSTime& time)
         {
             const qCVec3 facing = m_qAiRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f));
             turn = facing.Dot(localX);
-            // Facing away also projects to nothing on the side axis: keep turning at full rate.
-            if (facing.Dot(localZ) <= 0.0f)
+            // Facing (nearly) away projects to almost nothing on the side axis too: that is not
+            // arrival, or the hero would stop with its back to the destination's way. It turns at
+            // full rate until the projection grows; anywhere else it turns by the projection.
+            if (std::fabs(turn) < kInputThreshold && facing.Dot(localZ) <= 0.0f)
                 turn = turn >= 0.0f ? 1.0f : -1.0f;
             else if (std::fabs(turn) < kInputThreshold)
             {
@@ -439,6 +444,8 @@ void qCBasicHeroGo::_GameUpdate(const qSTime& time)
                 forward = m_fWalkSpeed;
         }
     }
+    // With a body, the character's own ground query: a capsule counts as grounded for its first
+    // 0.1 s in the air, whatever its vertical speed.
     bool grounded = true;
     if (m_bUsePhysics)
         grounded = m_oCharacter.GetPhysicObject() ? m_oCharacter.IsOnGround() : true;

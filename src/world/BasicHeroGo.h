@@ -99,8 +99,8 @@ private:
     using Step = qCTGameAtomArrayScheduleStep<qCBasicHeroGo, &qCBasicHeroGo::_GameUpdate, kStepPriority, kTypeId>;
 
     bool ProbeHolds();
-    // The bodies of every hero of the scene (the aim ray passes through them), gathered again
-    // only when objects joined or left the scene or this hero's own body changed.
+    // The bodies of every hero of the scene (the aim ray passes through them), gathered while the
+    // list is empty; game stop empties it.
     void CollectBodies();
     void UpdateAimTargeting(bool probe);
     void PushToBody();

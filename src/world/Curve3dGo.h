@@ -39,6 +39,9 @@ public:
 
     qCLine3d m_oControlLine;
     qCLine3d m_oCurve;
+    // The sample count: samples per control segment, as the line's smooth resampling takes it, so
+    // an open line of n control points gives (n - 1) x count + 1 sampled points (stored curves
+    // were sampled so), not count points in all.
     u32 m_uPointsPerSegment = 10;
 
     static void _RegisterMembers(qIMetaClass* meta);

@@ -304,6 +304,25 @@ TEST_F(EntityTest, LinkedEntityIsForgottenWhenItLeaves)
     EXPECT_EQ(leader.m_oLeftSceneListeners.GetCount(), 1u);
 }
 
+// The link outlives a despawn of the follower: only the leader's leaving (or destruction) ends it.
+TEST_F(EntityTest, LinkedEntityIsKeptAcrossADespawnOfTheFollower)
+{
+    SetSettings({&m_oA});
+    m_pEntity->OnSettingsStateChanged(true);
+    qCEntity leader;
+    leader.Build(qCTVector<qIEntityCpntSettings*>());
+    leader.EnterScene();
+    m_pEntity->OnSpawn(qCEntitySpawnData());
+    m_pEntity->SetLinkedEntity(&leader);
+    m_pEntity->OnDespawn();
+    EXPECT_EQ(m_pEntity->GetLinkedEntity(), &leader);
+    EXPECT_EQ(leader.m_oLeftSceneListeners.GetCount(), 1u);
+    m_pEntity->OnSpawn(qCEntitySpawnData());
+    EXPECT_EQ(m_pEntity->GetLinkedEntity(), &leader);
+    leader.LeaveScene();
+    EXPECT_EQ(m_pEntity->GetLinkedEntity(), nullptr);
+}
+
 TEST_F(EntityTest, EntitySettingsDriveTheBuild)
 {
     qCEntitySettings settings;

@@ -520,6 +520,15 @@ public:
     std::vector<SCall> m_vCalls;
 };
 
+// What the slot held when this file's statics were made, before any test or call ran.
+qISavesManager* const g_pSlotAtStartUp = *qISavesManager::GetInstanceSlot();
+
+TEST(SavesManagerSlot, HoldsTheProgramsManagerFromStartUp)
+{
+    ASSERT_NE(g_pSlotAtStartUp, nullptr);
+    EXPECT_NE(dynamic_cast<qCPcSavesManager*>(g_pSlotAtStartUp), nullptr);
+}
+
 TEST_F(SavesManagerTest, TheSlotKeepsTheNewestManagerAndSaveItemIsAOneEntrySave)
 {
     qISavesManager** slot = qISavesManager::GetInstanceSlot();

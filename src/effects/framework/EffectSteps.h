@@ -21,9 +21,23 @@ constexpr i32 kBeamEffectPriority = 710;
 constexpr u32 kBeamEffectKey = 0x1245F196u;
 } // namespace EffectSteps
 
-// The update step of one effect kind, identified by its fixed (priority, key).
+// The update step of one effect kind, identified by its fixed (priority, key): the plain array
+// step of the kind's member, since effects are not game atoms.
 template <class T, void (T::*TMember)(const qSTime&), i32 TPriority, u32 TKey>
-using qCTEffectUpdateStep = qCTGameAtomArrayScheduleStep<T, TMember, TPriority, TKey>;
+struct qCTEffectUpdateStep
+{
+    using Object = T;
+    using Step = qCTArrayScheduleStep<T, TMember>;
+
+    static Step* Join(qCScheduler& scheduler, T* object)
+    {
+        return scheduler.AddToArrayStep<Step>(object, {TPriority, TKey, false, 1});
+    }
+    static void Leave(qCScheduler& scheduler, T* object)
+    {
+        scheduler.RemoveFromArrayStep(object, qSScheduleStepKey{TPriority, TKey});
+    }
+};
 
 // Whether one effect is in its step: it joins at most once and leaves only when it joined.
 template <class TStep>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -81,5 +82,18 @@ TEST(EffectStepsTest, AnEffectLeavingInItsUpdateEmptiesTheStepAndAJoinMakesItAga
     EXPECT_NE(scheduler.FindStep(EffectSteps::kParticleEffectPriority, u32(EffectSteps::kParticleEffectPriority)),
               nullptr);
     particle.m_oSlot.Leave(&particle);
+}
+
+// Effects are no game atoms: each kind's step is the plain array step of its member.
+TEST(EffectStepsTest, AKindsStepIsThePlainArrayStep)
+{
+    qCScheduler scheduler;
+    SScheduled scheduled("scheduled");
+    scheduled.m_oSlot.Join(&scheduler, &scheduled);
+    const qIScheduleStep* step = scheduler.FindStep(1000, 1000u);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(typeid(*step), typeid(qCTArrayScheduleStep<SScheduled, &SScheduled::Update>));
+    scheduled.m_oSlot.Leave(&scheduled);
+    EXPECT_EQ(scheduler.GetStepCount(), 0u);
 }
 } // namespace
