@@ -88,7 +88,7 @@ TEST_F(Entity3dLocatorTest, LocatorsPlaceOnTheEntityNode)
          {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {11, 2, 3}}},
         {"looking straight up uses the other basis", qSEntityLocatorPositionOverride::None,
          qSEntityLocatorOrientationOverride::WorldAtValue, qSEntityLocatorScaleOverride::None, {0, 0, 0}, 1.0f,
-         {0, 1, 0}, 1.0f, {1, 2, 3}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 2, 3}}},
+         {0, 1, 0}, 1.0f, {1, 2, 3}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 2, 3}}},
         {"a degenerate direction looks along z", qSEntityLocatorPositionOverride::None,
          qSEntityLocatorOrientationOverride::WorldAtValue, qSEntityLocatorScaleOverride::None, {0, 0, 0}, 1.0f,
          {0, 0, 0}, 1.0f, {1, 2, 3}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}}},
