@@ -181,7 +181,7 @@ public:
     const qSEntityValueTexture* GetTexturePayload() const { return const_cast<qCEntityValueUnion*>(this)->GetTexturePayload(); }
 
     // Appends the value as text: floats with "%g", vectors and colours as "[x|y|z]", a String its
-    // effective text, a Texture its path, a pointer its address, "???" for no value.
+    // effective text, a Texture and a Pointer their addresses, "???" for no value.
     void ToString(qCTString<qChar>& out) const;
 
     // Takes other's type (a re-typing alone is no change), unit and payload; true when the payload

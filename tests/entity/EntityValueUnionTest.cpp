@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -52,13 +53,14 @@ TEST(EntityValueUnionText, EveryTypeAppendsItsText)
         {V(qCColor(1.0f, 0.5f, 0.25f, 1.0f)), "x=[1|0.5|0.25|1]"},
         {V(qCVec2(0.0f, 4.0f)), "x=[0|4]"},
         {text, "x=Hello"},
-        {Pointer(nullptr, nullptr), "x=0000000000000000"},
-        {texture, "x=0000000000000000"},
+        {Pointer(nullptr, nullptr), "x=0x0000000000000000"},
+        {Pointer(reinterpret_cast<void*>(std::uintptr_t(0x12AB34CD)), nullptr), "x=0x0000000012AB34CD"},
+        {texture, "x=0x0000000000000000"},
         {none, "x=???"},
     };
     for (const SCase& c : kCases)
         EXPECT_EQ(Text(c.value), c.expected);
-    EXPECT_EQ(Text(Pointer(&object, nullptr)).size(), 18u);
+    EXPECT_EQ(Text(Pointer(&object, nullptr)).size(), 20u);
 }
 
 TEST(EntityValueUnionText, EnumerationsAndPointersCompareByValueAlone)
