@@ -360,20 +360,16 @@ void qCEntityValueUnion::SetPointer(const qCTypedPtr& pointer)
 f32 qCEntityValueUnion::GetFloatOther() const
 {
     f32 value = 0.0f;
-    if (m_uType != Type_None && m_uType != Type_Bool)
+    if (m_uType != Type_None)
         std::memcpy(&value, m_oStorage.GetAddress(), sizeof(value));
-    else if (m_uType == Type_Bool)
-        value = *Payload<bool>() ? 1.0f : 0.0f;
     return value;
 }
 
 i32 qCEntityValueUnion::GetIntOther() const
 {
     i32 value = 0;
-    if (m_uType != Type_None && m_uType != Type_Bool)
+    if (m_uType != Type_None)
         std::memcpy(&value, m_oStorage.GetAddress(), sizeof(value));
-    else if (m_uType == Type_Bool)
-        value = *Payload<bool>() ? 1 : 0;
     return value;
 }
 

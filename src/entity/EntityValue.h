@@ -147,7 +147,8 @@ public:
     void SetTexture(const qCTextureRef& texture);
     void SetPointer(const qCTypedPtr& pointer);
 
-    // The payload's bytes, whatever the type.
+    // The payload's bytes, whatever the type (a Bool read as a Float is not 1.0): callers check
+    // the type where their data does not fix it.
     f32 GetFloat() const { return Is(Type_Float) ? *Payload<f32>() : GetFloatOther(); }
     i32 GetInt() const { return Is(Type_Int) ? Payload<qSEntityValueInt>()->m_iValue : GetIntOther(); }
     bool GetBool() const;

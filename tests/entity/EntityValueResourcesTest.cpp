@@ -42,7 +42,7 @@ std::string Text(const V& value)
 std::string PointerText(const void* texture)
 {
     char text[32];
-    std::snprintf(text, sizeof(text), "%016" PRIXPTR, reinterpret_cast<uintptr_t>(texture));
+    std::snprintf(text, sizeof(text), "0x%016" PRIXPTR, reinterpret_cast<uintptr_t>(texture));
     return text;
 }
 
@@ -404,7 +404,7 @@ TEST_F(EntityTextureValueTest, AMissingTextureIsReportedAndNotHeld)
     EXPECT_EQ(value.GetTexture(), nullptr);
     EXPECT_TRUE(log.Contains({"Ui/Icons\\Gone.png", "not found"}, qSLogLevel::Warn));
     value.UnloadResources();
-    EXPECT_EQ(Text(value), "0000000000000000");
+    EXPECT_EQ(Text(value), "0x0000000000000000");
     EXPECT_EQ(RefText(value), "Ui/Icons\\Gone.png");
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -186,4 +187,24 @@ TEST(EntityValueUnionEditing, AnIntNamingAnEnumerationOffersItsValuesAndLabels)
         for (u32 condition = C::Float; condition <= C::IntWithoutEnum; ++condition)
             EXPECT_EQ(IsEntityValueEditConditionMet(c.value, C::EType(condition)), condition == c.shown)
                 << "type " << c.value.GetType() << ", condition " << condition;
+}
+
+TEST(EntityValueUnionText, NumberGettersReadThePayloadBytesWhateverTheType)
+{
+    const auto bits = [](f32 value) {
+        u32 word = 0;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    // A Bool is one byte, 0x01, before the zeroed inline bytes.
+    EXPECT_EQ(bits(V(true).GetFloat()), 0x00000001u);
+    EXPECT_EQ(V(true).GetInt(), 1);
+    EXPECT_EQ(bits(V(false).GetFloat()), 0u);
+    // Over a Float 1.5 (0x3FC00000) the Bool replaces the low byte only.
+    V retyped(1.5f);
+    retyped.SetBool(true);
+    EXPECT_EQ(bits(retyped.GetFloat()), 0x3FC00001u);
+    EXPECT_EQ(retyped.GetInt(), 0x3FC00001);
+    // An Int read as a Float: 1 is the smallest denormal.
+    EXPECT_EQ(bits(V(i32(1)).GetFloat()), 0x00000001u);
 }
