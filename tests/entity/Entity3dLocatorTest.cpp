@@ -168,6 +168,29 @@ TEST_F(Entity3dLocatorTest, TransformListenerFollowsPickedValuesInTheScene)
     EXPECT_EQ(log.m_uCalls, 1u);
 }
 
+TEST_F(Entity3dLocatorTest, ALocatorBoundInTheSceneTakesItsOffsetAtOnce)
+{
+    using P = qCEntity3dTransformPicker;
+    auto* globals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
+    globals->DeclareValue(kGlobalId, qCEntityValueUnion(1.0f), "Offset"_qs, ""_qs);
+    qCEntity3dLocatorSettings settings;
+    settings.SetOwner(&m_oCpnt);
+    settings.m_oOffset.m_aoValues[P::PositionX].SetGlobalSource(kGlobalId);
+    m_pEntity->EnterScene();
+    qCEntity3dLocator locator;
+    locator.Bind(m_pEntity.get(), settings);
+    // Axes of length 2 at (1, 2, 3): an offset of 1 along x, then 2.
+    qCVec3 position;
+    locator.ComputePosition(position);
+    ExpectVec(position, {3, 2, 3});
+    globals->SetValue(kGlobalId, qCEntityValueUnion(2.0f));
+    locator.ComputePosition(position);
+    ExpectVec(position, {5, 2, 3});
+    m_pEntity->LeaveScene();
+    locator.Unbind();
+    EXPECT_TRUE(m_pEntity->m_vEnteredSceneListeners.IsEmpty());
+}
+
 TEST(Entity3dLocatorStoredForm, OlderLocatorsAreUpgradedAndBadOverridesRefused)
 {
     EnsureMetaStarted();
