@@ -498,7 +498,8 @@ void qCEntity3dLocator::ComputeMatrix(qCMatrix4& out, bool applyOffset) const
         }
         else
         {
-            up = out.GetRow(0).Cross(direction);
+            // Nearly vertical: the node's own x axis, projected across d, stays the right axis.
+            up = direction.Cross(out.GetRow(0));
             up.Normalize();
             right = up.Cross(direction);
         }

@@ -3,6 +3,7 @@
 #include "entity/EntityValueEditing.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
+#include "kernel/text/ValueWriters.h"
 #include "kernel/system/Log.h"
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaClass.h"
@@ -359,20 +360,16 @@ void qCEntityValueUnion::SetPointer(const qCTypedPtr& pointer)
 f32 qCEntityValueUnion::GetFloatOther() const
 {
     f32 value = 0.0f;
-    if (m_uType != Type_None && m_uType != Type_Bool)
+    if (m_uType != Type_None)
         std::memcpy(&value, m_oStorage.GetAddress(), sizeof(value));
-    else if (m_uType == Type_Bool)
-        value = *Payload<bool>() ? 1.0f : 0.0f;
     return value;
 }
 
 i32 qCEntityValueUnion::GetIntOther() const
 {
     i32 value = 0;
-    if (m_uType != Type_None && m_uType != Type_Bool)
+    if (m_uType != Type_None)
         std::memcpy(&value, m_oStorage.GetAddress(), sizeof(value));
-    else if (m_uType == Type_Bool)
-        value = *Payload<bool>() ? 1 : 0;
     return value;
 }
 
@@ -578,6 +575,15 @@ void qCEntityValueUnion::_ReleaseResources()
     }
 }
 
+namespace
+{
+// Through the formatter's pointer writer: "0x" and sixteen digits.
+void AppendPointerText(qCTString<qChar>& out, const void* pointer)
+{
+    FormatArgPointer<qChar>(&pointer, out, GetDefaultFormatSpec());
+}
+} // namespace
+
 void qCEntityValueUnion::ToString(qCTString<qChar>& out) const
 {
     switch (m_uType)
@@ -600,12 +606,8 @@ void qCEntityValueUnion::ToString(qCTString<qChar>& out) const
     }
     case Type_Vec2: out.AppendFormat("[%g|%g]", double(GetVec2().m_fX), double(GetVec2().m_fY)); break;
     case Type_String: out.Append(GetText()); break;
-    case Type_Texture:
-        out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(GetTexture()));
-        break;
-    case Type_Pointer:
-        out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(GetPointer().m_pObject));
-        break;
+    case Type_Texture: AppendPointerText(out, GetTexture()); break;
+    case Type_Pointer: AppendPointerText(out, GetPointer().m_pObject); break;
     default: out.Append("???"_qs); break;
     }
 }
@@ -657,7 +659,9 @@ bool qCEntityValueUnion::Serialize(qISerializer& s)
     }
 }
 
-// Every type's field, those of other types read into scratch values and dropped.
+// Every type's field. The stored type's field is read into the payload, so that a failure later
+// on leaves it read; an absent one gives the type's default. Fields of other types are read into
+// scratch values and dropped.
 bool qCEntityValueUnion::SerializeOldForm(qISerializer& s, u32 minor)
 {
     i32 type = 0;
@@ -674,41 +678,38 @@ bool qCEntityValueUnion::SerializeOldForm(qISerializer& s, u32 minor)
     bool b = false;
     qCVec3 v3(0.0f, 0.0f, 0.0f);
     qCColor color(1.0f, 1.0f, 1.0f, 1.0f);
-    qCResourceRef texture;
-    qCTString<qChar> text;
+    qCResourceRef textureScratch;
+    qCTString<qChar> textScratch;
     qCVec2 v2(0.0f, 0.0f);
-    qCLocalSentence sentence;
-    if (!s.SerializeFloat(f, "") || !s.SerializeInt(i, "") || !s.SerializeBool(b, "") || !SerializeValueVec3(s, v3) ||
-        !::Serialize(s, color))
+    qCLocalSentence sentenceScratch;
+    qSEntityValueString* const string = GetStringPayload();
+    qSEntityValueTexture* const texture = GetTexturePayload();
+    if (texture)
+        texture->m_oRef = qCResourceRef();
+    if (string)
+    {
+        string->m_sText.Clear();
+        string->m_oSentence = qCLocalSentence();
+    }
+    if (Is(Type_Vec2))
+        *Payload<qCVec2>() = v2;
+    if (!s.SerializeFloat(Is(Type_Float) ? *Payload<f32>() : f, "") ||
+        !s.SerializeInt(Is(Type_Int) ? Payload<qSEntityValueInt>()->m_iValue : i, "") ||
+        !s.SerializeBool(Is(Type_Bool) ? *Payload<bool>() : b, "") ||
+        !SerializeValueVec3(s, Is(Type_Vec3) ? *Payload<qCVec3>() : v3) ||
+        !::Serialize(s, Is(Type_Color) ? *Payload<qCColor>() : color))
         return false;
-    if (minor >= 2 && !texture.Serialize(s))
+    if (minor >= 2 && !(texture ? static_cast<qCResourceRef&>(texture->m_oRef) : textureScratch).Serialize(s))
         return false;
-    if (minor >= 1 && !s.SerializeString(text, ""))
+    if (minor >= 1 && !s.SerializeString(string ? string->m_sText : textScratch, ""))
         return false;
-    if (minor >= 5 && !SerializeValueVec2(s, v2))
+    if (minor >= 5 && !SerializeValueVec2(s, Is(Type_Vec2) ? *Payload<qCVec2>() : v2))
         return false;
     i32 unit = m_uUnit;
     if (minor >= 3 && !s.SerializeInt(unit, ""))
         return false;
     m_uUnit = u16(unit);
-    if (minor >= 4 && !sentence.Serialize(s))
-        return false;
-    switch (m_uType)
-    {
-    case Type_Float: *Payload<f32>() = f; break;
-    case Type_Int: Payload<qSEntityValueInt>()->m_iValue = i; break;
-    case Type_Bool: *Payload<bool>() = b; break;
-    case Type_Vec3: *Payload<qCVec3>() = v3; break;
-    case Type_Color: *Payload<qCColor>() = color; break;
-    case Type_Vec2: *Payload<qCVec2>() = v2; break;
-    case Type_String:
-        Payload<qSEntityValueString>()->m_sText = text;
-        Payload<qSEntityValueString>()->m_oSentence = sentence;
-        break;
-    case Type_Texture: Payload<qSEntityValueTexture>()->m_oRef = texture; break;
-    default: break;
-    }
-    return true;
+    return minor < 4 || (string ? string->m_oSentence : sentenceScratch).Serialize(s);
 }
 
 bool qCEntityValueUnionArg::Serialize(qISerializer& s)

@@ -147,7 +147,8 @@ public:
     void SetTexture(const qCTextureRef& texture);
     void SetPointer(const qCTypedPtr& pointer);
 
-    // The payload's bytes, whatever the type.
+    // The payload's bytes, whatever the type (a Bool read as a Float is not 1.0): callers check
+    // the type where their data does not fix it.
     f32 GetFloat() const { return Is(Type_Float) ? *Payload<f32>() : GetFloatOther(); }
     i32 GetInt() const { return Is(Type_Int) ? Payload<qSEntityValueInt>()->m_iValue : GetIntOther(); }
     bool GetBool() const;
@@ -181,7 +182,7 @@ public:
     const qSEntityValueTexture* GetTexturePayload() const { return const_cast<qCEntityValueUnion*>(this)->GetTexturePayload(); }
 
     // Appends the value as text: floats with "%g", vectors and colours as "[x|y|z]", a String its
-    // effective text, a Texture its path, a pointer its address, "???" for no value.
+    // effective text, a Texture and a Pointer their addresses, "???" for no value.
     void ToString(qCTString<qChar>& out) const;
 
     // Takes other's type (a re-typing alone is no change), unit and payload; true when the payload

@@ -14,7 +14,9 @@ class qIEntityModifier;
 class qIEntityModifierComputer;
 struct qSTime;
 
-// A temporary entry: the modifier (not owned) and its remaining seconds.
+// A temporary entry: the modifier (not owned) and its remaining seconds. The holder is the entity
+// core's: this record is reflected, its step flag a bool and a reserved word follows its name;
+// the gameplay names of the record and of the operations are aliases.
 class qCEntityTempModifier
 {
     Q_META_VALUE_CLASS(qCEntityTempModifier, 0x105F8B01u)

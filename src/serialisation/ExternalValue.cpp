@@ -126,6 +126,21 @@ qCExternalValueSet::~qCExternalValueSet()
     Clear();
 }
 
+qCExternalValueSet& qCExternalValueSet::operator=(const qCExternalValueSet& other)
+{
+    if (this == &other)
+        return *this;
+    // Counted before the own values are let go, so that a value both sets list survives.
+    for (qCExternalValue* value : other.m_vpValues)
+        if (value)
+            ++value->m_uHolds;
+    Clear();
+    m_uClassId = other.m_uClassId;
+    m_vpIncluded = other.m_vpIncluded;
+    m_vpValues = other.m_vpValues;
+    return *this;
+}
+
 void qCExternalValueSet::LetGo(qCExternalValue* value)
 {
     if (!value)

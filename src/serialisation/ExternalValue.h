@@ -55,7 +55,9 @@ class qCExternalValueSet : public qISerializable
 public:
     qCExternalValueSet() = default;
     qCExternalValueSet(const qCExternalValueSet&) = delete;
-    qCExternalValueSet& operator=(const qCExternalValueSet&) = delete;
+    // The class id, the included sets and the value pointers: both sets then list the same
+    // values, each entry counted, and the set's former values are let go.
+    qCExternalValueSet& operator=(const qCExternalValueSet& other);
     // Deletes the own values (Clear).
     ~qCExternalValueSet() override;
 

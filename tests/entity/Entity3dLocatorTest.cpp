@@ -88,7 +88,7 @@ TEST_F(Entity3dLocatorTest, LocatorsPlaceOnTheEntityNode)
          {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {11, 2, 3}}},
         {"looking straight up uses the other basis", qSEntityLocatorPositionOverride::None,
          qSEntityLocatorOrientationOverride::WorldAtValue, qSEntityLocatorScaleOverride::None, {0, 0, 0}, 1.0f,
-         {0, 1, 0}, 1.0f, {1, 2, 3}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 2, 3}}},
+         {0, 1, 0}, 1.0f, {1, 2, 3}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 2, 3}}},
         {"a degenerate direction looks along z", qSEntityLocatorPositionOverride::None,
          qSEntityLocatorOrientationOverride::WorldAtValue, qSEntityLocatorScaleOverride::None, {0, 0, 0}, 1.0f,
          {0, 0, 0}, 1.0f, {1, 2, 3}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}}},
@@ -169,6 +169,29 @@ TEST_F(Entity3dLocatorTest, TransformListenerFollowsPickedValuesInTheScene)
     EXPECT_TRUE(m_pEntity->GetRuntimePickers().IsEmpty());
     m_pEntity->LeaveScene();
     EXPECT_EQ(log.m_uCalls, 1u);
+}
+
+TEST_F(Entity3dLocatorTest, ALocatorBoundInTheSceneTakesItsOffsetAtOnce)
+{
+    using P = qCEntity3dTransformPicker;
+    auto* globals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
+    globals->DeclareValue(kGlobalId, qCEntityValueUnion(1.0f), "Offset"_qs, ""_qs);
+    qCEntity3dLocatorSettings settings;
+    settings.SetOwner(&m_oCpnt);
+    settings.m_oOffset.m_aoValues[P::PositionX].SetGlobalSource(kGlobalId);
+    m_pEntity->EnterScene();
+    qCEntity3dLocator locator;
+    locator.Bind(m_pEntity.get(), settings);
+    // Axes of length 2 at (1, 2, 3): an offset of 1 along x, then 2.
+    qCVec3 position;
+    locator.ComputePosition(position);
+    ExpectVec(position, {3, 2, 3});
+    globals->SetValue(kGlobalId, qCEntityValueUnion(2.0f));
+    locator.ComputePosition(position);
+    ExpectVec(position, {5, 2, 3});
+    m_pEntity->LeaveScene();
+    locator.Unbind();
+    EXPECT_TRUE(m_pEntity->m_vEnteredSceneListeners.IsEmpty());
 }
 
 TEST(Entity3dLocatorStoredForm, OlderLocatorsAreUpgradedAndBadOverridesRefused)

@@ -42,7 +42,7 @@ std::string Text(const V& value)
 std::string PointerText(const void* texture)
 {
     char text[32];
-    std::snprintf(text, sizeof(text), "%016" PRIXPTR, reinterpret_cast<uintptr_t>(texture));
+    std::snprintf(text, sizeof(text), "0x%016" PRIXPTR, reinterpret_cast<uintptr_t>(texture));
     return text;
 }
 
@@ -404,7 +404,7 @@ TEST_F(EntityTextureValueTest, AMissingTextureIsReportedAndNotHeld)
     EXPECT_EQ(value.GetTexture(), nullptr);
     EXPECT_TRUE(log.Contains({"Ui/Icons\\Gone.png", "not found"}, qSLogLevel::Warn));
     value.UnloadResources();
-    EXPECT_EQ(Text(value), "0000000000000000");
+    EXPECT_EQ(Text(value), "0x0000000000000000");
     EXPECT_EQ(RefText(value), "Ui/Icons\\Gone.png");
 }
 
@@ -568,4 +568,29 @@ TEST(EntityValueStoredForm, OlderVersionsKeepTheFieldsOfTheStoredType)
     V read;
     ASSERT_TRUE(ReadAs(later, 4, read));
     EXPECT_EQ(Str(read.GetLocalSentence()->m_sId), "TITLE");
+}
+
+TEST(EntityValueStoredForm, AnOlderFormCutShortKeepsTheStoredTypesFieldReadBeforeTheFailure)
+{
+    // Version 1.2 up to the Color: the texture reference that follows is missing.
+    const auto cut = [](i32 type) {
+        return OldForm(CRecords{R('I', type), F(1.5f), R('I', 7), R('B', 1), F(1.0f), F(2.0f), F(3.0f), F(0.5f),
+                                F(0.25f), F(0.125f), F(1.0f)});
+    };
+    V number;
+    EXPECT_FALSE(ReadAs(cut(V::Type_Float), 2, number));
+    EXPECT_EQ(number.GetType(), V::Type_Float);
+    EXPECT_EQ(number.GetFloat(), 1.5f);
+    V integer;
+    EXPECT_FALSE(ReadAs(cut(V::Type_Int), 2, integer));
+    EXPECT_EQ(integer.GetInt(), 7);
+    V vector;
+    EXPECT_FALSE(ReadAs(cut(V::Type_Vec3), 2, vector));
+    EXPECT_EQ(vector.GetVec3().m_fZ, 3.0f);
+    // Version 1.5 cut after the text: the String keeps it.
+    CRecords text = cut(V::Type_String);
+    text.insert(text.end(), {S(""), S(""), S("Hi")});
+    V string;
+    EXPECT_FALSE(ReadAs(text, 5, string));
+    EXPECT_EQ(Str(string.GetString()), "Hi");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -52,13 +54,14 @@ TEST(EntityValueUnionText, EveryTypeAppendsItsText)
         {V(qCColor(1.0f, 0.5f, 0.25f, 1.0f)), "x=[1|0.5|0.25|1]"},
         {V(qCVec2(0.0f, 4.0f)), "x=[0|4]"},
         {text, "x=Hello"},
-        {Pointer(nullptr, nullptr), "x=0000000000000000"},
-        {texture, "x=0000000000000000"},
+        {Pointer(nullptr, nullptr), "x=0x0000000000000000"},
+        {Pointer(reinterpret_cast<void*>(std::uintptr_t(0x12AB34CD)), nullptr), "x=0x0000000012AB34CD"},
+        {texture, "x=0x0000000000000000"},
         {none, "x=???"},
     };
     for (const SCase& c : kCases)
         EXPECT_EQ(Text(c.value), c.expected);
-    EXPECT_EQ(Text(Pointer(&object, nullptr)).size(), 18u);
+    EXPECT_EQ(Text(Pointer(&object, nullptr)).size(), 20u);
 }
 
 TEST(EntityValueUnionText, EnumerationsAndPointersCompareByValueAlone)
@@ -184,4 +187,24 @@ TEST(EntityValueUnionEditing, AnIntNamingAnEnumerationOffersItsValuesAndLabels)
         for (u32 condition = C::Float; condition <= C::IntWithoutEnum; ++condition)
             EXPECT_EQ(IsEntityValueEditConditionMet(c.value, C::EType(condition)), condition == c.shown)
                 << "type " << c.value.GetType() << ", condition " << condition;
+}
+
+TEST(EntityValueUnionText, NumberGettersReadThePayloadBytesWhateverTheType)
+{
+    const auto bits = [](f32 value) {
+        u32 word = 0;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    // A Bool is one byte, 0x01, before the zeroed inline bytes.
+    EXPECT_EQ(bits(V(true).GetFloat()), 0x00000001u);
+    EXPECT_EQ(V(true).GetInt(), 1);
+    EXPECT_EQ(bits(V(false).GetFloat()), 0u);
+    // Over a Float 1.5 (0x3FC00000) the Bool replaces the low byte only.
+    V retyped(1.5f);
+    retyped.SetBool(true);
+    EXPECT_EQ(bits(retyped.GetFloat()), 0x3FC00001u);
+    EXPECT_EQ(retyped.GetInt(), 0x3FC00001);
+    // An Int read as a Float: 1 is the smallest denormal.
+    EXPECT_EQ(bits(V(i32(1)).GetFloat()), 0x00000001u);
 }

@@ -158,6 +158,9 @@ TEST_F(ModifiersHolderTest, CopyKeepsPermanentModifiersButNotTheTemporaryOnes)
 TEST_F(ModifiersHolderTest, ComputersFoldPermanentThenTemporaryModifiers)
 {
     EXPECT_EQ(qCEntityModifierFloatMulComputer().m_fResult, 1.0f);
+    // An empty fold leaves the extremes of the float range.
+    EXPECT_EQ(qCEntityModifierFloatMinComputer().m_fResult, 3.4028235e38f);
+    EXPECT_EQ(qCEntityModifierFloatMaxComputer().m_fResult, -3.4028235e38f);
     qCEntityModifierVec3AddComputer empty;
     m_oHolder.Apply(empty);
     EXPECT_EQ(empty.m_v3Result.m_fX, 0.0f);

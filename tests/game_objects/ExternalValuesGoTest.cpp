@@ -302,4 +302,32 @@ TEST_F(ExternalValuesGo, MembersAreReflectedInOrder)
     EXPECT_NE((*copied)[0].GetPlacementCopy(), nullptr);
     EXPECT_EQ((*copied)[0].GetTargetClass(), qCExternalValuesGo::GetStaticMetaClass());
 }
+TEST_F(ExternalValuesGo, TheValueSetIsAssignedThroughReflection)
+{
+    const auto* member =
+        dynamic_cast<const qIMetaField*>(qCExternalValuesGo::GetStaticMetaClass()->FindMemberById(0x08658A91u, false));
+    ASSERT_NE(member, nullptr);
+    qCExternalValuesGo* parent = Parent("Parent", qCValuesDerivedGo::GetStaticMetaClass(), {});
+    qCExternalValueSet given;
+    given.SetClassId(0x7E5C6D64u);
+    ASSERT_TRUE(given.AddIncludedSet(&parent->m_oValueSet));
+    qCExternalValue* first = IntValue(qCValuesBaseGo::kA, 3);
+    qCExternalValue* second = IntValue(qCValuesBaseGo::kB, 4);
+    given.AddValue(first);
+    given.AddValue(second);
+    qCVariant value;
+    value.SetReference(&given, member->GetValueType());
+    CLogCapture log;
+    EXPECT_TRUE(member->SetValue(m_pValues, value));
+    EXPECT_FALSE(log.Contains({"cannot be assigned"}));
+    const qCExternalValueSet& set = m_pValues->m_oValueSet;
+    EXPECT_EQ(set.GetClassId(), 0x7E5C6D64u);
+    ASSERT_EQ(set.GetParentSets().GetCount(), 1u);
+    EXPECT_EQ(set.GetParentSets()[0], &parent->m_oValueSet);
+    ASSERT_EQ(set.GetValues().GetCount(), 2u);
+    EXPECT_EQ(set.GetValues()[0], first);
+    EXPECT_EQ(set.GetValues()[1], second);
+    EXPECT_EQ(first->GetSetHoldCount(), 2u);
+}
+
 } // namespace

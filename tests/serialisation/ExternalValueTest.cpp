@@ -395,3 +395,38 @@ TEST_F(ExternalValueTest, ValuesOfVanishedFieldsOrClassesFailTheLoad)
     EXPECT_TRUE(log.Contains("without a field")) << log.Text();
 }
 } // namespace
+
+TEST_F(ExternalValueTest, AssignedSetsShareTheirValuesAndParents)
+{
+    qCExternalValueSet parent;
+    qCExternalValueSet source;
+    source.SetClassId(0x7E5C0401u);
+    ASSERT_TRUE(source.AddIncludedSet(&parent));
+    qCExternalValue* speed = MakeValue<f32>(kSpeedId, 2.5f);
+    qCExternalValue* count = MakeValue<i32>(kCountId, 4);
+    source.AddValue(speed);
+    source.AddValue(count);
+    {
+        qCExternalValueSet copy;
+        copy.SetClassId(7u);
+        copy.AddValue(MakeValue<i32>(kCountId, 9)); // let go by the assignment
+        copy = source;
+        EXPECT_EQ(copy.GetClassId(), 0x7E5C0401u);
+        ASSERT_EQ(copy.GetParentSets().GetCount(), 1u);
+        EXPECT_EQ(copy.GetParentSets()[0], &parent);
+        ASSERT_EQ(copy.GetValues().GetCount(), 2u);
+        EXPECT_EQ(copy.GetValues()[0], speed);
+        EXPECT_EQ(copy.GetValues()[1], count);
+        EXPECT_EQ(speed->GetSetHoldCount(), 2u);
+        const qCExternalValueSet& same = copy;
+        copy = same;
+        EXPECT_EQ(count->GetSetHoldCount(), 2u);
+    }
+    // The copy let its entries go; the source still holds both values.
+    EXPECT_EQ(speed->GetSetHoldCount(), 1u);
+    EXPECT_EQ(count->GetSetHoldCount(), 1u);
+    qCExtTarget target;
+    source.Apply(&target);
+    EXPECT_EQ(target.m_fSpeed, 2.5f);
+    EXPECT_EQ(target.m_iCount, 4);
+}
