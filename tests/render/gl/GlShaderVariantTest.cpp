@@ -8,6 +8,9 @@
 #include "render/Texture.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
+#include "render/gl/GlTexture.h"
+#include "render/RenderDefaults.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/Library.h"
@@ -456,4 +459,88 @@ TEST_F(GlProgramCache, ALinkedProgramIsKeptAndLoadedAgainAndADamagedFileIsBuiltA
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(m_pModule->LoadCachedProgram(m_oVariant));
     EXPECT_EQ(m_oVariant.GetGpuObject(), nullptr);
+}
+
+TEST_F(GlProgramCache, CookedVariantFilesAreFoundBesideTheShadersCookedCopy)
+{
+    // The cooked copy of "@shaders\u_Cached.px.ot" is "_Cooking\@shaders\u_Cached.px.ot": its
+    // variant files carry ".Shader" and the variant key, read as they are.
+    Write("Root/_Cooking/@shaders/u_Cached.px.ot.Shader.px~UID5.ShaderVariant.gls",
+          "#version 150\nuniform vec4 u_Tint;\nout vec4 o_Color;\nvoid main() { o_Color = u_Tint; }\n");
+    Write("Root/_Cooking/@shaders/u_Cached.vx.ot.Shader.vx~UID5.ShaderVariant.gls",
+          "#version 150\nin vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }\n");
+    GetFrameSettings().m_bEnableCookedVariants = true;
+    m_pModule->DeleteCachedProgram(m_oVariant);
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    EXPECT_NE(Info()->m_uVertexShader, 0u);
+    EXPECT_NE(m_oVariant.m_oParams.FindParam(qCHashId("u_Tint"_qs)), nullptr);
+    // Built from the cooked files, not the sources: their vertex stage has no u_World.
+    EXPECT_EQ(m_oVariant.m_oParams.FindParam(qCHashId("u_World"_qs)), nullptr);
+}
+
+TEST_F(GlProgramCache, ACachedProgramLoadsWithoutItsCookedFiles)
+{
+    if (m_pModule->GetBinaryCache().GetBinaryFormats().IsEmpty())
+        GTEST_SKIP() << "the driver lists no program binary formats";
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    Release();
+    // No cooked file exists: the kept binary is the program all the same.
+    GetFrameSettings().m_bEnableCookedVariants = true;
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    EXPECT_EQ(Info()->m_uVertexShader, 0u);
+    EXPECT_NE(Info()->m_uProgram, 0u);
+    // Without the binary, nothing cooked fails without trying the sources.
+    Release();
+    m_pModule->DeleteCachedProgram(m_oVariant);
+    EXPECT_FALSE(m_pModule->CreateShaderProgram(m_oVariant));
+}
+
+namespace
+{
+class GlDefaultTexture : public qCGlSampleRootTest
+{
+protected:
+    void ReleaseHeld() override
+    {
+        if (m_oVariant.GetGpuObject())
+            m_pModule->DestroyShaderVariantGpuObject(m_oVariant);
+        m_oVariant.m_pShader = nullptr;
+        m_pShader = qCShaderPtr();
+    }
+    qCShaderPtr m_pShader;
+    qCShaderVariant m_oVariant;
+};
+} // namespace
+
+TEST_F(GlDefaultTexture, ATextureNotOnTheGpuSamplesTheDefaultTexture)
+{
+    if (!IsReady())
+        return;
+    m_pModule->CreateDefaultResources();
+    const qCTexture* fallback = m_pModule->GetDefaults()->m_pDefaultTexture.Get();
+    ASSERT_NE(fallback, nullptr);
+    const auto* object = static_cast<const qCGlTexture*>(fallback->GetGpuObject());
+    ASSERT_NE(object, nullptr) << "the default texture is on the GPU";
+    GetShader("u_Diffuse"_qs, m_pShader);
+    ASSERT_TRUE(m_pShader);
+    m_oVariant.m_pShader = m_pShader.Get();
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+
+    // No GPU object yet; a counted reference leaves the deleting to the texture's owner.
+    const std::unique_ptr<qCTexture> owned(new qCTexture);
+    const qCTexturePtr loading(owned.get());
+    qCShaderParamSet values;
+    qCTextureShaderParam* diffuse = values.AddTextureParam(qCHashId("u_diffuse"_qs));
+    for (const bool none : {true, false})
+    {
+        SCOPED_TRACE(none ? "no texture" : "a texture still loading");
+        diffuse->SetValue(none ? qCTexturePtr() : loading);
+        m_pModule->BindShaderProgram(m_oVariant);
+        m_pModule->ApplyShaderParams(m_oVariant, values, {});
+        GLint bound = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(u32(bound), object->m_uName);
+        m_pModule->UnbindShaderProgram();
+    }
+    diffuse->SetValue(qCTexturePtr());
 }
