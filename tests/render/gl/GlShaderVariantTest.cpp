@@ -309,7 +309,7 @@ TEST_F(GlShaderVariant, EveryProgramBuildIsALoadStep)
 namespace
 {
 // A shader resource of a temporary root with its two GLSL files, built by the module with its
-// binary cache in a private cache folder.
+// binary cache in that root.
 class GlProgramCache : public ResourceFolderTest
 {
 protected:
@@ -326,10 +326,6 @@ protected:
                                                "void main() { o_Color = u_Tint; }\n");
         ASSERT_TRUE(BuildDatabaseFromFolders());
         RegisterLibraries();
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        m_sOldCacheHome = cache ? cache : "";
-        m_bHadCacheHome = cache != nullptr;
-        setenv("XDG_CACHE_HOME", (m_sTemp + "/cache").c_str(), 1);
         m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;
         GetFrameSettings().m_bEnableCookedVariants = false;
         SetCurrentGlState(&m_oState);
@@ -354,10 +350,6 @@ protected:
             m_pModule.reset();
             SetCurrentGlState(nullptr);
             GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
-            if (m_bHadCacheHome)
-                setenv("XDG_CACHE_HOME", m_sOldCacheHome.c_str(), 1);
-            else
-                unsetenv("XDG_CACHE_HOME");
         }
         ResourceFolderTest::TearDown();
     }
@@ -378,8 +370,6 @@ protected:
     qSGlContextState m_oState;
     qCShaderPtr m_pShader;
     qCShaderVariant m_oVariant;
-    std::string m_sOldCacheHome;
-    bool m_bHadCacheHome = false;
     bool m_bCookedVariants = true;
 };
 
@@ -393,7 +383,8 @@ std::string ReadAll(const std::string& path)
 TEST_F(GlProgramCache, ALinkedProgramIsKeptAndLoadedAgainAndADamagedFileIsBuiltAgain)
 {
     const std::string file = CacheFile();
-    EXPECT_NE(file.find("/cache/qTiklinsGameDovel/Glsl_"), std::string::npos) << file;
+    // In the resource root's local data folder.
+    EXPECT_TRUE(file.starts_with(m_sTemp + "/Root/_LocalData/Glsl_CI-")) << file;
     EXPECT_TRUE(file.ends_with("/u_Cached.px~UID5.bin")) << file;
     if (m_pModule->GetBinaryCache().GetBinaryFormats().IsEmpty())
         GTEST_SKIP() << "the driver lists no program binary formats";
