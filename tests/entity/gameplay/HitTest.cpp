@@ -566,6 +566,15 @@ TEST(HitSettingsTest, PersistentDataReadsOlderHitPointForms)
     ASSERT_TRUE(LoadFromText(older, old)) << older;
     EXPECT_EQ(old.m_fRatio, 0.5f);
     EXPECT_FALSE(old.m_bUseInitialHitPoint);
+
+    // Minor 0 stores the hit points alone, of a maximum of 100: 30 of 100.
+    std::string oldest = text;
+    ASSERT_TRUE(SetRecordedVersion(oldest, "qCEntityCpntHitPointPersistentData", "1.0")) << oldest;
+    ASSERT_TRUE(ReplaceOnce(oldest, "f|=0.5\nb|=1\n", "f|=30\n")) << oldest;
+    qCEntityCpntHitPointPersistentData first;
+    ASSERT_TRUE(LoadFromText(oldest, first)) << oldest;
+    EXPECT_FLOAT_EQ(first.m_fRatio, 0.3f);
+    EXPECT_FALSE(first.m_bUseInitialHitPoint);
 }
 
 TEST(HitSettingsTest, DespawnQueuesOneNotificationPerActivation)
