@@ -67,13 +67,13 @@ bool qIResource::LoadFile(const qCTString<>& path)
     return LoadObjectFromFile(this, path, true);
 }
 
-void qIResource::GetCookedCopyPath(qCTString<>& out) const
+void qIResource::GetCookedCopyPath(qCTString<>& out, const qCTStringRef<>& extension) const
 {
     out.Clear();
     if (!m_pDatabaseEntry || !m_pDatabaseEntry->m_pArchive || !GetMetaClass())
         return;
     const qIMetaClass& meta = *GetMetaClass();
-    if (m_pDatabaseEntry->m_sCookedPath.IndexOf(".gen"_qs) >= 0)
+    if (m_pDatabaseEntry->m_sCookedPath.IndexOf(extension) >= 0)
     {
         m_pDatabaseEntry->GetCookedPath(meta, out);
         return;
@@ -83,7 +83,7 @@ void qIResource::GetCookedCopyPath(qCTString<>& out) const
     const qCTString<>& name = meta.GetName();
     if (name.GetLength() > 2)
         out.Append(qCTStringRef<>(name.GetData() + 2, name.GetLength() - 2));
-    out.Append(".gen"_qs);
+    out.Append(extension);
 }
 
 void qIResource::GetReadPath(qCTString<>& out) const

@@ -97,8 +97,10 @@ public:
 
     // Loads the content (progress step, cached or cooked copy, or Load); Invalidate on success.
     bool LoadContent(bool useCookedCopy);
-    // The path of the cooked copy of the resource's file (empty without an entry).
-    void GetCookedCopyPath(qCTString<>& out) const;
+    // The path of the cooked copy of the resource's file (empty without an entry): the entry's
+    // cooked name when it holds extension, else the file's path under "_Cooking" + "." + the class
+    // name without its prefix + extension.
+    void GetCookedCopyPath(qCTString<>& out, const qCTStringRef<>& extension = ".gen") const;
     // The file the resource reads as it is (its entry's read path; empty without an entry).
     void GetReadPath(qCTString<>& out) const;
 

@@ -9,7 +9,6 @@
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
-#include "maths/ImRenderer.h"
 #include "maths/VectorOps.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -220,32 +219,6 @@ void qCEntityCpntGpnProjectileAttack::OnActivate()
     m_oCollisionTester.Setup(settings->m_oGpnCollisionFilter.m_viFirstIds, settings->m_oGpnCollisionFilter.m_viSecondIds);
     if (!IsPhaseRegistered(EntityPhase_Step))
         RegisterStepUpdate(kStepPriority);
-}
-
-void qCEntityCpntGpnProjectileAttack::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
-{
-    (void)params;
-    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw)
-        return;
-    qSImDrawParams draw = qSImDrawParams::GetDefault();
-    draw.m_oColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
-    const qCVec3& start = m_oTraverser.m_v3Position;
-    const qCVec3& end = m_oTraverser.m_v3End;
-    const f32 width = m_oTraverser.m_fWidth;
-    if (width <= 0.0f)
-    {
-        const qCVec3 line[2] = {start, end};
-        renderer->DrawLineStrip({2, line}, draw);
-        return;
-    }
-    // The strip's sides, half the width either side of the horizontal direction ((0, 0, 1) when
-    // the segment has no horizontal length).
-    qCVec3 u(end.m_fX - start.m_fX, 0.0f, end.m_fZ - start.m_fZ);
-    const f32 length = std::sqrt(u.m_fX * u.m_fX + u.m_fZ * u.m_fZ);
-    u = length * length > 3e-6f ? u * (1.0f / length) : qCVec3(0.0f, 0.0f, 1.0f);
-    const qCVec3 side = qCVec3(-u.m_fZ, 0.0f, u.m_fX) * (width * 0.5f);
-    const qCVec3 outline[5] = {start + side, end + side, end - side, start - side, start + side};
-    renderer->DrawLineStrip({5, outline}, draw);
 }
 
 void qCEntityCpntGpnProjectileAttack::OnDeactivate()

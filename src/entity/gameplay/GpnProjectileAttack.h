@@ -71,9 +71,6 @@ public:
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    // With the settings' switch: the swept segment in red, a line at width 0 or less, else the
-    // outline of its strip.
-    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // One sweep from from to to over the nodes found along it.
     void _DamageAllHittableGpnInLine(const qCVec3& from, const qCVec3& to, qCTVector<qCGpn*>& nodes);

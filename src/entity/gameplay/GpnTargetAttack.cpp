@@ -6,6 +6,7 @@
 #include "game_framework/navigation/Gpn.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 
 namespace
 {
@@ -25,8 +26,10 @@ Q_META_CLASS_REGISTER(qCEntityCpntGpnTargetAttack, qIEntityCpnt, MetaClassOption
 
 qCEntityCpntGpnTargetAttackSettings::qCEntityCpntGpnTargetAttackSettings()
 {
+    // The target computer's settings class belongs to navigation, above this layer: found by its id.
+    m_oTargetComputerPicker.m_pRequiredClass = FindMetaClassById(qIEntityGpnTargetComputer::kSettingsTypeId);
     m_oTargetComputerPicker.m_bAcceptAny = true;
-    m_oDamageCpntPicker.m_pRequiredClass = qCEntityCpntBasicDamage::s_pMetaClass;
+    m_oDamageCpntPicker.m_pRequiredClass = qCEntityCpntBasicDamageSettings::s_pMetaClass;
     m_oDamageCpntPicker.m_bAcceptAny = true;
 }
 

@@ -326,8 +326,7 @@ void qCEntityCpntHitPoint::OnHit(const qSEntityHitEvent& event)
     if (m_fHitPoints == 0.0f)
     {
         feedback->m_bTargetDead = 1;
-        if (dealt > 0.0f)
-            feedback->m_bKillingBlow = 1;
+        feedback->m_bKillingBlow = dealt > 0.0f ? 1 : 0;
     }
 }
 

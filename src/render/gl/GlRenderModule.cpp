@@ -18,6 +18,7 @@
 #include "render/DrawItem.h"
 #include "render/GpuTimer.h"
 #include "render/Material.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderTarget.h"
 #include "render/Shader.h"
 #include "render/ShaderParam.h"
@@ -82,6 +83,8 @@ bool InitContextCapsCall()
     auto* module = qIRenderModule::HasInstance() ? dynamic_cast<qIGlRenderModule*>(qIRenderModule::GetInstance()) : nullptr;
     if (module ? module->InitContextCaps() : InitGlContextCaps())
         return true;
+    // A run that could not start is a failure to its caller, a launcher or a script: headless it
+    // shows no box, so only the code tells.
     EndPlatformProcessNow(1);
 }
 
@@ -129,7 +132,7 @@ void qIGlRenderModule::ReadSettings()
         return;
     i32 value = 0;
     if (ini->GetInt("Render", "QueryMaxWaitMicroSec", &value))
-        m_uQueryMaxWaitMicroSec = u32(std::max(value, 0));
+        m_uQueryMaxWaitMicroSec = u32(value);
     // A zero leaves timing on when the command line asked for it.
     if (ini->GetInt("Render", "EnableGpuTiming", &value) && value != 0)
         m_bGpuTimingEnabled = true;
@@ -936,29 +939,31 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
     reference.GetReadPath(fullPath);
 
     qCTString<> cookedBase;
-    shader->GetCookedCopyPath(cookedBase);
-    cookedBase.AppendCStr(".Shader.gls");
+    shader->GetCookedCopyPath(cookedBase, ".gls"_qs);
     qSGlslFiles files;
     const bool cooked = GetFrameSettings().m_bEnableCookedVariants;
     qSGlslBuildContext context;
     context.m_pName = reference.GetName().CStr();
     context.m_uVariantKey = variant.m_uKey;
     context.m_pDefines = &defines;
-    if (!FindGlslFiles(fullPath, reference.GetName(), cooked, cookedBase, variant.m_uKey, files))
-    {
-        qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
-        return false;
-    }
+    // The binary comes first: it needs none of the files.
+    const bool found = FindGlslFiles(fullPath, reference.GetName(), cooked, cookedBase, variant.m_uKey, files);
     if (m_oBinaryCache.IsEnabled())
     {
-        // A binary older than one of its sources is stale.
+        // A binary older than one of the sources found is stale: an edited shader is built again
+        // rather than drawn as it was.
         qCTVector<qCTString<qChar>> sources;
         for (const qCTString<>* source : {&files.m_sFragment, &files.m_sVertex, &files.m_sGeometry})
-            if (!source->IsEmpty())
+            if (found && !source->IsEmpty())
                 sources.Append(*source);
         if (LoadCachedProgram(variant, GetLatestFileTime(sources)))
             return true;
         DeleteCachedProgram(variant);
+    }
+    if (!found)
+    {
+        qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
+        return false;
     }
 
     context.m_pIncludeFolders = &files.m_vIncludeFolders;
@@ -1157,9 +1162,11 @@ void qCGlslRenderModule::ApplyShaderParams(qCShaderVariant& variant, qCShaderPar
             }
             else
             {
-                const qCTexture* resolved = static_cast<qCTextureShaderParam*>(param)->GetValue().Get();
-                const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
-                glBindTexture(GL_TEXTURE_2D, object && object->m_uName != ~0u ? object->m_uName : 0);
+                // A texture not on the GPU (none, still loading, lost) samples the default texture.
+                u32 name = TextureName(static_cast<qCTextureShaderParam*>(param)->GetValue());
+                if (name == 0 && GetDefaults())
+                    name = TextureName(GetDefaults()->m_pDefaultTexture);
+                glBindTexture(GL_TEXTURE_2D, name);
             }
             glUniform1i(location, GLint(unit));
             glActiveTexture(GL_TEXTURE0);

@@ -4,7 +4,7 @@
 #include "kernel/files/Path.h"
 #include "kernel/system/ExecutablePath.h"
 #include "platform/FileSystem.h"
-#include "platform/UserFolders.h"
+#include "resources/ResourceDatabase.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -30,16 +30,8 @@ i64 LaterFileTime(const qCTStringRef<qChar>& path, bool& outFound, u64* outSize 
 
 qCTString<qChar> GetGlslLocalDataFolder()
 {
-    qCTString<qChar> folder;
-    std::string home;
-    if (!GetPlatformCacheHome(home))
-        return folder;
-    home += "/qTiklinsGameDovel";
-    // Private to the user: the binaries come back into the driver.
-    if (!CreatePlatformUserFolder(home))
-        return folder;
-    folder = FromPosixPath(home.c_str());
-    folder.AppendChar('\\');
+    qCTString<qChar> folder(GetResourceRoot());
+    folder.Append(qCTStringRef<qChar>("_LocalData\\"));
     return folder;
 }
 

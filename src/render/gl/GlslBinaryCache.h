@@ -1,6 +1,6 @@
 // The local cache of linked GLSL programs as driver binaries, so that a later run loads a variant
-// with one call instead of compiling it. One folder per GPU, driver and build under the user's
-// cache folder ("Glsl_" + GPU identity + "_" + build label); one file per shader file and variant
+// with one call instead of compiling it. One folder per GPU, driver and build in the resource
+// root's "_LocalData" folder ("Glsl_" + GPU identity + "_" + build label); one file per shader file and variant
 // key: a u32 binary format, then the binary. A file older than the executable, too short, of a
 // format the driver does not list, one larger than any program binary or one the driver refuses is
 // not used: the caller deletes it and builds the program again.
@@ -59,8 +59,8 @@ private:
     qCTString<qChar> m_sCacheFolder;
 };
 
-// The user's cache folder for the program's local data (with a trailing backslash); empty when
-// it cannot be placed.
+// The resource root's "_LocalData\" folder, where the program keeps its local data; "_LocalData\"
+// without a root.
 qCTString<qChar> GetGlslLocalDataFolder();
 // The later of the running executable's modification and change times (seconds); 0 when unknown.
 i64 GetExecutableTime();

@@ -5,6 +5,7 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/CollisionAttack.h"
+#include "entity/gameplay/GpnTargetAttack.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/ZoneAttack.h"
 #include "meta/MetaClass.h"
@@ -240,6 +241,7 @@ TEST(AttackPickers, AcceptTheSettingsClassesOfTheirComponents)
     EnsureMetaStarted();
     qCEntityCpntCollisionAttackSettings collision;
     qCEntityGpnAttackSettings zone;
+    qCEntityCpntGpnTargetAttackSettings target;
     struct SCase
     {
         const char* m_pWhat;
@@ -252,6 +254,8 @@ TEST(AttackPickers, AcceptTheSettingsClassesOfTheirComponents)
         {"collision volume", collision.m_oCollisionVolumePicker, "qCEntityCpntCollisionVolumeSettings", 0x0FA0B75Bu},
         {"zone damage", zone.m_oDamageCpntPicker, "qCEntityCpntBasicDamageSettings", 0x0FE53DBEu},
         {"zone traverser", zone.m_oTraverserCpntPicker, "qCEntityCpntGpnTraverserSettings", 0x0DD74CE8u},
+        {"target computer", target.m_oTargetComputerPicker, "qCEntityCpntGpnTargetComputerSettings", 0x125A2B05u},
+        {"target damage", target.m_oDamageCpntPicker, "qCEntityCpntBasicDamageSettings", 0x0FE53DBEu},
     };
     for (const SCase& c : cases)
     {
@@ -262,7 +266,7 @@ TEST(AttackPickers, AcceptTheSettingsClassesOfTheirComponents)
         EXPECT_TRUE(c.m_oPicker.m_bAcceptAny);
     }
     for (const qCEntityCpntPicker* open : {&collision.m_oOnHitCpntPicker, &collision.m_oOnHitAcceptedCpntPicker,
-                                           &zone.m_oOnHitCpntPicker})
+                                           &zone.m_oOnHitCpntPicker, &target.m_oOnHitCpntPicker})
     {
         EXPECT_EQ(open->m_pRequiredClass, nullptr);
         EXPECT_FALSE(open->m_bAcceptAny);

@@ -341,36 +341,17 @@ TEST_F(GpnProjectileAttackTest, AtRestTheSweepStillSearchesAroundThePoint)
     attack->Deactivate();
 }
 
-// With the settings' switch the swept segment is drawn in red: the strip's outline, half the
-// width either side, or a plain line at width 0.
-TEST_F(GpnProjectileAttackTest, DebugDrawOutlinesTheSweptStripInRed)
+// The projectile attack has no debug drawing of its own, whatever the settings' switch.
+TEST_F(GpnProjectileAttackTest, DrawsNothingEvenWithTheDebugSwitch)
 {
     m_oAttack.m_oPhysicCollisionFilter.m_uMask = 0;
     m_oAttack.m_bActivateGpnDetection = false;
     qCEntityCpntGpnProjectileAttack* attack = Make(qCVec3(100.0f, 0.0f, 100.0f));
     MoveTo(qCVec3(100.0f, 0.0f, 104.0f));
+    attack->GetSettings()->m_bDebugDraw = true;
     CImRecorder renderer;
     attack->DebugDraw(&renderer, nullptr);
-    EXPECT_EQ(renderer.GetCount(), 0u) << "switch off";
-    attack->GetSettings()->m_bDebugDraw = true;
-    attack->DebugDraw(&renderer, nullptr);
-    ASSERT_EQ(renderer.m_vLines.size(), 1u);
-    EXPECT_EQ(renderer.m_vLines[0].m_oParams.m_oColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(renderer.m_vLines[0].m_vPoints,
-              (std::vector<qCVec3>{{99.5f, 0.0f, 100.0f}, {99.5f, 0.0f, 104.0f}, {100.5f, 0.0f, 104.0f},
-                                   {100.5f, 0.0f, 100.0f}, {99.5f, 0.0f, 100.0f}}));
-    // The width is read through the picker bound at link time.
-    attack->Deactivate();
-    attack->UnresolveLinks();
-    static_cast<qCEntityCpntGpnProjectileAttackSettings*>(attack->GetSettings())->m_oAttackWidth.m_oDefault.SetFloat(0.0f);
-    attack->ResolveLinks();
-    attack->Activate();
-    MoveTo(qCVec3(100.0f, 0.0f, 101.0f));
-    renderer.Clear();
-    attack->DebugDraw(&renderer, nullptr);
-    ASSERT_EQ(renderer.m_vLines.size(), 1u);
-    EXPECT_EQ(renderer.m_vLines[0].m_vPoints,
-              (std::vector<qCVec3>{{100.0f, 0.0f, 104.0f}, {100.0f, 0.0f, 101.0f}}));
+    EXPECT_EQ(renderer.GetCount(), 0u);
     attack->GetSettings()->m_bDebugDraw = false;
 }
 

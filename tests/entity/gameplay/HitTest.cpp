@@ -163,11 +163,10 @@ protected:
     qCEntityCpntHitPoint* HitPoints() const { return static_cast<qCEntityCpntHitPoint*>(m_pEntity->GetCpnts()[2]); }
 
     // Sends one hit of amount from the damage component; the feedback it got back.
-    qCBasicDamageFeedback Hit(f32 amount)
+    qCBasicDamageFeedback Hit(f32 amount, qCBasicDamageFeedback feedback = {})
     {
         std::unique_ptr<qCBasicDamage> damage(Damage()->CreateDamage());
         damage->m_fAmount = amount;
-        qCBasicDamageFeedback feedback;
         qSEntityHitEvent event;
         event.m_pDamage = damage.get();
         event.m_pFeedback = &feedback;
@@ -265,6 +264,14 @@ TEST_F(HitTest, FeedbackRecordsDealtHealedAndKillingBlow)
     EXPECT_EQ(third.m_fDamageDealt, 0.0f);
     EXPECT_EQ(third.m_bTargetDead, 1);
     EXPECT_EQ(third.m_bKillingBlow, 0);
+    // A record that already tells of a killing blow (reused, or set by another hit point
+    // component of the same hittable) is told again that this hit killed nothing.
+    qCBasicDamageFeedback reused;
+    reused.m_bKillingBlow = 1;
+    reused = Hit(10.0f, reused);
+    EXPECT_EQ(reused.m_fDamageDealt, 0.0f);
+    EXPECT_EQ(reused.m_bTargetDead, 1);
+    EXPECT_EQ(reused.m_bKillingBlow, 0);
     qCBasicDamageFeedback heal = Hit(-5.0f);
     EXPECT_EQ(heal.m_fDamageDealt, 0.0f);
     EXPECT_EQ(heal.m_fHealed, 5.0f);
@@ -559,6 +566,15 @@ TEST(HitSettingsTest, PersistentDataReadsOlderHitPointForms)
     ASSERT_TRUE(LoadFromText(older, old)) << older;
     EXPECT_EQ(old.m_fRatio, 0.5f);
     EXPECT_FALSE(old.m_bUseInitialHitPoint);
+
+    // Minor 0 stores the hit points alone, of a maximum of 100: 30 of 100.
+    std::string oldest = text;
+    ASSERT_TRUE(SetRecordedVersion(oldest, "qCEntityCpntHitPointPersistentData", "1.0")) << oldest;
+    ASSERT_TRUE(ReplaceOnce(oldest, "f|=0.5\nb|=1\n", "f|=30\n")) << oldest;
+    qCEntityCpntHitPointPersistentData first;
+    ASSERT_TRUE(LoadFromText(oldest, first)) << oldest;
+    EXPECT_FLOAT_EQ(first.m_fRatio, 0.3f);
+    EXPECT_FALSE(first.m_bUseInitialHitPoint);
 }
 
 TEST(HitSettingsTest, DespawnQueuesOneNotificationPerActivation)

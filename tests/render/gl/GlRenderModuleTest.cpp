@@ -104,7 +104,9 @@ TEST_F(GlModule, SettingsReadTheWaitAndOnlySwitchGpuTimingOn)
         bool m_bTiming;
     } cases[] = {{"[Render]\nQueryMaxWaitMicroSec=250\nEnableGpuTiming=0\n", true, 250u, true},
                  {"[Render]\nEnableGpuTiming=2\n", false, 10000u, true},
-                 {"[Render]\nEnableGpuTiming=0\n", false, 10000u, false}};
+                 {"[Render]\nEnableGpuTiming=0\n", false, 10000u, false},
+                 // Read as a signed decimal into the unsigned wait: -1 waits as long as it can.
+                 {"[Render]\nQueryMaxWaitMicroSec=-1\n", false, 4294967295u, false}};
     const std::string path = ::testing::TempDir() + "GlModuleSettings.ini";
     for (const auto& c : cases)
     {

@@ -8,6 +8,9 @@
 #include "render/Texture.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
+#include "render/gl/GlTexture.h"
+#include "render/RenderDefaults.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/Library.h"
@@ -306,7 +309,7 @@ TEST_F(GlShaderVariant, EveryProgramBuildIsALoadStep)
 namespace
 {
 // A shader resource of a temporary root with its two GLSL files, built by the module with its
-// binary cache in a private cache folder.
+// binary cache in that root.
 class GlProgramCache : public ResourceFolderTest
 {
 protected:
@@ -323,10 +326,6 @@ protected:
                                                "void main() { o_Color = u_Tint; }\n");
         ASSERT_TRUE(BuildDatabaseFromFolders());
         RegisterLibraries();
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        m_sOldCacheHome = cache ? cache : "";
-        m_bHadCacheHome = cache != nullptr;
-        setenv("XDG_CACHE_HOME", (m_sTemp + "/cache").c_str(), 1);
         m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;
         GetFrameSettings().m_bEnableCookedVariants = false;
         SetCurrentGlState(&m_oState);
@@ -351,10 +350,6 @@ protected:
             m_pModule.reset();
             SetCurrentGlState(nullptr);
             GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
-            if (m_bHadCacheHome)
-                setenv("XDG_CACHE_HOME", m_sOldCacheHome.c_str(), 1);
-            else
-                unsetenv("XDG_CACHE_HOME");
         }
         ResourceFolderTest::TearDown();
     }
@@ -375,8 +370,6 @@ protected:
     qSGlContextState m_oState;
     qCShaderPtr m_pShader;
     qCShaderVariant m_oVariant;
-    std::string m_sOldCacheHome;
-    bool m_bHadCacheHome = false;
     bool m_bCookedVariants = true;
 };
 
@@ -390,7 +383,8 @@ std::string ReadAll(const std::string& path)
 TEST_F(GlProgramCache, ALinkedProgramIsKeptAndLoadedAgainAndADamagedFileIsBuiltAgain)
 {
     const std::string file = CacheFile();
-    EXPECT_NE(file.find("/cache/qTiklinsGameDovel/Glsl_"), std::string::npos) << file;
+    // In the resource root's local data folder.
+    EXPECT_TRUE(file.starts_with(m_sTemp + "/Root/_LocalData/Glsl_CI-")) << file;
     EXPECT_TRUE(file.ends_with("/u_Cached.px~UID5.bin")) << file;
     if (m_pModule->GetBinaryCache().GetBinaryFormats().IsEmpty())
         GTEST_SKIP() << "the driver lists no program binary formats";
@@ -456,4 +450,88 @@ TEST_F(GlProgramCache, ALinkedProgramIsKeptAndLoadedAgainAndADamagedFileIsBuiltA
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(m_pModule->LoadCachedProgram(m_oVariant));
     EXPECT_EQ(m_oVariant.GetGpuObject(), nullptr);
+}
+
+TEST_F(GlProgramCache, CookedVariantFilesAreFoundBesideTheShadersCookedCopy)
+{
+    // The cooked copy of "@shaders\u_Cached.px.ot" is "_Cooking\@shaders\u_Cached.px.ot": its
+    // variant files carry ".Shader" and the variant key, read as they are.
+    Write("Root/_Cooking/@shaders/u_Cached.px.ot.Shader.px~UID5.ShaderVariant.gls",
+          "#version 150\nuniform vec4 u_Tint;\nout vec4 o_Color;\nvoid main() { o_Color = u_Tint; }\n");
+    Write("Root/_Cooking/@shaders/u_Cached.vx.ot.Shader.vx~UID5.ShaderVariant.gls",
+          "#version 150\nin vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }\n");
+    GetFrameSettings().m_bEnableCookedVariants = true;
+    m_pModule->DeleteCachedProgram(m_oVariant);
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    EXPECT_NE(Info()->m_uVertexShader, 0u);
+    EXPECT_NE(m_oVariant.m_oParams.FindParam(qCHashId("u_Tint"_qs)), nullptr);
+    // Built from the cooked files, not the sources: their vertex stage has no u_World.
+    EXPECT_EQ(m_oVariant.m_oParams.FindParam(qCHashId("u_World"_qs)), nullptr);
+}
+
+TEST_F(GlProgramCache, ACachedProgramLoadsWithoutItsCookedFiles)
+{
+    if (m_pModule->GetBinaryCache().GetBinaryFormats().IsEmpty())
+        GTEST_SKIP() << "the driver lists no program binary formats";
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    Release();
+    // No cooked file exists: the kept binary is the program all the same.
+    GetFrameSettings().m_bEnableCookedVariants = true;
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    EXPECT_EQ(Info()->m_uVertexShader, 0u);
+    EXPECT_NE(Info()->m_uProgram, 0u);
+    // Without the binary, nothing cooked fails without trying the sources.
+    Release();
+    m_pModule->DeleteCachedProgram(m_oVariant);
+    EXPECT_FALSE(m_pModule->CreateShaderProgram(m_oVariant));
+}
+
+namespace
+{
+class GlDefaultTexture : public qCGlSampleRootTest
+{
+protected:
+    void ReleaseHeld() override
+    {
+        if (m_oVariant.GetGpuObject())
+            m_pModule->DestroyShaderVariantGpuObject(m_oVariant);
+        m_oVariant.m_pShader = nullptr;
+        m_pShader = qCShaderPtr();
+    }
+    qCShaderPtr m_pShader;
+    qCShaderVariant m_oVariant;
+};
+} // namespace
+
+TEST_F(GlDefaultTexture, ATextureNotOnTheGpuSamplesTheDefaultTexture)
+{
+    if (!IsReady())
+        return;
+    m_pModule->CreateDefaultResources();
+    const qCTexture* fallback = m_pModule->GetDefaults()->m_pDefaultTexture.Get();
+    ASSERT_NE(fallback, nullptr);
+    const auto* object = static_cast<const qCGlTexture*>(fallback->GetGpuObject());
+    ASSERT_NE(object, nullptr) << "the default texture is on the GPU";
+    GetShader("u_Diffuse"_qs, m_pShader);
+    ASSERT_TRUE(m_pShader);
+    m_oVariant.m_pShader = m_pShader.Get();
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+
+    // No GPU object yet; a counted reference leaves the deleting to the texture's owner.
+    const std::unique_ptr<qCTexture> owned(new qCTexture);
+    const qCTexturePtr loading(owned.get());
+    qCShaderParamSet values;
+    qCTextureShaderParam* diffuse = values.AddTextureParam(qCHashId("u_diffuse"_qs));
+    for (const bool none : {true, false})
+    {
+        SCOPED_TRACE(none ? "no texture" : "a texture still loading");
+        diffuse->SetValue(none ? qCTexturePtr() : loading);
+        m_pModule->BindShaderProgram(m_oVariant);
+        m_pModule->ApplyShaderParams(m_oVariant, values, {});
+        GLint bound = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(u32(bound), object->m_uName);
+        m_pModule->UnbindShaderProgram();
+    }
+    diffuse->SetValue(qCTexturePtr());
 }

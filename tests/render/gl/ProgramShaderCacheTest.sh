@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program keeps its linked GLSL programs in the user's cache folder and loads them on the next
-# run. Cache files the second run loaded, damaged before a third (cut to the format word, cut in
+# The program keeps its linked GLSL programs in its resource root's "_LocalData" folder and loads
+# them on the next run. Cache files the second run loaded, damaged before a third (cut to the format word, cut in
 # half, a flipped byte, zeros, another format word), are deleted and written again; an untouched
 # one is used as it is; the run reports no GLSL error and exits 0. On an X display
 # (RunUnderXvfb.sh, a small screen keeps the frames cheap), from data/.
@@ -11,7 +11,8 @@ set -u
 program=$1
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
-cache_root="$XDG_CACHE_HOME/qTiklinsGameDovel"
+# The sample's resource root, from data/.
+cache_root="$PWD/TiklinsResources/_LocalData"
 saved="$q_user_root/saved"
 mkdir -p "$saved"
 
