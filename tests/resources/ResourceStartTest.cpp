@@ -61,8 +61,10 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
     EXPECT_FALSE(database.m_bUseCache);
     EXPECT_TRUE(database.m_bUseCookEntries);
     std::vector<std::string> names;
+    // "_LocalData" (the program binary cache) is there once any run of the program has drawn.
     for (qCArchive* archive : database.m_lArchives)
-        names.emplace_back(archive->GetName().CStr());
+        if (archive->GetName() != "_LocalData"_qs)
+            names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
     // "MergedMesh" holds the cluster files the cook's mesh merge writes, "Videos" the splash videos,
     // "_Cheat_Saves" the developer saves.
