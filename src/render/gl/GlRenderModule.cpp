@@ -1035,7 +1035,11 @@ bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
     {
         if (m_pCurrentProgramInfo == info)
             UnbindShaderProgram();
-        QueueReleasedGpuObject(info);
+        // Released at once, as cube maps; a library that released it for a restore has lost the
+        // handles already.
+        if (!variant.m_bApiObjectReleased)
+            info->ReleaseApiObject();
+        delete info;
         variant.SetGpuObject(nullptr);
     }
     return true;
