@@ -238,10 +238,12 @@ bool qIGlRenderModule::CreateCubeMapTexture(qCCubeMapTexture& cubeMap)
 
 bool qIGlRenderModule::ReleaseCubeMapTexture(qCCubeMapTexture& cubeMap)
 {
-    // Not in the delayed list: released at once.
+    // Not in the delayed list: released at once. A library that released it for a restore has
+    // lost the handles already.
     if (qIResourceApiObject* object = cubeMap.GetGpuObject())
     {
-        object->ReleaseApiObject();
+        if (!cubeMap.m_bApiObjectReleased)
+            object->ReleaseApiObject();
         delete object;
         cubeMap.SetGpuObject(nullptr);
     }
@@ -284,7 +286,8 @@ bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
 
 bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
 {
-    if (target.m_uFramebufferId)
+    // Released for a restore, the framebuffer is gone with its context already.
+    if (target.m_uFramebufferId && !target.m_bApiObjectReleased)
         glDeleteFramebuffers(1, &target.m_uFramebufferId);
     target.m_uFramebufferId = 0;
     gAttached.erase(&target);
