@@ -684,6 +684,7 @@ void qIGlRenderModule::EndGpuTimer(qCGpuTimer& timer)
 {
     if (!m_bGpuTimingEnabled)
         return;
+    // An end stamp of an earlier End still held is deleted first, so that it does not leak.
     if (timer.m_uEndQuery)
         glDeleteQueries(1, &timer.m_uEndQuery);
     glGenQueries(1, &timer.m_uEndQuery);
