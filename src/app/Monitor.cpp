@@ -120,7 +120,8 @@ bool ComputeWindowPlacement(const qCTVector<qSMonitorInfo>& monitors, qCInt2& po
         if (requestedSize == qCUInt2(0, 0) || requestedSize == resolution)
         {
             size = resolution;
-            trueColour = monitor->m_uBitsPerPixel == 32;
+            if (monitor->m_uBitsPerPixel == 32)
+                trueColour = true;
         }
         else
             size = requestedSize;

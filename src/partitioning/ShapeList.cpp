@@ -131,8 +131,12 @@ void qCBox3dShape::ExpandUprightCylinder(qCCylinder& bounds) const
 
 void qCBox3dShape::Draw(const qCMatrix4& world, qCImRenderer* renderer, const qSImDrawParams& params) const
 {
-    if (renderer)
-        renderer->DrawBox(qSImBox(m_oBox.m_v3Min, m_oBox.m_v3Max), ComposeParams(world, params));
+    if (!renderer)
+        return;
+    // The box-in-a-frame call: it skips an inverted box and combines the parameters' transform.
+    qCMatrix4 local;
+    local.SetProduct(world, m_m4Transform);
+    renderer->DrawBox(m_oBox, local, params);
 }
 
 bool qCMesh3dShape::Serialize(qISerializer& s)

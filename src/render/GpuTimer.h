@@ -29,6 +29,8 @@ public:
     // Clears the figures and queries of this timer and every descendant.
     void ResetMeasurements();
 
+    // The timer interface names its path and figure GetPath and GetAverageMicroseconds; a GPU
+    // timer answers them with its tree path and its elapsed time.
     void GetPath(qCTString<qChar>& out) const override { AppendPath(out); }
     f64 GetAverageMicroseconds() const override { return const_cast<qCGpuTimer*>(this)->GetElapsed(); }
 

@@ -37,17 +37,13 @@ public:
         if (!list.empty())
         {
             out.Append("-- Top 10 representing the most triangles drawn :\n"_qs);
-            std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-                return a.m_uTriangles > b.m_uTriangles;
-            });
+            std::stable_sort(list.begin(), list.end(), &qCPrimitiveDebugData::HasMoreTriangles);
             for (std::size_t i = 0; i < list.size() && i < 10; ++i)
                 out.AppendFormat("---- %u total triangles for mesh %s\n", unsigned(list[i].m_uTriangles),
                                  list[i].m_sName.CStr());
         }
         out.Append("-- Top Most drawn meshes :\n"_qs);
-        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-            return a.m_uInstances > b.m_uInstances;
-        });
+        std::stable_sort(list.begin(), list.end(), &qCPrimitiveDebugData::HasMoreInstances);
         for (const qCPrimitiveDebugData& entry : list)
             out.AppendFormat("---- %u instances of mesh %s\n", unsigned(entry.m_uInstances), entry.m_sName.CStr());
     }
@@ -84,8 +80,7 @@ void ExpandAndSort(qCTVector<qCPrimitiveDebugData>& list)
             expanded.push_back(one);
         }
     }
-    std::stable_sort(expanded.begin(), expanded.end(),
-                     [](const auto& a, const auto& b) { return FirstDistance(a) < FirstDistance(b); });
+    std::stable_sort(expanded.begin(), expanded.end(), &qCPrimitiveDebugData::IsNearer);
     list.Clear();
     for (qCPrimitiveDebugData& record : expanded)
         list.Append(std::move(record));
@@ -97,6 +92,26 @@ f32 qCPrimitiveDebugData::GetScore() const
     const u32 perInstance = m_uInstances ? m_uTriangles / m_uInstances : m_uTriangles;
     const f32 distance = std::max(FirstDistance(*this), 1e-7f);
     return f32(perInstance) / std::max(m_fSize, 1e-7f) / (distance * distance);
+}
+
+bool qCPrimitiveDebugData::IsLowerScore(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b)
+{
+    return a.GetScore() < b.GetScore();
+}
+
+bool qCPrimitiveDebugData::IsNearer(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b)
+{
+    return FirstDistance(a) < FirstDistance(b);
+}
+
+bool qCPrimitiveDebugData::HasMoreTriangles(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b)
+{
+    return a.m_uTriangles > b.m_uTriangles;
+}
+
+bool qCPrimitiveDebugData::HasMoreInstances(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b)
+{
+    return a.m_uInstances > b.m_uInstances;
 }
 
 void qCRenderStatsFrame::OpenPass(const qCTStringRef<>& name, u32 id, u32 value)

@@ -21,6 +21,13 @@ public:
 
     // (triangles / instances) / size / first distance squared: cheap, big and near scores low.
     f32 GetScore() const;
+
+    // Orders for sorting records: lower score first; nearest first distance first; most
+    // triangles first; most instances first.
+    static bool IsLowerScore(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b);
+    static bool IsNearer(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b);
+    static bool HasMoreTriangles(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b);
+    static bool HasMoreInstances(const qCPrimitiveDebugData& a, const qCPrimitiveDebugData& b);
 };
 template <>
 struct qSIsRelocatable<qCPrimitiveDebugData> : std::true_type

@@ -153,6 +153,14 @@ TEST(Monitors, PlacementOnA2560By1440Monitor)
         EXPECT_EQ(refresh, c.m_uRefresh) << at;
         EXPECT_EQ(trueColour, c.m_bTrueColour) << at;
     }
+    // Full screen only sets true colour for a 32-bit monitor: at 16 bits the caller's value stays.
+    qCInt2 position;
+    qCUInt2 size;
+    u32 refresh = 0;
+    bool trueColour = true;
+    ASSERT_TRUE(ComputeWindowPlacement(monitors, position, size, refresh, trueColour, qCTStringRef<>("Side"), true, qCUInt2(0, 0)));
+    EXPECT_EQ(size.m_uX, 1920u);
+    EXPECT_TRUE(trueColour);
 }
 
 // No display found: one default monitor is listed; at an unknown size (no video system) it places

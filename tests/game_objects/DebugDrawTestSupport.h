@@ -28,6 +28,13 @@ public:
         m_vLines.push_back({std::vector<qCVec3>(points.m_pPoints, points.m_pPoints + points.m_uCount), params});
     }
     void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override { m_vBoxes.push_back({box, params}); }
+    // A box in a frame m is kept as the box under P x m, as the batching renderer draws it.
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams& params) override
+    {
+        qSImDrawParams combined = params;
+        combined.m_m4Transform.SetProduct(m, params.m_m4Transform);
+        m_vBoxes.push_back({qSImBoxDesc(min, max), combined});
+    }
     void DrawSphere(const qSImSphere&, const qSImDrawParams&) override { ++m_uSpheres; }
 
     size_t GetCount() const { return m_vLines.size() + m_vBoxes.size() + m_uSpheres; }

@@ -26,6 +26,8 @@ TEST(Noise, LatticeHashWrapsInUnsignedArithmetic)
         const f32 s = SmoothNoise1d(x);
         EXPECT_TRUE(s >= 0.0f && s <= 1.0f) << x;
     }
+    // At an integer point the smooth noise is the integer noise scaled into [0, 1] by 0.2 and 0.5.
+    EXPECT_FLOAT_EQ(SmoothNoise1d(3.0f), IntegerNoise(3) * 0.2f + 0.5f);
     // At integer points the interpolations give the lattice values themselves.
     EXPECT_EQ(InterpolatedNoise2d(3.0f, 4.0f), SmoothedNoise2d(3, 4));
     EXPECT_EQ(CosineInterpolate(2.0f, 4.0f, 0.5f), 3.0f);

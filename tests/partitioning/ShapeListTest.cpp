@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,12 +34,21 @@ public:
     std::vector<std::vector<qCVec3>> m_vStrips;
     std::vector<qCMatrix4> m_vTransforms;
     std::vector<u32> m_vKinds;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
 
     void DrawLineStrip(const qSImPointView& points, const qSImDrawParams&) override
     {
         m_vStrips.emplace_back(points.m_pPoints, points.m_pPoints + points.m_uCount);
     }
     void DrawBox(const qSImBoxDesc&, const qSImDrawParams& p) override { Record(qCBox3::kTypeId, p); }
+    // A box in a frame m is drawn under P x m.
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams& p) override
+    {
+        m_vBoxes.emplace_back(min, max);
+        qSImDrawParams combined = p;
+        combined.m_m4Transform.SetProduct(m, p.m_m4Transform);
+        Record(qCBox3::kTypeId, combined);
+    }
     void DrawSphere(const qSImSphere&, const qSImDrawParams& p) override { Record(qCSphere::kTypeId, p); }
     void DrawCylinder(const qSImCylinder&, const qSImDrawParams& p) override { Record(qCCylinder::kTypeId, p); }
     void DrawTriangleMesh(const qSTriangleMesh&, const qSImDrawParams& p) override
@@ -229,6 +239,12 @@ TEST_F(ShapeListTest, EveryKindDrawsUnderTheParametersThenItsFrame)
     ASSERT_EQ(renderer.m_vTransforms.size(), 4u);
     for (const qCMatrix4& m : renderer.m_vTransforms)
         EXPECT_EQ(m.TransformPoint(qCVec3(1, 0, 0)), qCVec3(3, 10, 0));
+    // The box goes through the box-in-a-frame call; an inverted box draws nothing.
+    ASSERT_EQ(renderer.m_vBoxes.size(), 1u);
+    EXPECT_EQ(renderer.m_vBoxes[0].second, qCVec3(1, 1, 1));
+    qCBox3dShape inverted(qCBox3(1, 0, 0, 0, 1, 1));
+    inverted.Draw(qCMatrix4(), &renderer, params);
+    EXPECT_EQ(renderer.m_vTransforms.size(), 4u);
 
     // A copied shape keeps its frame and volume, not its name.
     qCCylinder3dShape named(Translation(0, 1, 0), qCCylinder(qCVec3(), 2.0f, 1.0f, -1.0f));

@@ -175,3 +175,28 @@ TEST(RenderStats, ParticleObjectsMeasureTheBoxCentreOrEachInstance)
             EXPECT_FLOAT_EQ(r.m_vDistances[i], c.distances[i]) << c.count << " " << i;
     }
 }
+
+TEST(RenderStats, RecordComparisonsOrderLowScoreNearManyTrianglesAndManyInstancesFirst)
+{
+    qCPrimitiveDebugData near;
+    near.m_uInstances = 1;
+    near.m_uTriangles = 100;
+    near.m_vDistances = Distances({1.0f});
+    near.m_fSize = 1.0f; // score 100 / 1 / 1 = 100
+    qCPrimitiveDebugData far;
+    far.m_uInstances = 2;
+    far.m_uTriangles = 400;
+    far.m_vDistances = Distances({2.0f, 3.0f});
+    far.m_fSize = 10.0f; // score (400 / 2) / 10 / 2² = 5
+    EXPECT_FLOAT_EQ(near.GetScore(), 100.0f);
+    EXPECT_FLOAT_EQ(far.GetScore(), 5.0f);
+
+    EXPECT_TRUE(qCPrimitiveDebugData::IsLowerScore(far, near));
+    EXPECT_FALSE(qCPrimitiveDebugData::IsLowerScore(near, far));
+    EXPECT_TRUE(qCPrimitiveDebugData::IsNearer(near, far));
+    EXPECT_FALSE(qCPrimitiveDebugData::IsNearer(far, near));
+    EXPECT_TRUE(qCPrimitiveDebugData::HasMoreTriangles(far, near));
+    EXPECT_FALSE(qCPrimitiveDebugData::HasMoreTriangles(near, far));
+    EXPECT_TRUE(qCPrimitiveDebugData::HasMoreInstances(far, near));
+    EXPECT_FALSE(qCPrimitiveDebugData::HasMoreInstances(near, near));
+}

@@ -241,10 +241,12 @@ bool qIGlRenderModule::CreateCubeMapTexture(qCCubeMapTexture& cubeMap)
 
 bool qIGlRenderModule::ReleaseCubeMapTexture(qCCubeMapTexture& cubeMap)
 {
-    // Not in the delayed list: released at once.
+    // Not in the delayed list: released at once. A library that released it for a restore has
+    // lost the handles already.
     if (qIResourceApiObject* object = cubeMap.GetGpuObject())
     {
-        object->ReleaseApiObject();
+        if (!cubeMap.m_bApiObjectReleased)
+            object->ReleaseApiObject();
         delete object;
         cubeMap.SetGpuObject(nullptr);
     }
@@ -287,7 +289,8 @@ bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
 
 bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
 {
-    if (target.m_uFramebufferId)
+    // Released for a restore, the framebuffer is gone with its context already.
+    if (target.m_uFramebufferId && !target.m_bApiObjectReleased)
         glDeleteFramebuffers(1, &target.m_uFramebufferId);
     target.m_uFramebufferId = 0;
     gAttached.erase(&target);
@@ -684,6 +687,7 @@ void qIGlRenderModule::EndGpuTimer(qCGpuTimer& timer)
 {
     if (!m_bGpuTimingEnabled)
         return;
+    // An end stamp of an earlier End still held is deleted first, so that it does not leak.
     if (timer.m_uEndQuery)
         glDeleteQueries(1, &timer.m_uEndQuery);
     glGenQueries(1, &timer.m_uEndQuery);
@@ -1040,7 +1044,11 @@ bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
     {
         if (m_pCurrentProgramInfo == info)
             UnbindShaderProgram();
-        QueueReleasedGpuObject(info);
+        // Released at once, as cube maps; a library that released it for a restore has lost the
+        // handles already.
+        if (!variant.m_bApiObjectReleased)
+            info->ReleaseApiObject();
+        delete info;
         variant.SetGpuObject(nullptr);
     }
     return true;

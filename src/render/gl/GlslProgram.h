@@ -20,7 +20,9 @@ extern const char* const kGlslAttributeNames[kGlslAttributeCount];
 extern const char* const kGlslInstanceAttributeNames[kGlslInstanceAttributeCount];
 
 // The GPU object of one shader variant: shaders, program and input locations.
-class qCGlslShaderInfo : public qIResourceGpuObject
+// Never queued: a released program is deleted at once (GL keeps a program still in use alive until
+// it is no longer current).
+class qCGlslShaderInfo : public qIResourceApiObject
 {
 public:
     // Deletes the program (when any) and the shaders, unless their context is gone.

@@ -4,6 +4,7 @@
 #include "kernel/system/InfoFeed.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GpuTimer.h"
+#include "render/CubeMap.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/gl/GlContextCaps.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -456,6 +458,41 @@ TEST_F(GlModule, TargetsMadeAgainOrUpdatedKeepOneFramebufferAndTheBinding)
     EXPECT_TRUE(m_pModule->ReleaseRenderTarget(*target));
     m_pModule->DestroyTextureGpuObject(*target->m_aColorTextures[0]);
     m_pModule->DestroyTextureGpuObject(*old);
+}
+
+// Cube maps and render targets free their handles at once, except after their library released
+// them for a restore (the handles went with the context).
+TEST_F(GlModule, CubeMapsAndTargetsKeepTheirHandlesOnlyWhenReleasedForARestore)
+{
+    const std::vector<u8> face(2 * 2 * 4, 77);
+    qSGlCubeFace faces[6];
+    for (qSGlCubeFace& f : faces)
+        f = {face.data(), face.size(), 2, 2, 0, true};
+    for (const bool forRestore : {false, true})
+    {
+        qCCubeMapTexture cubeMap;
+        qCGlCubeMapTexture* object = CreateGlCubeMap(faces);
+        ASSERT_NE(object, nullptr);
+        const u32 name = object->m_uName;
+        cubeMap.SetGpuObject(object);
+        cubeMap.m_bApiObjectReleased = forRestore;
+        EXPECT_TRUE(m_pModule->ReleaseCubeMapTexture(cubeMap));
+        EXPECT_EQ(cubeMap.GetGpuObject(), nullptr);
+        EXPECT_EQ(bool(glIsTexture(name)), forRestore) << forRestore;
+        glDeleteTextures(1, &name);
+
+        qCRenderTarget target;
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target.m_uFramebufferId = framebuffer;
+        target.m_bApiObjectReleased = forRestore;
+        EXPECT_TRUE(m_pModule->ReleaseRenderTarget(target));
+        EXPECT_EQ(target.m_uFramebufferId, 0u);
+        EXPECT_EQ(bool(glIsFramebuffer(framebuffer)), forRestore) << forRestore;
+        glDeleteFramebuffers(1, &framebuffer);
+    }
 }
 
 TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)

@@ -259,9 +259,12 @@ TEST_F(GlShaderVariant, SampleShadersBuildAndDraw)
     EXPECT_EQ(values.FindParam(qCHashId("u_absent"_qs))->m_aBinding[0], 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-    // The geometry-stage sample builds with its third shader.
+    // The geometry-stage sample builds with its third shader. The released program is deleted at
+    // once, not left for a later frame.
+    const u32 program = m_pInfo->m_uProgram;
     m_pModule->UnbindShaderProgram();
     m_pModule->DestroyShaderVariantGpuObject(m_oVariant);
+    EXPECT_FALSE(glIsProgram(program));
     ASSERT_TRUE(Build("u_Flat_GS"));
     EXPECT_NE(m_pInfo->m_uGeometryShader, 0u);
 }

@@ -107,6 +107,9 @@ TEST_F(DeferredLightsLayerTest, RegistersAndOwnsItsParametersAndMaterial)
     const qIMetaClass* meta = FindMetaClassById(0x0D33A1B4u);
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta->GetBaseClass(), qCDependantRenderLayer::GetStaticMetaClass());
+    // The meta copy is refused, not answered with a default-constructed layer.
+    alignas(qCDeferredLightsRenderLayer) unsigned char storage[sizeof(qCDeferredLightsRenderLayer)];
+    EXPECT_FALSE(meta->CopyConstruct(storage, &m_oLayer));
     for (const char* name : {"", "u_NZ", "u_AS", "u_NormalInvView", "u_InvViewProj", "u_lightPos", "u_lightCol",
                              "u_lightRad"})
         EXPECT_NE(m_oLayer.GetParams().FindParam(qCHashId(qCTStringRef<>(name))), nullptr) << name;

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+// The layer is never copied. A copy callback that only default-constructed the destination
+// would report a copy that did not happen, so the copy is refused with a message instead.
 Q_META_CLASS_REGISTER(qCDeferredLightsRenderLayer, qCDependantRenderLayer, MetaClassOption_NoCopy, nullptr)
 
 namespace
