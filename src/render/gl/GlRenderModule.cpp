@@ -277,6 +277,8 @@ bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
         target.GetClassLabel(name);
         qLogWarn("Render target %s: framebuffer incomplete (0x%04X)", name.CStr(), status);
     }
+    // Left bound, the new framebuffer would take the draws meant for the current target; unbound,
+    // GL and the current target agree (none) until the next bind.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_pCurrentTarget = nullptr;
     return true;
@@ -293,15 +295,9 @@ bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
     return true;
 }
 
-bool qIGlRenderModule::UpdateRenderTarget(qCRenderTarget& target)
+// Nothing to do on the GPU: binding the target attaches whatever textures changed.
+bool qIGlRenderModule::UpdateRenderTarget(qCRenderTarget&)
 {
-    if (!target.m_uFramebufferId || target.m_bIsBackBuffer)
-        return true;
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.m_uFramebufferId);
-    BindTargetAttachments(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     return true;
 }
 
