@@ -297,6 +297,7 @@ void qIRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
 void qIRenderModule::BeginGpuTimer(qCGpuTimer&) {}
 void qIRenderModule::EndGpuTimer(qCGpuTimer&) {}
 void qIRenderModule::ResolveGpuTimer(qCGpuTimer&) {}
+void qIRenderModule::ReleaseGpuTimer(qCGpuTimer&) {}
 void qIRenderModule::ClearOcclusionQueryMarks() {}
 void qIRenderModule::ReissueOcclusionQueries() {}
 void qIRenderModule::Flush() {}

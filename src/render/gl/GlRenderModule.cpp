@@ -705,13 +705,18 @@ void qIGlRenderModule::ResolveGpuTimer(qCGpuTimer& timer)
             timer.m_fElapsed = f64(end - begin) * 0.001;
         }
     }
+    ReleaseGpuTimer(timer);
+    timer.m_bResolved = true;
+}
+
+void qIGlRenderModule::ReleaseGpuTimer(qCGpuTimer& timer)
+{
     for (u32* query : {&timer.m_uStartQuery, &timer.m_uEndQuery})
     {
         if (*query && HasPlatformGlContext())
             glDeleteQueries(1, query);
         *query = 0;
     }
-    timer.m_bResolved = true;
 }
 
 qCTString<> qIGlRenderModule::GetShaderFileName(const qCTStringRef<>& name)

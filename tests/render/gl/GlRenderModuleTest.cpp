@@ -490,6 +490,21 @@ TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
     EXPECT_DOUBLE_EQ(timer.m_fElapsed, 0.0);
     EXPECT_TRUE(timer.m_bResolved);
     EXPECT_EQ(timer.m_uStartQuery, 0u);
+
+    // Measured, then timing switched off: destroying the timer still frees its queries.
+    u32 start = 0;
+    u32 end = 0;
+    {
+        qCGpuTimer measured("Measured", nullptr);
+        m_pModule->BeginGpuTimer(measured);
+        m_pModule->EndGpuTimer(measured);
+        start = measured.m_uStartQuery;
+        end = measured.m_uEndQuery;
+        m_pModule->SetGpuTimingEnabled(false);
+    }
+    ASSERT_NE(start, 0u);
+    EXPECT_FALSE(glIsQuery(start));
+    EXPECT_FALSE(glIsQuery(end));
 }
 
 TEST_F(GlModule, ViewsOfTargetsAndFrames)
