@@ -523,8 +523,9 @@ void qIEngine::Stop(bool full)
 
 void qIEngine::OnMainWindowClosed()
 {
+    // The close waits for the resource loaders' pending requests; loading here finishes before
+    // a load call returns, so none is ever pending. The stop that follows purges the resources.
     m_bDone = true;
-    PurgeResources();
 }
 
 void qIEngine::PurgeResources()

@@ -259,7 +259,7 @@ public:
     void Stop(bool full);
     void Teardown();
     void ResetFrameClock();
-    // The main window's close was accepted: done, and the purge of Stop.
+    // The main window's close was accepted: done (the purge is the stop's).
     void OnMainWindowClosed();
 
     bool IsDone() const { return m_bDone; }

@@ -48,6 +48,8 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
         }
         native.m_iRefreshRate = ChooseScreenFrequency(maxFrequency, refreshRate);
     }
+    // A window whose context could not be made current is not kept: every later frame would draw
+    // and swap it without a context.
     if (!window->Create(native))
     {
         delete window;
@@ -111,7 +113,7 @@ void qGlEngine::RemoveFocusHook()
 bool qGlEngine::UpdateAndRender(const qSTime& time)
 {
     PumpWindowMessages(time);
-    // A main window closed by the messages above has purged the resources: nothing is drawn.
+    // A main window closed by the messages above has ended the run: nothing is drawn.
     if (m_bDone || m_bRenderingSuppressed || !m_pGame || !IsGameRunning())
         return false;
     const qSFrameSettings& frame = GetFrameSettings();

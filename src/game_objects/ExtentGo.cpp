@@ -7,6 +7,7 @@
 #include "meta/Units.h"
 #include "meta/maths/MathsReflection.h"
 
+// Abstract: a base kind, left out of the kinds that can be created.
 Q_META_CLASS_REGISTER(qCExtentGo, qCMatrixGo, MetaClassOption_Abstract, &qCExtentGo::_RegisterMembers)
 
 void qCExtentGo::_RegisterMembers(qIMetaClass* meta)

@@ -50,6 +50,7 @@ void RenameFileClass(qSClassInfoUpgrade& record, const qCTStringRef<qChar>& name
 
 Q_META_CLASS_REGISTER(qIGameObject, qIGameComposite, MetaClassOption_Abstract, &FillGameObjectInterface)
 Q_META_CLASS_REGISTER(qCGameObject, qIGameObject, MetaClassOption_Abstract, &FillGameObject)
+// Abstract: a game object is always of a concrete kind made through that kind's meta class.
 Q_META_CLASS_REGISTER(qIImmaterialGo, qCGameObject, MetaClassOption_Abstract, &FillImmaterialGo)
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "maths/Ease.h"
 
 #include "kernel/text/String.h"
+#include "maths/Random.h"
 #include "maths/Scalar.h"
 
 #include <cmath>
@@ -189,4 +190,24 @@ f32 SineOutRemap(f32 x, f32 a, f32 b)
     const f32 t = (x - a) / (b - a);
     const f32 e = std::cos(-(1.0f - t) * 1.5707964f);
     return HoldRemapped((1.0f - e) * a + e * b, a, b);
+}
+
+f32 NormalisedPosition(f32 a, f32 b, f32 c)
+{
+    const f32 r = (a - b) / (c - b);
+    if (!(r > 0.0f))
+        return 0.0f;
+    return r < 1.0f ? r : 1.0f;
+}
+
+i32 RandBelow(i32 n)
+{
+    if (n <= 0)
+        return 0;
+    return static_cast<i32>(qRand() % static_cast<u32>(n));
+}
+
+bool RandBit()
+{
+    return (qRand() & 1u) != 0;
 }

@@ -97,3 +97,11 @@ static_assert(sizeof(qCVec2EaseCurve) == 24);
 f32 SineInOutRemap(f32 x, f32 x0, f32 x1, f32 y0, f32 y1);
 // x mapped from [a, b] onto itself along a sine quarter (fast start, flat end), held in [a, b].
 f32 SineOutRemap(f32 x, f32 a, f32 b);
+
+// Where a lies from b to c, (a - b) / (c - b), held in [0, 1]; anything not positive (0/0 too)
+// gives 0.
+f32 NormalisedPosition(f32 a, f32 b, f32 c);
+// The process-wide generator's draw modulo n; 0 for n <= 0, which has no value below it.
+i32 RandBelow(i32 n);
+// The process-wide generator's lowest bit.
+bool RandBit();

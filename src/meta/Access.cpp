@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 
+// Abstract: Format has no body of its own, so there is nothing to construct.
 Q_META_CLASS_REGISTER(qIStringFormatAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIValuesUiAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCFuncValuesUiAccess, qIValuesUiAccess, MetaClassOption_None, nullptr)

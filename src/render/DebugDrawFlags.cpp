@@ -240,10 +240,14 @@ void RegisterEngineDebugDrawFlags(qCDebugDrawFlagsMgr& manager)
 
 void RegisterEngineDebugDrawFlagsHook(bool start)
 {
-    // The flags live for the whole run: stopping leaves them registered, with their states.
     qCDebugDrawFlagsMgr* manager = qCDebugDrawFlagsMgr::GetInstance();
-    if (!manager || !start)
+    if (!manager)
         return;
+    if (!start)
+    {
+        manager->Clear();
+        return;
+    }
     RegisterEngineDebugDrawFlags(*manager);
     const qCTString<qChar>& root = GetResourceRootPath();
     if (root.IsEmpty())

@@ -108,5 +108,5 @@ inline constexpr const char* kDebugDrawFlagsFileName = "DebugDrawFlags.ot";
 void RegisterEngineDebugDrawFlags(qCDebugDrawFlagsMgr& manager);
 
 // Start hook 1750: registers the engine's flags and merges the stored states of the resource
-// root's DebugDrawFlags.ot at start; nothing at stop.
+// root's DebugDrawFlags.ot at start; empties the manager at stop.
 void RegisterEngineDebugDrawFlagsHook(bool start);

@@ -20,7 +20,7 @@ qCGpuTimer::qCGpuTimer(const qCTStringRef<qChar>& name, qCGpuTimer* parent) : m_
 qCGpuTimer::~qCGpuTimer()
 {
     if (qIRenderModule* module = Module())
-        module->ResolveGpuTimer(*this);
+        module->ReleaseGpuTimer(*this);
 }
 
 void qCGpuTimer::Begin()

@@ -112,6 +112,7 @@ void SetRenderQuality(u32 quality)
     gRenderQuality = quality;
 }
 
+// Abstract: the module interfaces have operations only a back end implements.
 Q_META_CLASS_REGISTER(qIRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI2dRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
@@ -296,6 +297,7 @@ void qIRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
 void qIRenderModule::BeginGpuTimer(qCGpuTimer&) {}
 void qIRenderModule::EndGpuTimer(qCGpuTimer&) {}
 void qIRenderModule::ResolveGpuTimer(qCGpuTimer&) {}
+void qIRenderModule::ReleaseGpuTimer(qCGpuTimer&) {}
 void qIRenderModule::ClearOcclusionQueryMarks() {}
 void qIRenderModule::ReissueOcclusionQueries() {}
 void qIRenderModule::Flush() {}

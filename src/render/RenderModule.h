@@ -224,6 +224,8 @@ public:
     virtual void BeginGpuTimer(qCGpuTimer& timer);
     virtual void EndGpuTimer(qCGpuTimer& timer);
     virtual void ResolveGpuTimer(qCGpuTimer& timer);
+    // Frees the timer's queries, measured or not (a timer being destroyed).
+    virtual void ReleaseGpuTimer(qCGpuTimer& timer);
     virtual void ClearOcclusionQueryMarks();
     virtual void ReissueOcclusionQueries();
 

@@ -3,7 +3,7 @@
 #include "meta/MetaClass.h"
 #include "render/pipeline/RenderPipeline.h"
 
-Q_META_CLASS_REGISTER(qCRenderView, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCRenderView, qCNullClass, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCRenderFrame, qCNullClass, MetaClassOption_NoCopy, nullptr)
 
 void qCRenderView::Init(const qCRenderTargetPtr& target)

@@ -548,8 +548,16 @@ TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
     EXPECT_FALSE(m_Engine.IsDone());
 
     game.m_uStates = 1;
+    const qSEngineServiceCalls saved = GetEngineServiceCalls();
+    qSEngineServiceCalls services = saved;
+    services.m_pDeleteUnreferencedResources = &DeleteOnePerPass;
+    SetEngineServiceCalls(&services);
+    gResourcesLeft = 3;
+    gPurgePasses = 0;
     EXPECT_TRUE(main->OnClose());
     EXPECT_TRUE(m_Engine.IsDone());
+    EXPECT_EQ(gPurgePasses, 0u) << "the close purges nothing; the stop does";
+    SetEngineServiceCalls(&saved);
     EXPECT_EQ(m_Engine.GetWindowCount(), 1u) << "the main window stays until the teardown";
     m_Engine.DestroyWindow(main);
 }

@@ -1,4 +1,5 @@
 #include "maths/Ease.h"
+#include "maths/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,34 @@ TEST(SineRemaps, CurvePointsAndClamping)
     EXPECT_NEAR(SineOutRemap(1.0f, 0.0f, 1.0f), 1.0f, 1e-6f);
     EXPECT_EQ(SineOutRemap(3.0f, 0.0f, 1.0f), 0.0f); // past the end the sine falls below a
     EXPECT_NEAR(SineOutRemap(1.0f, 2.0f, 4.0f), 2.0f, 1e-6f);
+}
+
+TEST(EaseHelpers, NormalisedPositionIsHeldAndZeroWhenNotPositive)
+{
+    struct Case
+    {
+        f32 a, b, c, expected;
+    };
+    const Case cases[] = {
+        {2.0f, 1.0f, 5.0f, 0.25f},  {5.0f, 1.0f, 5.0f, 1.0f}, {9.0f, 1.0f, 5.0f, 1.0f},
+        {0.0f, 1.0f, 5.0f, 0.0f},   {1.0f, 1.0f, 5.0f, 0.0f}, {3.0f, 5.0f, 1.0f, 0.5f}, // c below b
+        {5.0f, 5.0f, 5.0f, 0.0f},                                                       // 0/0
+        {6.0f, 5.0f, 5.0f, 1.0f},   {4.0f, 5.0f, 5.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalisedPosition(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
+}
+
+TEST(EaseHelpers, RandomBelowAndBitTakeTheProcessGenerator)
+{
+    // Seed 1 draws 41, 18467, 6334, 26500, 19169.
+    qSRand(1);
+    EXPECT_EQ(RandBelow(10), 1);
+    EXPECT_EQ(RandBelow(100), 67);
+    EXPECT_FALSE(RandBit());
+    EXPECT_EQ(RandBelow(7), 5);
+    EXPECT_TRUE(RandBit());
+    EXPECT_EQ(RandBelow(0), 0);
+    EXPECT_EQ(RandBelow(-3), 0);
+    qSRand(1);
 }

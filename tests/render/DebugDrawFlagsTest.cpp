@@ -86,8 +86,9 @@ TEST_F(DebugDrawFlags, TheProgramsManagerIsTheRegistryWithTheEngineFlagsOff)
     registry->GetFlagLabel(0x13DD7529u, label);
     EXPECT_STREQ(label.CStr(), "Detector");
     RegisterEngineDebugDrawFlagsHook(false);
-    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->GetFlagCount(), 12u) << "flags are never removed";
-    EXPECT_TRUE(qIDebugDrawFlags::IsOn(0x13DD7529u));
+    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->GetFlagCount(), 0u) << "stopping empties the manager";
+    EXPECT_FALSE(qIDebugDrawFlags::IsOn(0x13DD7529u));
+    EXPECT_FALSE(registry->IsFlagRegistered(0x13DD7529u));
     *qCDebugDrawFlagsMgr::GetInstance() = saved;
 }
 

@@ -32,7 +32,7 @@ TEST_F(RenderRegistration, TypeIdsBasesAndAbstractClasses)
         {"qIRenderModule", 27170017, "", true},
         {"qI3dRenderModule", 27170018, "qIRenderModule", true},
         {"qGlEngine", 6004, "qIEngine", false},
-        {"qCRenderView", 5817, "", true},
+        {"qCRenderView", 5817, "", false},
         {"qCGlRenderView", 342289680, "qCRenderView", false},
         {"qCRenderFrame", 341079065, "", false},
         {"qI3dShape", 8620, "qISerializable", true},

@@ -7,6 +7,8 @@
 
 #include <epoxy/gl.h>
 
+// Not made through its meta class: the one instance is the global below, and another would take
+// over the 2D module's singleton and the engine's module list.
 Q_META_CLASS_REGISTER(qCGl2dRenderModule, qI2dRenderModule, MetaClassOption_Abstract, nullptr)
 
 namespace

@@ -282,6 +282,8 @@ bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
         target.GetClassLabel(name);
         qLogWarn("Render target %s: framebuffer incomplete (0x%04X)", name.CStr(), status);
     }
+    // Left bound, the new framebuffer would take the draws meant for the current target; unbound,
+    // GL and the current target agree (none) until the next bind.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_pCurrentTarget = nullptr;
     return true;
@@ -299,15 +301,9 @@ bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
     return true;
 }
 
-bool qIGlRenderModule::UpdateRenderTarget(qCRenderTarget& target)
+// Nothing to do on the GPU: binding the target attaches whatever textures changed.
+bool qIGlRenderModule::UpdateRenderTarget(qCRenderTarget&)
 {
-    if (!target.m_uFramebufferId || target.m_bIsBackBuffer)
-        return true;
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.m_uFramebufferId);
-    BindTargetAttachments(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     return true;
 }
 
@@ -716,13 +712,18 @@ void qIGlRenderModule::ResolveGpuTimer(qCGpuTimer& timer)
             timer.m_fElapsed = f64(end - begin) * 0.001;
         }
     }
+    ReleaseGpuTimer(timer);
+    timer.m_bResolved = true;
+}
+
+void qIGlRenderModule::ReleaseGpuTimer(qCGpuTimer& timer)
+{
     for (u32* query : {&timer.m_uStartQuery, &timer.m_uEndQuery})
     {
         if (*query && HasPlatformGlContext())
             glDeleteQueries(1, query);
         *query = 0;
     }
-    timer.m_bResolved = true;
 }
 
 qCTString<> qIGlRenderModule::GetShaderFileName(const qCTStringRef<>& name)

@@ -103,6 +103,7 @@ public:
     void BeginGpuTimer(qCGpuTimer& timer) override;
     void EndGpuTimer(qCGpuTimer& timer) override;
     void ResolveGpuTimer(qCGpuTimer& timer) override;
+    void ReleaseGpuTimer(qCGpuTimer& timer) override;
     void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
     void Flush() override { FlushCommands(); }
     void Finish() override;

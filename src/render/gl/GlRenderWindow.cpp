@@ -20,7 +20,8 @@ namespace
 std::mutex gContextLock;
 qCGlRenderWindow* gCurrentWindow = nullptr;
 // The record that last described the shared context: the windows share one context, so a record
-// taking over starts from what the previous one knew.
+// taking over starts from what the previous one knew (one holding only its own changes would
+// disagree with the context after another window changed it).
 qSGlContextState* gLastState = nullptr;
 
 qIRenderModule* RenderModule()

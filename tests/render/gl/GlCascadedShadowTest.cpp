@@ -341,8 +341,8 @@ TEST_F(GlCascadedShadows, FourCascadesCastTheCubesShadowOverALongGround)
     }
 }
 
-// While the module measures GPU time the cascades' render is timed under the renderer's
-// "Shadows" timer; the next frame's set-up takes the figure and frees the queries.
+// While the module measures GPU time the cascades' render is timed by the manager's own timer
+// (unnamed, outside the timer tree); the next frame's set-up takes the figure and frees the queries.
 TEST_F(GlCascadedShadows, TheCascadesRenderIsTimedOnTheGpu)
 {
     BuildScene();
@@ -350,7 +350,7 @@ TEST_F(GlCascadedShadows, TheCascadesRenderIsTimedOnTheGpu)
     qCGpuTimer& timer = m_pManager->GetGpuTimer();
     qCTString<qChar> path;
     timer.AppendPath(path);
-    EXPECT_STREQ(path.CStr(), "Root > Shadows > Cascaded shadows");
+    EXPECT_STREQ(path.CStr(), "") << "unnamed, outside the timer tree";
 
     m_pModule->SetGpuTimingEnabled(true);
     m_pModule->SetQueryMaxWaitMicroSec(5000000);

@@ -403,19 +403,20 @@ TEST_F(GlModule, TargetsMadeAgainOrUpdatedKeepOneFramebufferAndTheBinding)
         EXPECT_FALSE(glIsFramebuffer(first));
     }
 
-    // A new colour texture is attached by the update, which leaves the window bound.
+    // The update does nothing on the GPU; binding the target attaches the new colour texture.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const qCTexturePtr old = target->m_aColorTextures[0];
     ASSERT_TRUE(target->CreateColorTexture(TextureFormat_RGBA8, 0));
     ASSERT_NE(target->m_aColorTextures[0].Get(), old.Get());
     const u32 changes = m_pModule->GetAttachmentChanges();
     EXPECT_TRUE(m_pModule->UpdateRenderTarget(*target));
-    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes + 1);
+    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes);
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0);
-    EXPECT_TRUE(m_pModule->UpdateRenderTarget(*target));
-    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes + 1) << "nothing changed since";
+    m_pModule->SetRenderTarget(target.Get());
+    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes + 1);
+    m_pModule->SetRenderTarget(nullptr);
 
     // A view's target at its own size, whatever the size asked for or its window's client size.
     qCRenderView* view = m_pModule->CreateRenderView(target);
@@ -528,6 +529,21 @@ TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
     EXPECT_DOUBLE_EQ(timer.m_fElapsed, 0.0);
     EXPECT_TRUE(timer.m_bResolved);
     EXPECT_EQ(timer.m_uStartQuery, 0u);
+
+    // Measured, then timing switched off: destroying the timer still frees its queries.
+    u32 start = 0;
+    u32 end = 0;
+    {
+        qCGpuTimer measured("Measured", nullptr);
+        m_pModule->BeginGpuTimer(measured);
+        m_pModule->EndGpuTimer(measured);
+        start = measured.m_uStartQuery;
+        end = measured.m_uEndQuery;
+        m_pModule->SetGpuTimingEnabled(false);
+    }
+    ASSERT_NE(start, 0u);
+    EXPECT_FALSE(glIsQuery(start));
+    EXPECT_FALSE(glIsQuery(end));
 }
 
 TEST_F(GlModule, ViewsOfTargetsAndFrames)

@@ -3,7 +3,6 @@
 #include "maths/Frustum.h"
 #include "meta/MetaClass.h"
 #include "render/Camera.h"
-#include "render/RenderStatics.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
 #include "render/ViewUtils.h"
@@ -37,7 +36,7 @@ const qSRenderPassDesc* FindBasicShadowPass(const qCRenderPipeline& pipeline)
 }
 } // namespace
 
-qCCascadedShadowManager::qCCascadedShadowManager() : m_oGpuTimer("Cascaded shadows"_qs, &GetShadowsGpuTimer()) {}
+qCCascadedShadowManager::qCCascadedShadowManager() = default;
 
 qCCascadedShadowManager::~qCCascadedShadowManager()
 {
