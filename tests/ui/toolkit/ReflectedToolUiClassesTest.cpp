@@ -65,7 +65,8 @@ const SToolUiClassRow kToolUiRows[] = {
     {"qCGlslRenderModule", 0x19DAAE6, "qIGlRenderModule", true, nullptr, -1, -1},
     {"qI2dRenderModule", 0x19FD28F, nullptr, true, nullptr, -1, -1},
     {"qCGl2dRenderModule", 0x19FD3EB, "qI2dRenderModule", true, nullptr, -1, -1},
-    {"qCRenderView", 0x16B9, nullptr, true, nullptr, -1, -1},
+    // Constructible: the render subsystem's own registration gives it no abstract flag.
+    {"qCRenderView", 0x16B9, nullptr, false, nullptr, -1, -1},
     {"qCScheduledVfxParam", 0x123FAB2E, nullptr, false, nullptr, -1, -1},
 };
 
