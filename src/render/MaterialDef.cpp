@@ -480,6 +480,8 @@ void qCMaterialDefParamList::BuildFromShaderParams(const qCShaderParamSet& set, 
     CopyValuesFromSet(set);
 }
 
+// Parameters not marked set give nothing here either: BuildFromShaderParams ends with this copy,
+// and a colour made from an unset Vec4 must keep its white rather than take the unset zero.
 void qCMaterialDefParamList::CopyValuesFromSet(const qCShaderParamSet& set)
 {
     for (const qIShaderParam* param : set.GetParams())

@@ -15,7 +15,9 @@ void FillEntry(qIMetaClass* meta)
             &qCMaterialEditionListEntry::SetMaterialRef))
         ref->SetLabel("Material entry"_qs);
     if (auto* def = RegisterMetaProperty<qCMaterialEditionListEntry>(
-            meta, 0x04DFD559u, "GetMaterial/SetMaterial"_qs, &qCMaterialEditionListEntry::GetMaterial,
+            meta, 0x04DFD559u, "GetMaterial/SetMaterial"_qs,
+            static_cast<const qCMaterialDef& (qCMaterialEditionListEntry::*)() const>(
+                &qCMaterialEditionListEntry::GetMaterial),
             &qCMaterialEditionListEntry::SetMaterial))
         def->SetLabel("Material"_qs);
 }

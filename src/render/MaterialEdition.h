@@ -26,11 +26,12 @@ public:
     // An empty reference changes nothing else (the definition keeps its material); otherwise the
     // material is loaded and the definition bound to it.
     void SetMaterialRef(const qCResourceRef& ref);
-    // The definition object itself, for tools that edit it through reflection (which reads
-    // through a const entry).
-    qISerializable* GetMaterial() const { return const_cast<qCMaterialDef*>(&m_oDef); }
+    // The embedded definition, reflected as a qCMaterialDef (the entry's own class decides the
+    // property's type, not the library listing that calls it a serialisable pointer).
+    qCMaterialDef& GetMaterial() { return m_oDef; }
+    const qCMaterialDef& GetMaterial() const { return m_oDef; }
     // The definition is rebuilt from the material: nothing to set.
-    void SetMaterial(qISerializable*) {}
+    void SetMaterial(const qCMaterialDef&) {}
     // Writes the material to its file. Always answers false: the entry has no state that saving
     // would change.
     bool SaveMaterial();

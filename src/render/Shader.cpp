@@ -87,8 +87,9 @@ const qCShaderVariantPtr* qCShader::GetVariant(const u64& key, bool* pending)
 {
     if (const qCShaderVariantPtr* found = FindVariant(key))
         return found;
-    // Variants are compiled and inserted on the main thread only; insertions elsewhere would race
-    // with the main thread's.
+    // Variants are made on the main thread only, with or without a pending flag: making one
+    // compiles its program through the render back end, whose GL context belongs to the main
+    // thread (the map's lock would not make that safe). Other threads only find variants.
     if (!IsMainThread())
     {
         if (pending)

@@ -218,14 +218,13 @@ public:
         }
         out.AppendChar(']');
     }
-    // The clone holds every element of the storage, so its used count is the storage length; it
-    // is set like a single clone, even when the storage is empty.
+    // The clone holds every element of the storage, so its used count is the storage length; the
+    // copies set its flag, so an empty storage keeps the source's flag.
     qIShaderParam* Clone() const override
     {
         auto* clone = static_cast<qCTShaderParamArray*>(_CloneBase());
         if (!clone)
             return nullptr;
-        clone->m_bSet = true;
         clone->m_vValues.Clear();
         clone->m_uUsed = 0;
         clone->Grow(m_vValues.GetCount());

@@ -255,6 +255,7 @@ bool qCTexture::GetExactLevelSize(u32 format, u32 width, u32 height, u64& out)
 qCTexture::~qCTexture()
 {
     m_vMips.Clear();
+    // Pixels still owned here (a texture deleted without Unload) would otherwise leak.
     FreePixels();
 }
 
@@ -655,6 +656,8 @@ u32 qCTexture::GetGpuMemorySize() const
 {
     if (!HasSize())
         return 0;
+    // In 64 bits and clamped: the product wraps in 32 bits from 16384x16384 RGBA8 up, which would
+    // report such a texture as taking no memory.
     u64 pixels = u64(m_uWidth) * m_uHeight;
     if (m_bHasMips)
         pixels += pixels / 2;

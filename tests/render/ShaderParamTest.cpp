@@ -201,14 +201,18 @@ TEST_F(ShaderParamTest, ClonesCopyTheBaseAndTheValue)
     EXPECT_TRUE(arrayClone->IsSet());
     EXPECT_EQ(Text(*arrayClone), "[[1|2|3|4], [0|0|0|0], [0|0|0|0], [5|6|7|8]]");
 
-    // An empty array that was never set still gives a set clone.
+    // An empty array has nothing to copy: its clone keeps the source's flag, unset or set.
     qCVec3ArrayShaderParam empty;
     ASSERT_FALSE(empty.IsSet());
     std::unique_ptr<qIShaderParam> emptyClone(empty.Clone());
     ASSERT_NE(emptyClone, nullptr);
-    EXPECT_TRUE(emptyClone->IsSet());
+    EXPECT_FALSE(emptyClone->IsSet());
     EXPECT_EQ(emptyClone->GetCount(), 0u);
     EXPECT_EQ(Text(*emptyClone), "[]");
+    empty.SetSet(true);
+    std::unique_ptr<qIShaderParam> setEmptyClone(empty.Clone());
+    ASSERT_NE(setEmptyClone, nullptr);
+    EXPECT_TRUE(setEmptyClone->IsSet());
 }
 
 TEST_F(ShaderParamTest, StoredFormsRoundTripAndLoadingMarksSingleValuesSet)

@@ -265,6 +265,7 @@ TEST_F(ShaderTest, OnlyTheMainThreadMakesVariants)
     EXPECT_EQ(found, made);
     EXPECT_EQ(missing, nullptr);
     EXPECT_TRUE(pending);
+    // Without a flag too: making it would compile a program away from the GL thread.
     EXPECT_EQ(missingWithoutFlag, nullptr);
     EXPECT_EQ(rock->GetVariantCount(), 1u);
     EXPECT_NE(rock->GetVariant(0x20, nullptr), nullptr); // the main thread's turn

@@ -236,7 +236,13 @@ TEST_F(TextureTest, MemoryFiguresAndInfoText)
     texture.SetSizeOnly(qCUInt2(1024, 1024));
     texture.m_bHasMips = true;
     EXPECT_EQ(texture.GetGpuMemorySize(), 6291456u);
-    // 64-bit arithmetic, clamped to 32 bits.
+    // 64-bit arithmetic, clamped to 32 bits: 16384x16384 RGBA8 is 1 GiB, not the 0 that 32 bits
+    // wrap to.
+    texture.m_bHasMips = false;
+    texture.SetSizeOnly(qCUInt2(16384, 16384));
+    texture.SetFormat(TextureFormat_RGBA8);
+    EXPECT_EQ(texture.GetGpuMemorySize(), 1073741824u);
+    texture.m_bHasMips = true;
     texture.SetSizeOnly(qCUInt2(65536, 65536));
     texture.SetFormat(TextureFormat_RGBA16);
     EXPECT_EQ(texture.GetGpuMemorySize(), 0xFFFFFFFFu);
