@@ -11,7 +11,6 @@
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
 #include "kernel/serialize/Serializer.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -78,8 +77,6 @@ qCTString<qChar> qCCameraSceneContextDebugObject::Ui_GetStaging() const
     return staging ? staging->GetName() : qCTString<qChar>("<no staging>"_qs);
 }
 Q_META_CLASS_REGISTER(qICameraInterfaceGo, qCGameObject, MetaClassOption_Abstract, &FillCameraInterfaceLabel)
-// Level data points at cameras and zones through typed pointers.
-Q_META_GOPTR_INSTANCE(qICameraInterfaceGo)
 qCCameraSceneContext::qCCameraSceneContext()
     : m_oClearStep(kClearStepPriority), m_oFinalStep(kFinalStepPriority)
 {

@@ -14,7 +14,6 @@
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 
@@ -52,7 +51,6 @@ bool SerializeStagingFloats(qISerializer& s, f32* values, u32 count)
 
 Q_META_CLASS_REGISTER(qCCameraStagingGO, qCGameObject, MetaClassOption_NoCopy, &qCCameraStagingGO::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCCameraStagingGoState, qIGoState, MetaClassOption_None, &FillStagingState)
-Q_META_GOPTR_INSTANCE(qCCameraStagingGO)
 
 void qCCameraStagingGO::_RegisterMembers(qIMetaClass* meta)
 {

@@ -10,7 +10,6 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/Scalar.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -77,7 +76,6 @@ qCVec3 StepToward(const qCVec3& a, const qCVec3& b, f32 t) { return a + (b - a) 
 
 Q_META_CLASS_REGISTER(qCBasicCameraGo, qICameraInterfaceGo, MetaClassOption_Abstract, &FillBasicCamera)
 Q_META_CLASS_REGISTER(qCCameraThirdPersonGo, qCBasicCameraGo, MetaClassOption_NoCopy, &qCCameraThirdPersonGo::_RegisterMembers)
-Q_META_GOPTR_INSTANCE(qCPosRotGo)
 
 // --- Basic camera base --------------------------------------------------------------------------
 

@@ -86,7 +86,6 @@ Q_META_CLASS_REGISTER(qCAmbientLightGo, qCBaseLightGo, MetaClassOption_NoCopy, &
 Q_META_CLASS_REGISTER(qCLightGo, qCGameObject, MetaClassOption_NoCopy, &FillEngineLightGo)
 // Lens flares and shadow masks point at lights through typed pointers.
 Q_META_GOPTR_INSTANCE(qCBaseLightGo)
-Q_META_GOPTR_INSTANCE(qCLightControllerGo)
 
 bool qCGoStateBaseLight::Serialize(qISerializer& s)
 {

@@ -82,10 +82,9 @@ void qIGoPtr::_CheckTarget(qCCheckReport& report, const char* holder, const qIBa
     const qCTString<qChar>& path = GetPath();
     const bool scene = StartsWith(path, "scene:");
     // "scene:" paths are never looked up here, nor are paths into levels that are not loaded; a
-    // name that a UI extender lists in that context, or that a registered lister provides, counts
-    // as found.
-    if (!scene && IsGoPtrContextCheckable(*this) && !PeekTarget() && !IsKnownToUiExtender() &&
-        !IsProvidedByLister())
+    // name that a UI extender lists in that context counts as found. Object listers serve the save
+    // check only.
+    if (!scene && IsGoPtrContextCheckable(*this) && !PeekTarget() && !IsKnownToUiExtender())
     {
         qCTString<qChar> message;
         FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, path);

@@ -2,13 +2,10 @@
 
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
 Q_META_CLASS_REGISTER(qCDummyGo, qCDynPosRotGo, MetaClassOption_NoCopy, &qCDummyGo::_RegisterMembers)
-// Level data points at dummies through typed pointers.
-Q_META_GOPTR_INSTANCE(qCDummyGo)
 
 void qCDummyGo::_RegisterMembers(qIMetaClass* meta)
 {

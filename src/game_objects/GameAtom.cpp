@@ -16,6 +16,15 @@ Q_META_CLASS_REGISTER(qIGameAtom, qISynchronizable, MetaClassOption_Abstract, &F
 Q_META_CLASS_REGISTER(qIGameComposite, qIGameAtom, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIGameLeaf, qIGameAtom, MetaClassOption_Abstract, nullptr)
 
+void RenameFileClass(qSClassInfoUpgrade& record, const qCTStringRef<qChar>& name, u32 skip)
+{
+    record.m_sFileName.Assign(name);
+    if (const qIMetaClass* meta = FindMetaClassByName(record.m_sFileName.CStr(), false))
+        record.m_uFileId = meta->GetTypeId();
+    if (record.m_pSkipCount)
+        *record.m_pSkipCount += skip;
+}
+
 qIGameAtom* qCGameCallSignal::GetOwnerAtom() const
 {
     return dynamic_cast<qIGameAtom*>(m_pOwner);

@@ -11,6 +11,10 @@
 
 class qCCheckReport;
 
+// Upgrade rules of the game classes: the file class becomes name (with its registered type id)
+// and the loader passes over skip more classes of the chain.
+void RenameFileClass(qSClassInfoUpgrade& record, const qCTStringRef<qChar>& name, u32 skip);
+
 class qIGameAtom : public qISynchronizable, public qCTTinyNode<qIGameAtom>
 {
     Q_META_CLASS(qIGameAtom, 0x0000B174u)

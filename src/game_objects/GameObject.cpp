@@ -35,17 +35,6 @@ void FillImmaterialGo(qIMetaClass* meta)
 {
     meta->SetLabel("Immaterial game object"_qs);
 }
-
-// The file class becomes name (with its registered type id) and the loader passes over skip more
-// classes of the chain.
-void RenameFileClass(qSClassInfoUpgrade& record, const qCTStringRef<qChar>& name, u32 skip)
-{
-    record.m_sFileName.Assign(name);
-    if (const qIMetaClass* meta = FindMetaClassByName(record.m_sFileName.CStr(), false))
-        record.m_uFileId = meta->GetTypeId();
-    if (record.m_pSkipCount)
-        *record.m_pSkipCount += skip;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qIGameObject, qIGameComposite, MetaClassOption_Abstract, &FillGameObjectInterface)
@@ -280,13 +269,13 @@ bool qCGameObject::Serialize(qISerializer& s)
         m_bSynchronized = false;
     if (minor >= 12)
     {
-        // The folder is kept; the rest is a block older versions used, written with fixed values
-        // and dropped when read.
+        // A block older versions used, written with fixed values and dropped when read.
+        qCTString<qChar> folder;
         qCTString<qChar> file;
         f32 ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         f32 zeros[2] = {0.0f, 0.0f};
         bool flags[2] = {false, false};
-        if (!s.SerializeString(m_sFolder, "Folder") || !s.SerializeString(file, "File"))
+        if (!s.SerializeString(folder, "Folder") || !s.SerializeString(file, "File"))
             return false;
         for (f32& value : ones)
             if (!s.SerializeFloat(value, "Value"))

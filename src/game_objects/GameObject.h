@@ -217,9 +217,9 @@ public:
     bool IsEnabledInPlay() const { return m_bEnabledInPlay; }
     bool IsEnabledOutOfPlay() const { return m_bEnabledOutOfPlay; }
     void SetNote(const qCTStringRef<qChar>& note) { m_sNote = note; }
-    // The level folder the object is filed under; navigation builders pick collision by it.
-    const qCTString<qChar>& GetFolder() const { return m_sFolder; }
-    void SetFolder(const qCTStringRef<qChar>& folder) { m_sFolder = folder; }
+    // The folder the object is filed under: its second name string, the note (the folder of the
+    // legacy resource block is not kept). Navigation builders pick collision by it.
+    const qCTString<qChar>& GetFolder() const { return m_sNote; }
     // The note of object (empty for none).
     static qCTString<qChar> GetNoteOf(const qCGameObject* object);
     // The name under which the scene knows the object's level, then ":"; empty without scene or
@@ -303,7 +303,6 @@ private:
     qCGoComponent* m_pUpdateHead = nullptr;
 
     qCTString<qChar> m_sNote;
-    qCTString<qChar> m_sFolder;
     bool m_bHasGameUpdate = false;
     bool m_bEditorOnly = false;
     bool m_bActive = true;

@@ -50,7 +50,7 @@ void LookAlong(qCGameObject& object, const qCVec3& direction)
         return;
     qCQuaternion rotation;
     rotation.SetLookRotation(direction, qCVec3(0.0f, 1.0f, 0.0f));
-    object.SetWorldRotationAndNotify(rotation);
+    object.SetWorldRotation(rotation);
 }
 } // namespace
 
@@ -129,14 +129,14 @@ void qCGameObject::Sc_MoveTowards(qCTypedPtr target, f32 speed)
     const f32 squared = offset.GetSquaredNorm();
     if (!(step * step >= squared) && !(squared <= kReachedSquared))
         position = from + offset * (step / std::sqrt(squared));
-    SetWorldPositionAndNotify(position);
+    SetWorldPosition(position);
 }
 
 void qCGameObject::Sc_ForcePosition(qCTypedPtr target)
 {
     qCVec3 position;
     if (ResolveTarget(target, position))
-        SetWorldPositionAndNotify(position);
+        SetWorldPosition(position);
 }
 
 void qCGameObject::Sc_TranslatePosition(qCTypedPtr direction, f32 speed)
@@ -147,7 +147,7 @@ void qCGameObject::Sc_TranslatePosition(qCTypedPtr direction, f32 speed)
     const f32 squared = vector.GetSquaredNorm();
     if (!(squared > kMinDirectionSquared) || speed == 0.0f)
         return;
-    SetWorldPositionAndNotify(GetWorldPosition() + vector * (speed * FrameTime(*this) / std::sqrt(squared)));
+    SetWorldPosition(GetWorldPosition() + vector * (speed * FrameTime(*this) / std::sqrt(squared)));
 }
 
 qCTypedPtr qCGameObject::Sc_GetLevel() const

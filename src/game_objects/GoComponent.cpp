@@ -54,9 +54,10 @@ bool qCGoComponent::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
     if (qIGameAtom::UpgradeClassInfo(record))
         return true;
-    const qIMetaClass* atom = qIGameAtom::GetStaticMetaClass();
-    return IsMetaClassReady(atom) &&
-           RenameLoadedClass(record, qCTString<qChar>("qISerializable"_qs), atom->GetName());
+    if (!(record.m_sFileName == "qISerializable"_qs))
+        return false;
+    RenameFileClass(record, "qIGameAtom"_qs, 1);
+    return true;
 }
 
 void qCGoComponent::GetClassLabel(qCTString<qChar>& out) const

@@ -225,9 +225,6 @@ qCGameObject* qCGoDelegate::Resolve()
 {
     qCGameObject* target = m_pTarget.Get();
     m_bResolved = true;
-    // The arguments follow the method of the object found (level data stores none).
-    if (FindMethod())
-        RefreshArguments();
     return target;
 }
 
@@ -335,7 +332,7 @@ void qCGoDelegate::GetDescription(qCTString<qChar>& out) const
     // The dot stays when the method is missing, so the label shows that one is wanted there.
     out.Append("."_qs);
     if (const qIMetaMethod* method = FindMethod())
-        out.Append(method->GetDisplayName());
+        out.Append(method->GetName());
 }
 
 void qCGoDelegate::Check(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject)

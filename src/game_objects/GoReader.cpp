@@ -117,7 +117,7 @@ void qCGoReader::GetDescription(qCTString<qChar>& out) const
     DescribeGoPtrTarget(m_pTarget, out);
     out.Append("."_qs);
     if (m_pMember)
-        out.Append(m_pMember->GetDisplayName());
+        out.Append(m_pMember->GetName());
 }
 
 void qCGoReader::Check(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject) const
@@ -137,7 +137,8 @@ void qCGoReader::Check(qCCheckReport& report, u32 pass, const char* holder, cons
     const char* pattern = nullptr;
     if (!m_uMemberId)
         pattern = "{0} {1} method not set";
-    // Properties and attributes are readable too: the member is looked up as the binding does.
+    // Properties and attributes are readable too: the member is looked up as the binding does, so
+    // a reader bound to one is not reported as a missing method.
     else if (target && !m_pTarget.FindTargetMember(m_uMemberId))
         pattern = "{0} {1} method not found";
     if (!pattern)

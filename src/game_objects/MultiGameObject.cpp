@@ -301,6 +301,7 @@ void qCMultiGameObject::SetRotation(const qCQuaternion& rotation)
 
 void qCMultiGameObject::MoveBy(const qCVec3& delta, bool flag)
 {
+    // The prefab itself never moves: with the flag its objects do, without it nothing does.
     if (!flag)
         return;
     const qCGameLevel::GameObjects objects = m_oLevel.GetGameObjects();

@@ -122,7 +122,6 @@ void FillAiMove(qIMetaClass* meta)
 }
 } // namespace
 
-Q_META_GOPTR_INSTANCE(qCBasicCamGo)
 Q_META_GOPTR_INSTANCE(qCBasicHeroGo)
 Q_META_CLASS_REGISTER(qCBasicHeroGo, qCPosRotGo, MetaClassOption_NoCopy, &FillHero)
 Q_META_CLASS_REGISTER(qCBasicHeroAiMoveCall, qIGameCall, MetaClassOption_NoCopy, &FillAiMove)

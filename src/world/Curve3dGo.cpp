@@ -4,12 +4,9 @@
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCCurve3dGo, qCPosRotGo, MetaClassOption_NoCopy, &qCCurve3dGo::_RegisterMembers)
-// Rails, paths and cinematics point at curves through typed pointers.
-Q_META_GOPTR_INSTANCE(qCCurve3dGo)
 
 namespace
 {

@@ -2,15 +2,12 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 
 #include <unordered_set>
 
 Q_META_CLASS_REGISTER(qCDistribValue, qISerializable, MetaClassOption_None, &qCDistribValue::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCDistribSettingsGo, qCGameObject, MetaClassOption_NoCopy, &qCDistribSettingsGo::_RegisterMembers)
-// Curved meshes point at their settings through typed pointers.
-Q_META_GOPTR_INSTANCE(qCDistribSettingsGo)
 
 void qCDistribValue::_RegisterMembers(qIMetaClass* meta)
 {

@@ -4,7 +4,7 @@
 #include "game_objects/GoCptDetect.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
-#include "meta/GoPtrMetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "meta/MetaClass.h"
 #include "render/Texture.h"
 #include "meta/MetaTestSupport.h"
@@ -63,11 +63,11 @@ TEST_F(DummyGoTest, RegistersAsACreatableLevelBuildingMarker)
         EXPECT_EQ(meta->CloneInstance(made), nullptr);
     }
     meta->DeleteInstance(made);
-    // Level data points at dummies through typed pointers.
-    const qIMetaType* pointer = GetMetaType<qCTGoPtr<qCDummyGo>>();
-    ASSERT_NE(pointer, nullptr);
-    EXPECT_EQ(static_cast<const qIMetaClass*>(pointer)->GetName(), "qCTGoPtr<qCDummyGo>"_qs);
-    EXPECT_EQ(static_cast<const qIMetaClass*>(pointer)->GetLabel(), "Pointer to Dummy"_qs);
+    // No reflected member points at dummies: their pointer type has no meta class.
+    qSMetaTypeKey key;
+    key.Append(0x010CCA92u);
+    key.Append(0x0640083Cu);
+    EXPECT_EQ(FindMetaClassByKey(key), nullptr);
 }
 
 // Versions 1 to 3 carried a mesh reference and a colour, 2 and 3 a float, 3 a flag: all are read

@@ -1,5 +1,6 @@
 #include "game_objects/GameAtom.h"
 #include "game_objects/GameObject.h"
+#include "game_objects/GoComponent.h"
 #include "game_objects/PosRotGo.h"
 
 #include "meta/MetaTestSupport.h"
@@ -216,6 +217,7 @@ TEST_F(GameAtoms, UpgradeRulesOfOldClassRecords)
     };
     CGo go;
     CLogic logic;
+    qCGoComponent component;
     const std::string synchronizable = qISynchronizable::GetStaticMetaClass()->GetName().GetData();
     const SCase cases[] = {
         {"atom", &atom, "qISerializable", synchronizable.c_str(), true, synchronizable.c_str(), 1},
@@ -227,6 +229,11 @@ TEST_F(GameAtoms, UpgradeRulesOfOldClassRecords)
         {"pos rot spelling", &go, "qCPosRotGO", "qCPosRotGo", true, "qCPosRotGo", 0},
         {"object, unknown", &go, "qCSomething", "qCGameObject", false, "qCSomething", 0},
         {"immaterial", &logic, "qCGameObject", "qIImmaterialGo", true, "qIImmaterialGo", 0},
+        {"component", &component, "qISerializable", "qIGameAtom", true, "qIGameAtom", 1},
+        {"component, any expected", &component, "qISerializable", "qCGoComponent", true, "qIGameAtom", 1},
+        {"component, atom's rule first", &component, "qISerializable", synchronizable.c_str(), true,
+         synchronizable.c_str(), 1},
+        {"component, other", &component, "qCSomething", "qIGameAtom", false, "qCSomething", 0},
         {"immaterial spelling", &logic, "qIImmaterialGO", "qIImmaterialGo", true, "qIImmaterialGo", 0},
     };
     for (const SCase& c : cases)

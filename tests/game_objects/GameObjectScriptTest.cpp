@@ -13,6 +13,11 @@
 
 namespace
 {
+void CountMask(u32* calls, u32)
+{
+    ++*calls;
+}
+
 class GameObjectScriptTest : public ::testing::Test
 {
 protected:
@@ -100,6 +105,25 @@ TEST_F(GameObjectScriptTest, MovesFollowTheFrameTime)
     m_pTarget->SetWorldPosition(qCVec3(-1.0f, -1.0f, -1.0f));
     m_pMover->Sc_ForcePosition(Object(m_pTarget));
     EXPECT_EQ(m_pMover->GetPos(), qCVec3(-1.0f, -1.0f, -1.0f));
+}
+
+// Script moves set the world transform and tell no transform listener.
+TEST_F(GameObjectScriptTest, MovesAndTurnsTellNoListener)
+{
+    u32 calls = 0;
+    m_pMover->GetWorldTransformListeners().ConnectFunction<&CountMask>(&calls);
+    m_pMover->GetLocalTransformListeners().ConnectFunction<&CountMask>(&calls);
+    qCVec3 goal(1.0f, 2.0f, 3.0f);
+    m_pMover->Sc_ForcePosition(At(goal));
+    EXPECT_EQ(m_pMover->GetPos(), goal);
+    qCVec3 far(10.0f, 2.0f, 3.0f);
+    m_pMover->Sc_MoveTowards(At(far), 2.0f);
+    qCVec3 up(0.0f, 1.0f, 0.0f);
+    m_pMover->Sc_TranslatePosition(At(up), 2.0f);
+    EXPECT_EQ(m_pMover->GetPos(), qCVec3(2.0f, 3.0f, 3.0f));
+    m_pMover->Sc_LookTowards(At(far));
+    m_pMover->Sc_SetOrientation(qCVec3(0.0f, 0.0f, 5.0f));
+    EXPECT_EQ(calls, 0u);
 }
 
 TEST_F(GameObjectScriptTest, TurnsToLookAlongADirection)

@@ -241,7 +241,6 @@ TEST_F(GameObjects, SavedAndReadBack)
     qCTestGo object;
     object.SetName("Lamp"_qs);
     object.SetNote("see the door"_qs);
-    object.SetFolder("CollisionHole"_qs);
     object.SetEditorOnly(true);
     object.SetEnabledInPlay(false);
     object.SetShowDebug(false);
@@ -255,7 +254,7 @@ TEST_F(GameObjects, SavedAndReadBack)
     ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
     EXPECT_STREQ(back.GetName().CStr(), "Lamp");
     EXPECT_STREQ(back.GetNote().CStr(), "see the door");
-    EXPECT_STREQ(back.GetFolder().CStr(), "CollisionHole");
+    EXPECT_STREQ(back.GetFolder().CStr(), "see the door") << "the folder is the note";
     EXPECT_TRUE(back.IsEditorOnly());
     EXPECT_FALSE(back.IsEnabledInPlay());
     EXPECT_TRUE(back.IsEnabledOutOfPlay());
@@ -354,15 +353,19 @@ TEST_F(GameObjects, OlderVersionsReadWhatTheyHold)
         EXPECT_TRUE(object.GetSyncParentPath().IsEmpty()) << "a version 1 pointer's '-- None --' is no path";
     }
     {
-        SCOPED_TRACE("1.12: the folder kept, the rest of its block dropped");
+        SCOPED_TRACE("1.12: the folder is the note; the legacy block is dropped and written empty");
         qCTestGo object;
-        const CRecords body = {MakeRecordS("Old"), MakeRecordS(""), MakeRecordU('B', 0), MakeRecordU('B', 1),
+        const CRecords body = {MakeRecordS("Old"), MakeRecordS("CollisionHole"), MakeRecordU('B', 0), MakeRecordU('B', 1),
                                MakeRecordU('B', 1), MakeRecordU('B', 1), MakeRecordU('U', 7), MakeRecordU('U', 8),
                                MakeRecordU('B', 0), MakeRecordS("Detour_Hero"), MakeRecordS("file"),
                                MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('F', 0),
                                MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('B', 0), MakeRecordU('B', 0)};
         ASSERT_TRUE(LoadOld(object, 12, with(body)));
-        EXPECT_STREQ(object.GetFolder().CStr(), "Detour_Hero");
+        EXPECT_STREQ(object.GetFolder().CStr(), "CollisionHole");
+        bool written = false;
+        for (const auto& record : Save(object))
+            written = written || record.m_sText == "Detour_Hero" || record.m_sText == "file";
+        EXPECT_FALSE(written);
         EXPECT_TRUE(object.GetPosition() == qCVec3(0.0f, 0.0f, 0.0f)) << "the fields after the block line up";
     }
     {

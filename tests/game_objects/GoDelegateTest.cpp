@@ -122,7 +122,7 @@ TEST_F(GoDelegate, IntTestBoundsAreInclusiveAndNegationIsTheProbes)
     EXPECT_TRUE(probe.Test());
     qCTString<qChar> label;
     test->GetClassLabel(label);
-    EXPECT_STREQ(label.GetData(), "lamp.Get int between 0 and 1");
+    EXPECT_STREQ(label.GetData(), "lamp.Sc_GetInt between 0 and 1");
 
     test->m_bNegate = false;
     test->m_bUseMin = test->m_bUseMax = false;
@@ -238,7 +238,7 @@ TEST_F(GoDelegate, DelegateCallInvokesTheMethodWhenItsSignalFires)
     signal.Start(&m_oScene);
     qCTString<qChar> label;
     call->GetClassLabel(label);
-    EXPECT_STREQ(label.GetData(), "lamp.Hit");
+    EXPECT_STREQ(label.GetData(), "lamp.Sc_Hit");
     signal.Fire(qSGameCallArgs(m_pHolder));
     signal.Fire(qSGameCallArgs(m_pHolder));
     qSTime time;
@@ -434,8 +434,11 @@ TEST_F(GoDelegateArguments, AFiredCallPassesNoArguments)
     signal.AddCall(ping, true);
     signal.Start(&m_oScene);
 
-    // Entering the scene gave each delegate one default value per parameter.
+    // Entering the scene resolves only; the holder fits the arguments to the method.
     auto& arguments = configure->m_oDelegate.GetArguments();
+    EXPECT_EQ(arguments.GetCount(), 0u);
+    configure->m_oDelegate.RefreshArguments();
+    follow->m_oDelegate.RefreshArguments();
     ASSERT_EQ(arguments.GetCount(), 4u);
     ASSERT_EQ(follow->m_oDelegate.GetArguments().GetCount(), 1u);
     EXPECT_EQ(arguments[0].GetDelegate(), &configure->m_oDelegate);
@@ -476,6 +479,8 @@ TEST_F(GoDelegateArguments, RefreshingKeepsTheValuesThatStillFit)
     delegate.m_uMethodId = qCArgumentTestGo::kConfigure;
     delegate.Resolve();
     auto& arguments = delegate.GetArguments();
+    EXPECT_EQ(arguments.GetCount(), 0u) << "resolving leaves the arguments to the holder";
+    delegate.RefreshArguments();
     ASSERT_EQ(arguments.GetCount(), 4u);
     arguments[0].SetValue(i32(7));
     arguments[1].SetValue(2.5f);
@@ -522,7 +527,18 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     delegate.Resolve();
     text.Clear();
     delegate.GetDescription(text);
-    EXPECT_STREQ(text.GetData(), "target.Part.Ping");
+    EXPECT_STREQ(text.GetData(), "target.Part.Sc_Ping");
+
+    // Descriptions name the method, not its label ("Get object name").
+    qCGoDelegate named;
+    named.SetOwner(m_pHolder);
+    named.m_pTarget.SetPath("level:target"_qs);
+    named.m_uMethodId = 0x0013701Eu;
+    named.Resolve();
+    qCTString<qChar> name;
+    named.GetDescription(name);
+    EXPECT_STREQ(name.GetData(), "target.Sc_GetGoName");
+    named.Unresolve();
     EXPECT_TRUE(delegate.TryInvoke(nullptr));
     EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1);
 

@@ -329,7 +329,7 @@ TEST_F(GoPtrOwner, ListsAddResolvedSwapAndCheckTheirElements)
     EXPECT_NE(all.find("Targets: Pointer (Game object): 'level:gone' not found"), std::string::npos) << all;
     EXPECT_NE(all.find("Targets: Pointer (Game object): '' is empty"), std::string::npos) << all;
 
-    // A name that an object lister provides is not reported missing.
+    // Object listers serve the save check only: a name one provides is still reported missing.
     class CProvider : public qIGoPtrObjectLister
     {
     public:
@@ -339,7 +339,8 @@ TEST_F(GoPtrOwner, ListsAddResolvedSwapAndCheckTheirElements)
     qCCheckReport listed;
     list.CheckAll(0, listed, "Targets", m_pHolder);
     UnregisterGoPtrObjectLister(&provider);
-    EXPECT_EQ(Messages(listed).find("not found"), std::string::npos) << Messages(listed);
+    EXPECT_NE(Messages(listed).find("Targets: Pointer (Game object): 'level:gone' not found"), std::string::npos)
+        << Messages(listed);
 }
 
 TEST_F(GoPtrOwner, SynchronisationParentsResolveReattachAndAreChecked)

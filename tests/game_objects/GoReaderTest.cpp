@@ -105,12 +105,13 @@ TEST_F(GoReader, ReadsAttributesPropertiesAndMethodsOfItsTarget)
         u32 m_uMember;
         std::string (*m_pfnText)(const qCVariant&);
         const char* m_pExpected;
+        const char* m_pDescription; // the member's name, not its label
     };
     const SCase cases[] = {
-        {qCReaderTestGo::kCount, [](const qCVariant& v) { return v.GetValueAs<i32>() ? std::to_string(*v.GetValueAs<i32>()) : "-"; }, "12"},
-        {qCReaderTestGo::kSpeed, [](const qCVariant& v) { return v.GetValueAs<f32>() ? std::to_string(*v.GetValueAs<f32>()) : "-"; }, "2.500000"},
-        {qCReaderTestGo::kIsOn, [](const qCVariant& v) { return v.GetValueAs<bool>() ? std::to_string(*v.GetValueAs<bool>()) : "-"; }, "1"},
-        {qCReaderTestGo::kGetPos, [](const qCVariant& v) { return v.GetValueAs<qCVec3>() ? std::to_string(v.GetValueAs<qCVec3>()->GetZ()) : "-"; }, "3.000000"},
+        {qCReaderTestGo::kCount, [](const qCVariant& v) { return v.GetValueAs<i32>() ? std::to_string(*v.GetValueAs<i32>()) : "-"; }, "12", "target.m_iCount"},
+        {qCReaderTestGo::kSpeed, [](const qCVariant& v) { return v.GetValueAs<f32>() ? std::to_string(*v.GetValueAs<f32>()) : "-"; }, "2.500000", "target.GetSpeed/SetSpeed"},
+        {qCReaderTestGo::kIsOn, [](const qCVariant& v) { return v.GetValueAs<bool>() ? std::to_string(*v.GetValueAs<bool>()) : "-"; }, "1", "target.Sc_IsOn"},
+        {qCReaderTestGo::kGetPos, [](const qCVariant& v) { return v.GetValueAs<qCVec3>() ? std::to_string(v.GetValueAs<qCVec3>()->GetZ()) : "-"; }, "3.000000", "target.GetPos"},
     };
     for (const SCase& c : cases)
     {
@@ -125,7 +126,7 @@ TEST_F(GoReader, ReadsAttributesPropertiesAndMethodsOfItsTarget)
         EXPECT_EQ(c.m_pfnText(value), c.m_pExpected);
         qCTString<qChar> description;
         reader.GetDescription(description);
-        EXPECT_EQ(std::string(description.CStr()), "target." + std::string(reader.GetMember()->GetDisplayName().CStr()));
+        EXPECT_STREQ(description.CStr(), c.m_pDescription);
 
         reader.OnExitScene();
         EXPECT_FALSE(reader.IsValid());

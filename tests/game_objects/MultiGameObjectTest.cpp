@@ -168,6 +168,10 @@ TEST_F(PrefabTest, LoadsItsLevelPlacedByItsTransform)
     prefab->MoveBy(qCVec3(0.0f, 0.0f, 2.0f), true);
     ExpectNear(marker->GetWorldPosition(), qCVec3(10.0f, 5.0f, 1.0f));
     EXPECT_EQ(prefab->GetPosition(), qCVec3(10.0f, 5.0f, 0.0f));
+    // Without the flag neither the prefab nor its objects move.
+    prefab->MoveBy(qCVec3(0.0f, 0.0f, 2.0f), false);
+    ExpectNear(marker->GetWorldPosition(), qCVec3(10.0f, 5.0f, 1.0f));
+    EXPECT_EQ(prefab->GetPosition(), qCVec3(10.0f, 5.0f, 0.0f));
 
     // Deactivating reaches the objects while they are in the scene.
     prefab->SetActive(false);

@@ -8,7 +8,6 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "render/Camera.h"
@@ -22,8 +21,6 @@
 Q_META_CLASS_REGISTER(qCRenderSettingsGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCRenderSettingsGo::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCRenderSettingsZoneGo, qCDynPosRotGo, MetaClassOption_NoCopy,
                       &qCRenderSettingsZoneGo::_RegisterMembers)
-// Zones and entity components point at render settings objects by name.
-Q_META_GOPTR_INSTANCE(qCRenderSettingsGo)
 
 // ---------------------------------------------------------------------------------------------
 // qCRenderSettingsGo

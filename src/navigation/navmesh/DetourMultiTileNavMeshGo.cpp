@@ -6,7 +6,6 @@
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/OBox.h"
-#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "navigation/navmesh/DetourCategory.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
@@ -17,7 +16,6 @@
 
 Q_META_CLASS_REGISTER(qCBasicDetourMultiTileNavMeshGo, qCGameObject, MetaClassOption_NoCopy,
                       &qCBasicDetourMultiTileNavMeshGo::_RegisterMembers)
-Q_META_GOPTR_INSTANCE(qCBasicDetourMultiTileNavMeshGo)
 
 namespace
 {

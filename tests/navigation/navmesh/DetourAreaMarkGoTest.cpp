@@ -184,7 +184,7 @@ TEST_F(AreaMarkGo, ScriptsApplyInvertAndToggleByValueAndMask)
 TEST_F(AreaMarkGo, EnteringAppliesNothingGameStartAndRebuildsApplyTheCurrentInversion)
 {
     SetFlags(0x01, 0x03);
-    m_pMark->SetFolder("Gates"_qs);
+    m_pMark->SetNote("Gates"_qs);
     Enter();
     EXPECT_EQ(AreaAt(4.0f, 4.0f), 0x3F);
     EXPECT_EQ(m_pContext->m_oWorld.GetAreaMarks().GetCount(), 1u);

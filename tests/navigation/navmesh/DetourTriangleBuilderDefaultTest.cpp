@@ -94,7 +94,7 @@ TEST(DetourTriangleBuilderDefault, CollisionFolderRulesMatchWholeNames)
     {
         CPhysicsScene scene;
         auto* go = scene.Add<qCPhysicStaticShapeListGo>("Wall");
-        go->SetFolder(qCTStringRef<qChar>(c.folder));
+        go->SetNote(qCTStringRef<qChar>(c.folder));
         go->GetShapeList().m_oCollisionMesh.Set("Test"_qs, "Walls.col"_qs);
         go->GetShapeList().m_oCollisionMesh.GetPointer() = mesh;
         scene.Enter();
@@ -133,7 +133,7 @@ TEST(DetourTriangleBuilderDefault, SingleBoxesAsSolidOrHoleByTheirPlace)
     {
         CPhysicsScene scene;
         auto* go = scene.Add<qCPhysicStaticShapeListGo>("Crate");
-        go->SetFolder(qCTStringRef<qChar>(c.folder));
+        go->SetNote(qCTStringRef<qChar>(c.folder));
         go->GetShapeList().m_eShape = qCGoCptStaticShapeList::Shape_ManualBox;
         go->GetShapeList().m_v3BoxHalfExtent = qCVec3(1.0f, 1.0f, 1.0f);
         go->SetPosition(qCVec3(c.x, 0.0f, 4.0f));
@@ -186,7 +186,7 @@ TEST(DetourTriangleBuilderDefault, DetourFoldersGatherGeometryWithTheirFlags)
         qCGameScene scene;
         qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
         auto* object = new CGeometryGo;
-        object->SetFolder(qCTStringRef<qChar>(c.folder));
+        object->SetNote(qCTStringRef<qChar>(c.folder));
         object->m_oGeometry.m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
         level->m_oLevel.AddGameObject(object);
         ASSERT_NE(object->m_oGeometry.GetGraphicObject(), nullptr);

@@ -166,7 +166,7 @@ TEST_F(DetourMarkArea, TheMarkIsNamedAfterItsObjectsFolderAndDrawnWithTheViewsOp
 {
     qCPosRotGo go;
     go.SetName("Crate"_qs);
-    go.SetFolder("Props"_qs);
+    go.SetNote("Props"_qs);
     qCEntitySettings owner;
     owner.SetOwnerGo(&go);
     Add(m_oSource);
