@@ -107,6 +107,23 @@ TEST(ImDrawParams, FieldsInTheirOrderWithTheirDefaults)
     EXPECT_EQ(p.m_m4Transform, qCMatrix4::Identity);
 }
 
+// The eight corners go to the box drawing in the style the parameters choose, whatever the fill.
+TEST(ImRendererComposites, FrustumStyleFollowsTheParametersNotTheFill)
+{
+    const qSImFrustum view(qCVec3(), qCVec3(0, 0, 1), 1.0f, 0.0f, 1.0f, 10.0f);
+    for (f32 fill : {0.0f, 0.5f})
+    {
+        qIRenderImRenderer outline;
+        outline.DrawFrustum(view, fill, qSImDrawParams());
+        EXPECT_EQ(TriangleCount(outline), 0u) << fill;
+        EXPECT_GT(LineVertexCount(outline), 0u) << fill;
+        qIRenderImRenderer solid;
+        solid.DrawFrustum(view, fill, Filled());
+        EXPECT_EQ(TriangleCount(solid), 12u) << fill;
+        EXPECT_EQ(LineVertexCount(solid), 0u) << fill;
+    }
+}
+
 TEST(ImRendererComposites, ArrowHeadSizeCameraDistanceAndDegenerateShaft)
 {
     const qSImDrawParams p;
