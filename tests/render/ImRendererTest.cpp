@@ -64,6 +64,9 @@ void ExpectNear(const qCVec3& a, const qCVec3& b, f32 eps = 1e-4f)
     EXPECT_NEAR(a.m_fZ, b.m_fZ, eps);
 }
 
+template <class T>
+constexpr bool MeshInstanceRecordsAColour = requires(T t) { t.m_oColor; };
+
 qSImDrawParams Filled()
 {
     qSImDrawParams p;
@@ -392,7 +395,8 @@ TEST(ImRendererBatches, MeshBuffersQueueCulledAndCountedInstances)
     EXPECT_EQ(instance.m_pMeshBuffer.Get(), &buffer);
     EXPECT_EQ(instance.m_pMaterial.Get(), nullptr);
     EXPECT_EQ(instance.m_m4World, moved.m_m4Transform);
-    EXPECT_EQ(instance.m_oColor, qCColor(1, 0, 0, 1));
+    // The parameters' red is not recorded: the material's colours stand.
+    EXPECT_FALSE(MeshInstanceRecordsAColour<qSImMeshInstance>);
     ExpectNear(instance.m_b3WorldBox.m_v3Min, qCVec3(-4, 0, 0));
     ExpectNear(instance.m_b3WorldBox.m_v3Max, qCVec3(-3, 1, 1));
     EXPECT_EQ(buffer.GetReferenceCount(), 1);
