@@ -231,6 +231,7 @@ void qCGoCpt3dText::Rebuild()
     if (text.IsEmpty())
         return;
     const qCFont* font = GetUsedFont();
+    // Neither the chosen font nor the system font could be had: nothing to lay the text out with.
     if (!font)
     {
         qLogWarn("3d text \"%s\": no font to build it with", text.CStr());
@@ -295,6 +296,8 @@ void qCGoCpt3dText::Rebuild()
 
     m_pNode = new qC3dTextGraphNode;
     m_pNode->SetMatrix(m_mNode);
+    // The owner holds no node of its own, and the placement hands over a world matrix: under the
+    // scene graph's root that matrix is where the text shows (under an owner's node it would count twice).
     if (qCGameObject* owner = GetOwnerGo())
         if (qCSceneGraph* graph = FindSceneGraph(owner->GetScene()))
             graph->GetRoot().AddChild(m_pNode);
