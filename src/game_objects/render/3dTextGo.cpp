@@ -79,10 +79,8 @@ qCMatrix4 GetCameraWorldMatrix(const qCCamera& camera)
 
 void qCGoCpt3dText::_RegisterMembers(qIMetaClass* meta)
 {
+    // No member is reflected: the fields are reached only through Serialize.
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
-    Q_META_ATTRIBUTE(meta, qCGoCpt3dText, m_sText, 0x06454C70u);
-    Q_META_ATTRIBUTE(meta, qCGoCpt3dText, m_fScale, 0x06454C71u);
-    Q_META_ATTRIBUTE(meta, qCGoCpt3dText, m_bForceLiteral, 0x06454C72u);
 }
 
 qCGoCpt3dText::~qCGoCpt3dText()
@@ -371,9 +369,7 @@ void qC3dTextGo::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("3d text"_qs);
     meta->SetFlags(MetaClass_Hidden, true);
     SetClassCategory(meta, GetLevelBuildingCategory());
-    Q_META_ATTRIBUTE(meta, qC3dTextGo, m_bFollowCamera, 0x064543A2u);
-    Q_META_ATTRIBUTE(meta, qC3dTextGo, m_fSize, 0x064543A3u);
-    Q_META_ATTRIBUTE(meta, qC3dTextGo, m_fMaxWidth, 0x064543A4u);
+    // No member is reflected, as for the component.
 }
 
 qC3dTextGo::qC3dTextGo() : qIScheduleStep(kStepPriority)

@@ -71,6 +71,9 @@ TEST_F(Text3dTest, ClassesCarryTheirIdsVersionsAndLabel)
     EXPECT_EQ(cpt->GetTypeId(), 105202886u);
     EXPECT_EQ(std::string(go->GetDisplayName().CStr()), "3d text");
     EXPECT_TRUE(go->HasFlags(MetaClass_Hidden));
+    // Their fields are reached through their serialisation only.
+    EXPECT_TRUE(go->GetAttributes().IsEmpty());
+    EXPECT_TRUE(cpt->GetAttributes().IsEmpty());
     qC3dTextGo text;
     ASSERT_EQ(text.GetComponentCount(), 1u);
     EXPECT_EQ(std::string(text.GetComponent(0)->GetName().CStr()), "Text");
