@@ -201,9 +201,10 @@ void qCImRenderer::DrawFrustum(const qSImFrustum& frustum, f32 fill, const qSImD
 {
     qCVec3 corners[8];
     frustum.GetCorners(corners);
-    qSImDrawParams style(params);
-    style.m_bWireframe = fill == 0.0f ? 1 : 0;
-    DrawBoxCorners(corners, style);
+    // The parameters' wireframe flag chooses outline or filled box; the fill value only rides
+    // along for a renderer that shades a filled pass by it.
+    (void)fill;
+    DrawBoxCorners(corners, params);
 }
 
 void qCImRenderer::DrawTruncatedCone(const qCTruncatedCone& cone, const qSImDrawParams& params)

@@ -2,7 +2,6 @@
 // it to the render pipeline that draws it with the scene.
 #pragma once
 
-#include "kernel/color/Color.h"
 #include "kernel/containers/Relocatable.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
@@ -17,9 +16,8 @@ struct qSImMeshInstance
     // null when neither exists (the instance is then skipped).
     qCMaterialPtr m_pMaterial;
     qCMatrix4 m_m4World;
+    // No colour: the mesh is drawn in its material's colours, whatever the draw parameters say.
     qCBox3 m_b3WorldBox;
-    // The draw parameters' colour, given to the program as "u_color".
-    qCColor m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
 };
 
 template <>

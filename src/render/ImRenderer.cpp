@@ -541,7 +541,6 @@ void qIRenderImRenderer::DrawMeshBuffer(qCMeshBuffer* meshBuffer, const qSImDraw
     instance.m_pMaterial = material;
     instance.m_m4World = params.m_m4Transform;
     instance.m_b3WorldBox.SetTransformed(params.m_m4Transform, bounds);
-    instance.m_oColor = params.m_oColor;
     if (!RegisterMeshInstanceNode(instance, m_pPipelineLink))
         GetBatch(params)->m_vMeshInstances.Append(std::move(instance));
 }

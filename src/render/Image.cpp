@@ -344,8 +344,9 @@ qCTString<> GetScreenshotPath(const qCTStringRef<>& name)
 {
     if (!name.IsEmpty())
     {
-        // A given name is used as it stands, so it may only be a plain file name.
-        if (name.IndexOf('/') >= 0 || name.IndexOf('\\') >= 0 || name.IndexOf(".."_qs) >= 0)
+        // A given name is used as it stands, so it may only be a plain file name: no folder
+        // separator, and not "..", which names the parent folder ("..png" is a plain name).
+        if (name.IndexOf('/') >= 0 || name.IndexOf('\\') >= 0 || qCTString<>(name) == ".."_qs)
         {
             qLogError("Screenshots: the name \"%s\" is refused: it may not name a folder", qCTString<>(name).CStr());
             return qCTString<>();

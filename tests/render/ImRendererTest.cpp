@@ -64,6 +64,9 @@ void ExpectNear(const qCVec3& a, const qCVec3& b, f32 eps = 1e-4f)
     EXPECT_NEAR(a.m_fZ, b.m_fZ, eps);
 }
 
+template <class T>
+constexpr bool MeshInstanceRecordsAColour = requires(T t) { t.m_oColor; };
+
 qSImDrawParams Filled()
 {
     qSImDrawParams p;
@@ -105,6 +108,23 @@ TEST(ImDrawParams, FieldsInTheirOrderWithTheirDefaults)
     EXPECT_EQ(p.m_fSize, 1.0f);
     EXPECT_EQ(p.m_oColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(p.m_m4Transform, qCMatrix4::Identity);
+}
+
+// The eight corners go to the box drawing in the style the parameters choose, whatever the fill.
+TEST(ImRendererComposites, FrustumStyleFollowsTheParametersNotTheFill)
+{
+    const qSImFrustum view(qCVec3(), qCVec3(0, 0, 1), 1.0f, 0.0f, 1.0f, 10.0f);
+    for (f32 fill : {0.0f, 0.5f})
+    {
+        qIRenderImRenderer outline;
+        outline.DrawFrustum(view, fill, qSImDrawParams());
+        EXPECT_EQ(TriangleCount(outline), 0u) << fill;
+        EXPECT_GT(LineVertexCount(outline), 0u) << fill;
+        qIRenderImRenderer solid;
+        solid.DrawFrustum(view, fill, Filled());
+        EXPECT_EQ(TriangleCount(solid), 12u) << fill;
+        EXPECT_EQ(LineVertexCount(solid), 0u) << fill;
+    }
 }
 
 TEST(ImRendererComposites, ArrowHeadSizeCameraDistanceAndDegenerateShaft)
@@ -375,7 +395,8 @@ TEST(ImRendererBatches, MeshBuffersQueueCulledAndCountedInstances)
     EXPECT_EQ(instance.m_pMeshBuffer.Get(), &buffer);
     EXPECT_EQ(instance.m_pMaterial.Get(), nullptr);
     EXPECT_EQ(instance.m_m4World, moved.m_m4Transform);
-    EXPECT_EQ(instance.m_oColor, qCColor(1, 0, 0, 1));
+    // The parameters' red is not recorded: the material's colours stand.
+    EXPECT_FALSE(MeshInstanceRecordsAColour<qSImMeshInstance>);
     ExpectNear(instance.m_b3WorldBox.m_v3Min, qCVec3(-4, 0, 0));
     ExpectNear(instance.m_b3WorldBox.m_v3Max, qCVec3(-3, 1, 1));
     EXPECT_EQ(buffer.GetReferenceCount(), 1);

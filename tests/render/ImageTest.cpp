@@ -309,9 +309,10 @@ TEST(ImageTest, ScreenshotsAreNumberedBesideTheProgram)
         DeleteFile(qCFilePath(qCTString<>(path.c_str())), false);
     }
 
-    // A given name is the path itself.
-    EXPECT_EQ(std::string(GetScreenshotPath("Shot.png"_qs).CStr()), "Shot.png");
-    for (const char* refused : {"a/b.png", "..\\b.png", "..png", "c\\d.png"})
+    // A given name is the path itself, when it is a plain file name.
+    for (const char* plainName : {"Shot.png", "..png", "a..b.png"})
+        EXPECT_EQ(std::string(GetScreenshotPath(qCTStringRef<>(plainName)).CStr()), plainName);
+    for (const char* refused : {"a/b.png", "..\\b.png", "..", "c\\d.png", "../x.png"})
     {
         CLogCapture log;
         EXPECT_TRUE(GetScreenshotPath(qCTStringRef<>(refused)).IsEmpty()) << refused;

@@ -79,10 +79,8 @@ qCMatrix4 GetCameraWorldMatrix(const qCCamera& camera)
 
 void qCGoCpt3dText::_RegisterMembers(qIMetaClass* meta)
 {
+    // No member is reflected: the fields are reached only through Serialize.
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
-    Q_META_ATTRIBUTE(meta, qCGoCpt3dText, m_sText, 0x06454C70u);
-    Q_META_ATTRIBUTE(meta, qCGoCpt3dText, m_fScale, 0x06454C71u);
-    Q_META_ATTRIBUTE(meta, qCGoCpt3dText, m_bForceLiteral, 0x06454C72u);
 }
 
 qCGoCpt3dText::~qCGoCpt3dText()
@@ -231,6 +229,7 @@ void qCGoCpt3dText::Rebuild()
     if (text.IsEmpty())
         return;
     const qCFont* font = GetUsedFont();
+    // Neither the chosen font nor the system font could be had: nothing to lay the text out with.
     if (!font)
     {
         qLogWarn("3d text \"%s\": no font to build it with", text.CStr());
@@ -295,6 +294,8 @@ void qCGoCpt3dText::Rebuild()
 
     m_pNode = new qC3dTextGraphNode;
     m_pNode->SetMatrix(m_mNode);
+    // The owner holds no node of its own, and the placement hands over a world matrix: under the
+    // scene graph's root that matrix is where the text shows (under an owner's node it would count twice).
     if (qCGameObject* owner = GetOwnerGo())
         if (qCSceneGraph* graph = FindSceneGraph(owner->GetScene()))
             graph->GetRoot().AddChild(m_pNode);
@@ -368,9 +369,7 @@ void qC3dTextGo::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("3d text"_qs);
     meta->SetFlags(MetaClass_Hidden, true);
     SetClassCategory(meta, GetLevelBuildingCategory());
-    Q_META_ATTRIBUTE(meta, qC3dTextGo, m_bFollowCamera, 0x064543A2u);
-    Q_META_ATTRIBUTE(meta, qC3dTextGo, m_fSize, 0x064543A3u);
-    Q_META_ATTRIBUTE(meta, qC3dTextGo, m_fMaxWidth, 0x064543A4u);
+    // No member is reflected, as for the component.
 }
 
 qC3dTextGo::qC3dTextGo() : qIScheduleStep(kStepPriority)

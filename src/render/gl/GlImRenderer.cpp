@@ -159,14 +159,6 @@ void qCGlImRenderer::DrawMeshInstances(qSImBatch& batch)
         context.m_pVariant = &variant;
         context.m_uVariantKey = key;
         m_rModule.ApplyMaterialPass(*material, context);
-        {
-            // The instance's own colour over the material's.
-            qCShaderParamSet colour;
-            colour.AddVec4Param(GetRenderParamNames().m_oColor)
-                ->SetValue(qCVec4(instance.m_oColor.m_fR, instance.m_oColor.m_fG, instance.m_oColor.m_fB,
-                                  instance.m_oColor.m_fA));
-            m_rModule.ApplyShaderParams(variant, colour, qSShaderParamsOptions{});
-        }
         qCMatrix4 modelViewProj, normal;
         modelViewProj.SetProduct(viewProj, instance.m_m4World);
         normal.SetNormalMatrix(instance.m_m4World);

@@ -1,6 +1,9 @@
 #include "game_objects/render/3dTextGo.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
@@ -68,6 +71,9 @@ TEST_F(Text3dTest, ClassesCarryTheirIdsVersionsAndLabel)
     EXPECT_EQ(cpt->GetTypeId(), 105202886u);
     EXPECT_EQ(std::string(go->GetDisplayName().CStr()), "3d text");
     EXPECT_TRUE(go->HasFlags(MetaClass_Hidden));
+    // Their fields are reached through their serialisation only.
+    EXPECT_TRUE(go->GetAttributes().IsEmpty());
+    EXPECT_TRUE(cpt->GetAttributes().IsEmpty());
     qC3dTextGo text;
     ASSERT_EQ(text.GetComponentCount(), 1u);
     EXPECT_EQ(std::string(text.GetComponent(0)->GetName().CStr()), "Text");
@@ -132,6 +138,25 @@ TEST_F(Text3dTest, DebugNameIsTheTextOnOneLineOrTheName)
 
 // Started: a quad per glyph in the component's colour, a graphic object the scene pass draws, a
 // node matrix scaled by scale / 100 and centred on the placement; stopped: all of it goes.
+// Placed by a world matrix, the node hangs under the scene graph's root, not under its owner.
+TEST_F(Text3dTest, TheNodeHangsUnderTheSceneGraphsRoot)
+{
+    qCGameScene scene;
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
+    auto* go = new qC3dTextGo;
+    level->m_oLevel.AddGameObject(go);
+    qCGoCpt3dText& text = go->GetTextComponent();
+    UseSampleFont(text);
+    // Entering the scene started it; the new text rebuilds it.
+    ASSERT_TRUE(text.IsStarted());
+    text.SetText("Hi"_qs);
+    ASSERT_NE(text.GetNode(), nullptr);
+    EXPECT_EQ(text.GetNode()->GetParent(), &scene.GetSceneGraph().GetRoot());
+    text.Stop();
+    level->m_oLevel.RemoveGameObject(go);
+    delete go;
+}
+
 TEST_F(Text3dTest, StartBuildsTheTextAndStopReleasesIt)
 {
     qC3dTextGo go;
