@@ -346,7 +346,7 @@ TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
     EXPECT_EQ(m_oState.m_uDepthMode, 0u);
     shaderless.Release();
 
-    // The draw's own colour reaches the program as "u_color", over the material's.
+    // A mesh instance records no colour of its own: the material's "u_color" stands.
     m_pMaterial->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1, 0, 0, 1));
     static_cast<qCVec4ShaderParam*>(m_pMaterial->m_oParams.FindParam(qCHashId("u_EmissiveColor"_qs)))
         ->SetValue(qCVec4(1, 1, 1, 1));
@@ -358,5 +358,5 @@ TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
     const qSGlTestImage tinted = Read();
     u32 x = 0, y = 0;
     ASSERT_TRUE(PixelOf(m_oView, qCVec3(-3, 0, 0), x, y));
-    EXPECT_TRUE(NearColour(tinted, x, y, 1, kImGreen)) << SaveGlTestImage(tinted);
+    EXPECT_TRUE(NearColour(tinted, x, y, 1, kImRed)) << SaveGlTestImage(tinted);
 }
