@@ -297,7 +297,7 @@ void qCGeometry::MarkMissing()
     qCMeshPtr mesh;
     const u32 flags = ResourceLoad_CreateApiObject;
     GetMeshLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), &flags, mesh);
-    if (mesh && mesh->IsLoaded() && !mesh->IsMissing())
+    if (mesh)
         AddMesh(mesh);
 }
 

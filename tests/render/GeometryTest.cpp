@@ -310,29 +310,16 @@ TEST_F(GeometryTest, PlaceholdersAndGpuObjects)
     EXPECT_EQ(mesh->m_pMeshBuffer.Get(), GetMeshBufferLibrary().GetDefaultResource());
     EXPECT_EQ(mesh->m_pMaterial.Get(), material);
 
-    // A geometry that failed to read keeps nothing of it. It takes the library's default mesh only
-    // when that one is loaded and no placeholder itself; as the library makes it, it is one.
-    qIResource* defaultMesh = GetMeshLibrary().GetDefaultResource();
-    ASSERT_TRUE(defaultMesh && defaultMesh->IsMissing());
+    // A geometry that failed to read keeps nothing of it and holds the default mesh.
     geometry->m_vLocators.AppendDefault();
     geometry->m_pSkeleton = MakeSkeleton(2);
     geometry->MarkMissing();
     EXPECT_TRUE(geometry->IsMissing());
-    EXPECT_EQ(geometry->GetMeshCount(), 0u);
+    ASSERT_EQ(geometry->GetMeshCount(), 1u);
+    EXPECT_EQ(geometry->m_vMeshes[0].Get(), GetMeshLibrary().GetDefaultResource());
     EXPECT_TRUE(geometry->m_vLocators.IsEmpty());
     EXPECT_FALSE(geometry->m_pSkeleton);
-    const u32 loaded = defaultMesh->m_uLoaded;
-    for (const u32 loadState : {0u, 1u})
-    {
-        defaultMesh->m_bMissing = false;
-        defaultMesh->m_uLoaded = loadState;
-        geometry->MarkMissing();
-        ASSERT_EQ(geometry->GetMeshCount(), loadState) << loadState;
-    }
-    EXPECT_EQ(geometry->m_vMeshes[0].Get(), defaultMesh);
     EXPECT_EQ(geometry->m_oBounds, qCBox3(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
-    defaultMesh->m_bMissing = true;
-    defaultMesh->m_uLoaded = loaded;
 
     geometry->Reset();
     EXPECT_EQ(geometry->GetMeshCount(), 0u);
