@@ -326,6 +326,8 @@ void qCBoneAttachGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Bone attach"_qs);
     meta->SetFlags(kMetaClassFlagLogic, true);
+    // Field order, as Serialize writes them: the bone attachment first, though some registration
+    // listings put the start switch before it.
     RegisterMetaAttribute<C, &C::m_oBoneAttach>(meta, 0x07283FC2u, "m_oBoneAttach"_qs);
     RegisterMetaAttribute<C, &C::m_bAttachedOnStart>(meta, 0x07283FF7u, "m_bAttachedOnStart"_qs);
     if (auto* sync = RegisterMetaAttribute<C, &C::m_bSyncVisibility>(meta, 0x079D36ABu, "m_bSyncVisibility"_qs))

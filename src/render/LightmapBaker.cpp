@@ -183,8 +183,8 @@ void qCLmBaker::AmbientOcclusion(qSLmLumel& lumel)
 {
     const f32 maxDistance = m_pSettings->m_fAoDistanceMax;
     const u32 rays = m_pSettings->m_uAoRaysCount;
-    if (rays == 0 || !(maxDistance > 0.0f))
-        return; // no occlusion to measure
+    if (rays == 0)
+        return; // no rays: 1 - sum / rays would be 0 / 0
     const qCVec3& n = lumel.m_v3Normal;
     f32 sum = 0.0f;
     for (u32 r = 0; r < rays; ++r)
@@ -289,10 +289,11 @@ void qCLmBaker::WriteObject(const qSLmObject& object, qSLmImage& image) const
 
 bool qCLmBaker::Bake(const qCLmSettings& settings)
 {
-    if (settings.m_uPageWidth == 0 || settings.m_uPageHeight == 0 || settings.m_uPageWidth > kMaxPageSize ||
-        settings.m_uPageHeight > kMaxPageSize)
+    // A page above the cap would need more than a gigabyte of pixels; settings come from files. A
+    // page of 0 is allowed: nothing fits it and its objects stay unplaced.
+    if (settings.m_uPageWidth > kMaxPageSize || settings.m_uPageHeight > kMaxPageSize)
     {
-        qLogError("light-map baker: page size %u x %u is not between 1 and %u; nothing baked", settings.m_uPageWidth,
+        qLogError("light-map baker: page size %u x %u is above %u; nothing baked", settings.m_uPageWidth,
                   settings.m_uPageHeight, kMaxPageSize);
         return false;
     }

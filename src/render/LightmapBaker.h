@@ -93,7 +93,7 @@ public:
     // (reported) without a grid.
     bool AddObject(const qSLmGrid* grid, const qCMatrix4& world);
     // Lights every lumel and writes the pages, one image per page appended to the images. False
-    // (reported) for a page size of 0 or above kMaxPageSize, nothing baked.
+    // (reported) for a page size above kMaxPageSize, nothing baked.
     bool Bake(const qCLmSettings& settings);
     // Darkens the colour by the occlusion value over the settings' contrast.
     void ApplyAoContrast(qSLmLumel& lumel) const;

@@ -685,6 +685,9 @@ void qCLmMeshProcessor::Rasterise(const qSLmChart& chart, u32 chartId, qSLmGrid&
                 if (!RectOverlapsTriangle(lumel, qCVec2(pts[0][0], pts[0][1]), qCVec2(pts[1][0], pts[1][1]),
                                           qCVec2(pts[2][0], pts[2][1])))
                     continue;
+                // The weights are bounded to the triangle: unbounded ones rebuild any centre
+                // exactly, so every overlapping triangle would tie at 0 and the first would fill
+                // the cell with extrapolated weights and the wrong source triangle.
                 f32 w[3] = {1.0f, 0.0f, 0.0f};
                 const f32 d = std::sqrt(LmClosestBarycentric(pts[0], pts[1], pts[2], centre, w));
                 if (d < bestDistance)

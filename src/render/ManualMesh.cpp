@@ -90,11 +90,11 @@ void WriteStripTriangles(qSTriangleMesh& mesh, u32 pairs, u32 first = 0)
     }
 }
 
-// trunc(quads) when it is a usable quad count; false (logged) for a negative, non-finite or
-// oversized one, which would otherwise ask for an absurd allocation.
+// trunc(quads) when it is a usable quad count (a fraction above -1 truncates to 0); false (logged)
+// for -1 or below, non-finite or oversized, which would wrap or ask for an absurd allocation.
 bool QuadCount(f32 quads, const char* builder, u32& out)
 {
-    if (!(quads >= 0.0f && quads < kMaxStripPairs))
+    if (!(quads > -1.0f && quads < kMaxStripPairs))
     {
         qLogWarn("Manual mesh: %s asked for %g segments; nothing is built", builder, double(quads));
         return false;

@@ -220,6 +220,11 @@ TEST(LightmapBaker, ShadowsComeFromTheRayCaster)
     EXPECT_GT(ao.m_vLumels[0].m_cColor.m_fR, 0.0f);
     EXPECT_EQ(ao.m_vLumels[1].m_cColor.m_fR, 1.0f);
     EXPECT_EQ(ao.m_uRayCount, 400u);
+    // A zero reach still casts and counts every ray; none can hit.
+    settings.m_fAoDistanceMax = 0.0f;
+    ASSERT_TRUE(ao.Bake(settings));
+    EXPECT_EQ(ao.m_uRayCount, 400u);
+    EXPECT_EQ(ao.m_vLumels[0].m_cColor.m_fR, 1.0f);
 }
 
 TEST(LightmapBaker, BounceLinksAndPasses)
@@ -349,13 +354,26 @@ TEST(LightmapBaker, BadInputIsRefused)
     auto grid = LmMakeGrid({{{0, 0, 0}, qCVec3(0, 0, 0)}}); // no normal: no hemisphere to sample
     baker.AddObject(grid.get(), qCMatrix4());
     qCLmSettings settings;
-    for (u32 size : {0u, qCLmBaker::kMaxPageSize + 1})
-    {
-        settings.m_uPageWidth = size;
-        EXPECT_FALSE(baker.Bake(settings));
-    }
+    settings.m_uPageWidth = qCLmBaker::kMaxPageSize + 1;
+    EXPECT_FALSE(baker.Bake(settings));
     EXPECT_TRUE(log.Contains("page size", qSLogLevel::Error));
     EXPECT_TRUE(baker.m_vImages.IsEmpty());
+
+    // A page of width 0 still bakes: lumels lit, one empty page image, the object unplaced.
+    {
+        auto square = LmMakeGrid({{{0, 0, 0}, kBakerUp}}, 4, 4);
+        qCLmBaker zero;
+        zero.AddObject(square.get(), qCMatrix4());
+        zero.m_vLumels[0].m_cColor = qCColor(0, 0, 0, 0);
+        qCLmSettings flat;
+        flat.m_uPageWidth = 0;
+        ASSERT_TRUE(zero.Bake(flat));
+        EXPECT_EQ(zero.m_vLumels[0].m_cColor.m_fR, 1.0f);
+        ASSERT_EQ(zero.m_vImages.GetCount(), 1u);
+        EXPECT_EQ(zero.m_vImages[0]->m_uWidth, 0u);
+        EXPECT_TRUE(zero.m_vImages[0]->m_vPixels.empty());
+        EXPECT_EQ(zero.m_vObjects[0]->m_uImage, kLmNone);
+    }
     settings.m_uPageWidth = 16;
     settings.m_bAmbientOc = true;
     settings.m_uAoRaysCount = 3;

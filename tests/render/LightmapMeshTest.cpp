@@ -173,6 +173,10 @@ TEST(LightmapMesh, SmallChartGetsFiveLumelsAndDilationSpreadsOneCell)
     EXPECT_NEAR(inside.m_v3Position.m_fX, 0.025f, 1e-6f);
     EXPECT_NEAR(inside.m_v3Position.m_fY, 0.05f, 1e-6f);
     EXPECT_NEAR(inside.m_v3Normal.m_fZ, 1.0f, 1e-6f);
+    // Cells (3, 4) and (4, 3) touch both triangles across the diagonal; the one under the centre
+    // fills each, not the first listed.
+    EXPECT_EQ(inside.m_uSourceTriangle, 1u);
+    EXPECT_EQ(grid->At(4, 3).m_uSourceTriangle, 0u);
     const qSLmCell& corner = grid->At(7, 7);
     EXPECT_EQ(corner.m_v3Position, grid->At(6, 6).m_v3Position);
     const u32 chart = p.GetTriangles()[0].m_uChartId;

@@ -321,6 +321,27 @@ TEST_F(ManualMeshTest, CurveWalksBackFromSpanTowardsTheStart)
     EXPECT_NEAR(V(8).m_v2TexCoord.m_fX, 1.0f, 1e-5f);
 }
 
+TEST_F(ManualMeshTest, FractionalNegativeCountsTruncateToZeroAndStillBuild)
+{
+    // span -0.5: trunc gives no quad, one pair at t = 0 replaces the previous shape.
+    m_Mesh.BuildCurve(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 8.0f), 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.25f,
+                      qCColor());
+    ASSERT_EQ(Tri().GetNbVertices(), 10u);
+    m_Mesh.BuildCurve(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 8.0f), 1.0f, 0.0f, 0.0f, -0.5f, 1.0f, 1.0f,
+                      qCColor());
+    ASSERT_EQ(Tri().GetNbVertices(), 2u);
+    EXPECT_EQ(Tri().GetNbTriangles(), 0u);
+    ExpectVec3(V(0).m_v3Position, -0.5f, 0.0f, 0.0f);
+    ExpectVec3(V(1).m_v3Position, 0.5f, 0.0f, 0.0f);
+
+    // The border eats more than the span (-0.51 quads): one band quad plus the caps.
+    m_Mesh.BuildArcWithBorder(qCVec3(0.0f, 0.0f, 0.0f), 0.5f, 1.0f, 0.0f, 0.1f, 0.2f, 0.5f, 0.2f, 0.1f, 32,
+                              qCColor());
+    EXPECT_EQ(Tri().GetNbVertices(), 12u);
+    EXPECT_EQ(Tri().GetNbTriangles(), 10u);
+    EXPECT_TRUE(AllFinite(Tri()));
+}
+
 TEST_F(ManualMeshTest, ShowHideAndBounds)
 {
     qCGraphic3dObject* object = m_Mesh.GetGraphicObject();
