@@ -19,24 +19,34 @@ void CountPlayAnimExit(u32* count, qIGameSceneObject*)
     ++*count;
 }
 
-using TkCinematicPlayAnimTest = SpawnerScene;
+class TkCinematicPlayAnimTest : public SpawnerScene
+{
+protected:
+    // A spawner "Director" whose active play-anim component links "level:Target"; the scene is
+    // started and stepped once. Null when the component was not made.
+    qCTkEntityCpntCinematicPlayAnim* StartDirectorOfTarget()
+    {
+        auto* director = new qCEntitySpawnerGo;
+        director->SetName("Director"_qs);
+        auto* settings = new qCTkEntityCpntCinematicPlayAnimSettings();
+        settings->m_bInitiallyActive = true;
+        settings->m_oTarget.SetPath("level:Target"_qs);
+        director->GetSettings().AddCpntSettings(settings);
+        Add(director);
+        Start();
+        Frame();
+        if (!director->GetEntity())
+            return nullptr;
+        return static_cast<qCTkEntityCpntCinematicPlayAnim*>(
+            director->GetEntity()->FindCpnt(qCTkEntityCpntCinematicPlayAnim::GetStaticMetaClass()));
+    }
+};
 } // namespace
 
 TEST_F(TkCinematicPlayAnimTest, TheSpawnerLinkGoesWhenTheSpawnerLeavesItsScene)
 {
     qCEntitySpawnerGo* target = AddSpawner("Target");
-    auto* director = new qCEntitySpawnerGo;
-    director->SetName("Director"_qs);
-    auto* settings = new qCTkEntityCpntCinematicPlayAnimSettings();
-    settings->m_bInitiallyActive = true;
-    settings->m_oTarget.SetPath("level:Target"_qs);
-    director->GetSettings().AddCpntSettings(settings);
-    Add(director);
-    Start();
-    Frame();
-    ASSERT_NE(director->GetEntity(), nullptr);
-    auto* playAnim = static_cast<qCTkEntityCpntCinematicPlayAnim*>(
-        director->GetEntity()->FindCpnt(qCTkEntityCpntCinematicPlayAnim::GetStaticMetaClass()));
+    qCTkEntityCpntCinematicPlayAnim* playAnim = StartDirectorOfTarget();
     ASSERT_NE(playAnim, nullptr);
     ASSERT_EQ(playAnim->GetTarget(), target);
     // A listener after the component's own entry, which the component removes during the exit.
@@ -63,18 +73,7 @@ TEST_F(TkCinematicPlayAnimTest, ACopyTakesBothLinksAndDropsThemWithTheSpawner)
     controller->m_bInitiallyActive = true;
     target->GetSettings().AddCpntSettings(controller);
     Add(target);
-    auto* director = new qCEntitySpawnerGo;
-    director->SetName("Director"_qs);
-    auto* settings = new qCTkEntityCpntCinematicPlayAnimSettings();
-    settings->m_bInitiallyActive = true;
-    settings->m_oTarget.SetPath("level:Target"_qs);
-    director->GetSettings().AddCpntSettings(settings);
-    Add(director);
-    Start();
-    Frame();
-    ASSERT_NE(director->GetEntity(), nullptr);
-    auto* playAnim = static_cast<qCTkEntityCpntCinematicPlayAnim*>(
-        director->GetEntity()->FindCpnt(qCTkEntityCpntCinematicPlayAnim::GetStaticMetaClass()));
+    qCTkEntityCpntCinematicPlayAnim* playAnim = StartDirectorOfTarget();
     ASSERT_NE(playAnim, nullptr);
     ASSERT_EQ(playAnim->GetTarget(), target);
     ASSERT_NE(playAnim->GetController(), nullptr);
