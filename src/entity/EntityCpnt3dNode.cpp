@@ -60,6 +60,12 @@ qCEntityCpnt3dNodeSettings::qCEntityCpnt3dNodeSettings()
     m_oVisibility.SetOwner(this);
 }
 
+bool qCEntityCpnt3dNodeSettings::UpgradeRecordedPlainParent(qSClassInfoUpgrade& record)
+{
+    return ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntSettings"_qs),
+                              qCTString<qChar>("qCEntityCpnt3dNodeSettings"_qs), false);
+}
+
 bool qCEntityCpnt3dNodeSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
