@@ -230,6 +230,8 @@ void qCEntityCpnt3dNode::_PublishTransformValues()
 
 void qCEntityCpnt3dNode::_UpdateNodeEnabled()
 {
+    // The entity's node being active decides, not its visible flag alone: the entity core owns
+    // this rule. Only the entity's own enabling or disabling calls this again, not an ancestor's.
     const bool entityActive = m_pEntity && m_pEntity->GetNode().IsActive();
     m_oNode.SetEnabled(entityActive && m_oVisibility.GetValue().GetBool());
 }
