@@ -1,8 +1,8 @@
 // Image processors on small images: the input gives the processor (byte), the main image's and the
 // companion's sides (one byte each, 0 to 63), the ini text (length byte, then text) and then pixels
-// (the rest, repeated). Each processor runs on the main image and on the companion; no side passes
-// 16384 and every pixel buffer matches its image's size. Inputs asking for sides past 1024 are
-// passed over (valid, but slow to resample).
+// (the rest, repeated). Each processor runs on the main image and on the companion; no pixel buffer
+// passes the processors' byte limit and every one matches its image's size. Inputs asking for sides
+// past 1024 are passed over (valid, but slow to resample).
 #include "FuzzSupport.h"
 
 #include "kernel/files/IniFile.h"
@@ -34,7 +34,7 @@ void Fill(qCImage& image, u32 width, u32 height, const uint8_t* pixels, size_t c
 
 void CheckImage(const qCImage& image)
 {
-    Q_FUZZ_CHECK(image.GetWidth() <= qIImageProcessor::kMaxSide && image.GetHeight() <= qIImageProcessor::kMaxSide);
+    Q_FUZZ_CHECK(u64(image.GetWidth()) * image.GetHeight() * 4 <= qIImageProcessor::kMaxBytes);
     Q_FUZZ_CHECK(image.IsEmpty() || image.GetPixels() != nullptr);
 }
 } // namespace
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     context.m_sName = "Tex"_qs;
     context.m_pIniFiles = &list;
 
-    // Valid values may ask for a 16384 x 16384 image; the fuzzer keeps to small ones.
+    // Valid values may ask for images of gigabytes; the fuzzer keeps to small ones.
     f32 factor = 0.0f;
     if (ini.GetFloat("Tex", "Factor", &factor) && !(factor > -16.0f && factor < 16.0f))
         return 0;

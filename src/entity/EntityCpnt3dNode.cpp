@@ -60,6 +60,12 @@ qCEntityCpnt3dNodeSettings::qCEntityCpnt3dNodeSettings()
     m_oVisibility.SetOwner(this);
 }
 
+bool qCEntityCpnt3dNodeSettings::UpgradeRecordedPlainParent(qSClassInfoUpgrade& record)
+{
+    return ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntSettings"_qs),
+                              qCTString<qChar>("qCEntityCpnt3dNodeSettings"_qs), false);
+}
+
 bool qCEntityCpnt3dNodeSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
@@ -224,6 +230,8 @@ void qCEntityCpnt3dNode::_PublishTransformValues()
 
 void qCEntityCpnt3dNode::_UpdateNodeEnabled()
 {
+    // The entity's node being active decides, not its visible flag alone: the entity core owns
+    // this rule. Only the entity's own enabling or disabling calls this again, not an ancestor's.
     const bool entityActive = m_pEntity && m_pEntity->GetNode().IsActive();
     m_oNode.SetEnabled(entityActive && m_oVisibility.GetValue().GetBool());
 }

@@ -38,6 +38,9 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     i32 GetOrderPriority() const override { return 1200; }
+    // For settings classes that took this class as their parent: their data from before it
+    // existed recorded qIEntityCpntSettings there, read as this class at 1.0.
+    static bool UpgradeRecordedPlainParent(qSClassInfoUpgrade& record);
 
     qSEntityCpnt3dNodeAttachMode::EType m_eAttachMode = qSEntityCpnt3dNodeAttachMode::LocalAttach;
     qCEntity3dNodeCpntLocatorSettings m_oParent;

@@ -270,6 +270,8 @@ void qCBaseLightGo::OnEnterScene()
         if (m_pComponent->IsInScene())
             m_pComponent->ApplyVisibility(GetShowDebug());
     }
+    // Active and camera-enabled together: the active flag alone would light a camera-disabled
+    // light on re-entry.
     ApplyOwnVisibility();
     m_oLensFlarePositionPtr.Get(GoPtrReason_Other);
     m_oControllerPtr.Get(GoPtrReason_Other);

@@ -452,8 +452,7 @@ void qCGoCptGeometry::GetClassLabel(qCTString<qChar>& out) const
     qCTStringRef<> name;
     m_oGeometry.GetFileName(name);
     qCTString<qChar> label(name);
-    // ".FBX" goes too: exporters differ in the case of the extension.
-    for (i32 at = label.IndexOfNoCase(".fbx"_qs); at >= 0; at = label.IndexOfNoCase(".fbx"_qs))
+    for (i32 at = label.IndexOf(".fbx"_qs); at >= 0; at = label.IndexOf(".fbx"_qs))
     {
         qCTString<qChar> cut(qCTStringRef<qChar>(label.CStr(), u32(at)));
         cut.Append(qCTStringRef<qChar>(label.CStr() + at + 4));

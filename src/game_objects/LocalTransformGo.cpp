@@ -17,6 +17,8 @@ namespace
 constexpr u32 kMetaClassFlagLogic = 0x4;
 constexpr f32 kDegreesToRadians = 0.017453292f;
 
+// Array steps delete themselves once emptied (the scheduler's rule), so the step does not stay in
+// the scene's list after its last object leaves; the next to join makes it again.
 using qCLocalTransformStep = qCTGameAtomArrayScheduleStep<qCLocalTransformGo, &qCLocalTransformGo::_ApplyTransform,
                                                           qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId>;
 using qCBoneAttachStep = qCTGameAtomArrayScheduleStep<qCBoneAttachGo, &qCBoneAttachGo::_ApplyTransform,

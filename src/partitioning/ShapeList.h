@@ -130,6 +130,7 @@ public:
     // A copy starts empty: shapes are copied only through CopyFrom.
     qC3dShapeList(const qC3dShapeList&) : qCTNodeList<qI3dShape>() {}
     qC3dShapeList& operator=(const qC3dShapeList&) = delete;
+    // The list owns its shapes, so even the meta destruction frees them.
     ~qC3dShapeList() { Clear(); }
 
     qCMesh3dShape* AddMeshShape();

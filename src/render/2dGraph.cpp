@@ -170,7 +170,7 @@ void qI2dGraphNode::_RegisterMembers(qIMetaClass* meta)
 
 qI2dGraphNode::qI2dGraphNode(const qI2dGraphNode& other)
     : qISerializable(other), m_sHeader(other.m_sHeader), m_v2Position(other.m_v2Position), m_v2Size(other.m_v2Size),
-      m_sName(other.m_sName), m_sDocLink(other.m_sDocLink)
+      m_sName(other.m_sName), m_sDocLink(other.m_sDocLink), m_rSharedHandle(other.m_rSharedHandle)
 {
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "kernel/color/Color.h"
+#include "kernel/containers/RefCount.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
@@ -158,6 +159,8 @@ public:
     qCVec2 m_v2Size{160.0f, 100.0f};
     qCTString<qChar> m_sName;
     qCTString<qChar> m_sDocLink;
+    // Set by code outside the graphs; the node holds one reference while it lives.
+    qCTCountedRef<qCRefCountObject> m_rSharedHandle;
 
 private:
     bool MovePlug(qI2dGraphPlug* plug, bool down);

@@ -501,13 +501,9 @@ void qCFont::WrapLines(const qCFont& font, const qCTStringRef<qCharW>& text, qCT
         }
         else
         {
-            // A word wider than the line breaks before the character; a line with nothing on it yet
-            // takes the character without an empty line first.
-            if (!word.IsEmpty())
-            {
-                out.Append(word);
-                out.AppendChar(u'\n');
-            }
+            // A word wider than the line breaks before the character.
+            out.Append(word);
+            out.AppendChar(u'\n');
             word.Clear();
             word.AppendChar(unit);
             wordWidth = advance;

@@ -69,18 +69,6 @@ const qIMetaClass* qCEntityCpntGrassFieldSettings::GetCpntMetaClass() const
     return qCEntityCpntGrassField::s_pMetaClass;
 }
 
-void qCEntityCpntGrassFieldSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    m_oMaterial.Load();
-}
-
-void qCEntityCpntGrassFieldSettings::UnloadResources()
-{
-    m_oMaterial.Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Grass field component
 
@@ -172,18 +160,6 @@ bool qCEntityCpntFuzzPlacerSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCEntityCpntFuzzPlacerSettings::GetCpntMetaClass() const
 {
     return qCEntityCpntFuzzPlacer::s_pMetaClass;
-}
-
-void qCEntityCpntFuzzPlacerSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntPlacerSettings::LoadResources(owner);
-    m_oMaterial.Load();
-}
-
-void qCEntityCpntFuzzPlacerSettings::UnloadResources()
-{
-    m_oMaterial.Release();
-    qIEntityCpntPlacerSettings::UnloadResources();
 }
 
 // ---------------------------------------------------------------------------------------------

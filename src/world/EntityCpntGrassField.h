@@ -20,10 +20,9 @@ public:
     // 1.2 a game-object pointer that is dropped; follow scene wind; from 1.1 the count.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
 
     qCGrassFieldSettings m_oGrass;
+    // Not loaded with the settings: the grass field resolves it when it is given a new one.
     qCMaterialRef m_oMaterial;
     // Blade height (a change renews the bounds), width ratio, height noise ratio.
     f32 m_fGrassValue1 = 1.0f;
@@ -81,9 +80,9 @@ public:
     // The placer part, the material, the three values, the flag, the count.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
 
+    // Not loaded with the settings (they load only the source geometry): the fuzz field resolves
+    // it when it is given a new one.
     qCMaterialRef m_oMaterial;
     f32 m_fFuzzValue1 = 1.0f;
     f32 m_fFuzzValue2 = 0.1f;

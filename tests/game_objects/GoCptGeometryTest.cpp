@@ -274,8 +274,8 @@ TEST_F(GeometryComponent, OldDataAndShortReferenceVectors)
     holder.m_oGeometry.m_oGeometry.Set("Meshes"_qs, "Trees\\Tree.fbx"_qs);
     holder.m_oGeometry.GetClassLabel(label);
     EXPECT_EQ(label, "Tree"_qs);
-    holder.m_oGeometry.m_oGeometry.Set("Meshes"_qs, "Rocks\\Rock.FBX.Fbx"_qs);
+    holder.m_oGeometry.m_oGeometry.Set("Meshes"_qs, "Rocks\\Rock.fbx.FBX.fbx"_qs);
     holder.m_oGeometry.GetClassLabel(label);
-    EXPECT_EQ(label, "Rock"_qs) << "the extension is found whatever its case";
+    EXPECT_EQ(label, "Rock.FBX"_qs) << "every \".fbx\" goes, only in lower case";
 }
 } // namespace

@@ -135,7 +135,9 @@ TEST_F(LightComponents, BaseVersionGates)
 
     // Version 1: colour, visible, ambient, diffuse only; old specular values.
     CRecords old = SaveLightData(written);
-    const size_t baseEnd = old.size() - 16; // the light base writes 16 records at 1.17
+    // The light base writes 17 records at 1.17, the colour's four first.
+    const size_t baseEnd = old.size() - 17;
+    ASSERT_EQ(old[baseEnd].m_sLabel, "r");
     old.resize(baseEnd + 7);
     qCGoCptAmbientLight oldRead;
     ASSERT_TRUE(LoadLightData(oldRead, old, qCGoCptLightBase::kTypeId, 1));

@@ -142,3 +142,26 @@ TEST_F(GraphTest, TheDocumentationLinkIsFiledUnderItsCategory)
     ASSERT_NE(category, nullptr);
     EXPECT_STREQ(category->GetName().CStr(), "[TITLE]Documentation");
 }
+
+TEST_F(GraphTest, ANodeHoldsItsSharedHandleUntilItGoes)
+{
+    struct CTold : qIRefCountOwner
+    {
+        int m_iCalls = 0;
+        void OnLastReferenceReleased(qCRefCountObject*) override { ++m_iCalls; }
+    } owner;
+    qCRefCountObject handle(&owner);
+    {
+        qCTestNode node;
+        node.m_rSharedHandle = &handle;
+        {
+            const qCTestNode copy(node);
+            EXPECT_EQ(copy.m_rSharedHandle.Get(), &handle);
+            EXPECT_EQ(handle.GetReferenceCount(), 2);
+        }
+        EXPECT_EQ(handle.GetReferenceCount(), 1);
+        EXPECT_EQ(owner.m_iCalls, 0);
+    }
+    EXPECT_EQ(handle.GetReferenceCount(), 0);
+    EXPECT_EQ(owner.m_iCalls, 1);
+}

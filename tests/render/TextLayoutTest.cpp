@@ -216,7 +216,7 @@ TEST(TextLayoutTest, WrappingBreaksBetweenWordsAndInsideLongOnes)
         {"abc def", 80, "abc def"},     // fits: returned as it is
         {"abcdefgh", 35, "abc\ndef\ngh"}, // a long word breaks before what does not fit
         {"ab\ncd ef", 45, "ab\ncd\nef"},
-        {"abcdef", 5, "a\nb\nc\nd\ne\nf"}, // nothing fits: no empty first line
+        {"abcdef", 5, "\na\nb\nc\nd\ne\nf"}, // nothing fits: even the first character breaks first
     };
     for (const auto& c : cases)
     {

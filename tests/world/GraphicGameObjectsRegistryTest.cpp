@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace GraphicGameObjectsRegistry
 {
@@ -123,6 +125,19 @@ TEST(GraphicGameObjectsRegistry, MembersAreRegisteredUnderTheirNames)
                 << m.m_pClass << "::" << name;
     }
 }
+// The state's attributes in the order the animated mesh's own reflection gives, which holds over
+// the summary table that lists the speed before the time.
+TEST(GraphicGameObjectsRegistry, AnimatedMeshStateAttributesKeepTheirOrder)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = FindMetaClassByName("qCAnimatedMeshGoState", false);
+    ASSERT_NE(meta, nullptr);
+    std::vector<std::string> names;
+    for (const qIMetaMember* member : meta->GetMemberList(EMetaMemberList::Attributes))
+        names.emplace_back(member->GetName().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"m_rrAnim", "m_fCurAnimTime", "m_fCurAnimSpeed", "m_bHilightActive"}));
+}
+
 // The editor's list of components to add offers the concrete ones, never the abstract lens flare.
 TEST(GraphicGameObjectsRegistry, CreatableComponentsLeaveOutTheAbstractLensFlare)
 {

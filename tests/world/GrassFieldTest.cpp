@@ -627,6 +627,32 @@ TEST_F(GrassSceneTest, GrassFieldComponentGrowsItsPatchAtTheEntityAndTakesTheSce
     EXPECT_TRUE(m_oScene.GetSceneGraph().GetRoot().GetChildren().IsEmpty());
 }
 
+// Loading the settings leaves the material alone; the field resolves it once it is given it.
+TEST_F(GrassSceneTest, TheMaterialIsResolvedByTheFieldNotByTheSettings)
+{
+    qCEntityCpntGrassFieldSettings grass;
+    qCEntityCpntFuzzPlacerSettings fuzz;
+    fuzz.m_oSourceGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    for (qIEntityCpntSettings* settings : {static_cast<qIEntityCpntSettings*>(&grass),
+                                           static_cast<qIEntityCpntSettings*>(&fuzz)})
+    {
+        qCMaterialRef& material = settings == &grass ? grass.m_oMaterial : fuzz.m_oMaterial;
+        material.Set("Materials"_qs, "Lit.mat.ot"_qs);
+        settings->LoadResources(nullptr);
+        EXPECT_EQ(material.Get(), nullptr);
+    }
+    EXPECT_NE(fuzz.m_oSourceGeometry.Get(), nullptr);
+
+    grass.m_bInitiallyActive = true;
+    auto* component = static_cast<qCEntityCpntGrassField*>(Spawn(grass, qCVec3(0.0f, 0.0f, 0.0f)));
+    ASSERT_NE(component, nullptr);
+    m_oHost.RunPhase(EntityPhase_Last, 0.02f);
+    EXPECT_NE(component->GetField().GetMaterial().Get(), nullptr);
+    m_pEntity.reset();
+    grass.UnloadResources();
+    fuzz.UnloadResources();
+}
+
 TEST_F(GrassSceneTest, FuzzPlacerDrawsItsPointsAndForwardsChangedValues)
 {
     qCEntityCpntFuzzPlacerSettings settings;

@@ -129,9 +129,7 @@ qCEntityCpnt3dGraphicObjectSettings::qCEntityCpnt3dGraphicObjectSettings() : m_o
 
 bool qCEntityCpnt3dGraphicObjectSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    return ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntSettings"_qs),
-                              qCTString<qChar>("qCEntityCpnt3dNodeSettings"_qs), false) ||
-           qCEntityCpnt3dNodeSettings::UpgradeClassInfo(record);
+    return UpgradeRecordedPlainParent(record) || qCEntityCpnt3dNodeSettings::UpgradeClassInfo(record);
 }
 
 const qIMetaClass* qCEntityCpnt3dGraphicObjectSettings::GetCpntMetaClass() const

@@ -62,7 +62,8 @@ public:
     // The node's transform, the facing, then a rebuild when a value changed.
     void PostUpdate(const qSTime& time) override;
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
-    // The text rebuilds and faces the camera in the post-update phase.
+    // Always, not the 3D node's test: a changed value is rebuilt, and the text faces the camera, in
+    // the post-update phase whatever the attach mode.
     bool NeedsPostUpdate() const override { return true; }
 
     const qCEntityCpnt3dTextSettings* GetTextSettings() const;

@@ -89,6 +89,11 @@ qIEntityCpntLightSettings::qIEntityCpntLightSettings()
     m_oIntensity.SetOwner(this);
 }
 
+bool qIEntityCpntLightSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return UpgradeRecordedPlainParent(record) || qCEntityCpnt3dNodeSettings::UpgradeClassInfo(record);
+}
+
 bool qIEntityCpntLightSettings::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();

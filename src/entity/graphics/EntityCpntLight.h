@@ -22,6 +22,9 @@ public:
     qIEntityCpntLightSettings();
 
     bool Serialize(qISerializer& s) override;
+    // Data from before the 3D node settings existed (minor 6 and older) records the plain
+    // component settings there.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     i32 GetOrderPriority() const override { return 500; }
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;

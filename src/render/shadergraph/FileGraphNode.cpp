@@ -150,16 +150,15 @@ bool IsValidGraphFileId(const qCTStringRef<qChar>& fileId)
     const std::string id = Std(fileId);
     if (id.empty())
         return false;
+    // Only paths that could leave the archive roots are refused; either slash separates here,
+    // since the file layer accepts both.
     size_t start = 0;
     while (true)
     {
-        const size_t end = std::min(id.find('\\', start), id.size());
+        const size_t end = std::min(id.find_first_of("\\/", start), id.size());
         const std::string part = id.substr(start, end - start);
         if (part.empty() || part == "." || part == "..")
             return false;
-        for (char c : part)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != ' ' && c != '.' && c != '-')
-                return false;
         if (end == id.size())
             return true;
         start = end + 1;
@@ -173,7 +172,7 @@ qCTString<qChar> ResolveGraphFile(const qCTStringRef<qChar>& fileId)
     const std::string id = Std(fileId);
     if (!IsValidGraphFileId(fileId))
     {
-        ReportNotFound(id, "the identifier is not a path of plain names");
+        ReportNotFound(id, "the identifier leaves the archive roots");
         return qCTString<qChar>();
     }
     std::string path = FindInArchive("ShaderBlocks", id, {".sb.ot", ".px.ot"});

@@ -3,9 +3,10 @@
 // generation it writes the node file's body or the sub-graph's statements. After a load its plugs
 // are brought in line with the file: plugs the file lost stay, renamed "<name>_OBSOLETE_".
 //
-// A file identifier is a "\"-joined path of components of letters, digits, "_", " ", "." and "-"
-// (never "." or ".."), without extension; anything else is "not found". A file met again while it
-// is being loaded or emitted, or nesting past 16 files, gives an empty sub-graph and one error.
+// A file identifier is a path without extension under an archive root; one with a "." or ".."
+// component or a leading slash ("\" or "/") could leave the roots and is "not found". A file met
+// again while it is being loaded or emitted, or nesting past 16 files, gives an empty sub-graph and
+// one error.
 #pragma once
 
 #include "render/2dGraph.h"
@@ -76,7 +77,7 @@ private:
 // The path of the file an identifier names (empty when none): "ShaderBlocks" roots first (".sb.ot",
 // then ".px.ot"), then "ShaderNodes" roots (".shnode").
 qCTString<qChar> ResolveGraphFile(const qCTStringRef<qChar>& fileId);
-// Whether the identifier has the allowed form.
+// False for an identifier that could leave the archive roots ("." or ".." parts, a leading slash).
 bool IsValidGraphFileId(const qCTStringRef<qChar>& fileId);
 // Replaces node's plugs by the file's; false when the file cannot be read.
 bool LoadPlugs(qI2dGraphNode& node, const qCTStringRef<qChar>& path);

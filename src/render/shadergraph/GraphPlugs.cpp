@@ -44,6 +44,7 @@ void AppendFixedCall(qCTString<qChar>& out, const char* name, std::initializer_l
     out.AppendChar(')');
 }
 
+// The value is an unnamed field: an empty name, which the serializers take for no name.
 bool SerializePlugValue(qISerializer& s, bool& value) { return s.SerializeBool(value, ""); }
 bool SerializePlugValue(qISerializer& s, i32& value) { return s.SerializeInt(value, ""); }
 bool SerializePlugValue(qISerializer& s, f32& value) { return s.SerializeFloat(value, ""); }

@@ -40,23 +40,24 @@ bool ReadFloat(const qSImageProcessingContext& context, const char* sections, co
     return ReadParameter<f32>(context, sections, key, out, &qCIniFile::GetFloat);
 }
 
-bool FitsSides(const char* what, u64 width, u64 height)
+bool CanMake(const char* what, const qSImageProcessingContext& context, u64 width, u64 height)
 {
-    if (width <= qIImageProcessor::kMaxSide && height <= qIImageProcessor::kMaxSide)
+    if (width <= 0xFFFFFFFFull && height <= 0xFFFFFFFFull &&
+        (height == 0 || width <= qIImageProcessor::kMaxBytes / 4 / height))
         return true;
-    qLogWarn("Image processor %s: a %llu x %llu result passes the %u pixel limit; the image is left as it is", what,
-             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
-             qIImageProcessor::kMaxSide);
+    qLogWarn("Image processor %s: the %llu x %llu result for \"%s\" passes %llu bytes; the image is left as it is",
+             what, static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+             context.m_sName.CStr(), static_cast<unsigned long long>(qIImageProcessor::kMaxBytes));
     return false;
 }
 
-// A float side truncated toward zero and kept inside 0..16384 (the float is finite).
+// A float side truncated toward zero; the max-size sides only shrink, so it fits.
 u32 TruncatedSide(f32 value)
 {
     if (!(value > 0.0f))
         return 0;
-    if (value >= f32(qIImageProcessor::kMaxSide))
-        return qIImageProcessor::kMaxSide;
+    if (value >= 4294967295.0f)
+        return 0xFFFFFFFFu;
     return u32(value);
 }
 
@@ -101,7 +102,7 @@ void qIImageProcessor::operator delete(void* block)
     GetMemoryManager()->Free(block);
 }
 
-u32 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& context)
+u64 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& context)
 {
     i32 low = 1;
     i32 high = -1;
@@ -110,13 +111,11 @@ u32 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& con
     u32 lo = u32(low);
     const u32 hi = u32(high);
     lo = std::min(lo, hi);
-    u32 n = std::max(width, height);
-    n = std::max(n, lo);
-    n = std::min(n, hi);
-    n = std::min(n, qIImageProcessor::kMaxSide);
+    u64 n = std::min(std::max(std::max(width, height), lo), hi);
+    // Rounded in 64 bits: above 2^31 the next power of two is 2^32, which no u32 side holds.
     if (n != 0 && (n & (n - 1)) != 0)
     {
-        u32 v = n - 1;
+        u64 v = n - 1;
         v |= v >> 1;
         v |= v >> 2;
         v |= v >> 4;
@@ -160,15 +159,15 @@ void qCSizeFactorImageProcessor::Process(qCImage& image, const qSImageProcessing
     f32 factor = 0.0f;
     if (!ReadFloat(context, context.m_sName.CStr(), "Factor", factor) || !std::isfinite(factor) || factor == 1.0f)
         return;
-    u32 sides[2] = {image.GetWidth(), image.GetHeight()};
-    for (u32& side : sides)
+    u64 sides[2] = {image.GetWidth(), image.GetHeight()};
+    for (u64& side : sides)
     {
         const f32 v = f32(side) * factor;
-        f32 rounded = v - std::trunc(v) > 0.5f ? std::ceil(v) : std::floor(v);
-        rounded = std::min(rounded, f32(kMaxSide));
-        side = rounded < 1.0f ? 1u : u32(rounded);
+        const f32 rounded = v - std::trunc(v) > 0.5f ? std::ceil(v) : std::floor(v);
+        side = rounded < 1.0f ? 1u : rounded >= 18446744073709551615.0f ? ~0ull : u64(rounded);
     }
-    image.Resize(sides[0], sides[1]);
+    if (CanMake("qCSizeFactorImageProcessor", context, sides[0], sides[1]))
+        image.Resize(u32(sides[0]), u32(sides[1]));
 }
 
 void qCSizeFactorImageProcessor::ProcessCompanion(const qCImage&, qCImage&, u32&, const qSImageProcessingContext&) {}
@@ -184,13 +183,13 @@ void qCOpacifyImageProcessor::ProcessCompanion(const qCImage&, qCImage& companio
     OpaqueAlpha(companion);
 }
 
-void qCSplitAlphaChannelYImageProcessor::Process(qCImage& image, const qSImageProcessingContext&, u32& flags)
+void qCSplitAlphaChannelYImageProcessor::Process(qCImage& image, const qSImageProcessingContext& context, u32& flags)
 {
     const u32 width = image.GetWidth();
     const u32 height = image.GetHeight();
     if (image.IsOpaque() || !image.GetPixels())
         return;
-    if (!FitsSides("qCSplitAlphaChannelYImageProcessor", width, u64(height) * 2))
+    if (!CanMake("qCSplitAlphaChannelYImageProcessor", context, width, u64(height) * 2))
         return;
     flags |= kImageProcessedSplitAlpha;
     qCImage split(image.GetAllocator());
@@ -221,10 +220,11 @@ void qCSplitAlphaChannelYImageProcessor::ProcessCompanion(const qCImage&, qCImag
 
 void qCStretchSqPow2ImageProcessor::Process(qCImage& image, const qSImageProcessingContext& context, u32&)
 {
-    const u32 n = GetSquarePow2Side(image.GetWidth(), image.GetHeight(), context);
+    const u64 n = GetSquarePow2Side(image.GetWidth(), image.GetHeight(), context);
     if (image.GetWidth() == n && image.GetHeight() == n)
         return;
-    image.Resize(n, n);
+    if (CanMake("qCStretchSqPow2ImageProcessor", context, n, n))
+        image.Resize(u32(n), u32(n));
 }
 
 void qCStretchSqPow2ImageProcessor::ProcessCompanion(const qCImage&, qCImage&, u32&, const qSImageProcessingContext&)
@@ -235,9 +235,12 @@ void qCBlitSqPow2ImageProcessor::Process(qCImage& image, const qSImageProcessing
 {
     const u32 width = image.GetWidth();
     const u32 height = image.GetHeight();
-    const u32 n = GetSquarePow2Side(width, height, context);
-    if (width == n && height == n)
+    const u64 side = GetSquarePow2Side(width, height, context);
+    if (width == side && height == side)
         return;
+    if (!CanMake("qCBlitSqPow2ImageProcessor", context, side, side))
+        return;
+    const u32 n = u32(side);
     const u8 fill[4] = {0, 0, 0, u8(image.IsOpaque() ? 255 : 0)};
     qCImage padded(image.GetAllocator());
     SetSize(padded, n, n);

@@ -4,8 +4,10 @@
 // classes; parameters come from the ini files of the processing context. Each can apply the
 // matching change to a companion image of the main one.
 //
-// A missing or unparsable "MaxWidth" or "Factor" leaves the image unchanged; no side grows past
-// 16384 pixels (a step whose result would is skipped with a warning).
+// A missing or unparsable "MaxWidth" or "Factor" leaves the image unchanged. A size factor, split
+// or square step whose result would pass kMaxBytes of pixels (or a side past 2^32 - 1, as the
+// square round of a side above 2^31 gives) cannot be allocated sanely: it is skipped with a
+// warning naming the context.
 #pragma once
 
 #include "kernel/containers/Vector.h"
@@ -33,7 +35,8 @@ class qIImageProcessor
     Q_META_CLASS(qIImageProcessor, 0x0CFA24D3u)
 
 public:
-    static constexpr u32 kMaxSide = 16384;
+    // The largest pixel buffer a step makes: 2^31 bytes.
+    static constexpr u64 kMaxBytes = 1ull << 31;
 
     virtual ~qIImageProcessor() = default;
     // Made and freed through the engine's memory manager, as their meta classes make them.
@@ -68,5 +71,5 @@ Q_IMAGE_PROCESSOR(qCFillTransparentAlphaImageProcessor, 0x100DDB22u)
 #undef Q_IMAGE_PROCESSOR
 
 // The side of the square power-of-two image for width x height with the "SizeMin"/"SizeMax" of
-// the section "qCStretchSqPow2ImageProcessor" (at most 16384).
-u32 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& context);
+// the section "qCStretchSqPow2ImageProcessor"; 2^32 when the round passes a u32 side.
+u64 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& context);

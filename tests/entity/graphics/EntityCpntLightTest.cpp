@@ -341,3 +341,29 @@ TEST_F(EntityLightTest, SettersReachTheLight)
     EXPECT_EQ(settings.m_oMaterial.Get(), nullptr);
 }
 } // namespace
+
+// Light data of minor 6 and older recorded the plain component settings where the 3D node
+// settings now sit: the record is read as those settings at 1.0 and the loader passes one over.
+TEST_F(EntityLightTest, OldLightDataRecordsThePlainSettingsAsTheNodeSettings)
+{
+    qCEntityCpntSpotLightSettings settings;
+    u32 skipped = 0;
+    qSClassInfoUpgrade record;
+    record.m_sFileName.Assign("qIEntityCpntSettings"_qs);
+    record.m_sExpectedName.Assign("qCEntityCpnt3dNodeSettings"_qs);
+    record.m_uFileMajor = 1;
+    record.m_uFileMinor = 9;
+    record.m_pSkipCount = &skipped;
+    ASSERT_TRUE(settings.UpgradeClassInfo(record));
+    EXPECT_TRUE(record.m_sFileName == "qCEntityCpnt3dNodeSettings"_qs);
+    EXPECT_EQ(record.m_uFileId, 0x1349036Cu);
+    EXPECT_EQ(record.m_uFileMajor, 1u);
+    EXPECT_EQ(record.m_uFileMinor, 0u);
+    EXPECT_EQ(skipped, 1u);
+
+    qSClassInfoUpgrade other;
+    other.m_sFileName.Assign("qIEntityCpntSettings"_qs);
+    other.m_sExpectedName.Assign("qIEntityCpntSettings"_qs);
+    settings.UpgradeClassInfo(other);
+    EXPECT_TRUE(other.m_sFileName == "qIEntityCpntSettings"_qs);
+}

@@ -2,6 +2,7 @@
 
 #include "kernel/files/IniFile.h"
 #include "kernel/files/File.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
@@ -92,7 +93,7 @@ TEST_F(ImageProcessorTest, SizesFromTheIniValues)
         {"qCSizeFactorImageProcessor", "[Tex]\nFactor=1.0\n", 5, 3, "5x3"},
         {"qCSizeFactorImageProcessor", "[Tex]\nFactor=0.6\n", 5, 3, "3x2"},
         {"qCSizeFactorImageProcessor", "[Tex]\nFactor=0.01\n", 5, 3, "1x1"},
-        {"qCSizeFactorImageProcessor", "[Tex]\nFactor=10\n", 2000, 1, "16384x10"},
+        {"qCSizeFactorImageProcessor", "[Tex]\nFactor=10\n", 2000, 1, "20000x10"},
         {"qCSizeFactorImageProcessor", "[Tex]\nFactor=nan\n", 5, 3, "5x3"},
         {"qCSizeFactorImageProcessor", "[Tex]\n", 5, 3, "5x3"},
         {"qCStretchSqPow2ImageProcessor", "", 300, 200, "512x512"},
@@ -185,14 +186,37 @@ TEST_F(ImageProcessorTest, PixelSteps)
         ImgProcessor(name)->Process(empty, context, flags);
 }
 
-TEST_F(ImageProcessorTest, SidesStayWithinTheLimit)
+TEST_F(ImageProcessorTest, OnlyResultsPastTheByteLimitAreSkipped)
 {
-    EXPECT_EQ(GetSquarePow2Side(4, 4, Context("[qCStretchSqPow2ImageProcessor]\nSizeMin=100000\n")), 16384u);
-    EXPECT_EQ(GetSquarePow2Side(4, 4, Context("[qCStretchSqPow2ImageProcessor]\nSizeMin=-1\n")), 16384u);
+    EXPECT_EQ(GetSquarePow2Side(4, 4, Context("[qCStretchSqPow2ImageProcessor]\nSizeMin=100000\n")), 131072u);
+    // SizeMin -1 reads as 4294967295, whose power of two has no u32 side.
+    EXPECT_EQ(GetSquarePow2Side(4, 4, Context("[qCStretchSqPow2ImageProcessor]\nSizeMin=-1\n")), 1ull << 32);
+
     qCImage tall;
     ImgMake(tall, 1, 9000, 0);
     u32 flags = 0;
     ImgProcessor("qCSplitAlphaChannelYImageProcessor")->Process(tall, Context(""), flags);
-    EXPECT_EQ(ImgSize(tall), "1x9000");
-    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(ImgSize(tall), "1x18000");
+    EXPECT_EQ(flags, kImageProcessedSplitAlpha);
+
+    struct
+    {
+        const char* m_pClass;
+        const char* m_pIni;
+    } cases[] = {
+        {"qCStretchSqPow2ImageProcessor", "[qCStretchSqPow2ImageProcessor]\nSizeMin=100000\n"}, // 64 GiB
+        {"qCBlitSqPow2ImageProcessor", "[qCStretchSqPow2ImageProcessor]\nSizeMin=-1\n"},
+        {"qCSizeFactorImageProcessor", "[Tex]\nFactor=100000\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pClass);
+        qCImage image;
+        ImgMake(image, 4, 4);
+        CLogCapture log;
+        flags = 0;
+        ImgProcessor(c.m_pClass)->Process(image, Context(c.m_pIni), flags);
+        EXPECT_EQ(ImgSize(image), "4x4");
+        EXPECT_TRUE(log.Contains({c.m_pClass, "\"Tex\"", "left as it is"}));
+    }
 }

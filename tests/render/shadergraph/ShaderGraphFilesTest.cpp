@@ -81,6 +81,8 @@ protected:
         Write("Root/ShaderBlocks/Both.sb.ot", FileBlockOf("Other"));
         Write("Root/ShaderBlocks/Both.px.ot", FileTint());
         Write("Root/ShaderNodes/Both.shnode", "outColor = 1;\n");
+        Write("Root/ShaderNodes/Blend(2).shnode", "outColor = 1;\n");
+        Write("Root/ShaderNodes/Test/Lighting+Fog.shnode", "outColor = 1;\n");
         Write("Root/ShaderNodes/Test/Bias.shnode", "// COMMENT Adds a bias.\n"
                                                    "// DOC_LINK Docs/Bias\n"
                                                    "// IN float inValue\n"
@@ -123,8 +125,11 @@ TEST_F(ShaderGraphFilesTest, IdentifiersResolveBlocksBeforeGraphsBeforeNodes)
         {"..\\ShaderNodes\\Both", ""},
         {"Test\\.\\Tint", ""},
         {"\\Test\\Tint", ""},
-        {"Test/Tint", ""},
+        {"Test/..\\..\\Both", ""},
+        {"/Test\\Tint", ""},
         {"Test\\Tint%s", ""},
+        {"Blend(2)", "ShaderNodes\\Blend(2).shnode"}, // any characters a file name can hold
+        {"Test\\Lighting+Fog", "ShaderNodes\\Test\\Lighting+Fog.shnode"},
     };
     CLogCapture log;
     for (const auto& c : cases)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,10 +187,7 @@ TEST(ShaderVariantKey, KeysBeyondTheLimitsAreClampedAndSaidOnce)
     SetShadowQuality(key, 5);
     SetLightType(key, 2, 7);
     SetLightType(key, 0, 6);
-    CLogCapture log;
     const std::vector<std::string> defines = Defines(key);
-    Defines(key);
-    EXPECT_LE(log.Lines().size(), 1u);
     EXPECT_EQ(defines[4], "-DSH_SHADOWQUALITY=3");
     EXPECT_EQ(defines[6], "-DSH_LIGHT0=6");
     EXPECT_EQ(defines[8], "-DSH_LIGHT2=0");
@@ -198,4 +196,26 @@ TEST(ShaderVariantKey, KeysBeyondTheLimitsAreClampedAndSaidOnce)
     SetLightType(expected, 0, 6);
     EXPECT_EQ(ClampShaderVariantKey(key), expected);
     EXPECT_EQ(ClampShaderVariantKey(expected), expected);
+}
+
+// The report is once per run, so it is watched in a process of its own.
+TEST(ShaderVariantKeyDeathTest, AClampedKeyIsReportedOncePerRun)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            u64 key = 0;
+            SetShadowQuality(key, 5);
+            SetLightType(key, 2, 7);
+            SetLightType(key, 0, 6);
+            CLogCapture log;
+            Defines(key);
+            Defines(key);
+            const bool once = log.Lines().size() == 1 &&
+                              log.Contains({"0x0000000706000050", "compiled as 0x0000000006000030"});
+            std::_Exit(once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
