@@ -2,6 +2,7 @@
 
 #include "kernel/memory/MemoryManager.h"
 #include "render/Material.h"
+#include "render/MaterialOverride.h"
 
 #include <algorithm>
 #include <memory>
@@ -136,8 +137,33 @@ qCDraw2dRectCommand* qCRenderCommandBuffer::AddDraw2dRectCommand(const qCTexture
 
 qCRenderCommandBuffer::qCRenderCommandBuffer()
 {
+    m_aPools[0].m_oItems.m_uItemSize = kRecordSize;
+    for (qSBlockPool& pool : m_aPools)
+    {
+        pool.m_bLockCreated = true;
+        pool.m_uUnbuilt = 0;
+    }
     m_vSlots.Resize(kSlotCount);
     std::fill(m_vSlots.begin(), m_vSlots.end(), nullptr);
+}
+
+qCRenderCommandBuffer::~qCRenderCommandBuffer()
+{
+    Reset();
+    for (qSBlockPool& pool : m_aPools)
+    {
+        pool.m_oItems.Purge();
+        pool.m_bLockCreated = false;
+    }
+}
+
+void qCRenderCommandBuffer::EmptyMaps()
+{
+    for (auto& [key, material] : m_mMaterialOverrides)
+        delete material;
+    m_mMaterialOverrides.RemoveAll();
+    m_mValues.RemoveAll();
+    m_mPointers.RemoveAll();
 }
 
 void qCRenderCommandBuffer::ExecuteAll(qIRenderModule* module)
@@ -169,5 +195,6 @@ void qCRenderCommandBuffer::Reset()
         m_vCommands = std::move(commands);
         m_oArena.Rewind();
     }
+    EmptyMaps();
     m_uCounter = 0;
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "kernel/color/Color.h"
+#include "kernel/containers/Map.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/memory/Pool.h"
 #include "maths/IntVector.h"
 #include "maths/Vector.h"
 #include "render/2dQuad.h"
@@ -14,6 +16,7 @@
 #include "render/Texture.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -166,15 +169,33 @@ private:
     u64 m_uReserved = 0;
 };
 
+class qCMaterialOverride;
+
 class qCRenderCommandBuffer
 {
 public:
     static constexpr u32 kSlotCount = 8192;
+    static constexpr u32 kPoolCount = 4;
+    // Item size of the first pool, which serves the buffer's own records.
+    static constexpr u32 kRecordSize = 64;
+
+    // One block pool of the buffer, with its own lock for users that fill the maps from several
+    // threads (the render pipeline's commands).
+    struct qSBlockPool
+    {
+        static constexpr u32 kSpinCount = 4000;
+
+        qSBlockPool() { m_oItems.m_bThreadSafe = false; }
+        qSFixedSizePool m_oItems; // blocks, free items and counts, item size
+        std::mutex m_oLock;
+        bool m_bLockCreated = false;
+        u32 m_uUnbuilt = 1; // 0 once the buffer is built
+    };
 
     qCRenderCommandBuffer();
     qCRenderCommandBuffer(const qCRenderCommandBuffer&) = delete;
     qCRenderCommandBuffer& operator=(const qCRenderCommandBuffer&) = delete;
-    virtual ~qCRenderCommandBuffer() { Reset(); }
+    virtual ~qCRenderCommandBuffer();
 
     // A command made with new: the buffer owns it from now on and deletes it.
     void Append(qIRenderCommand* command) { AppendEntry(command, kHeap); }
@@ -204,6 +225,14 @@ public:
     u32 GetCounter() const { return m_uCounter; }
     // Bytes held for commands and quads (kept over Reset).
     u64 GetStorageBytes() const { return m_oArena.GetReservedBytes(); }
+
+    // The pools and the three maps the pipeline's own commands may fill; Reset empties the maps
+    // (destroying the material overrides) and gives their nodes back.
+    const qSBlockPool& GetPool(u32 index) const { return m_aPools[index]; }
+    qSBlockPool& GetPool(u32 index) { return m_aPools[index]; }
+    qCTMap<u64, qCMaterialOverride*>& GetMaterialOverrides() { return m_mMaterialOverrides; }
+    qCTMap<u64, u64>& GetValueMap() { return m_mValues; }
+    qCTMap<u64, void*>& GetPointerMap() { return m_mPointers; }
 
 private:
     // An entry is the command's address with how it goes in the low bits (commands are aligned to
@@ -240,8 +269,15 @@ private:
         return command;
     }
 
+    void EmptyMaps();
+
     qCTVector<uintptr_t> m_vCommands;
     qCRenderCommandArena m_oArena;
+    qSBlockPool m_aPools[kPoolCount];
+    // Nodes from the second, third and fourth pool.
+    qCTMap<u64, qCMaterialOverride*> m_mMaterialOverrides{&m_aPools[1].m_oItems};
+    qCTMap<u64, u64> m_mValues{&m_aPools[2].m_oItems};
+    qCTMap<u64, void*> m_mPointers{&m_aPools[3].m_oItems};
     // Slots the render pipeline's own commands may use.
     qCTVector<qIRenderCommand*> m_vSlots;
     u32 m_uCounter = 0;

@@ -115,8 +115,10 @@ void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRe
         if (!params.m_oLights.IsEmpty())
             ApplyShaderParams(variant, params.m_oLights, {0, true});
     }
-    // The view position and, with the global fog switch on and a fogged view, the view's fog range
-    // and colour.
+    // With the view's scene parameters: the view position and, with the global fog switch on and
+    // a fogged view, the view's fog range and colour.
+    if (!view.m_bSceneParams)
+        return;
     standard.SetViewPosition(view.GetCameraPosition());
     const qCFogSettings& fog = view.m_oFog;
     standard.SetFog(GetMaterialPassSwitches().m_bFog && fog.m_bEnabled, fog.m_fStart, fog.m_fEnd,

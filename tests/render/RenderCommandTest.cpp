@@ -1,4 +1,5 @@
 #include "meta/MetaTestSupport.h"
+#include "render/MaterialOverride.h"
 #include "render/RenderCommand.h"
 #include "render/RenderModuleTestSupport.h"
 
@@ -206,4 +207,63 @@ TEST(RenderCommandBuffer, WhatIsRecordedWhileResettingIsKept)
     EXPECT_EQ(module2d.m_vCalls[60], "line 0-0 w2");
     buffer.Reset();
     EXPECT_EQ(buffer.GetCount(), 0u);
+}
+
+namespace
+{
+int gOverridesDestroyed = 0;
+
+struct CountedOverride : qCMaterialOverride
+{
+    ~CountedOverride() override { ++gOverridesDestroyed; }
+};
+} // namespace
+
+// The maps take their nodes from the buffer's own pools; a reset destroys the material overrides
+// and gives every node back, and the pools are ready (lock made, built) from construction.
+TEST(RenderCommandBuffer, MapsUseTheBuffersPoolsAndResetEmptiesThem)
+{
+    gOverridesDestroyed = 0;
+    qCRenderCommandBuffer buffer;
+    EXPECT_EQ(buffer.GetPool(0).m_oItems.m_uItemSize, 64u);
+    for (u32 i = 0; i < qCRenderCommandBuffer::kPoolCount; ++i)
+    {
+        EXPECT_TRUE(buffer.GetPool(i).m_bLockCreated) << i;
+        EXPECT_EQ(buffer.GetPool(i).m_uUnbuilt, 0u) << i;
+        EXPECT_EQ(buffer.GetPool(i).m_oItems.m_uTotalCount, 0u) << i;
+    }
+
+    for (u64 key : {7u, 3u, 5u})
+        *buffer.GetMaterialOverrides().InsertKey(key) = new CountedOverride;
+    buffer.GetValueMap().Set(1, 10);
+    buffer.GetValueMap().Set(2, 20);
+    buffer.GetPointerMap().Set(9, &buffer);
+    EXPECT_EQ(buffer.GetMaterialOverrides().GetFirst()->m_Key, 3u);
+
+    const u32 counts[] = {0, 3, 2, 1};
+    for (u32 i = 1; i < qCRenderCommandBuffer::kPoolCount; ++i)
+    {
+        const qSFixedSizePool& pool = buffer.GetPool(i).m_oItems;
+        EXPECT_GT(pool.m_uTotalCount, 0u) << i;
+        EXPECT_EQ(pool.m_uTotalCount - pool.m_uFreeCount, counts[i]) << i;
+    }
+
+    buffer.Reset();
+    EXPECT_EQ(gOverridesDestroyed, 3);
+    EXPECT_TRUE(buffer.GetMaterialOverrides().IsEmpty());
+    EXPECT_TRUE(buffer.GetValueMap().IsEmpty());
+    EXPECT_TRUE(buffer.GetPointerMap().IsEmpty());
+    for (u32 i = 1; i < qCRenderCommandBuffer::kPoolCount; ++i)
+        EXPECT_EQ(buffer.GetPool(i).m_oItems.m_uFreeCount, buffer.GetPool(i).m_oItems.m_uTotalCount) << i;
+    EXPECT_EQ(buffer.GetCounter(), 0u);
+}
+
+TEST(RenderCommandBuffer, DestroyingTheBufferDestroysTheOverridesItHolds)
+{
+    gOverridesDestroyed = 0;
+    {
+        qCRenderCommandBuffer buffer;
+        *buffer.GetMaterialOverrides().InsertKey(1) = new CountedOverride;
+    }
+    EXPECT_EQ(gOverridesDestroyed, 1);
 }

@@ -264,6 +264,19 @@ TEST(RenderDefaultsTest, DrawSetupAppliesTheTransformGeometryLightAndViewSets)
         EXPECT_EQ(viewProj->GetValue().m_af[3][0], 5.0f);
         EXPECT_EQ(viewPos->GetValue().m_fZ, 7.0f);
     }
+    // A view without scene parameters gets the transform only.
+    {
+        qSRenderViewData plain;
+        plain.m_bSceneParams = false;
+        qCShaderVariant variant;
+        variant.m_uKey = 0;
+        qSRenderDraw draw;
+        draw.m_pVariant = &variant;
+        module->m_vAppliedSets.clear();
+        module->SetupDraw(*material, draw, plain, nullptr);
+        ASSERT_EQ(module->m_vAppliedSets.size(), 1u);
+        EXPECT_EQ(module->m_vAppliedSets[0].second, 1u);
+    }
     view.m_oFog = qCFogSettings(10.0f, 30.0f);
     view.m_oFog.m_bEnabled = true;
     view.m_oFog.m_oColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);

@@ -64,6 +64,8 @@ public:
     static constexpr u32 kNodeSize = qCTPooledNodeList<Entry>::kNodeSize;
 
     qCTMap() = default;
+    // Nodes from the given pool (see qCTPooledNodeList).
+    explicit qCTMap(qSFixedSizePool* pool) : m_oEntries(pool) {}
     // The source's entries in the same order.
     qCTMap(const qCTMap& other) = default;
     qCTMap& operator=(const qCTMap& other) = default;

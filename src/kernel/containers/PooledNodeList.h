@@ -55,6 +55,12 @@ public:
     };
 
     qCTPooledNodeList() = default;
+    // Nodes from the given pool instead of the shared one of their size (its item size is set
+    // when it has none).
+    explicit qCTPooledNodeList(qSFixedSizePool* pool)
+        : m_oPool(pool ? qCTNodePool<Node>(BindPool(pool)) : qCTNodePool<Node>(kNodeSize))
+    {
+    }
     qCTPooledNodeList(const qCTPooledNodeList& other) { CopyFrom(other); }
     qCTPooledNodeList& operator=(const qCTPooledNodeList& other)
     {
@@ -128,6 +134,13 @@ public:
 protected:
     qCTNodeList<Node> m_oNodes;
     qCTNodePool<Node> m_oPool{kNodeSize};
+
+    static qSFixedSizePool* BindPool(qSFixedSizePool* pool)
+    {
+        if (pool && pool->m_uItemSize == 0)
+            pool->m_uItemSize = kNodeSize;
+        return pool;
+    }
 
     static void* PayloadAddress(Node* node) { return reinterpret_cast<u8*>(node) + kPayloadOffset; }
     static T* PayloadOf(Node* node) { return std::launder(static_cast<T*>(PayloadAddress(node))); }
