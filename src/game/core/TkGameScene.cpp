@@ -2090,6 +2090,11 @@ bool qCTkGameScene::HasDeveloperFeatures()
     return qIRenderWindowMgr::IsDeveloperFlagSet();
 }
 
+u32 qCTkGameScene::GetPlayableCharacter() const
+{
+    return m_pProgressionContext ? m_pProgressionContext->GetCurrentCharacter() : qCTkProgressionSceneContext::kStartCharacter;
+}
+
 const qCTString<qChar>& qCTkGameScene::GetDebugLine(u32 index) const
 {
     static const qCTString<qChar> s_sEmpty;
@@ -2146,18 +2151,22 @@ void qCTkGameScene::HandleDeveloperShortcuts()
     using K = qSInputKeyCode;
     if (IsKeyDown(K::A + 2)) // C
     {
+        // 1 to 4: the progression plays character 0 to 3 (the player and the HUD follow).
         for (u32 i = 0; i < 4; ++i)
-            if (IsKeyPressed(K::N0 + 1 + i))
-                m_uPlayableCharacter = i;
-        // 5: skins 1 to 4 on and off; 6: skins 5 to 8.
+            if (IsKeyPressed(K::N0 + 1 + i) && m_pProgressionContext)
+                m_pProgressionContext->SetCurrentCharacter(i);
+        // 5: skins 1 to 4 on and off; 6: skins 5 to 8; the player's look after each change.
         for (u32 set = 0; set < 2; ++set)
         {
-            if (!IsKeyPressed(K::N0 + 5 + set))
+            if (!IsKeyPressed(K::N0 + 5 + set) || !m_pProgressionContext)
                 continue;
-            const u32 first = 1 + 4 * set;
-            const bool on = m_auSkins[0] != first;
+            const i32 first = i32(1 + 4 * set);
+            const bool on = m_pProgressionContext->GetCostume(0) != first;
             for (u32 i = 0; i < 4; ++i)
-                m_auSkins[i] = on ? first + i : 0;
+            {
+                m_pProgressionContext->SetCostume(i, on ? first + i32(i) : 0);
+                qCTkEntityCpntCharacterController::RefreshPlayerCostume(this);
+            }
         }
         if (IsKeyPressed(K::A + 13)) // N
         {
@@ -2201,6 +2210,8 @@ void qCTkGameScene::TakeStatisticsSample()
 bool qCTkGameScene::DumpStatistics()
 {
     qISavesManager& saves = GetSavesManager();
+    // A busy manager would drop the save in flight for the dump (its buffer list is replaced) and
+    // report that save's end as the dump's: the samples wait for a later request.
     if (m_bDumpRunning || m_oStatistics.GetCount() == 0 || !saves.IsIdle())
         return false;
     m_bDumpRunning = true;

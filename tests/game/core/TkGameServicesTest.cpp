@@ -469,12 +469,16 @@ TEST_F(TkGameServicesTest, DeveloperShortcutsAndDebugLinesNeedTheDeveloperFeatur
     EXPECT_TRUE(Scene().GetDebugLine(3).IsEmpty());
 
     qCTkGameScene::SetDeveloperFeatures(true);
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    const u32 start = progression->GetCurrentCharacter();
+    ASSERT_EQ(start, 1u) << "a fresh progression plays character 1";
     const struct
     {
         u32 m_uKey;
         u32 m_uDifficulty;
         u32 m_uCharacter;
-    } presses[] = {{K::N0 + 8, 0, 0}, {K::N0 + 9, 1, 0}, {K::N0, 2, 0}, {K::N0 + 3, 2, 2}, {K::N0 + 4, 2, 3}};
+    } presses[] = {{K::N0 + 8, 0, 1}, {K::N0 + 9, 1, 1}, {K::N0, 2, 1}, {K::N0 + 3, 2, 2}, {K::N0 + 4, 2, 3}, {K::N0 + 1, 2, 0}};
     for (const auto& press : presses)
     {
         keys.ReleaseAll();
@@ -482,7 +486,23 @@ TEST_F(TkGameServicesTest, DeveloperShortcutsAndDebugLinesNeedTheDeveloperFeatur
         keys.Strike(press.m_uKey);
         Scene().Update(m_oTime);
         EXPECT_EQ(Scene().GetDifficulty(), press.m_uDifficulty) << press.m_uKey;
+        EXPECT_EQ(progression->GetCurrentCharacter(), press.m_uCharacter) << press.m_uKey;
         EXPECT_EQ(Scene().GetPlayableCharacter(), press.m_uCharacter) << press.m_uKey;
+    }
+    // C+5 and C+6 toggle the four costumes between a set and the default.
+    const struct
+    {
+        u32 m_uKey;
+        i32 m_aiCostumes[4];
+    } skins[] = {{K::N0 + 5, {1, 2, 3, 4}}, {K::N0 + 5, {0, 0, 0, 0}}, {K::N0 + 6, {5, 6, 7, 8}}, {K::N0 + 5, {1, 2, 3, 4}}};
+    for (const auto& press : skins)
+    {
+        keys.ReleaseAll();
+        keys.Hold(K::A + 2);
+        keys.Strike(press.m_uKey);
+        Scene().Update(m_oTime);
+        for (u32 i = 0; i < 4; ++i)
+            EXPECT_EQ(progression->GetCostume(i), press.m_aiCostumes[i]) << press.m_uKey << " character " << i;
     }
     keys.ReleaseAll();
     keys.Strike(K::N0 + 9);
