@@ -445,6 +445,11 @@ bool qCTkGameScene::MakeDebugLines()
         line.m_eAlignY = qC2dWatermark::kAnchorNear;
         line.m_bDirty = true;
     }
+    m_oStatisticsWindow.m_aBox[0] = m_oStatisticsWindow.m_aBox[2] = 10;
+    m_oStatisticsWindow.m_aBox[1] = m_oStatisticsWindow.m_aBox[3] = 360;
+    m_oStatisticsWindow.m_eAlignX = qC2dWatermark::kAnchorNear;
+    m_oStatisticsWindow.m_eAlignY = qC2dWatermark::kAnchorNear;
+    m_oStatisticsWindow.m_bDirty = true;
     return true;
 }
 
@@ -797,6 +802,7 @@ void qCTkGameScene::StopGame()
         for (u32 i = 0; i < kDebugLineCount; ++i)
             if (i != 3)
                 m_aoDebugWatermarks[i].m_bShown = false;
+    m_oStatisticsWindow.m_bShown = false;
     if (m_pInputContext)
         m_pInputContext->StopInputs();
     if (m_oMessageBox.IsLoaded())
@@ -878,7 +884,7 @@ void qCTkGameScene::Update(const qSTime& time)
         m_oLevelLoading.UpdateFadeOut(dt);
     if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
         m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
-    if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
+    if (m_oStatisticsWindow.m_bShown)
         m_fStatisticsWindowTime += dt;
     PlaceAudioListenerAtCamera();
     if (HasDeveloperFeatures())
@@ -2146,6 +2152,16 @@ void qCTkGameScene::FillDebugLines()
     }
 }
 
+namespace
+{
+qCTString<qChar> StatisticsCountText(const qCStatisticsCollection& statistics)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "Statistics : %u samples", statistics.GetCount());
+    return qCTString<qChar>(text);
+}
+} // namespace
+
 void qCTkGameScene::HandleDeveloperShortcuts()
 {
     using K = qSInputKeyCode;
@@ -2171,7 +2187,7 @@ void qCTkGameScene::HandleDeveloperShortcuts()
         if (IsKeyPressed(K::A + 13)) // N
         {
             m_bStatisticsDisplay = !m_bStatisticsDisplay;
-            m_fStatisticsWindowTime = 0.0f;
+            ShowStatisticsWindow(StatisticsCountText(m_oStatistics));
         }
         if (IsKeyPressed(K::A + 6)) // G
             TakeStatisticsSample();
@@ -2195,6 +2211,13 @@ void qCTkGameScene::HandleDeveloperShortcuts()
     }
 }
 
+void qCTkGameScene::ShowStatisticsWindow(const qCTStringRef<qChar>& text)
+{
+    m_oStatisticsWindow.SetText(text);
+    m_oStatisticsWindow.m_bShown = true;
+    m_fStatisticsWindowTime = 0.0f;
+}
+
 void qCTkGameScene::TakeStatisticsSample()
 {
     if (m_bDumpRunning)
@@ -2203,7 +2226,7 @@ void qCTkGameScene::TakeStatisticsSample()
     const f32 time = game ? game->GetTime().m_fTotal : 0.0f;
     if (!m_oStatistics.AddSample(time, true, true))
         return;
-    m_fStatisticsWindowTime = 0.0f;
+    ShowStatisticsWindow(StatisticsCountText(m_oStatistics));
     qLogInfo("Game: statistics sample %u taken", m_oStatistics.GetCount());
 }
 
@@ -2223,7 +2246,7 @@ bool qCTkGameScene::DumpStatistics()
     saves.m_oOnSaveFinished.ConnectMember<&qCTkGameScene::OnStatisticsDumpDone>(this);
     qLogInfo("Game: statistics dump %s of %u samples", name.CStr(), m_oStatistics.GetCount());
     saves.SaveItem(&m_oStatDump, 0.0f);
-    m_fStatisticsWindowTime = 0.0f;
+    ShowStatisticsWindow(name);
     m_oStatistics.Clear();
     return true;
 }

@@ -386,6 +386,11 @@ public:
     // The character the progression plays (the start character without one).
     u32 GetPlayableCharacter() const;
     bool IsStatisticsDisplayOn() const { return m_bStatisticsDisplay; }
+    // A line of text below the debug lines, shown at once by a sample, a dump and C+N; its display
+    // time counts the seconds since.
+    void ShowStatisticsWindow(const qCTStringRef<qChar>& text);
+    const qC2dWatermark& GetStatisticsWindow() const { return m_oStatisticsWindow; }
+    f32 GetStatisticsWindowTime() const { return m_fStatisticsWindowTime; }
 
     // A sample of the current state, unless a dump runs.
     void TakeStatisticsSample();
@@ -721,6 +726,7 @@ private:
     qCTString<qChar> m_asDebugLines[kDebugLineCount];
     qC2dWatermark m_aoDebugWatermarks[kDebugLineCount];
     bool m_bStatisticsDisplay = false;
+    qC2dWatermark m_oStatisticsWindow;
     f32 m_fStatisticsWindowTime = 0.0f;
     qCStatisticsCollection m_oStatistics;
     qSSaveBuffer m_oStatDump;

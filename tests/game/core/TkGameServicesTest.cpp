@@ -504,6 +504,15 @@ TEST_F(TkGameServicesTest, DeveloperShortcutsAndDebugLinesNeedTheDeveloperFeatur
         for (u32 i = 0; i < 4; ++i)
             EXPECT_EQ(progression->GetCostume(i), press.m_aiCostumes[i]) << press.m_uKey << " character " << i;
     }
+    // C+N: the display flag toggles and the statistics window shows at once.
+    keys.ReleaseAll();
+    keys.Hold(K::A + 2);
+    keys.Strike(K::A + 13);
+    Scene().Update(m_oTime);
+    EXPECT_TRUE(Scene().IsStatisticsDisplayOn());
+    EXPECT_TRUE(Scene().GetStatisticsWindow().m_bShown);
+    EXPECT_EQ(Scene().GetStatisticsWindow().m_sText, qCTString<>("Statistics : 0 samples"));
+    EXPECT_FLOAT_EQ(Scene().GetStatisticsWindowTime(), 0.0f);
     keys.ReleaseAll();
     keys.Strike(K::N0 + 9);
     Scene().Update(m_oTime);
@@ -542,13 +551,19 @@ TEST_F(TkStatisticsDumpTest, ADumpWritesTheSamplesOnceAndNeedsSamples)
 {
     qCTkGameScene& scene = m_pRoot->GetScene();
     EXPECT_FALSE(scene.DumpStatistics()) << "no sample";
+    EXPECT_FALSE(scene.GetStatisticsWindow().m_bShown);
     scene.TakeStatisticsSample();
     scene.TakeStatisticsSample();
     ASSERT_EQ(scene.GetStatistics().GetCount(), 2u);
+    // Each sample shows the statistics window at once.
+    EXPECT_TRUE(scene.GetStatisticsWindow().m_bShown);
+    EXPECT_EQ(scene.GetStatisticsWindow().m_sText, qCTString<>("Statistics : 2 samples"));
+    EXPECT_FLOAT_EQ(scene.GetStatisticsWindowTime(), 0.0f);
     CLogCapture log;
     ASSERT_TRUE(scene.DumpStatistics());
     EXPECT_EQ(scene.GetStatistics().GetCount(), 0u);
     const std::string name = scene.GetLastDumpName().CStr();
+    EXPECT_EQ(std::string(scene.GetStatisticsWindow().m_sText.CStr()), name) << "the dump shows its file";
     EXPECT_EQ(name.rfind("StatDump_LVL23_", 0), 0u) << name; // no level: 22 + 1
     GetSavesManager().Update(qSTime{0.02f, 1.0f});
     EXPECT_FALSE(scene.IsStatisticsDumpRunning()) << "the saves manager told the end";
@@ -557,6 +572,29 @@ TEST_F(TkStatisticsDumpTest, ADumpWritesTheSamplesOnceAndNeedsSamples)
         written = written || entry.path().filename().string().rfind(name, 0) == 0;
     EXPECT_TRUE(written) << log.Text();
     EXPECT_FALSE(scene.DumpStatistics()) << "the samples went with the dump";
+}
+
+// While the saves manager writes another save, a dump would take its buffer list: the samples
+// wait, and go once the manager is free.
+TEST_F(TkStatisticsDumpTest, ADumpWaitsWhileTheSavesManagerIsBusy)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    scene.TakeStatisticsSample();
+    qCStatisticsCollection other;
+    qSSaveBuffer buffer;
+    buffer.Setup(&other, "OtherSave"_qs);
+    qISavesManager& saves = GetSavesManager();
+    saves.StartSaveOne(buffer, 5.0f);
+    ASSERT_FALSE(saves.IsIdle());
+    EXPECT_FALSE(scene.DumpStatistics());
+    EXPECT_EQ(scene.GetStatistics().GetCount(), 1u);
+    EXPECT_FALSE(scene.IsStatisticsDumpRunning());
+    for (int i = 0; i < 10 && !saves.IsIdle(); ++i)
+        saves.Update(qSTime{1.0f, 1.0f});
+    ASSERT_TRUE(saves.IsIdle());
+    EXPECT_TRUE(scene.DumpStatistics());
+    for (int i = 0; i < 5 && scene.IsStatisticsDumpRunning(); ++i)
+        saves.Update(qSTime{0.02f, 1.0f});
 }
 
 TEST_F(TkGameServicesTest, ALevelRequestDumpsTheStatisticsOfTheLevelLeft)
