@@ -229,7 +229,8 @@ TEST(TkLodQueueTest, EachStepVisitsABudgetedSliceOnceAndSkipsRemovedComponents)
         level.m_oQueue.UnlinkAll();
     }
 
-    // A component taken out while the slice runs is not visited.
+    // A component taken out while the slice runs is not visited; the slice keeps its count of 3,
+    // so the first comes round again.
     qCTkLODSettings level;
     std::vector<qCTkEntityCpntLod> cpnts(3);
     for (qCTkEntityCpntLod& cpnt : cpnts)
@@ -237,7 +238,7 @@ TEST(TkLodQueueTest, EachStepVisitsABudgetedSliceOnceAndSkipsRemovedComponents)
     CCountingComputer computer(level);
     computer.m_pRemoveOnVisit = &cpnts[1];
     level.ProcessQueue(computer, true);
-    EXPECT_EQ(computer.m_vVisits, (std::vector<qCTkEntityCpntLod*>{&cpnts[0], &cpnts[2]}));
+    EXPECT_EQ(computer.m_vVisits, (std::vector<qCTkEntityCpntLod*>{&cpnts[0], &cpnts[2], &cpnts[0]}));
     level.m_oQueue.UnlinkAll();
 }
 

@@ -841,7 +841,7 @@ TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
             spot.Apply(light);
             EXPECT_EQ(dir.m_pComputeShadow->GetValue(), cast) << cast << mapped;
             EXPECT_EQ(dir.ComputesShadow(light), cast && mapped) << cast << mapped;
-            EXPECT_EQ(spot.ComputesShadow(light), spot.m_pComputeShadow->GetValue()) << cast << mapped;
+            EXPECT_EQ(spot.m_pComputeShadow->GetValue(), cast) << cast << mapped;
             EXPECT_EQ(spot.ComputesShadow(light), cast && mapped) << cast << mapped;
         }
 }

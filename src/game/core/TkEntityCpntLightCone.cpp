@@ -24,6 +24,7 @@ void FillLightConeSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntLightConeSettings, qCEntityCpnt3dGraphicObjectSettings, MetaClassOption_NoCopy,
                       &FillLightConeSettings)
+// No copy: the 3D graphic object base is not copyable (its node and drawable are its own alone).
 Q_META_CLASS_REGISTER(qCTkEntityCpntLightCone, qCEntityCpnt3dGraphicObject, MetaClassOption_NoCopy, nullptr)
 
 const qIMetaClass* qCTkEntityCpntLightConeSettings::GetCpntMetaClass() const

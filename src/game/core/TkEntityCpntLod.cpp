@@ -64,7 +64,6 @@ qCTkLODCategory* qCTkEntityCpntLodSettings::FindCategory(const qCTkLodSceneConte
 qCTkEntityCpntLod::qCTkEntityCpntLod(const qCTkEntityCpntLod& other)
     : qIEntityCpnt(other)
     , qCTNodeListNode<qCTkEntityCpntLod>()
-    , m_uLodPass(other.m_uLodPass)
     , m_vLevelListeners(other.m_vLevelListeners)
     , m_vIsLastListeners(other.m_vIsLastListeners)
     , m_vIsNotLastListeners(other.m_vIsNotLastListeners)

@@ -66,9 +66,6 @@ public:
     // The queue of the current level; null without one.
     qCTNodeList<qCTkEntityCpntLod>* GetLevelQueue() const;
 
-    // The last re-evaluation pass of a level queue that visited the component.
-    u32 m_uLodPass = 0;
-
 private:
     qCTVector<qCEntityValueListeners> m_vLevelListeners;
     qCEntityValueListeners m_vIsLastListeners;

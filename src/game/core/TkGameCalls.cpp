@@ -380,7 +380,8 @@ void qCTkOpenPauseMenuGameCall::Call()
     qCTkGameScene* scene = GetTkGameCallScene(*this, "qCTkOpenPauseMenuGameCall");
     if (!scene || scene->IsLevelRequestPending() || !scene->IsPauseAllowed())
         return;
-    // Over the play state only, and never over a menu or a pause already open.
+    // The call's own rules: pausing allowed, and over the play state only, never over a menu or a
+    // pause already open (a shop over the play state keeps it closed).
     qIGame* game = GetArgs()->m_pGame;
     qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
     if (!play || play->IsClosing() || play->GetChild() || play->GetPendingChild())

@@ -445,6 +445,11 @@ bool qCTkGameScene::MakeDebugLines()
         line.m_eAlignY = qC2dWatermark::kAnchorNear;
         line.m_bDirty = true;
     }
+    m_oStatisticsWindow.m_aBox[0] = m_oStatisticsWindow.m_aBox[2] = 10;
+    m_oStatisticsWindow.m_aBox[1] = m_oStatisticsWindow.m_aBox[3] = 360;
+    m_oStatisticsWindow.m_eAlignX = qC2dWatermark::kAnchorNear;
+    m_oStatisticsWindow.m_eAlignY = qC2dWatermark::kAnchorNear;
+    m_oStatisticsWindow.m_bDirty = true;
     return true;
 }
 
@@ -797,6 +802,7 @@ void qCTkGameScene::StopGame()
         for (u32 i = 0; i < kDebugLineCount; ++i)
             if (i != 3)
                 m_aoDebugWatermarks[i].m_bShown = false;
+    m_oStatisticsWindow.m_bShown = false;
     if (m_pInputContext)
         m_pInputContext->StopInputs();
     if (m_oMessageBox.IsLoaded())
@@ -878,7 +884,7 @@ void qCTkGameScene::Update(const qSTime& time)
         m_oLevelLoading.UpdateFadeOut(dt);
     if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
         m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
-    if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
+    if (m_oStatisticsWindow.m_bShown)
         m_fStatisticsWindowTime += dt;
     PlaceAudioListenerAtCamera();
     if (HasDeveloperFeatures())
@@ -2090,6 +2096,11 @@ bool qCTkGameScene::HasDeveloperFeatures()
     return qIRenderWindowMgr::IsDeveloperFlagSet();
 }
 
+u32 qCTkGameScene::GetPlayableCharacter() const
+{
+    return m_pProgressionContext ? m_pProgressionContext->GetCurrentCharacter() : qCTkProgressionSceneContext::kStartCharacter;
+}
+
 const qCTString<qChar>& qCTkGameScene::GetDebugLine(u32 index) const
 {
     static const qCTString<qChar> s_sEmpty;
@@ -2141,28 +2152,42 @@ void qCTkGameScene::FillDebugLines()
     }
 }
 
+namespace
+{
+qCTString<qChar> StatisticsCountText(const qCStatisticsCollection& statistics)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "Statistics : %u samples", statistics.GetCount());
+    return qCTString<qChar>(text);
+}
+} // namespace
+
 void qCTkGameScene::HandleDeveloperShortcuts()
 {
     using K = qSInputKeyCode;
     if (IsKeyDown(K::A + 2)) // C
     {
+        // 1 to 4: the progression plays character 0 to 3 (the player and the HUD follow).
         for (u32 i = 0; i < 4; ++i)
-            if (IsKeyPressed(K::N0 + 1 + i))
-                m_uPlayableCharacter = i;
-        // 5: skins 1 to 4 on and off; 6: skins 5 to 8.
+            if (IsKeyPressed(K::N0 + 1 + i) && m_pProgressionContext)
+                m_pProgressionContext->SetCurrentCharacter(i);
+        // 5: skins 1 to 4 on and off; 6: skins 5 to 8; the player's look after each change.
         for (u32 set = 0; set < 2; ++set)
         {
-            if (!IsKeyPressed(K::N0 + 5 + set))
+            if (!IsKeyPressed(K::N0 + 5 + set) || !m_pProgressionContext)
                 continue;
-            const u32 first = 1 + 4 * set;
-            const bool on = m_auSkins[0] != first;
+            const i32 first = i32(1 + 4 * set);
+            const bool on = m_pProgressionContext->GetCostume(0) != first;
             for (u32 i = 0; i < 4; ++i)
-                m_auSkins[i] = on ? first + i : 0;
+            {
+                m_pProgressionContext->SetCostume(i, on ? first + i32(i) : 0);
+                qCTkEntityCpntCharacterController::RefreshPlayerCostume(this);
+            }
         }
         if (IsKeyPressed(K::A + 13)) // N
         {
             m_bStatisticsDisplay = !m_bStatisticsDisplay;
-            m_fStatisticsWindowTime = 0.0f;
+            ShowStatisticsWindow(StatisticsCountText(m_oStatistics));
         }
         if (IsKeyPressed(K::A + 6)) // G
             TakeStatisticsSample();
@@ -2186,6 +2211,13 @@ void qCTkGameScene::HandleDeveloperShortcuts()
     }
 }
 
+void qCTkGameScene::ShowStatisticsWindow(const qCTStringRef<qChar>& text)
+{
+    m_oStatisticsWindow.SetText(text);
+    m_oStatisticsWindow.m_bShown = true;
+    m_fStatisticsWindowTime = 0.0f;
+}
+
 void qCTkGameScene::TakeStatisticsSample()
 {
     if (m_bDumpRunning)
@@ -2194,13 +2226,15 @@ void qCTkGameScene::TakeStatisticsSample()
     const f32 time = game ? game->GetTime().m_fTotal : 0.0f;
     if (!m_oStatistics.AddSample(time, true, true))
         return;
-    m_fStatisticsWindowTime = 0.0f;
+    ShowStatisticsWindow(StatisticsCountText(m_oStatistics));
     qLogInfo("Game: statistics sample %u taken", m_oStatistics.GetCount());
 }
 
 bool qCTkGameScene::DumpStatistics()
 {
     qISavesManager& saves = GetSavesManager();
+    // A busy manager would drop the save in flight for the dump (its buffer list is replaced) and
+    // report that save's end as the dump's: the samples wait for a later request.
     if (m_bDumpRunning || m_oStatistics.GetCount() == 0 || !saves.IsIdle())
         return false;
     m_bDumpRunning = true;
@@ -2212,7 +2246,7 @@ bool qCTkGameScene::DumpStatistics()
     saves.m_oOnSaveFinished.ConnectMember<&qCTkGameScene::OnStatisticsDumpDone>(this);
     qLogInfo("Game: statistics dump %s of %u samples", name.CStr(), m_oStatistics.GetCount());
     saves.SaveItem(&m_oStatDump, 0.0f);
-    m_fStatisticsWindowTime = 0.0f;
+    ShowStatisticsWindow(name);
     m_oStatistics.Clear();
     return true;
 }

@@ -383,8 +383,14 @@ public:
     // C with 1-4, 5, 6, N, G, D, 8, 9, 0, E or Backspace; the first pad's buttons 5 and 7 with 14
     // or 4.
     void HandleDeveloperShortcuts();
-    u32 GetPlayableCharacter() const { return m_uPlayableCharacter; }
+    // The character the progression plays (the start character without one).
+    u32 GetPlayableCharacter() const;
     bool IsStatisticsDisplayOn() const { return m_bStatisticsDisplay; }
+    // A line of text below the debug lines, shown at once by a sample, a dump and C+N; its display
+    // time counts the seconds since.
+    void ShowStatisticsWindow(const qCTStringRef<qChar>& text);
+    const qC2dWatermark& GetStatisticsWindow() const { return m_oStatisticsWindow; }
+    f32 GetStatisticsWindowTime() const { return m_fStatisticsWindowTime; }
 
     // A sample of the current state, unless a dump runs.
     void TakeStatisticsSample();
@@ -719,9 +725,8 @@ private:
     bool m_bFreeCameraSwitch = true;
     qCTString<qChar> m_asDebugLines[kDebugLineCount];
     qC2dWatermark m_aoDebugWatermarks[kDebugLineCount];
-    u32 m_uPlayableCharacter = 0;
-    u32 m_auSkins[4] = {};
     bool m_bStatisticsDisplay = false;
+    qC2dWatermark m_oStatisticsWindow;
     f32 m_fStatisticsWindowTime = 0.0f;
     qCStatisticsCollection m_oStatistics;
     qSSaveBuffer m_oStatDump;

@@ -77,10 +77,13 @@ void qCTkInGameSettingsGo::OnEnterScene()
     qIImmaterialGo::OnEnterScene();
     Grow(m_vCharacterSettings, kCharacterCount);
     Grow(m_vColourSettings, kColourCount);
+    // Bound while in the scene: the getters read the targets as they are.
     for (Pointers* pointers : {&m_vCharacterSettings, &m_vColourSettings})
         for (auto& pointer : *pointers)
-            if (!pointer->GetPath().IsEmpty() && !pointer->GetTarget())
-                pointer->_Reresolve();
+        {
+            pointer->SetOwner(this);
+            pointer->Get(GoPtrReason_Other);
+        }
     m_oGameEvent.Load();
     if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()))
         scene->SetInGameSettings(this);
@@ -89,6 +92,8 @@ void qCTkInGameSettingsGo::OnEnterScene()
 void qCTkInGameSettingsGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
+    // A body whose level left the scene is gone: the pointers look their targets up again, so
+    // none keeps a deleted object.
     for (Pointers* pointers : {&m_vCharacterSettings, &m_vColourSettings})
         for (auto& pointer : *pointers)
             pointer->_Reresolve();

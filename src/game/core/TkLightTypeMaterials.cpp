@@ -69,6 +69,14 @@ void qCTkDirLightTypeMaterial::Apply(const qSLightDescription& light)
     }
 }
 
+void qCTkSpotLightTypeMaterial::Apply(const qSLightDescription& light)
+{
+    Write(light, GetMainShadowFilteringLevel());
+    // "p_computeShadow" is the light's own switch: a light without a map this frame is drawn with
+    // the program that has no shadow code (ComputesShadow), so the old map is never sampled.
+    LtmWrite(m_pComputeShadow, light.m_oData.m_bCastShadows);
+}
+
 bool qCTkSpotLightTypeMaterial::ComputesShadow(const qSLightDescription& light) const
 {
     return light.m_oData.m_bCastShadows && LtmShadowOf(light);

@@ -56,7 +56,7 @@ class qCTkSpotLightTypeMaterial : public qITkLightTypeMaterial, public qSPbrSpot
 
 public:
     qCTkSpotLightTypeMaterial() : qITkLightTypeMaterial("Default Spot", "Lights\\Tk_PBR_SpotLight") {}
-    void Apply(const qSLightDescription& light) override { Write(light, GetMainShadowFilteringLevel()); }
+    void Apply(const qSLightDescription& light) override;
     bool ComputesShadow(const qSLightDescription& light) const override;
 
 protected:

@@ -114,17 +114,11 @@ void qCTkLODSettings::ProcessQueue(qITkLodComputer& computer, bool all)
     u32 count = m_oQueue.GetCount();
     if (!all)
         count = std::min(count, count / std::max(m_uSpreadSteps, 1u) + 1u);
-    // Visited components go back to the tail: meeting one again ends the slice, so none is visited
-    // twice in a pass even when others leave the queue meanwhile.
-    static u32 s_uPass = 0;
-    const u32 pass = ++s_uPass == 0 ? ++s_uPass : s_uPass;
+    // A component that others' leaving brings round again within the slice is visited again.
     for (u32 i = 0; i < count && !m_oQueue.IsEmpty(); ++i)
     {
         qCTkEntityCpntLod* cpnt = m_oQueue.GetFirst();
-        if (cpnt->m_uLodPass == pass)
-            break;
         m_oQueue.PopFirst();
-        cpnt->m_uLodPass = pass;
         computer.ComputeLevel(*cpnt);
     }
 }

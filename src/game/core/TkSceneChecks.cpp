@@ -141,7 +141,7 @@ void CheckTkTextures(qCCheckReport& report)
     for (const qIResource* resource : GetTextureLibrary().GetFileList())
     {
         const auto* texture = static_cast<const qCTexture*>(resource);
-        // A texture not loaded yet has no size to judge.
+        // A texture not loaded yet has no size to judge (unset, not 0: a 0 x 0 one is judged).
         if (texture->HasSize())
             CheckTkTextureSize(*texture, texture->m_eTargetKind == 0, report);
     }

@@ -39,6 +39,7 @@ void StoreSideHook(bool start)
     Announce(3001, start, "nothing");
 }
 
+// Also the navigation flag sets' serialisation hook: the game stores one more i32 with them.
 void NavigationTestHook(bool start)
 {
     if (Announce(3000, start, "extra navigation test"))

@@ -165,18 +165,9 @@ const qIMetaClass* qCTkEntityCpntLanternControllerSettings::GetCpntMetaClass() c
 
 // ---------------------------------------------------------------------------------------------
 
-// Links and listener lists are the copy's own; the run state is kept.
-qCTkEntityCpntLanternController::qCTkEntityCpntLanternController(const qCTkEntityCpntLanternController& other)
-    : qIEntityCpnt(other)
-    , m_fPathDistance(other.m_fPathDistance)
-    , m_eState(other.m_eState)
-    , m_fPauseTimer(other.m_fPauseTimer)
-    , m_bForward(other.m_bForward)
-    , m_qRotation(other.m_qRotation)
-    , m_v3SmoothedPosition(other.m_v3SmoothedPosition)
-    , m_v3Position(other.m_v3Position)
-{
-}
+// Every field: the path, the run state, the four listener lists; the links are picked again when
+// the copy resolves its own.
+qCTkEntityCpntLanternController::qCTkEntityCpntLanternController(const qCTkEntityCpntLanternController& other) = default;
 
 void qCTkEntityCpntLanternController::ResolveLinks()
 {

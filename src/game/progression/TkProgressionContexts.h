@@ -331,11 +331,8 @@ public:
     // published (the dialogue announcement comes with them).
     void SetCurrentCharacter(u32 character);
     u32 GetCurrentCharacter() const { return m_uCurrentCharacter; }
-    void SetCharacterColour(u32 character, u8 colour)
-    {
-        if (character < kCharacterCount)
-            m_auColours[character] = colour;
-    }
+    // Stored (others ignored); the scene's player then refreshes its look.
+    void SetCharacterColour(u32 character, u8 colour);
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
     // The player's choice: stored (0 to 4; others ignored) and the colour values published again.

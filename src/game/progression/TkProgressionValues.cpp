@@ -242,6 +242,13 @@ void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)
     PublishValues();
 }
 
+void qCTkProgressionSceneContext::SetCharacterColour(u32 character, u8 colour)
+{
+    if (character < kCharacterCount)
+        m_auColours[character] = colour;
+    qCTkEntityCpntCharacterController::RefreshPlayerCostume(GetScene());
+}
+
 void qCTkProgressionSceneContext::SetUpgrade(u32 upgrade, bool acquired)
 {
     if (upgrade >= kUpgradeCount)

@@ -469,12 +469,16 @@ TEST_F(TkGameServicesTest, DeveloperShortcutsAndDebugLinesNeedTheDeveloperFeatur
     EXPECT_TRUE(Scene().GetDebugLine(3).IsEmpty());
 
     qCTkGameScene::SetDeveloperFeatures(true);
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    const u32 start = progression->GetCurrentCharacter();
+    ASSERT_EQ(start, 1u) << "a fresh progression plays character 1";
     const struct
     {
         u32 m_uKey;
         u32 m_uDifficulty;
         u32 m_uCharacter;
-    } presses[] = {{K::N0 + 8, 0, 0}, {K::N0 + 9, 1, 0}, {K::N0, 2, 0}, {K::N0 + 3, 2, 2}, {K::N0 + 4, 2, 3}};
+    } presses[] = {{K::N0 + 8, 0, 1}, {K::N0 + 9, 1, 1}, {K::N0, 2, 1}, {K::N0 + 3, 2, 2}, {K::N0 + 4, 2, 3}, {K::N0 + 1, 2, 0}};
     for (const auto& press : presses)
     {
         keys.ReleaseAll();
@@ -482,8 +486,33 @@ TEST_F(TkGameServicesTest, DeveloperShortcutsAndDebugLinesNeedTheDeveloperFeatur
         keys.Strike(press.m_uKey);
         Scene().Update(m_oTime);
         EXPECT_EQ(Scene().GetDifficulty(), press.m_uDifficulty) << press.m_uKey;
+        EXPECT_EQ(progression->GetCurrentCharacter(), press.m_uCharacter) << press.m_uKey;
         EXPECT_EQ(Scene().GetPlayableCharacter(), press.m_uCharacter) << press.m_uKey;
     }
+    // C+5 and C+6 toggle the four costumes between a set and the default.
+    const struct
+    {
+        u32 m_uKey;
+        i32 m_aiCostumes[4];
+    } skins[] = {{K::N0 + 5, {1, 2, 3, 4}}, {K::N0 + 5, {0, 0, 0, 0}}, {K::N0 + 6, {5, 6, 7, 8}}, {K::N0 + 5, {1, 2, 3, 4}}};
+    for (const auto& press : skins)
+    {
+        keys.ReleaseAll();
+        keys.Hold(K::A + 2);
+        keys.Strike(press.m_uKey);
+        Scene().Update(m_oTime);
+        for (u32 i = 0; i < 4; ++i)
+            EXPECT_EQ(progression->GetCostume(i), press.m_aiCostumes[i]) << press.m_uKey << " character " << i;
+    }
+    // C+N: the display flag toggles and the statistics window shows at once.
+    keys.ReleaseAll();
+    keys.Hold(K::A + 2);
+    keys.Strike(K::A + 13);
+    Scene().Update(m_oTime);
+    EXPECT_TRUE(Scene().IsStatisticsDisplayOn());
+    EXPECT_TRUE(Scene().GetStatisticsWindow().m_bShown);
+    EXPECT_EQ(Scene().GetStatisticsWindow().m_sText, qCTString<>("Statistics : 0 samples"));
+    EXPECT_FLOAT_EQ(Scene().GetStatisticsWindowTime(), 0.0f);
     keys.ReleaseAll();
     keys.Strike(K::N0 + 9);
     Scene().Update(m_oTime);
@@ -522,13 +551,19 @@ TEST_F(TkStatisticsDumpTest, ADumpWritesTheSamplesOnceAndNeedsSamples)
 {
     qCTkGameScene& scene = m_pRoot->GetScene();
     EXPECT_FALSE(scene.DumpStatistics()) << "no sample";
+    EXPECT_FALSE(scene.GetStatisticsWindow().m_bShown);
     scene.TakeStatisticsSample();
     scene.TakeStatisticsSample();
     ASSERT_EQ(scene.GetStatistics().GetCount(), 2u);
+    // Each sample shows the statistics window at once.
+    EXPECT_TRUE(scene.GetStatisticsWindow().m_bShown);
+    EXPECT_EQ(scene.GetStatisticsWindow().m_sText, qCTString<>("Statistics : 2 samples"));
+    EXPECT_FLOAT_EQ(scene.GetStatisticsWindowTime(), 0.0f);
     CLogCapture log;
     ASSERT_TRUE(scene.DumpStatistics());
     EXPECT_EQ(scene.GetStatistics().GetCount(), 0u);
     const std::string name = scene.GetLastDumpName().CStr();
+    EXPECT_EQ(std::string(scene.GetStatisticsWindow().m_sText.CStr()), name) << "the dump shows its file";
     EXPECT_EQ(name.rfind("StatDump_LVL23_", 0), 0u) << name; // no level: 22 + 1
     GetSavesManager().Update(qSTime{0.02f, 1.0f});
     EXPECT_FALSE(scene.IsStatisticsDumpRunning()) << "the saves manager told the end";
@@ -537,6 +572,29 @@ TEST_F(TkStatisticsDumpTest, ADumpWritesTheSamplesOnceAndNeedsSamples)
         written = written || entry.path().filename().string().rfind(name, 0) == 0;
     EXPECT_TRUE(written) << log.Text();
     EXPECT_FALSE(scene.DumpStatistics()) << "the samples went with the dump";
+}
+
+// While the saves manager writes another save, a dump would take its buffer list: the samples
+// wait, and go once the manager is free.
+TEST_F(TkStatisticsDumpTest, ADumpWaitsWhileTheSavesManagerIsBusy)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    scene.TakeStatisticsSample();
+    qCStatisticsCollection other;
+    qSSaveBuffer buffer;
+    buffer.Setup(&other, "OtherSave"_qs);
+    qISavesManager& saves = GetSavesManager();
+    saves.StartSaveOne(buffer, 5.0f);
+    ASSERT_FALSE(saves.IsIdle());
+    EXPECT_FALSE(scene.DumpStatistics());
+    EXPECT_EQ(scene.GetStatistics().GetCount(), 1u);
+    EXPECT_FALSE(scene.IsStatisticsDumpRunning());
+    for (int i = 0; i < 10 && !saves.IsIdle(); ++i)
+        saves.Update(qSTime{1.0f, 1.0f});
+    ASSERT_TRUE(saves.IsIdle());
+    EXPECT_TRUE(scene.DumpStatistics());
+    for (int i = 0; i < 5 && scene.IsStatisticsDumpRunning(); ++i)
+        saves.Update(qSTime{0.02f, 1.0f});
 }
 
 TEST_F(TkGameServicesTest, ALevelRequestDumpsTheStatisticsOfTheLevelLeft)

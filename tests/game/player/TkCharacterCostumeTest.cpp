@@ -104,6 +104,35 @@ TEST_F(TkCharacterCostumeTest, TheVisualFollowsTheCharacterAndItsCostume)
     EXPECT_EQ(reports, 1) << log.Text();
 }
 
+// Entering the scene binds every named pointer: a look nobody has asked for yet (costume 5, no
+// character wears it) is there through the getter, and an unnamed pointer gives none.
+TEST_F(TkCharacterCostumeTest, EnteringTheSceneBindsEveryNamedLook)
+{
+    Start();
+    auto* inGame = m_oLevel.FindGo<qCTkInGameSettingsGo>("InGame"_qs);
+    ASSERT_NE(inGame, nullptr);
+    qCEntitySettingsGo* costume5 = m_oLevel.FindGo<qCEntitySettingsGo>("Costume5"_qs);
+    ASSERT_NE(costume5, nullptr);
+    EXPECT_EQ(inGame->GetColourSettings(5), &costume5->GetSettings());
+    EXPECT_TRUE(inGame->GetColourPointers()[5]->IsActive());
+    EXPECT_EQ(inGame->GetColourSettings(2), nullptr);
+    EXPECT_TRUE(inGame->GetColourPointers()[2]->IsActive());
+}
+
+// A colour set for a character refreshes the player's look at once: a costume stored without a
+// refresh shows with it.
+TEST_F(TkCharacterCostumeTest, AColourChangeRefreshesThePlayersLook)
+{
+    Start();
+    qCTkEntityCpntCharacterController* player = Player();
+    ASSERT_NE(player, nullptr);
+    Progression().SetCostume(0, 1);
+    ASSERT_EQ(BodyOf(player), "Char0");
+    Progression().SetCharacterColour(0, 2);
+    EXPECT_EQ(Progression().GetCharacterColour(0), 2);
+    EXPECT_EQ(BodyOf(player), "Costume1");
+}
+
 // A restore cannot keep the second set: every costume goes back to 0 and the player takes its own
 // look again; a first costume of the first set is kept with its look.
 TEST_F(TkCharacterCostumeTest, ResettingTheSecondSetReappliesTheLook)

@@ -261,6 +261,31 @@ TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
     EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
 }
 
+// The meta copy of a lantern in the middle of a search keeps the path, the run state and the
+// listeners of its values.
+TEST_F(TkLanternTest, ACopyKeepsThePathTheRunStateAndTheListeners)
+{
+    BuildLantern();
+    Lamp()->AttachToPath(Path(), 2.0f, false, true);
+    Lamp()->SetState(State::Chase);
+    Lamp()->StartSearch(3.0f);
+    Lamp()->SetConeHalfAngle(0.4f);
+    qCEntityValueListeners* cone = Lamp()->GetValueListeners(Lantern::kConeAngleValueId);
+    ASSERT_NE(cone, nullptr);
+    cone->Append(qSDelegate());
+    cone->Append(qSDelegate());
+    alignas(Lantern) unsigned char storage[sizeof(Lantern)];
+    ASSERT_TRUE(Lantern::GetStaticMetaClass()->CopyConstruct(storage, Lamp()));
+    auto* copy = reinterpret_cast<Lantern*>(storage);
+    EXPECT_EQ(copy->GetPath(), Path());
+    EXPECT_FLOAT_EQ(copy->GetPathDistance(), 2.0f);
+    EXPECT_EQ(copy->GetState(), Lamp()->GetState());
+    EXPECT_FLOAT_EQ(copy->GetSearchTime(), 3.0f);
+    EXPECT_FLOAT_EQ(copy->GetConeHalfAngle(), 0.4f);
+    EXPECT_EQ(copy->GetValueListeners(Lantern::kConeAngleValueId)->GetCount(), 2u);
+    copy->~Lantern();
+}
+
 // Every stored layout of the controller's settings reads back; fields newer than a layout keep
 // their defaults.
 // Unloading the path settings lets both curve pointers go.
