@@ -78,6 +78,11 @@ TEST(EntityQuadDirAnimaticSettingsTest, RoundTripsAndAnimationArraysOfAnyStoredC
     qCEntityCpntQuadDirAnimaticSettings saved;
     Name(saved.m_arAnimations, "Walk");
     const std::string text = SaveAsText(saved);
+    // The fixed-array form: marker, length, then each reference followed by a line break.
+    EXPECT_NE(text.find("// typeof(_qCArray)\nu|Array.Length=4\ns|(null)=Animations\ns|(null)=Walk0.anim.ot\n// \n//\n"
+                        "s|(null)=Animations\ns|(null)=Walk1.anim.ot\n// \n//\n"),
+              std::string::npos)
+        << text;
     std::string three = text;
     ReplaceOnce(three, "Array.Length=4", "Array.Length=3");
     ReplaceOnce(three, "s|(null)=Animations\ns|(null)=Walk3.anim.ot\n", "");
