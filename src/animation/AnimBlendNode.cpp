@@ -2,6 +2,7 @@
 
 #include "maths/ImRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 Q_META_CLASS_REGISTER(qCAnimBlendNode, qIAnimNode, MetaClassOption_None, nullptr)
@@ -54,9 +55,21 @@ i32 qCAnimBlendNode::AdvanceSlot(qCAnimEvalNode& slot, const qSAnimPlayRequest& 
             time = time <= 0.0f ? 0.0f : (time < d ? time : d);
         else
         {
-            // Times far outside the animation are brought back in one step.
+            // Times far outside the animation are brought back in one step, since subtracting D
+            // from a large float can stop changing it; the periods removed still count as wraps, and
+            // a whole number of periods ends on D going forwards as the subtraction would.
             if (std::fabs(time) > 64.0f * d)
-                time = std::fmod(time, d);
+            {
+                f32 rest = std::fmod(time, d);
+                f64 periods = std::round((f64(time) - f64(rest)) / f64(d));
+                if (rest == 0.0f && time > 0.0f)
+                {
+                    rest = d;
+                    periods -= 1.0;
+                }
+                time = rest;
+                wraps -= i32(std::clamp(periods, -2147483647.0, 2147483647.0));
+            }
             while (time < 0.0f)
             {
                 time += d;

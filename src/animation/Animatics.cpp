@@ -192,13 +192,16 @@ void qCAnimatic::Release()
 
 void qCAnimatic::SetAnimationPath(const qSResourcePath& path)
 {
-    const bool held = m_oAnimation.Get() != nullptr;
+    const qCAnimation* animation = m_oAnimation.Get();
+    const bool held = animation != nullptr;
+    // The new animation loads as the one it replaces was loaded.
+    const u32 flags = held ? animation->GetLoadFlags() : 0;
     if (held)
         Release();
     static_cast<qCResourceRef&>(m_oAnimation) = path;
     m_oAnimation.SetResourceClass(qCAnimation::s_pMetaClass);
     if (held)
-        Acquire();
+        Acquire(&flags);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,7 +50,8 @@ public:
     static constexpr u16 kVersionMinor = 2;
 
     qCDialogAnimatedCharacter() = default;
-    // The animations are the character's own: a copy gets copies of them.
+    // The animations are the character's own, since loading makes them: a copy gets copies of
+    // them, so that none is leaked when a character goes nor freed twice when its copies go.
     qCDialogAnimatedCharacter(const qCDialogAnimatedCharacter& other);
     qCDialogAnimatedCharacter& operator=(const qCDialogAnimatedCharacter& other);
     ~qCDialogAnimatedCharacter() override;

@@ -37,7 +37,7 @@ qCEntityCpntAnimClipSettings::qCEntityCpntAnimClipSettings()
     , m_oStopLoop(this, qCEntityValueUnion(false), true)
 {
     for (qCEntityCpntPicker* picker : {&m_oIntro, &m_oLoop, &m_oOutro})
-        picker->m_pRequiredClass = qIEntityCpntAnimNode::s_pMetaClass;
+        picker->m_pRequiredClass = qIEntityCpntAnimNodeSettings::s_pMetaClass;
 }
 
 const qIMetaClass* qCEntityCpntAnimClipSettings::GetCpntMetaClass() const

@@ -7,6 +7,8 @@
 #include "entity/EntitySettings.h"
 #include "game_objects/GameObject.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "game_framework/CineBloc.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
@@ -59,9 +61,9 @@ qIEntityCpntAnimNodeSettings::qIEntityCpntAnimNodeSettings()
     : m_oGraphicObject(this), m_oAnimaticPlayer(this), m_oAnimaticStartTimeRef(this)
 {
     m_oGraphicObject.m_bAcceptAny = true;
-    m_oGraphicObject.m_pRequiredClass = qCEntityCpnt3dGraphicObject::s_pMetaClass;
-    m_oAnimaticPlayer.m_pRequiredClass = qCEntityCpntAnimPlayer::s_pMetaClass;
-    m_oAnimaticStartTimeRef.m_pRequiredClass = qIEntityCpntAnimNode::s_pMetaClass;
+    m_oGraphicObject.m_pRequiredClass = qCEntityCpnt3dGraphicObjectSettings::s_pMetaClass;
+    m_oAnimaticPlayer.m_pRequiredClass = qCEntityCpntAnimPlayerSettings::s_pMetaClass;
+    m_oAnimaticStartTimeRef.m_pRequiredClass = qIEntityCpntAnimNodeSettings::s_pMetaClass;
 }
 
 bool qIEntityCpntAnimNodeSettings::Serialize(qISerializer& s)
@@ -187,6 +189,18 @@ void qIEntityCpntAnimaticNodeSettings::UnloadResources()
     m_oCinematic.Deactivate();
     m_oCinematic.RemoveOwner(this);
     qIEntityCpntAnimNodeSettings::UnloadResources();
+}
+
+void qIEntityCpntAnimaticNodeSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
+{
+    qIEntityCpntAnimNodeSettings::Check(pass, report, owner);
+    // The timeline's own check does not reach its blocs: its holder runs them, as the cinematic
+    // component does, naming the game object that owns the entity settings.
+    const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr;
+    m_oCinematic.Check(pass, report, go);
+    for (qICineBloc* bloc : m_oCinematic.m_vpBlocs)
+        if (bloc)
+            bloc->Check(pass, report, go);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -118,6 +118,8 @@ public:
     // The timeline knows these settings while they are loaded, and is active.
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    // The settings' check, then the timeline's and its blocs'.
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
 
     qCCinematic m_oCinematic;
 };

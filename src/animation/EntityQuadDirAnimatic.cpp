@@ -6,6 +6,12 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
+// The fixed animation arrays store each reference as its two strings, unlabelled.
+static bool Serialize(qISerializer& s, qCAnimationRef& animation)
+{
+    return animation.Serialize(s);
+}
+
 namespace
 {
 void FillQuadSettings(qIMetaClass* meta)
@@ -25,33 +31,6 @@ void FillTwoSpeedSettings(qIMetaClass* meta)
 }
 
 using ValueCallback = qCEntityCpntValuePickerRt::ChangeCallback;
-
-// "typeof(_qCArray)", the stored count, then each reference's two strings. Any stored count is
-// read: missing references stay empty, surplus ones are read and dropped.
-template <u32 N>
-bool SerializeAnimations(qISerializer& s, qCAnimationRef (&animations)[N])
-{
-    s.Comment("typeof(_qCArray)");
-    u32 count = N;
-    if (!s.SerializeUInt(count, s.IsSaving() ? "Array.Length" : ""))
-        return false;
-    if (s.IsSaving() || s.IsReleasing())
-    {
-        for (qCAnimationRef& animation : animations)
-            if (!animation.Serialize(s))
-                return false;
-        return true;
-    }
-    for (u32 i = 0; i < count; ++i)
-    {
-        qCAnimationRef dropped;
-        if (!(i < N ? animations[i] : dropped).Serialize(s))
-            return false;
-    }
-    for (u32 i = count; i < N; ++i)
-        animations[i] = qCAnimationRef();
-    return true;
-}
 
 template <u32 N>
 void LoadAnimations(qCAnimationRef (&animations)[N])
@@ -126,11 +105,11 @@ bool qCEntityCpntQuadDirAnimaticSettings::Serialize(qISerializer& s)
             return false;
         if (v >= 1 && !s.SerializeFloat(m_fTurnRate, ""))
             return false;
-        return SerializeAnimations(s, m_arAnimations) && s.SerializeObject(m_oCinematic, "");
+        return SerializeArray(s, m_arAnimations) && s.SerializeObject(m_oCinematic, "");
     }
     if (!qIEntityCpntAnimaticNodeSettings::Serialize(s) || !s.SerializeObject(m_oAngle, "") ||
         !s.SerializeObject(m_oSpeed, "") || !s.SerializeBool(m_bLoop, "") || !s.SerializeFloat(m_fTurnRate, "") ||
-        !SerializeAnimations(s, m_arAnimations))
+        !SerializeArray(s, m_arAnimations))
         return false;
     if ((saving || v >= 5) && !s.SerializeFloat(m_fStored, ""))
         return false;
@@ -268,12 +247,12 @@ bool qCEntityCpntQuadDirTwoSpeedAnimaticSettings::Serialize(qISerializer& s)
             return false;
         if (v >= 1 && !s.SerializeFloat(m_fSpeedBlendDuration, ""))
             return false;
-        return SerializeAnimations(s, m_arAnimations) && s.SerializeObject(m_oCinematic, "");
+        return SerializeArray(s, m_arAnimations) && s.SerializeObject(m_oCinematic, "");
     }
     if (!qIEntityCpntAnimaticNodeSettings::Serialize(s) || !s.SerializeObject(m_oSpeed, "") ||
         !s.SerializeObject(m_oAngle, "") || !s.SerializeObject(m_oFastWeight, "") || !s.SerializeBool(m_bLoop, "") ||
         !s.SerializeFloat(m_fTurnRate, "") || !s.SerializeFloat(m_fSpeedBlendDuration, "") ||
-        !SerializeAnimations(s, m_arAnimations))
+        !SerializeArray(s, m_arAnimations))
         return false;
     return !(saving || v >= 3) || (s.SerializeFloat(m_afStored[0], "") && s.SerializeFloat(m_afStored[1], ""));
 }

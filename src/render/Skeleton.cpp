@@ -167,6 +167,8 @@ bool qCSkeleton::Serialize(qISerializer& s)
     const u32 version = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!SerializeVector(s, m_vBones))
         return false;
+    // A parent outside the skeleton would be read past the bones, and bones in a parent cycle
+    // would be left out of every pose: such a file is refused with its name, not loaded broken.
     if (!s.IsSaving() && !HasValidHierarchy())
     {
         qCTString<qChar> stream;

@@ -217,3 +217,40 @@ TEST_F(AnimBlendNodeTest, DebugDrawShowsEachPoseOfTheFade)
     for (const auto& entry : fading.lines)
         EXPECT_EQ(entry.second, 1u);
 }
+
+// A looping step many durations long still counts every period it wraps, and ends where repeated
+// subtraction (or addition) of the duration would: a whole number of periods forwards ends on D.
+TEST_F(AnimBlendNodeTest, ALongLoopingStepCountsEveryWrap)
+{
+    const qCAnimationPtr a = Make(0, 1, 0.125f);
+    struct Case
+    {
+        f32 speed;
+        f32 elapsed;
+        i32 wraps;
+        f32 time;
+    };
+    const Case cases[] = {
+        {1.0f, 0.3125f, -2, 0.0625f},  // short: plain subtraction
+        {1.0f, 10.0f, -79, 0.125f},    // 80 periods: ends on D
+        {1.0f, 10.0625f, -80, 0.0625f},
+        {-1.0f, 10.0f, 80, 0.0f},
+        {-1.0f, 10.0625f, 81, 0.0625f},
+    };
+    for (const Case& c : cases)
+    {
+        node.Stop();
+        node.Play(qSAnimPlayRequest(qSAnimPlayRequest(true, qSRootMotion::None, 0.0f, c.speed, -1.0f), a), 0.0f);
+        i32 wraps = 0;
+        node.Advance(AnimStep(c.elapsed), wraps);
+        EXPECT_EQ(wraps, c.wraps) << c.speed << " x " << c.elapsed;
+        EXPECT_EQ(node.GetAnimationTime(a.Get()), c.time) << c.speed << " x " << c.elapsed;
+    }
+    // A step so long that subtracting D no longer changes the time still ends, inside the loop.
+    node.Stop();
+    node.Play(qSAnimPlayRequest(qSAnimPlayRequest(true, qSRootMotion::None, 0.0f, 1.0f, -1.0f), a), 0.0f);
+    i32 wraps = 0;
+    node.Advance(AnimStep(1e9f), wraps);
+    EXPECT_EQ(wraps, -2147483647);
+    EXPECT_EQ(node.GetAnimationTime(a.Get()), 0.125f);
+}

@@ -5,6 +5,8 @@
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,37 @@ TEST(Animatics, LabelsNameTheGroupAndTheFile)
         EXPECT_STREQ(label.CStr(), c.m_pLabel);
         EXPECT_STREQ(display.CStr(), c.m_pDisplay);
     }
+}
+
+// A new path given to an animatic holding its animation loads with the flags the old one was
+// loaded with; one holding nothing only takes the path.
+TEST(Animatics, ANewPathLoadsWithTheFlagsOfTheAnimationItReplaces)
+{
+    EnsureMetaStarted();
+    ASSERT_TRUE(OpenSampleResourceDatabase());
+    RegisterLibraries();
+    {
+        qCAnimatic animatic;
+        animatic.m_oAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+        const u32 flags = ResourceLoad_NoCookedCopy;
+        ASSERT_TRUE(animatic.Acquire(&flags));
+        ASSERT_NE(animatic.m_oAnimation.Get(), nullptr);
+        ASSERT_EQ(animatic.m_oAnimation.Get()->GetLoadFlags(), 0x8u);
+
+        animatic.SetAnimationPath(qSResourcePath("Animations"_qs, "Run.anim.ot"_qs));
+        EXPECT_STREQ(animatic.m_oAnimation.GetName().CStr(), "Run.anim.ot");
+        ASSERT_NE(animatic.m_oAnimation.Get(), nullptr);
+        EXPECT_EQ(animatic.m_oAnimation.Get()->GetLoadFlags(), 0x8u);
+        EXPECT_TRUE(animatic.m_oCinematic.m_bActive);
+        animatic.Release();
+
+        qCAnimatic idle;
+        idle.SetAnimationPath(qSResourcePath("Animations"_qs, "Idle.anim.ot"_qs));
+        EXPECT_STREQ(idle.m_oAnimation.GetName().CStr(), "Idle.anim.ot");
+        EXPECT_EQ(idle.m_oAnimation.Get(), nullptr);
+    }
+    UnloadAllResources();
+    CloseResourceDatabase();
 }
 
 TEST(Animatics, GroupsRoundTripAndOlderGroupsReadTheAlternatesWeights)

@@ -1,12 +1,15 @@
 #include "AnimTestSupport.h"
 #include "EntityAnimTestSupport.h"
 
+#include "animation/EntityAnimClip.h"
 #include "animation/EntityAnimNode.h"
 #include "animation/EntityAnimPlayer.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/Random.h"
 
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -310,4 +313,32 @@ TEST(EntityAnimLayerSettingsTest, RoundTripsAndVersionSevenLayerModeGetsTheDefau
         EXPECT_FLOAT_EQ(read.m_oLayerWeight.m_oDefault.GetFloat(), mode == AnimLayerMode_Layer ? 1.0f : 0.25f);
         EXPECT_EQ(read.m_vBoneNames.GetCount(), 1u);
     }
+}
+
+// The node and clip pickers offer the settings classes of the components they take.
+TEST(EntityAnimPickers, AcceptTheSettingsClassesOfTheirComponents)
+{
+    EnsureMetaStarted();
+    CTestNodeSettings node;
+    qCEntityCpntAnimClipSettings clip;
+    // (picker, the settings class it offers); only the graphic object's takes the first found.
+    const std::pair<const qCEntityCpntPicker*, const char*> cases[] = {
+        {&node.m_oGraphicObject, "qCEntityCpnt3dGraphicObjectSettings"},
+        {&node.m_oAnimaticPlayer, "qCEntityCpntAnimPlayerSettings"},
+        {&node.m_oAnimaticStartTimeRef, "qIEntityCpntAnimNodeSettings"},
+        {&clip.m_oIntro, "qIEntityCpntAnimNodeSettings"},
+        {&clip.m_oLoop, "qIEntityCpntAnimNodeSettings"},
+        {&clip.m_oOutro, "qIEntityCpntAnimNodeSettings"},
+    };
+    for (u32 index = 0; index < std::size(cases); ++index)
+    {
+        const auto& [picker, offered] = cases[index];
+        ASSERT_NE(picker->m_pRequiredClass, nullptr) << index;
+        EXPECT_STREQ(picker->m_pRequiredClass->GetName().CStr(), offered) << index;
+        EXPECT_EQ(picker->m_bAcceptAny, index == 0) << index;
+    }
+    EXPECT_EQ(clip.m_oFollowUp.m_pRequiredClass, nullptr);
+    qCTString<qChar> label;
+    clip.m_oLoop.GetClassLabel(label);
+    EXPECT_TRUE(std::string(label.CStr()).ends_with(" (Anim Node)")) << label.CStr();
 }

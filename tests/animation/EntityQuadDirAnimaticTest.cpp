@@ -1,8 +1,12 @@
 #include "EntityAnimTestSupport.h"
 
+#include "animation/EntityAnimatic.h"
 #include "animation/EntityQuadDirAnimatic.h"
+#include "game_framework/CheckReport.h"
+#include "game_framework/CineBloc.h"
 #include "game_objects/RoundTripTestSupport.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -20,7 +24,40 @@ void ReplaceOnce(std::string& text, const std::string& what, const std::string& 
     ASSERT_NE(at, std::string::npos) << what << "\n" << text;
     text.replace(at, what.size(), with);
 }
+
+// A bloc that reports every check pass it is given.
+class CReportingBloc : public qIInstantCineBloc
+{
+public:
+    void Check(u32 pass, qCCheckReport& report, const qIBase* object) override
+    {
+        report.AddWarning(qCTString<qChar>(("bloc pass " + std::to_string(pass)).c_str()), object);
+    }
+};
 } // namespace
+
+// Every animatic kind's check runs its timeline's blocs after the settings' own check.
+TEST(EntityAnimaticSettingsCheck, RunsTheTimelinesBlocs)
+{
+    EnsureMetaStarted();
+    qCEntityCpntAnimaticSettings animatic;
+    qCEntityCpntQuadDirAnimaticSettings quadDir;
+    qCEntityCpntQuadDirTwoSpeedAnimaticSettings twoSpeed;
+    const char* kinds[] = {"animatic", "quad dir", "two speed"};
+    u32 kind = 0;
+    for (qIEntityCpntAnimaticNodeSettings* settings :
+         std::initializer_list<qIEntityCpntAnimaticNodeSettings*>{&animatic, &quadDir, &twoSpeed})
+    {
+        const char* what = kinds[kind++];
+        settings->m_oCinematic.AddBloc(new CReportingBloc());
+        qCCheckReport report;
+        settings->Check(0, report, nullptr);
+        settings->Check(2, report, nullptr);
+        ASSERT_EQ(report.GetEntryCount(), 2u) << what;
+        EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "bloc pass 0");
+        EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(), "bloc pass 2");
+    }
+}
 
 TEST(EntityQuadDirAnimaticSettingsTest, RoundTripsAndAnimationArraysOfAnyStoredCount)
 {
@@ -41,6 +78,11 @@ TEST(EntityQuadDirAnimaticSettingsTest, RoundTripsAndAnimationArraysOfAnyStoredC
     qCEntityCpntQuadDirAnimaticSettings saved;
     Name(saved.m_arAnimations, "Walk");
     const std::string text = SaveAsText(saved);
+    // The fixed-array form: marker, length, then each reference followed by a line break.
+    EXPECT_NE(text.find("// typeof(_qCArray)\nu|Array.Length=4\ns|(null)=Animations\ns|(null)=Walk0.anim.ot\n// \n//\n"
+                        "s|(null)=Animations\ns|(null)=Walk1.anim.ot\n// \n//\n"),
+              std::string::npos)
+        << text;
     std::string three = text;
     ReplaceOnce(three, "Array.Length=4", "Array.Length=3");
     ReplaceOnce(three, "s|(null)=Animations\ns|(null)=Walk3.anim.ot\n", "");
