@@ -157,6 +157,8 @@ TEST_F(LightTypeMaterials, SpotIgnoresTheSwitchAndGenericOmniSquaresItsRange)
     light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 2), qCVec3(1, 2, 3));
     GetMaterialPassSwitches().m_bShadows = false;
     spot.Apply(light);
+    // Casting shadows without a map this frame: the shadow code stays off, or the shader would
+    // compare against a map that was never rendered for this light.
     EXPECT_FALSE(spot.m_pComputeShadow->GetValue()) << "no map this frame";
     qSShadowInfo info;
     qSForwardLightData forward;
