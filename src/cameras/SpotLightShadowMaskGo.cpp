@@ -153,11 +153,8 @@ void qCSpotLightShadowMaskGo::SetPosition(const qCVec3& position)
     qCMatrixGo::SetPosition(position);
     if (!GetLight())
         return;
-    const bool applied = m_bApplied;
     Unapply();
-    // The mask keeps being in force from its new place only when it was.
-    if (applied)
-        Apply();
+    Apply();
 }
 
 void qCSpotLightShadowMaskGo::OnCameraChanged(qICameraInterfaceGo* camera)
@@ -190,7 +187,8 @@ void qCSpotLightShadowMaskGo::OnSceneChanged()
 
 void qCSpotLightShadowMaskGo::OnExitScene()
 {
-    // The light may leave with the scene too: its mask goes first.
+    // Once the pointers are dropped the mask can no longer reach the light to take its record
+    // back, and the light would keep a narrowed shadow owned by an object that may be gone.
     Unapply();
     m_oLight.Unresolve();
     m_oCamera.Unresolve();

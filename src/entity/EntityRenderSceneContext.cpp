@@ -11,8 +11,8 @@ void qCEntityRenderSceneContext::RefreshAllShadows()
     for (qIEntityCpntShadowController* controller : m_vpShadowControllers)
         if (s_pRefreshShadows)
             s_pRefreshShadows(controller);
-        else if (controller)
-            controller->RefreshShadows();
+        else if (controller && controller->GetMetaClass()->IsKindOf(qCEntityCpntCascadedShadowController::s_pMetaClass))
+            static_cast<qCEntityCpntCascadedShadowController*>(controller)->GetManager().RefreshAll();
 }
 
 qCEntityRenderSceneContext* GetRenderContext(const qIGameScene* scene)

@@ -13,8 +13,8 @@ class qCEntityRenderSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCEntityRenderSceneContext, 0x157F9FACu)
 
 public:
-    // Replaces what refreshing one controller does (by default its RefreshShadows: its cascades'
-    // update counters go back to 0); null restores the default.
+    // Replaces what refreshing one controller does (by default its cascades' update counters go
+    // back to 0); null restores the default.
     using RefreshShadowsFn = void (*)(qIEntityCpntShadowController* controller);
     static void SetRefreshShadowsFn(RefreshShadowsFn fn) { s_pRefreshShadows = fn; }
 

@@ -22,6 +22,9 @@ const qCHashId kShadowMatrixNames[4] = {qCHashId("shadowMatrix0"_qs), qCHashId("
 const qCHashId kShadowTextureNames[4] = {qCHashId("shadowTexture0"_qs), qCHashId("shadowTexture1"_qs),
                                          qCHashId("shadowTexture2"_qs), qCHashId("shadowTexture3"_qs)};
 
+const qCHashId kNearSplitsName("gDirectShadowNearSplits"_qs);
+const qCHashId kFarSplitsName("gDirectShadowFarSplits"_qs);
+
 constexpr u32 kSlots = qSForwardLightList::kMaxLights;
 
 template <class T>
@@ -49,6 +52,16 @@ TKind* FindOrAdd(qCShaderParamSet& set, const qCHashId& name)
     return param;
 }
 } // namespace
+
+const qCHashId& GetDirectShadowNearSplitsName()
+{
+    return kNearSplitsName;
+}
+
+const qCHashId& GetDirectShadowFarSplitsName()
+{
+    return kFarSplitsName;
+}
 
 void qCLightShaderParams::Create(qCShaderParamSet& set)
 {

@@ -9,6 +9,11 @@
 
 struct qSDrawContext;
 
+// Names declared for the cascades' split distances, beside the shadow parameters above; no code
+// sets them.
+const qCHashId& GetDirectShadowNearSplitsName();
+const qCHashId& GetDirectShadowFarSplitsName();
+
 class qCLightShaderParams
 {
 public:

@@ -108,8 +108,26 @@ TEST_F(SpotShadowMaskTest, ScriptsApplyOnceAndRemoveTheRecord)
     m_pMask->Sc_Deactivate();
     EXPECT_EQ(MaskCount(), 0u);
     EXPECT_FALSE(m_pMask->IsApplied());
-    // Moving a mask that is not in force leaves it off the light.
+    // Moving the mask puts it on the resolved light from its new place, in force or not.
     m_pMask->SetPosition(qCVec3(0.0f, 0.0f, 10.0f));
+    ASSERT_EQ(MaskCount(), 1u);
+    EXPECT_TRUE(m_pMask->IsApplied());
+    EXPECT_EQ(m_pLight->GetLightComponent()->GetShadowMasks()[0].m_oMask.m_v3Direction, qCVec3(0.0f, 0.0f, 1.0f));
+}
+
+// Outside play (nothing stops the mask first), a mask that leaves its scene and is then destroyed
+// leaves no record on the light that stays, owned by freed memory.
+TEST_F(SpotShadowMaskTest, LeavingTheSceneTakesTheRecordOffTheLightThatStays)
+{
+    m_oScene.Enter(false);
+    Bind();
+    m_pMask->OnCameraChanged(m_pCamera);
+    ASSERT_EQ(MaskCount(), 1u);
+    m_oScene.m_oLevel.RemoveGameObject(m_pMask);
+    EXPECT_EQ(MaskCount(), 0u);
+    EXPECT_FALSE(m_pMask->IsApplied());
+    delete m_pMask;
+    m_pMask = nullptr;
     EXPECT_EQ(MaskCount(), 0u);
 }
 

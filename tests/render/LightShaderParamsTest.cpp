@@ -171,6 +171,25 @@ TEST_F(LightShaderParamsTest, CascadedLightsFillTheCascadesAndUseAtMostFour)
     Find<qCTextureShaderParam>("shadowTexture0")->SetValue(qCTexturePtr());
 }
 
+// The split distances of the cascades have declared names, and no fill makes or sets them.
+TEST_F(LightShaderParamsTest, SplitDistanceNamesAreDeclaredButNeverFilled)
+{
+    EXPECT_EQ(GetDirectShadowNearSplitsName(), qCHashId("gDirectShadowNearSplits"_qs));
+    EXPECT_EQ(GetDirectShadowFarSplitsName(), qCHashId("gDirectShadowFarSplits"_qs));
+    qSForwardLight sun = MakeLight(0.0f, 1.0f);
+    sun.m_eKind = ForwardLightKind_Cascaded;
+    sun.m_uShadowCaster = 1;
+    sun.m_pShadow = &m_oShadow;
+    m_oShadow.m_uCascadeCount = 4;
+    qSForwardLightList lights;
+    lights.m_apLights[0] = &sun;
+    lights.m_uHeader = 1 | ForwardLights_Shadows;
+    m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
+    EXPECT_EQ(m_oSet.FindParam(GetDirectShadowNearSplitsName()), nullptr);
+    EXPECT_EQ(m_oSet.FindParam(GetDirectShadowFarSplitsName()), nullptr);
+    Find<qCTextureShaderParam>("shadowTexture0")->SetValue(qCTexturePtr());
+}
+
 // The parameters live in the set they were made in: a new set (a render module started again)
 // gets its own, and a list with a missing light or shadow record fills what it has.
 TEST_F(LightShaderParamsTest, ANewSetGetsItsOwnParametersAndMissingRecordsAreSkipped)

@@ -41,7 +41,7 @@ const qIMetaClass* qIEntityCpntShadowControllerSettings::GetCpntMetaClass() cons
 qCEntityCpntCascadedShadowControllerSettings::qCEntityCpntCascadedShadowControllerSettings()
     : m_oLight(this), m_oCascadeCount(0)
 {
-    m_oLight.m_pRequiredClass = qCEntityCpntDirectionalLight::s_pMetaClass;
+    m_oLight.m_pRequiredClass = qCEntityCpntDirectionalLightSettings::s_pMetaClass;
 }
 
 bool qCEntityCpntCascadedShadowControllerSettings::Serialize(qISerializer& s)

@@ -28,8 +28,9 @@ class qIEntityCpntShadowController : public qIEntityCpnt
 public:
     // What the linked light components hand to their light; null here.
     virtual qIShadowManager* GetShadowManager() { return nullptr; }
-    // Everything is drawn again in the next frame.
-    virtual void RefreshShadows() {}
+    // A second slot that stays empty in every controller and that nothing calls: refreshing the
+    // shadows is the render context's own work on the cascades (RefreshAllShadows).
+    virtual void UnusedOperation() {}
 };
 
 class qCEntityCpntCascadedShadowControllerSettings : public qIEntityCpntShadowControllerSettings
@@ -77,7 +78,6 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     qIShadowManager* GetShadowManager() override { return &m_oManager; }
-    void RefreshShadows() override { m_oManager.RefreshAll(); }
 
     qCCascadedShadowManager& GetManager() { return m_oManager; }
     u32 GetCascadeCount() const { return m_uCascadeCount; }

@@ -238,7 +238,6 @@ void qCRenderSettingsZoneGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Render Settings Zone"_qs);
-    SetClassCategory(meta, MetaCategoryRender());
 }
 
 qCRenderSettingsZoneGo::qCRenderSettingsZoneGo()

@@ -15,6 +15,9 @@ TEST(CascadedShadowSettings, CascadeCountAndIntervalsAreHeldInRange)
 {
     EnsureMetaStarted();
     qCEntityCpntCascadedShadowControllerSettings settings;
+    // The light picker accepts the directional light's settings class.
+    ASSERT_NE(settings.m_oLight.m_pRequiredClass, nullptr);
+    EXPECT_EQ(settings.m_oLight.m_pRequiredClass->GetTypeId(), 0x10BA8767u);
     for (const auto& [stored, used] : {std::pair{7, 4}, std::pair{-1, 0}, std::pair{0, 0}, std::pair{3, 3}})
     {
         settings.m_oCascadeCount.SetAll(stored);
@@ -212,6 +215,9 @@ TEST_F(CascadedShadowControllerTest, TheLightTakesTheManagerThatFollowsTheCompon
     // Cameras have every cascade drawn again.
     manager.GetPasses()[0]->m_uUpdatePeriod = 5;
     manager.GetPasses()[0]->m_uFrameCounter = 3;
+    // The controller's own second operation is empty: the context resets the cascades itself.
+    m_pCpnt->UnusedOperation();
+    EXPECT_EQ(manager.GetPasses()[0]->m_uFrameCounter, 3u);
     m_pContext->RefreshAllShadows();
     EXPECT_EQ(manager.GetPasses()[0]->m_uFrameCounter, 0u);
 

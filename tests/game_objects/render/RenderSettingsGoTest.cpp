@@ -1,6 +1,7 @@
 #include "game_objects/render/RenderSettingsGo.h"
 
 #include "app/PerformanceProfile.h"
+#include "game_objects/GameObjectClasses.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -51,6 +52,16 @@ qCVec3 Point(f32 x, f32 y, f32 z)
     return qCVec3(x, y, z);
 }
 } // namespace
+
+// Only the render settings object files itself under "Render"; the zone keeps its base's category.
+TEST(RenderSettingsClasses, OnlyTheSettingsObjectHasTheRenderCategory)
+{
+    EnsureMetaStarted();
+    EXPECT_EQ(GetClassCategory(qCRenderSettingsGo::GetStaticMetaClass()).GetName(), "Render"_qs);
+    EXPECT_EQ(GetClassCategory(qCRenderSettingsGo::GetStaticMetaClass()).GetIconPath(),
+              "Editor\\Icon\\16-gameobject.png"_qs);
+    EXPECT_EQ(GetClassCategory(qCRenderSettingsZoneGo::GetStaticMetaClass()).GetName(), "Default"_qs);
+}
 
 // The box of a zone of size (4, 2, 6) at the origin, in its local space; d is the fade distance.
 TEST(RenderSettingsZoneWeight, FadesLinearlyFromTheBoxByTheFadeDistance)

@@ -159,16 +159,13 @@ TEST_F(GlDeferredLitFrame, SampleLitGeometryReceivesTheLevelLights)
     EXPECT_GT(litScene, kLitWidth * kLitHeight / 200) << SaveGlTestImage(scene);
 }
 
-// An omni light whose sphere the near plane cuts draws the far side of its sphere instead of a
-// full-screen quad: the same light buffers, with the camera inside the lamp's sphere and just
-// outside it.
-TEST_F(GlDeferredLitFrame, AnOmniCutByTheNearPlaneLightsAsItsFullScreenQuadDid)
+// An omni light whose sphere the near plane cuts is drawn full screen with the depth test off, also
+// with the camera just outside the sphere; with all of the sphere ahead it is drawn as the sphere,
+// tested "less". Each lights the buffers.
+TEST_F(GlDeferredLitFrame, AnOmniCutByTheNearPlaneIsDrawnFullScreen)
 {
     ASSERT_TRUE(IsReady());
     qCDeferredPbrLightsRenderLayer* lights = m_pPipeline->GetLightsLayer();
-    qILightTypeMaterial* omni = lights->GetLightTypeMaterial(LightKind_Omni);
-    ASSERT_TRUE(omni && omni->m_oMaterial);
-    ASSERT_EQ(omni->m_oMaterial->m_eCullMode, 0u);
     auto buffers = [&] {
         std::vector<u8> pixels;
         for (u32 slot = 0; slot < 2; ++slot)
@@ -184,41 +181,40 @@ TEST_F(GlDeferredLitFrame, AnOmniCutByTheNearPlaneLightsAsItsFullScreenQuadDid)
     {
         const char* m_pWhat;
         qCVec3 m_vEye;
+        bool m_bVolume;
     };
     // The lamp: (2, 3, 2), radius 6.
-    for (const SCase& c : {SCase{"inside the sphere", qCVec3(2.0f, 3.0f, -2.0f)},
-                           SCase{"just outside it", qCVec3(2.0f, 3.0f, -4.05f)}})
+    for (const SCase& c : {SCase{"inside the sphere", qCVec3(2.0f, 3.0f, -2.0f), false},
+                           SCase{"just outside it", qCVec3(2.0f, 3.0f, -4.05f), false},
+                           SCase{"all of it ahead", qCVec3(2.0f, 3.0f, -8.0f), true}})
     {
         m_oCamera.SetEye(c.m_vEye);
         m_oCamera.SetTarget(qCVec3(2.0f, 0.5f, 2.0f));
-        omni->m_oMaterial->m_eCullMode = 0;
         m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
-        u32 farSides = 0;
+        // The lamp among the level's omni lights: drawn as c asks, tested only as its sphere.
+        u32 asAsked = 0;
         for (const auto& drawn : lights->GetLastFrameDraws())
-            farSides += drawn.m_bFarSide && drawn.m_iKind == LightKind_Omni;
-        EXPECT_GE(farSides, 1u) << c.m_pWhat;
-        const std::vector<u8> volume = buffers();
-
-        // A culling material keeps the full-screen quad.
-        omni->m_oMaterial->m_eCullMode = 2;
-        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
-        omni->m_oMaterial->m_eCullMode = 0;
-        for (const auto& drawn : lights->GetLastFrameDraws())
-            EXPECT_FALSE(drawn.m_bFarSide) << c.m_pWhat;
-        const std::vector<u8> quad = buffers();
-        EXPECT_TRUE(volume == quad) << c.m_pWhat;
-        EXPECT_NE(std::count(quad.begin(), quad.end(), u8(0)), i64(quad.size())) << c.m_pWhat;
+            if (drawn.m_iKind == LightKind_Omni)
+            {
+                asAsked += drawn.m_bVolume == c.m_bVolume;
+                EXPECT_EQ(drawn.m_bDepthTest, drawn.m_bVolume) << c.m_pWhat;
+            }
+        EXPECT_GE(asAsked, 1u) << c.m_pWhat;
+        const std::vector<u8> lit = buffers();
+        EXPECT_NE(std::count(lit.begin(), lit.end(), u8(0)), i64(lit.size())) << c.m_pWhat;
     }
 }
 
-// Omni lights in full view draw their far side: each lit pixel once. Against both sides of the
-// sphere mesh tested "less", the light buffers lose only the second lighting of the surfaces between
-// the mesh's far faces and the true sphere: no channel grows, and few pixels change (none in
-// the sample's view).
-TEST_F(GlDeferredLitFrame, OmniFarSidesLightEachPixelOnce)
+// Omni lights in full view are drawn as their sphere's front faces tested "less": each lit pixel
+// once. Drawn on both sides, the back faces light again the surfaces between the sphere mesh's
+// faces and the true sphere: no channel of the culled drawing is above that one, and few differ.
+TEST_F(GlDeferredLitFrame, OmniSpheresLightEachPixelOnce)
 {
     ASSERT_TRUE(IsReady());
     qCDeferredPbrLightsRenderLayer* lights = m_pPipeline->GetLightsLayer();
+    qILightTypeMaterial* omni = lights->GetLightTypeMaterial(LightKind_Omni);
+    ASSERT_TRUE(omni && omni->m_oMaterial);
+    ASSERT_EQ(omni->m_oMaterial->m_eCullMode, 2u);
     auto buffers = [&] {
         std::vector<f32> values;
         for (u32 slot = 0; slot < 2; ++slot)
@@ -241,18 +237,16 @@ TEST_F(GlDeferredLitFrame, OmniFarSidesLightEachPixelOnce)
     // A few frames each: the shadow maps are ready from the second on.
     for (u32 frame = 0; frame < 3; ++frame)
         m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
-    u32 farSides = 0;
+    u32 spheres = 0;
     for (const auto& drawn : lights->GetLastFrameDraws())
-        farSides += drawn.m_bFarSide && drawn.m_iKind == LightKind_Omni;
-    ASSERT_GE(farSides, 1u);
+        spheres += drawn.m_bVolume && drawn.m_iKind == LightKind_Omni;
+    ASSERT_GE(spheres, 1u);
     const std::vector<f32> once = buffers();
 
-    lights->m_bOmniFarSides = false;
+    omni->m_oMaterial->m_eCullMode = 0;
     for (u32 frame = 0; frame < 3; ++frame)
         m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
-    lights->m_bOmniFarSides = true;
-    for (const auto& drawn : lights->GetLastFrameDraws())
-        EXPECT_FALSE(drawn.m_bFarSide);
+    omni->m_oMaterial->m_eCullMode = 2;
     const std::vector<f32> twice = buffers();
 
     ASSERT_EQ(once.size(), twice.size());

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -63,6 +65,8 @@ TEST_F(LightTypeMaterials, ParametersInOrderAndShaders)
         EXPECT_STREQ(c.m_pMaterial->GetName(), c.m_pName);
         ASSERT_TRUE(c.m_pMaterial->m_oMaterial);
         EXPECT_FALSE(c.m_pMaterial->m_oMaterial->m_bFog);
+        // Init touches only the shader and fog: the material keeps culling back faces.
+        EXPECT_EQ(c.m_pMaterial->m_oMaterial->m_eCullMode, 2u) << c.m_pName;
         const auto& params = c.m_pMaterial->m_oParams;
         const char* common[4] = {"InvViewProj", "InvProj", "InvView", "EyePos"};
         for (u32 i = 0; i < 4; ++i)
@@ -153,6 +157,8 @@ TEST_F(LightTypeMaterials, SpotIgnoresTheSwitchAndGenericOmniSquaresItsRange)
     light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 2), qCVec3(1, 2, 3));
     GetMaterialPassSwitches().m_bShadows = false;
     spot.Apply(light);
+    // Casting shadows without a map this frame: the shadow code stays off, or the shader would
+    // compare against a map that was never rendered for this light.
     EXPECT_FALSE(spot.m_pComputeShadow->GetValue()) << "no map this frame";
     qSShadowInfo info;
     qSForwardLightData forward;
@@ -277,6 +283,8 @@ public:
             m_vRanges.push_back(range->GetValue());
     }
     std::vector<f32> m_vRanges;
+    void ApplyRenderState(qSRenderState& state) override { m_vDepthTests.push_back(state.m_iDepthTest); }
+    std::vector<i32> m_vDepthTests;
     void BeginTargetPass(qIRenderLayer&, const qCUInt2&) override { m_vLayerCalls.push_back("BeginLayer"); }
     void EndTargetPass(qIRenderLayer&, qCRenderView&) override { m_vLayerCalls.push_back("EndLayer"); }
     void Clear(const qCColor&, bool, bool) override { m_vLayerCalls.push_back("Clear"); }
@@ -325,19 +333,27 @@ TEST(LightTypeMaterialHook, AnInstalledSubclassDrawsTheKindsLights)
     CHookModule module;
     {
         qCSceneGraph graph;
-        auto* omni = new qC3dOmniLight;
-        omni->m_uRenderPath = LightRenderPath_Deferred;
-        omni->m_fDistMax = 6.0f;
-        qCMatrix4 at;
-        at.SetTranslation(qCVec3(0.0f, 0.0f, -30.0f));
-        omni->SetLocalMatrix(at);
-        graph.GetRoot().AddChild(omni);
+        // Two omni lights of one material, one casting shadows: one batch. The first stands 20 ahead
+        // with range 5, the second reaches the near plane.
+        for (const auto& [z, cast] : {std::pair{-20.0f, true}, std::pair{-3.0f, false}})
+        {
+            auto* omni = new qC3dOmniLight;
+            omni->m_uRenderPath = LightRenderPath_Deferred;
+            omni->m_fDistMax = 5.0f;
+            omni->m_fRange = 5.0f;
+            omni->m_bCastShadows = cast;
+            qCMatrix4 at;
+            at.SetTranslation(qCVec3(0.0f, 0.0f, z));
+            omni->SetLocalMatrix(at);
+            graph.GetRoot().AddChild(omni);
+        }
         graph.UpdateDirtyNodes();
         qCLightHarvester harvester;
         harvester.m_pSceneLights = &graph.GetPartitionSet();
         harvester.Harvest();
-        ASSERT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 1u);
+        ASSERT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 2u);
         const f32 range = harvester.GetLights(LightKind_Omni)[0].m_oData.m_fRange;
+        ASSERT_EQ(range, 5.0f);
 
         auto* hook = new CHookOmniMaterial;
         hook->Init();
@@ -356,13 +372,20 @@ TEST(LightTypeMaterialHook, AnInstalledSubclassDrawsTheKindsLights)
         view.m_oViewport.m_uHeight = 64;
         layer.Render(pipeline, view);
 
-        EXPECT_EQ(hook->m_uApplied, 1u);
-        ASSERT_EQ(module.m_vRanges.size(), 1u) << "the subclass's parameters reach the program";
+        EXPECT_EQ(hook->m_uApplied, 2u);
+        ASSERT_EQ(module.m_vRanges.size(), 2u) << "the subclass's parameters reach the program";
         EXPECT_EQ(module.m_vRanges[0], range);
         EXPECT_EQ(layer.GetLastFrameBatches(), 1u);
-        ASSERT_EQ(layer.GetLastFrameDraws().size(), 1u);
+        ASSERT_EQ(layer.GetLastFrameDraws().size(), 2u);
         EXPECT_EQ(layer.GetLastFrameDraws()[0].m_iKind, LightKind_Omni);
-        EXPECT_TRUE(layer.GetLastFrameDraws()[0].m_bVolume);
+        // Each light's own state comes last, in draw order: its sphere tested "less", the
+        // full-screen quad untested.
+        std::vector<i32> expected;
+        for (const auto& drawn : layer.GetLastFrameDraws())
+            expected.push_back(drawn.m_bVolume ? 1 : 0);
+        ASSERT_EQ(std::count(expected.begin(), expected.end(), 1), 1);
+        ASSERT_GE(module.m_vDepthTests.size(), 2u);
+        EXPECT_EQ(std::vector<i32>(module.m_vDepthTests.end() - 2, module.m_vDepthTests.end()), expected);
         // The frame is one layer pass of the module's: begun before its clear, ended after the draws.
         EXPECT_EQ(module.m_vLayerCalls, (std::vector<std::string>{"BeginLayer", "Clear", "EndLayer"}));
     }

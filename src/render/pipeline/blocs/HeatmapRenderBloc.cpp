@@ -44,7 +44,7 @@ void qCHeatmapRenderBloc::BuildChain(qCRenderView& view, qCRenderPipeline& pipel
     m_pHeatPass->m_oRenderState.m_bDepthWrite = false;
     m_pHeatPass->SetBlendMode(2);
     m_pDataLayer->m_vpPasses.Append(m_pHeatPass);
-    // No draw means no heat, whatever the view clears to.
+    // No draw means no heat: the camera's clear or fog colour would read as heat everywhere.
     m_pDataLayer->m_bUseOwnClearColor = true;
     m_pDataLayer->m_cClearColorOwn = qCColor(0.0f, 0.0f, 0.0f, 0.0f);
 

@@ -40,28 +40,6 @@ void BuildConeVolume(qSTriangleMesh& mesh)
     mesh.AddCone(1.0f, 0.5f);
 }
 
-// The distance from the centre to the nearest face plane of the radius-1 sphere volume: its
-// faces cut inside the sphere it approximates.
-f32 SphereVolumeInnerRadius()
-{
-    static const f32 s_Inner = [] {
-        qSTriangleMesh mesh;
-        BuildSphereVolume(mesh);
-        f32 inner = 1.0f;
-        for (const qSTriangle& t : mesh.m_vTriangles)
-        {
-            const qCVec3& a = mesh.m_vVertices[t.m_auIndex[0]].m_v3Position;
-            const qCVec3 n = (mesh.m_vVertices[t.m_auIndex[1]].m_v3Position - a)
-                                 .Cross(mesh.m_vVertices[t.m_auIndex[2]].m_v3Position - a);
-            const f32 length = std::sqrt(n.Dot(n));
-            if (length > 0.0f)
-                inner = std::min(inner, std::fabs(n.Dot(a)) / length);
-        }
-        return inner;
-    }();
-    return s_Inner;
-}
-
 qCVec3 LightsRow(const qCMatrix4& m, u32 r)
 {
     return qCVec3(m.m_af[r][0], m.m_af[r][1], m.m_af[r][2]);
@@ -251,7 +229,6 @@ void qCDeferredPbrLightsRenderLayer::PrepareCameraFrame(const qCCamera& camera, 
     const f32 length = std::sqrt(LightsDot(m_vForward, m_vForward));
     m_vForward = length > std::sqrt(1e-7f) ? m_vForward * (1.0f / length) : qCVec3(0.0f, 0.0f, 1.0f);
     m_fNear = camera.m_fNear;
-    m_fFar = camera.m_fFar;
 }
 
 void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<qSLightDescription>& lights)
@@ -280,6 +257,9 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
     {
         const u8 lightIndex = light.m_uMaterialIndex;
         qILightTypeMaterial* lightType = lightIndex < list.size() ? list[lightIndex] : nullptr;
+        // Also split where the shadow code switches: a light whose type material computes no
+        // shadow this frame (no map yet, or none left for it) is drawn with the program built
+        // without shadow code; the shadow program would shade it as fully shadowed.
         const bool lightShadowed = !lightType || lightType->ComputesShadow(light);
         if (!started || lightIndex != index || light.m_oData.m_pMaterial != override || lightShadowed != shadowed)
         {
@@ -393,26 +373,6 @@ bool qCDeferredPbrLightsRenderLayer::GetVolume(i32 kind, const qSLightDescriptio
     }
 }
 
-bool qCDeferredPbrLightsRenderLayer::GetFarSideVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const
-{
-    world = qCMatrix4::Identity;
-    if (kind != LightKind_Omni)
-        return false;
-    const qSLightRenderData& data = light.m_oData;
-    const f32 r = data.m_fRange;
-    if (!(r > 0.0f))
-        return false;
-    // Faces pushed out past the sphere, so that no lit point lies beyond them; all of it before the
-    // far plane, so that no far side is clipped.
-    const f32 scale = 1.02f * r / SphereVolumeInnerRadius();
-    const qCVec3 position = LightsRow(data.m_mWorld, 3);
-    if (!(LightsDot(m_vForward, position - m_vEye) + scale < m_fFar))
-        return false;
-    world.m_af[0][0] = world.m_af[1][1] = world.m_af[2][2] = scale;
-    LightsSetRow(world, 3, position);
-    return true;
-}
-
 void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSLightDescription& light, qILightTypeMaterial& type,
                                                qCMaterial& material)
 {
@@ -421,19 +381,9 @@ void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSLightDescriptio
     if (module && m_pBatchVariant && !type.m_oParams.IsEmpty())
         module->ApplyParamSet(*m_pBatchVariant, type.m_oParams);
     qCMatrix4 world;
-    bool volume = GetVolume(kind, light, world);
-    // Where the near plane cuts the volume, and for every omni light whose volume lies before the
-    // far plane, its far side tested "greater": a pixel whose surface lies beyond it is outside the
-    // light, where the light's program would discard it. A ray leaves the volume once, so no pixel
-    // is lit twice (both sides tested "less" light the surfaces between the sphere mesh's far faces
-    // and the true sphere twice, and run the program twice wherever the ground lies behind the
-    // sphere); its near side only passes in front of the volume, where the program discards too.
-    // Both sides must be drawn (a material without culling).
-    const bool farSide = ((kind == LightKind_Omni && m_bOmniFarSides) || !volume) && material.m_eCullMode == 0 &&
-                         GetFarSideVolume(kind, light, world);
-    volume = volume || farSide;
-    m_oRenderState.m_iDepthTest = farSide ? 3 : volume ? 1 : 0;
-    m_vDrawn.push_back(SDrawn{kind, volume, volume, farSide});
+    const bool volume = GetVolume(kind, light, world);
+    m_oRenderState.m_iDepthTest = volume ? 1 : 0;
+    m_vDrawn.push_back(SDrawn{kind, volume, volume});
     if (!module || !m_pBatchVariant)
         return;
     module->ApplyRenderState(m_oRenderState);

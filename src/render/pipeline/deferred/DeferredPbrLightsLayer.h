@@ -39,10 +39,6 @@ public:
 
     qCLightHarvester* m_pHarvester = nullptr;
     qCCamera* m_pCamera = nullptr;
-    // Omni lights in full view draw their enlarged volume's far side tested "greater" (each lit
-    // pixel once); off, both sides of the sphere mesh tested "less", as a light beyond the far plane
-    // still does.
-    bool m_bOmniFarSides = true;
 
     // What one light was drawn as (for tests and debugging): volume or full-screen quad.
     struct SDrawn
@@ -50,8 +46,6 @@ public:
         i32 m_iKind = 0;
         bool m_bVolume = false;
         bool m_bDepthTest = false;
-        // Drawn as its volume's far side (an omni light, or the near plane cuts the volume).
-        bool m_bFarSide = false;
     };
     const std::vector<SDrawn>& GetLastFrameDraws() const { return m_vDrawn; }
     u32 GetLastFrameBatches() const { return m_uBatches; }
@@ -61,9 +55,6 @@ public:
     void PrepareCameraFrame(const qCCamera& camera, u32 width, u32 height);
     // Whether light draws as its volume (else a full-screen quad) and the volume's world matrix.
     bool GetVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const;
-    // Whether an omni light draws as the far side of its enlarged volume
-    // (tested "greater"; the whole volume before the far plane) and that volume's world matrix.
-    bool GetFarSideVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const;
 
 private:
     void RenderLightKind(i32 kind, const qCTVector<qSLightDescription>& lights);
@@ -82,7 +73,6 @@ private:
     qCVec3 m_vEye{0.0f, 0.0f, 0.0f};
     qCVec3 m_vForward{0.0f, 0.0f, 1.0f};
     f32 m_fNear = 0.0f;
-    f32 m_fFar = 0.0f;
     qCShaderVariant* m_pBatchVariant = nullptr;
     std::vector<SDrawn> m_vDrawn;
     u32 m_uBatches = 0;

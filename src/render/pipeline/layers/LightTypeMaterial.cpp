@@ -80,8 +80,6 @@ void qILightTypeMaterial::SetShader()
     m_oMaterial->Lock();
     m_oMaterial->SetShader(qCTStringRef<>(m_pShader));
     m_oMaterial->m_bFog = false;
-    // Volumes are drawn on both sides: the depth test keeps the side in front of the lit surface.
-    m_oMaterial->m_eCullMode = 0;
     m_oMaterial->Unlock();
 }
 

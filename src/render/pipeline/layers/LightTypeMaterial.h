@@ -49,8 +49,9 @@ public:
     virtual void Init() { InitWith(nullptr); }
     // One light's values into the parameters (the light's record and its forward record).
     virtual void Apply(const qSLightDescription&) {}
-    // False when Apply switches the light's shadow code off: the lights layer then draws it with
-    // the program built without that code (SH_USERFLAG1), which a software rasteriser would run anyway.
+    // False when the light gets no shadow this frame: the lights layer then draws it with the
+    // program built without shadow code (SH_USERFLAG1). A material that leaves its shadow switch on
+    // for a shadow-casting light without a map would otherwise shade it as fully shadowed.
     virtual bool ComputesShadow(const qSLightDescription&) const { return true; }
 
     const char* GetName() const { return m_pName; }

@@ -174,6 +174,9 @@ TEST_F(DistortHeatmapBlocTest, HeatMapAddsDrawsIntoAFloatLayerAndShowsThem)
     EXPECT_EQ(target.m_aColorTextures[0]->m_eFormat, u32(TextureFormat_RGBA16F));
     ASSERT_TRUE(target.m_pDepthTexture);
     EXPECT_EQ(target.m_pDepthTexture->m_eFormat, u32(TextureFormat_Depth));
+    // Heat starts from nothing: a sky-blue camera clear must not read as heat where nothing drew.
+    EXPECT_TRUE(data->m_bUseOwnClearColor);
+    EXPECT_EQ(data->m_cClearColorOwn, qCColor(0.0f, 0.0f, 0.0f, 0.0f));
 
     qCPostFxRenderLayer* display = bloc.GetOutputLayer();
     EXPECT_EQ(display->m_uTargetFormat, u32(TextureFormat_RGBA8));
