@@ -1,6 +1,7 @@
 // Secondary cutscenes: the group choice by condition, the availability value (never while the
 // player is dead), activation without a cutscene to start, a group advancing through spawned
-// cutscenes (the last repeating, an interrupted one despawned), the stored forms of 1.0 and 1.1, and the group's meta copy.
+// cutscenes (the last repeating, an interrupted one despawned), the stored forms of 1.0 and 1.1,
+// and the group's meta copy.
 #include "game/cutscenes/TkCutsceneSecondary.h"
 
 #include "entity/SpawnerSceneTestSupport.h"
