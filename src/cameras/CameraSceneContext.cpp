@@ -53,7 +53,7 @@ const char* NameOf(const qCGameObject* object)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCameraSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContextLabel)
-Q_META_CLASS_REGISTER(qCCameraSceneContextDebugObject, qISerializable, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCCameraSceneContextDebugObject, qISerializable, MetaClassOption_None,
                       &qCCameraSceneContextDebugObject::_RegisterMembers)
 
 void qCCameraSceneContextDebugObject::_RegisterMembers(qIMetaClass* meta)

@@ -2,10 +2,13 @@
 
 #include "app/Scheduler.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -364,3 +367,19 @@ TEST(StagingBlend, EndsAndMidpoint)
     EXPECT_FLOAT_EQ(out.m_fFov, 60.0f);
 }
 } // namespace
+
+// The debug object copies through its meta class and the copy shows the same context.
+TEST_F(CameraSceneContextTest, TheDebugObjectCopiesShowingTheSameContext)
+{
+    EnsureMetaStarted();
+    Settle(&m_oA);
+    const qCCameraSceneContextDebugObject source(&m_oContext);
+    const auto* meta = static_cast<const qCMetaClass*>(qCCameraSceneContextDebugObject::GetStaticMetaClass());
+    ASSERT_TRUE(meta->CanCopy());
+    alignas(qCCameraSceneContextDebugObject) unsigned char storage[sizeof(qCCameraSceneContextDebugObject)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qCCameraSceneContextDebugObject*>(storage);
+    EXPECT_EQ(copy->m_pContext, &m_oContext);
+    EXPECT_EQ(std::string(copy->Ui_GetCamera().CStr()), "A");
+    meta->Destruct(copy);
+}

@@ -33,10 +33,20 @@ qCTkCutsceneSceneContext* CutscenesOf(const qCEntity* entity)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCTkCutsceneSecondaryGroup, qISerializable, MetaClassOption_NoCopy, &FillGroup)
+Q_META_CLASS_REGISTER(qCTkCutsceneSecondaryGroup, qISerializable, MetaClassOption_None, &FillGroup)
 Q_META_CLASS_REGISTER(qCTkEntityCpntCutsceneSecondarySettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillSecondarySettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntCutsceneSecondary, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qCTkCutsceneSecondaryGroup::qCTkCutsceneSecondaryGroup(const qCTkCutsceneSecondaryGroup& other)
+    : qISerializable(other), m_oConditionPicker(other.m_oConditionPicker), m_pOwner(other.m_pOwner)
+{
+    // Pointers have no copy of their own: the copy's list takes the paths, bound to its owner.
+    const qCGoPtrList& spawners = other.m_oCutsceneSpawners;
+    m_oCutsceneSpawners.qCGoPtrList::SetOwner(spawners.GetOwner(), spawners.GetTargetClass());
+    for (u32 i = 0; i < spawners.GetCount(); ++i)
+        m_oCutsceneSpawners.Append(spawners[i].GetPath());
+}
 
 bool qCTkCutsceneSecondaryGroup::Serialize(qISerializer& s)
 {

@@ -22,6 +22,11 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 0;
 
+    qCTkCutsceneSecondaryGroup() = default;
+    // The spawner paths (answering to the same owner, unresolved), the picker and the back pointer.
+    qCTkCutsceneSecondaryGroup(const qCTkCutsceneSecondaryGroup& other);
+    qCTkCutsceneSecondaryGroup& operator=(const qCTkCutsceneSecondaryGroup&) = delete;
+
     // The spawner list, then the condition picker.
     bool Serialize(qISerializer& s) override;
 

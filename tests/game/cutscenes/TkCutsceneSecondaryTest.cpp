@@ -1,6 +1,7 @@
 // Secondary cutscenes: the group choice by condition, the availability value (never while the
 // player is dead), activation without a cutscene to start, a group advancing through spawned
-// cutscenes (the last repeating, an interrupted one despawned), and the stored forms of 1.0 and 1.1.
+// cutscenes (the last repeating, an interrupted one despawned), the stored forms of 1.0 and 1.1,
+// and the group's meta copy.
 #include "game/cutscenes/TkCutsceneSecondary.h"
 
 #include "entity/SpawnerSceneTestSupport.h"
@@ -216,15 +217,22 @@ TEST_F(TkCutsceneSecondarySpawnTest, AnInterruptedDialogIsDespawnedAndOfferedAga
     EXPECT_NE(m_vpCutscenes[0]->GetEntity(), nullptr);
 }
 
-TEST(TkCutsceneSecondaryStoredTest, AVersion10ListBecomesOneGroupWithoutCondition)
+// Two talks guarded by "Cond", the first group of settings.
+qCTkCutsceneSecondaryGroup* AddTalkGroup(qCTkEntityCpntCutsceneSecondarySettings& settings)
 {
-    EnsureMetaStarted();
-    qCTkEntityCpntCutsceneSecondarySettings settings;
     auto* group = new qCTkCutsceneSecondaryGroup();
     group->m_oCutsceneSpawners.Append("level:Talk1"_qs);
     group->m_oCutsceneSpawners.Append("level:Talk2"_qs);
     group->m_oConditionPicker.m_oMainId.SetNameString("Cond"_qs);
     settings.m_vpGroups.Append(group);
+    return group;
+}
+
+TEST(TkCutsceneSecondaryStoredTest, AVersion10ListBecomesOneGroupWithoutCondition)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCutsceneSecondarySettings settings;
+    AddTalkGroup(settings);
     settings.m_vpGroups.Append(new qCTkCutsceneSecondaryGroup());
     settings.AdoptGroups();
     const std::string saved = SaveToText(settings);
@@ -258,5 +266,29 @@ TEST(TkCutsceneSecondaryStoredTest, AVersion10ListBecomesOneGroupWithoutConditio
     ASSERT_EQ(old.m_vpGroups.GetCount(), 1u);
     EXPECT_EQ(old.m_vpGroups[0]->m_oCutsceneSpawners.GetCount(), 1u);
     EXPECT_EQ(old.m_vpGroups[0]->m_oConditionPicker.m_oMainId.GetId(), qCHashId().GetId());
+}
+
+TEST(TkCutsceneSecondaryStoredTest, AGroupCopiesThroughItsMetaClassWithPathsOfItsOwn)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCutsceneSecondarySettings settings;
+    qCTkCutsceneSecondaryGroup* group = AddTalkGroup(settings);
+    settings.AdoptGroups();
+
+    const auto* meta = static_cast<const qCMetaClass*>(qCTkCutsceneSecondaryGroup::GetStaticMetaClass());
+    ASSERT_TRUE(meta->CanCopy());
+    alignas(qCTkCutsceneSecondaryGroup) unsigned char storage[sizeof(qCTkCutsceneSecondaryGroup)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, group));
+    auto* copy = reinterpret_cast<qCTkCutsceneSecondaryGroup*>(storage);
+    // Both members and the back pointer; the list's elements are the copy's own.
+    EXPECT_EQ(copy->m_pOwner, &settings);
+    EXPECT_EQ(copy->m_oConditionPicker.m_oMainId.GetId(), qCHashId("Cond"_qs).GetId());
+    ASSERT_EQ(copy->m_oCutsceneSpawners.GetCount(), 2u);
+    EXPECT_NE(&copy->m_oCutsceneSpawners[0], &group->m_oCutsceneSpawners[0]);
+    EXPECT_EQ(std::string(copy->m_oCutsceneSpawners[1].GetPath().CStr()), "level:Talk2");
+    EXPECT_EQ(copy->m_oCutsceneSpawners.GetOwner(), group->m_oCutsceneSpawners.GetOwner());
+    EXPECT_EQ(copy->m_oCutsceneSpawners.GetTargetClass(), group->m_oCutsceneSpawners.GetTargetClass());
+    meta->Destruct(copy);
+    EXPECT_EQ(group->m_oCutsceneSpawners.GetCount(), 2u);
 }
 } // namespace
