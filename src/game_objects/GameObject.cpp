@@ -709,19 +709,14 @@ bool qIImmaterialGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
     return false;
 }
 
-void qIImmaterialGo::GetDebugBox(qCOBox3& out) const
+void qIImmaterialGo::EmptyDebugBox(qCOBox3& out)
 {
     const f32 big = std::numeric_limits<f32>::max();
     out.m_b3Box.m_v3Min = qCVec3(big, big, big);
     out.m_b3Box.m_v3Max = qCVec3(-big, -big, -big);
 }
 
-void qIImmaterialGo::GetMoveAxes(bool out[3]) const
-{
-    out[0] = out[1] = out[2] = false;
-}
-
-void qIImmaterialGo::GetRotateAxes(bool out[3]) const
+void qIImmaterialGo::NoAxes(bool out[3])
 {
     out[0] = out[1] = out[2] = false;
 }

@@ -332,7 +332,12 @@ public:
     // version, and the old spelling "qIImmaterialGO" as this class.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     // An empty box.
-    void GetDebugBox(qCOBox3& out) const override;
-    void GetMoveAxes(bool out[3]) const override;
-    void GetRotateAxes(bool out[3]) const override;
+    void GetDebugBox(qCOBox3& out) const override { EmptyDebugBox(out); }
+    void GetMoveAxes(bool out[3]) const override { NoAxes(out); }
+    void GetRotateAxes(bool out[3]) const override { NoAxes(out); }
+
+    // The editor's box and axes of an object without a transform, for classes that report them
+    // without deriving from this one.
+    static void EmptyDebugBox(qCOBox3& out);
+    static void NoAxes(bool out[3]);
 };

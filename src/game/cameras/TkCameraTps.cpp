@@ -1466,7 +1466,7 @@ void qCTkCameraTpsGo::UpdateSpecialMove(f32 dt)
         bound = m_fSplashJump0MaxElevation;
     else if (m_eSpecialMove == 5)
         bound = m_fSplashJump1MaxElevation;
-    BringElevationIntoRange(m_v3Offset, m_fMinElevation, bound, s0, s1, dt);
+    BringOffsetElevationIntoRange(m_fMinElevation, bound, s0, s1, dt);
 }
 
 void qCTkCameraTpsGo::AutoPitch(f32 dt)
@@ -1494,7 +1494,14 @@ void qCTkCameraTpsGo::AutoPitch(f32 dt)
         low = m_fFlyAutoPitchMinElevation, high = m_fFlyAutoPitchMaxElevation;
     else if (m_bWorldCameraFlag && m_bExtraDistanceAllowed)
         low = m_fExtraDistanceMinElevation, high = m_fExtraDistanceMaxElevation;
-    BringElevationIntoRange(m_v3Offset, low, high, m_fAutoPitchSpeedMin, m_fAutoPitchSpeedMax, dt);
+    BringOffsetElevationIntoRange(low, high, m_fAutoPitchSpeedMin, m_fAutoPitchSpeedMax, dt);
+}
+
+void qCTkCameraTpsGo::BringOffsetElevationIntoRange(f32 min, f32 max, f32 s0, f32 s1, f32 dt)
+{
+    qCVec3 extended = LengthenHorizontally(m_v3Offset, m_fSpeedPullBack);
+    BringElevationIntoRange(extended, min, max, s0, s1, dt);
+    m_v3Offset = LengthenHorizontally(extended, -m_fSpeedPullBack);
 }
 
 // --- Player input -------------------------------------------------------------------------------

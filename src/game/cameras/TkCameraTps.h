@@ -370,6 +370,8 @@ public:
     void DecaySpeedPullBack(f32 dt);
     // Elevation clamping with the pull-back put back on first and taken off again after.
     void ClampOffsetElevation(qCVec3& offset, f32 a, f32 b) const;
+    // BringElevationIntoRange on the offset measured with the speed pull-back added.
+    void BringOffsetElevationIntoRange(f32 min, f32 max, f32 s0, f32 s1, f32 dt);
     f32 GetSpeedPullBack() const { return m_fSpeedPullBack; }
     // The far plane for a world state value: its override when one is set for it, else the far
     // plane of the settings.

@@ -894,6 +894,7 @@ void qCTkEntityCpntLadybugController::_TeleportBesideCharacter()
     qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
     if (!character)
         return;
+    // "In front of" the character is, by the teleport's own rule, one unit along its own x axis.
     const qCQuaternion& rotation = character->GetRotation();
     TeleportTo(character->GetPosition() + rotation.Rotate(qCVec3(1.0f, 0.0f, 0.0f)), rotation);
     m_fTargetHeight = m_pEntity->GetPosition().m_fY;
@@ -907,7 +908,7 @@ void qCTkEntityCpntLadybugController::Dismiss()
 
 bool qCTkEntityCpntLadybugController::ShouldAttach(bool teleportPressed) const
 {
-    if (m_bForcedAttach || m_bStayAttached || m_bPlayer2Gone || m_bReturnRequested || teleportPressed)
+    if (m_bForcedAttach || m_bStayAttached || m_bReturnRequested || teleportPressed)
         return true;
     const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
     const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
@@ -967,8 +968,6 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     }
     else
         SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
-    // Without its player the companion returns to following the character.
-    m_bPlayer2Gone = input && !input->IsPlayer2Joined();
     UpdateAwayFeedback();
     _UpdateBank(time.m_fElapsed);
     UpdateStates(time, ActionStroke(input, kTeleportAction));

@@ -969,6 +969,33 @@ TEST_F(TkCameraTpsTest, AFastTargetBringsTheElevationIntoItsBand)
     EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(slow.camera.m_v3Offset), 0.3f, 0.003f);
 }
 
+// The automatic elevation measures the offset with the speed pull-back added: an offset 0.35 rad
+// from the up axis, below the band's 0.436332, lies at 0.55 once lengthened horizontally by the
+// pull-back, inside the band: a fast target leaves it there.
+TEST_F(TkCameraTpsTest, TheAutomaticElevationMeasuresWithTheSpeedPullBack)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.camera.m_bAutoAlign = false;
+    f.camera.m_fMinElevation = 0.2f;
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60); // the first frame resets the pull-back
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 0.35f);
+    const qCVec3 start = f.camera.m_v3Offset;
+    const f32 pull = start.m_fY * std::tan(0.55f) - std::hypot(start.m_fX, start.m_fZ);
+    f.camera.m_fSpeedPullBack = pull;
+    // Held where it is: on (no decay), with its maximum, while the target runs at the camera.
+    f.camera.m_bSpeedPullBack = true;
+    f.camera.m_fSpeedPullBackMax = pull;
+    const auto extended = [&f, pull] {
+        const qCVec3& o = f.camera.m_v3Offset;
+        const f32 h = std::hypot(o.m_fX, o.m_fZ);
+        return std::atan2(h + pull, o.m_fY);
+    };
+    ASSERT_NEAR(extended(), 0.55f, 1e-4f);
+    f.Walk(qCVec3(0, 0, -6.0f / 60), 150, 1.0f / 60);
+    EXPECT_FLOAT_EQ(f.camera.GetSpeedPullBack(), pull);
+    EXPECT_NEAR(extended(), 0.55f, 0.003f);
+}
+
 TEST_F(TkCameraTpsTest, FocusHoldsTheCameraNearItsObjectUntilThePlayerTurnsItOrWalksAway)
 {
     // The camera and the focused lamp in one level; the target stands in front of the lamp,

@@ -223,10 +223,6 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->SetState(0);
     character->SetPosition(qCVec3(20.0f, 0.0f, 0.0f), "test");
     EXPECT_TRUE(Bug()->ShouldAttach(false));
-    // Its player gone, it goes back to the character however near.
-    character->SetPosition(qCVec3(2.0f, 0.0f, 0.0f), "test");
-    Bug()->m_bPlayer2Gone = true;
-    EXPECT_TRUE(Bug()->ShouldAttach(false));
     Bug()->SetCharacter(nullptr);
 }
 
@@ -274,6 +270,16 @@ TEST_F(TkLadybugTest, ItLeavesTheCharacterByTheStickOrTheTeleportKey)
     Bug()->UpdateStates(Frame(0.1f), false);
     EXPECT_EQ(Bug()->GetState(), 0u);
     Bug()->SetCharacter(nullptr);
+}
+
+// Activation joins the post-update and last-update phases with the same key, priority 1000.
+TEST_F(TkLadybugTest, ActivationJoinsBothPhasesAtPriority1000)
+{
+    for (EEntityPhase phase : {EntityPhase_PostUpdate, EntityPhase_Last})
+    {
+        EXPECT_NE(m_oHost.m_aoSchedulers[phase].FindStep(1000, 0x0C60832Cu), nullptr) << phase;
+        EXPECT_EQ(m_oHost.m_aoSchedulers[phase].FindStep(93, 0x0C60832Cu), nullptr) << phase;
+    }
 }
 
 // On the character, the last update puts it there with the character's rotation; free, it stays.
@@ -528,6 +534,21 @@ protected:
     }
     Ladybug* Bug() const { return Get<Ladybug>("bug"); }
     bool On(const char* name) const { return Get<qIEntityCpnt>(name)->IsActive(); }
+    // A character entity at position, with the controller the companion follows.
+    std::unique_ptr<qCEntity> MakeCharacter(const qCVec3& position)
+    {
+        TkName(m_oController, "ctrl");
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oController);
+        auto character = MakeEntity(settings);
+        character->SetPosition(position, "test");
+        return character;
+    }
+    void Follow(qCEntity& character)
+    {
+        Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+            character.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    }
     qSTime Frame(f32 dt)
     {
         m_oTime.Advance(dt);
@@ -538,6 +559,7 @@ protected:
 
     qCTkGameScene m_oTkScene;
     qCFakePhysicWorld m_oWorld;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
     qCTkEntityCpntLadybugControllerSettings m_oBug;
     qSTime m_oTime;
 };
@@ -664,22 +686,31 @@ TEST_F(TkCompanionSceneTest, ASuspensionEndsInAPush)
     EXPECT_FALSE(Bug()->UpdateSuspend() && Bug()->IsPushing()); // pushed once
 }
 
+// Only the lost-pad, stay-attached and forced flags, the teleport key and the distance call it
+// back: a second player who has not joined (or left) starts no countdown near the character.
+TEST_F(TkCompanionSceneTest, ASecondPlayerNotJoinedDoesNotCallItBack)
+{
+    auto character = MakeCharacter(qCVec3(2.0f, 0.0f, 0.0f));
+    Start();
+    ASSERT_FALSE(qCTkInputSceneContext::Find(&m_oTkScene)->IsPlayer2Joined());
+    Follow(*character);
+    m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
+    for (int i = 0; i < 10; ++i)
+        Bug()->PostUpdate(Frame(0.1f));
+    EXPECT_EQ(Bug()->GetState(), 0u);
+    EXPECT_EQ(Bug()->GetAttachCountdown(), 0.0f);
+    Bug()->SetCharacter(nullptr);
+}
+
 // A push that carries the companion past the recall distance starts the attach countdown in the
 // same frame: the push runs before the recall test.
 TEST_F(TkCompanionSceneTest, APushPastTheRecallDistanceStartsTheCountdownInItsFrame)
 {
     CTkMarkCpntSettings suspend;
     Mark(suspend, "suspend", m_oBug.m_oSuspendCpntPicker);
-    qCTkEntityCpntCharacterControllerSettings controller;
-    TkName(controller, "ctrl");
-    qCTVector<qIEntityCpntSettings*> settings;
-    settings.Append(&controller);
-    auto character = MakeEntity(settings);
-    character->SetPosition(qCVec3(-7.9f, 0.0f, 0.0f), "test");
+    auto character = MakeCharacter(qCVec3(-7.9f, 0.0f, 0.0f));
     Start();
-    qCTkInputSceneContext::Find(&m_oTkScene)->Player2Join();
-    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
-        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    Follow(*character);
     m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
     Get<qIEntityCpnt>("suspend")->Activate();
     Bug()->PostUpdate(Frame(0.05f));

@@ -92,9 +92,10 @@ void qCTkEntityCpntEnhancedStateUseDoor::DropDoor()
 
 void qCTkEntityCpntEnhancedStateUseDoor::OnDoorGone(qCEntity* entity)
 {
-    // The door goes with its entity: the player stays where it stands and the state ends.
+    // The door goes with its entity (left-scene also comes on destruction, while its components
+    // still live): the player steps out at its exit point, the far side is told, the state ends.
     if (m_pDoor && m_pDoor->GetEntity() == entity)
-        DropDoor();
+        LeaveDoor();
 }
 
 void qCTkEntityCpntEnhancedStateUseDoor::LeaveDoor()
