@@ -333,6 +333,10 @@ void qCTkEntityCpntLadybugController::UpdateEmoticons(const bool pressed[4])
 {
     if (!m_pEmoticonCpnt || (m_pEmoticonBlockCpnt && m_pEmoticonBlockCpnt->IsActive()))
         return;
+    // Only while a pad is connected (rather than while play is on).
+    const qCTkInputSceneContext* input = m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
+    if (!input || input->GetOpenPadCount() == 0)
+        return;
     for (u32 i = 0; i < 4; ++i)
         if (pressed[i])
         {

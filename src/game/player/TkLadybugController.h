@@ -165,7 +165,7 @@ public:
     // The index (0 to 3) goes out and the emoticon component starts over.
     void PlayEmoticon(u32 index);
     // The first pressed emoticon key of the four, in order, plays its emoticon; none while the
-    // block component is active or without an emoticon component.
+    // block component is active, without an emoticon component or while no pad is connected.
     void UpdateEmoticons(const bool pressed[4]);
     // The shock wave: pressed once its cooldown is over, the spawner (the alternate one during a
     // boost) starts it; once what it spawned is gone, the cooldown runs and its end activates the

@@ -304,9 +304,8 @@ TEST_F(TkLadybugTest, OnTheCharacterTheLastUpdatePlacesItThere)
     Bug()->SetCharacter(nullptr);
 }
 
-// The feedback components: away beyond the away distance (not while appearing), the emoticon
-// restarted by the first pressed key in order and ignored while blocked, the attach component
-// when the countdown starts, the jump and boost components off at a change of state.
+// The feedback components: away beyond the away distance (not while appearing), the attach
+// component when the countdown starts, the jump and boost components off at a change of state.
 namespace
 {
 class TkCompanionFeedbackTest : public TkPlayerEntityTest
@@ -317,11 +316,9 @@ class TkCompanionFeedbackTest : public TkPlayerEntityTest
 TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
 {
     qCTkEntityCpntLadybugControllerSettings bug;
-    CTkMarkCpntSettings away, emoticon, block, attach, jump;
+    CTkMarkCpntSettings away, attach, jump;
     TkName(bug, "bug");
     for (auto [mark, name, picker] : {std::tuple{&away, "away", &bug.m_oAwayCpntPicker},
-                                      std::tuple{&emoticon, "emoticon", &bug.m_oEmoticonCpntPicker},
-                                      std::tuple{&block, "block", &bug.m_oEmoticonBlockCpntPicker},
                                       std::tuple{&attach, "attach", &bug.m_oAttachCpntPicker},
                                       std::tuple{&jump, "jump", &bug.m_oJumpCpntPicker}})
     {
@@ -348,18 +345,6 @@ TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
     m_pEntity->SetPosition(qCVec3(5.0f, 0.0f, 0.0f), "test");
     ladybug->UpdateAwayFeedback();
     EXPECT_FALSE(Get<qIEntityCpnt>("away")->IsActive());
-
-    CTkValueLog& shown = m_aoLogs[0];
-    Listen(ladybug, Ladybug::kEmoticonValueId, shown);
-    const bool twoAndFour[4] = {false, true, false, true};
-    ladybug->UpdateEmoticons(twoAndFour);
-    EXPECT_TRUE(Get<qIEntityCpnt>("emoticon")->IsActive());
-    Get<qIEntityCpnt>("block")->Activate();
-    const bool first[4] = {true, false, false, false};
-    ladybug->UpdateEmoticons(first);
-    Get<qIEntityCpnt>("block")->Deactivate();
-    ladybug->UpdateEmoticons(first);
-    EXPECT_EQ(shown.Joined(), "1 0");
 
     ladybug->UpdateAttach(0.1f, true);
     EXPECT_TRUE(Get<qIEntityCpnt>("attach")->IsActive());
@@ -684,6 +669,54 @@ TEST_F(TkCompanionSceneTest, ASuspensionEndsInAPush)
     EXPECT_FALSE(Bug()->IsPushing());
     EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 0.66f, 0.06f);
     EXPECT_FALSE(Bug()->UpdateSuspend() && Bug()->IsPushing()); // pushed once
+}
+
+namespace
+{
+// Pads the input context sees as open: only their count matters here.
+class CTkOpenPads : public qITkPadPort
+{
+public:
+    u32 m_uOpen = 0;
+    u32 GetOpenCount() const override { return m_uOpen; }
+    i32 GetOpenSlot(u32 index) const override { return index < m_uOpen ? i32(index) : -1; }
+    bool HasActivity(u32) const override { return false; }
+    u32 GetWantedCount() const override { return m_uOpen; }
+    void SetWantedCount(u32) override {}
+    void Refresh() override {}
+    void Close(u32) override {}
+    f32 GetMotor(i32, u32) const override { return 0.0f; }
+    void SetMotor(i32, u32, f32) override {}
+    void Listen(qCTkInputSceneContext*, bool) override {}
+};
+} // namespace
+
+// The first pressed emoticon key in order restarts the emoticon, not while it is blocked nor while
+// no pad is connected.
+TEST_F(TkCompanionSceneTest, EmoticonsPlayTheFirstKeyOnlyWithAPadAndUnblocked)
+{
+    CTkMarkCpntSettings emoticon, block;
+    Mark(emoticon, "emoticon", m_oBug.m_oEmoticonCpntPicker);
+    Mark(block, "block", m_oBug.m_oEmoticonBlockCpntPicker);
+    Start();
+    CTkOpenPads pads;
+    qCTkInputSceneContext* input = qCTkInputSceneContext::Find(&m_oTkScene);
+    input->SetPadPort(&pads);
+    CTkValueLog& shown = m_aoLogs[0];
+    Listen(Bug(), Ladybug::kEmoticonValueId, shown);
+    const bool twoAndFour[4] = {false, true, false, true};
+    Bug()->UpdateEmoticons(twoAndFour);
+    EXPECT_FALSE(On("emoticon")) << "no pad connected";
+    pads.m_uOpen = 1;
+    Bug()->UpdateEmoticons(twoAndFour);
+    EXPECT_TRUE(On("emoticon"));
+    Get<qIEntityCpnt>("block")->Activate();
+    const bool first[4] = {true, false, false, false};
+    Bug()->UpdateEmoticons(first);
+    Get<qIEntityCpnt>("block")->Deactivate();
+    Bug()->UpdateEmoticons(first);
+    EXPECT_EQ(shown.Joined(), "1 0");
+    input->SetPadPort(nullptr);
 }
 
 // Only the lost-pad, stay-attached and forced flags, the teleport key and the distance call it
