@@ -671,26 +671,6 @@ TEST_F(TkCompanionSceneTest, ASuspensionEndsInAPush)
     EXPECT_FALSE(Bug()->UpdateSuspend() && Bug()->IsPushing()); // pushed once
 }
 
-namespace
-{
-// Pads the input context sees as open: only their count matters here.
-class CTkOpenPads : public qITkPadPort
-{
-public:
-    u32 m_uOpen = 0;
-    u32 GetOpenCount() const override { return m_uOpen; }
-    i32 GetOpenSlot(u32 index) const override { return index < m_uOpen ? i32(index) : -1; }
-    bool HasActivity(u32) const override { return false; }
-    u32 GetWantedCount() const override { return m_uOpen; }
-    void SetWantedCount(u32) override {}
-    void Refresh() override {}
-    void Close(u32) override {}
-    f32 GetMotor(i32, u32) const override { return 0.0f; }
-    void SetMotor(i32, u32, f32) override {}
-    void Listen(qCTkInputSceneContext*, bool) override {}
-};
-} // namespace
-
 // The first pressed emoticon key in order restarts the emoticon, not while it is blocked nor while
 // no pad is connected.
 TEST_F(TkCompanionSceneTest, EmoticonsPlayTheFirstKeyOnlyWithAPadAndUnblocked)
