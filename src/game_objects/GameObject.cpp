@@ -58,6 +58,8 @@ bool qIGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
 
 qCGameObject::~qCGameObject()
 {
+    m_oRemovalListeners.Invoke(this);
+    m_oRemovalListeners.RemoveAll();
     if (qCGameScene* scene = GetScene())
         scene->DropGameObject(this);
     DetachFromSyncParent();

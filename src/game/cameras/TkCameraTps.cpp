@@ -205,7 +205,12 @@ qCTkCameraTpsGo::qCTkCameraTpsGo(const qCTkCameraTpsGo& other) : qCBasicCameraGo
     OrderDistances();
 }
 
-qCTkCameraTpsGo::~qCTkCameraTpsGo() { ReleaseLock(); }
+qCTkCameraTpsGo::~qCTkCameraTpsGo()
+{
+    ReleaseLock();
+    if (m_pFocusObject)
+        m_pFocusObject->GetRemovalListeners().RemoveMember<&qCTkCameraTpsGo::_OnFocusObjectRemoved>(this);
+}
 
 void qCTkCameraTpsGo::InitialiseSettings()
 {
@@ -1228,7 +1233,7 @@ bool qCTkCameraTpsGo::IsFocusAllowed(bool playerRequested) const
 
 bool qCTkCameraTpsGo::IsFocusInReach() const
 {
-    const qCGameObject* object = m_oFocus.GetTarget();
+    const qCGameObject* object = m_pFocusObject;
     if (!object || !m_pTargetObject)
         return false;
     const qCVec3 pivot = GetPivot();
@@ -1265,23 +1270,15 @@ void qCTkCameraTpsGo::ChangeFocusMode(bool focus)
 bool qCTkCameraTpsGo::StartFocus(qCGameObject* object, bool playerRequested)
 {
     if (!object || !IsFocusAllowed(playerRequested) || m_oInput.m_bHorizontal ||
-        (m_bFocus && m_oFocus.GetTarget() == object))
+        (m_bFocus && m_pFocusObject == object))
         return false;
     // In a game, only with a player in the scene.
     if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()); scene && !scene->GetPlayer())
         return false;
     EndFocus();
     ChangeFocusMode(true);
-    m_oFocus.SetTargetObject(*object);
-    m_oFocus.Get(GoPtrReason_Other);
-    // An object outside the levels has no name to find it by: held directly.
-    if (!m_oFocus.GetTarget())
-    {
-        ChangeFocusMode(false);
-        m_oFocus.Unresolve();
-        m_oFocus.SetPath(qCTStringRef<qChar>());
-        return false;
-    }
+    m_pFocusObject = object;
+    object->GetRemovalListeners().ConnectMember<&qCTkCameraTpsGo::_OnFocusObjectRemoved>(this);
     m_bFocusRequested = playerRequested;
     return true;
 }
@@ -1324,15 +1321,21 @@ qCTkCameraTpsGo* qCTkCameraTpsGo::FindActive(const qIGameScene* scene)
 void qCTkCameraTpsGo::EndFocus()
 {
     ChangeFocusMode(false);
-    m_oFocus.Unresolve();
-    m_oFocus.SetPath(qCTStringRef<qChar>());
+    if (m_pFocusObject)
+        m_pFocusObject->GetRemovalListeners().RemoveMember<&qCTkCameraTpsGo::_OnFocusObjectRemoved>(this);
+    m_pFocusObject = nullptr;
     m_bFocusRequested = false;
+}
+
+void qCTkCameraTpsGo::_OnFocusObjectRemoved(qCGameObject* object)
+{
+    if (object == m_pFocusObject)
+        EndFocus();
 }
 
 bool qCTkCameraTpsGo::IsFocusObjectThere() const
 {
-    // Looked up again by its path: an object that left its level is no longer found.
-    return m_oFocus.GetTarget() && m_oFocus.PeekTarget() == m_oFocus.GetTarget();
+    return m_pFocusObject != nullptr;
 }
 
 void qCTkCameraTpsGo::UpdateFocus(f32 dt)

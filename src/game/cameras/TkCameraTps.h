@@ -415,8 +415,10 @@ public:
     bool IsFocusAllowed(bool playerRequested) const;
     bool IsFocusInReach() const;
     bool IsFocusObjectThere() const;
-    qCGameObject* GetFocusObject() const { return m_bFocus ? m_oFocus.GetTarget() : nullptr; }
-    qCTGoPtrImpl<qCGameObject> m_oFocus{this, 3};
+    qCGameObject* GetFocusObject() const { return m_bFocus ? m_pFocusObject : nullptr; }
+    // Any game object with a world position, held while focused; its removal ends the focus.
+    qCGameObject* m_pFocusObject = nullptr;
+    void _OnFocusObjectRemoved(qCGameObject* object);
     bool m_bFocusRequested = false;
     bool m_bAllowPlayerFocus = true;
     static f32 HorizontalDistance(const qCVec3& a, const qCVec3& b);
