@@ -1130,10 +1130,11 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         SetCameraPose(eye, lookAt, out);
         m_bRestorePending = false;
         m_oStoredCamera = out;
-        // Logged once per settle: when the camera rests behind a target that has stood still on
-        // the ground for a second of scene time, whatever the frame rate (a jump on the spot
-        // keeps the height-locked target still in the air). A target that moves again is logged
-        // again once it has settled: a pause mid-walk must not stand for the walk's end.
+        // A log mark the camera and play run tests wait on, once per settle: when the camera
+        // rests behind a target that has stood still on the ground for a second of scene time,
+        // whatever the frame rate (a jump on the spot keeps the height-locked target still in the
+        // air). A target that moves again is logged again once it has settled: a pause mid-walk
+        // must not stand for the walk's end.
         const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f &&
                            (m_bGrounded || !m_bGroundReported);
         m_fStillTime = still ? m_fStillTime + dt : 0.0f;

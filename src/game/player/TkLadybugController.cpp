@@ -889,6 +889,7 @@ void qCTkEntityCpntLadybugController::LastUpdate(const qSTime&)
 
 void qCTkEntityCpntLadybugController::PlaceOnCharacter()
 {
+    // The character's animator carries no attachment locator: the character's own pose stands in.
     if (const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr)
         TeleportTo(character->GetPosition(), character->GetRotation());
 }

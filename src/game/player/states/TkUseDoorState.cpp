@@ -235,6 +235,7 @@ i32 qCTkEntityCpntEnhancedStateUseDoor::UpdateState(const qSTime& time)
     {
         m_bTeleported = true;
         m_pEntity->Teleport(partner->GetWorldDoorPoint(), facing);
+        // A log mark of the passage (the door and adventure run tests wait on it).
         qLogInfo("Player: through the door to (%.2f, %.2f, %.2f)", double(partner->GetWorldDoorPoint().m_fX),
                  double(partner->GetWorldDoorPoint().m_fY), double(partner->GetWorldDoorPoint().m_fZ));
         if (door->m_bFade)
