@@ -246,6 +246,7 @@ void qCGameLevel::DetachGameObject(qCGameObject* object)
     // A node standing for a removed object would point at nothing once it is destroyed.
     if (m_pGoGraph)
         m_pGoGraph->RemoveNodeOfObject(object);
+    sceneObject->OnLeftLevel();
 }
 
 void qCGameLevel::RemoveGameObject(qCGameObject* object)

@@ -57,6 +57,8 @@ public:
     virtual void GameUpdate(const qSTime& time) = 0;
     // Puts the object on the scene's update list while the game runs.
     virtual bool HasGameUpdate() const = 0;
+    // Told once its level has let it go (it may live on outside any level).
+    virtual void OnLeftLevel() {}
     virtual qCVec3 GetWorldPosition() const = 0;
     // Left out of cooked levels: a game stream drops such objects.
     virtual bool IsExcluded() const { return false; }

@@ -58,6 +58,8 @@ bool qIGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
 
 qCGameObject::~qCGameObject()
 {
+    m_oRemovalListeners.Invoke(this);
+    m_oRemovalListeners.RemoveAll();
     if (qCGameScene* scene = GetScene())
         scene->DropGameObject(this);
     DetachFromSyncParent();
@@ -709,19 +711,14 @@ bool qIImmaterialGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
     return false;
 }
 
-void qIImmaterialGo::GetDebugBox(qCOBox3& out) const
+void qIImmaterialGo::EmptyDebugBox(qCOBox3& out)
 {
     const f32 big = std::numeric_limits<f32>::max();
     out.m_b3Box.m_v3Min = qCVec3(big, big, big);
     out.m_b3Box.m_v3Max = qCVec3(-big, -big, -big);
 }
 
-void qIImmaterialGo::GetMoveAxes(bool out[3]) const
-{
-    out[0] = out[1] = out[2] = false;
-}
-
-void qIImmaterialGo::GetRotateAxes(bool out[3]) const
+void qIImmaterialGo::NoAxes(bool out[3])
 {
     out[0] = out[1] = out[2] = false;
 }

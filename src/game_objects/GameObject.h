@@ -77,6 +77,7 @@ public:
         kTransformAll = 63,
     };
     using TransformListeners = qCDelegateList<void(u32)>;
+    using RemovalListeners = qCDelegateList<void(qCGameObject*)>;
 
     qCGameObject() = default;
     // An object destroyed while in a scene leaves it, so that the scene keeps no dangling entry;
@@ -276,6 +277,9 @@ public:
 
     TransformListeners& GetLocalTransformListeners() { return m_oLocalTransformListeners; }
     TransformListeners& GetWorldTransformListeners() { return m_oWorldTransformListeners; }
+    // Told with the object when its level lets it go and when it is destroyed.
+    RemovalListeners& GetRemovalListeners() { return m_oRemovalListeners; }
+    void OnLeftLevel() override { m_oRemovalListeners.Invoke(this); }
 
 protected:
     // The objects an immaterial object starts as (inactive, no debug, no auxiliary flag).
@@ -318,6 +322,7 @@ private:
     qCGameObject* m_pAttachedParent = nullptr;
     TransformListeners m_oLocalTransformListeners;
     TransformListeners m_oWorldTransformListeners;
+    RemovalListeners m_oRemovalListeners;
 };
 
 class qIImmaterialGo : public qCGameObject
@@ -332,7 +337,12 @@ public:
     // version, and the old spelling "qIImmaterialGO" as this class.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     // An empty box.
-    void GetDebugBox(qCOBox3& out) const override;
-    void GetMoveAxes(bool out[3]) const override;
-    void GetRotateAxes(bool out[3]) const override;
+    void GetDebugBox(qCOBox3& out) const override { EmptyDebugBox(out); }
+    void GetMoveAxes(bool out[3]) const override { NoAxes(out); }
+    void GetRotateAxes(bool out[3]) const override { NoAxes(out); }
+
+    // The editor's box and axes of an object without a transform, for classes that report them
+    // without deriving from this one.
+    static void EmptyDebugBox(qCOBox3& out);
+    static void NoAxes(bool out[3]);
 };

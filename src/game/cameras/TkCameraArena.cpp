@@ -4,6 +4,7 @@
 #include "cameras/CameraSceneContext.h"
 #include "cameras/StoredVersion.h"
 #include "entity/Entity.h"
+#include "game_framework/CheckReport.h"
 #include "game/cameras/TkCameraLimit.h"
 #include "game/core/TkGameScene.h"
 #include "game/player/TkCharacterController.h"
@@ -191,6 +192,14 @@ void qCTkCameraArenaGo::OnExitScene()
     qCBasicCameraGo::OnExitScene();
 }
 
+void qCTkCameraArenaGo::Check(u32 pass, qCCheckReport& report)
+{
+    qCBasicCameraGo::Check(pass, report);
+    // The rail is optional: only a path given that names nothing is a fault.
+    if (pass == 0 && m_oRail.IsSet())
+        m_oRail.Check(report, "Rail", this);
+}
+
 void qCTkCameraArenaGo::OnGameStart()
 {
     qCBasicCameraGo::OnGameStart();
@@ -363,8 +372,8 @@ void qCTkCameraArenaGo::Frame(f32 dt, qCCamera& out, bool force)
         out.SetEye(out.m_v3Eye + o);
         out.SetTarget(out.m_v3Target + o);
     }
-    SetWorldPosition(out.m_v3Eye);
-    SetWorldRotation(LookRotation(out.m_v3Target - out.m_v3Eye));
+    SetWorldPositionAndNotify(out.m_v3Eye);
+    SetWorldRotationAndNotify(LookRotation(out.m_v3Target - out.m_v3Eye));
     m_v3PrevRawTarget = m_v3RawTarget;
 }
 

@@ -75,8 +75,14 @@ public:
     void OnEnterScene() override;
     void OnSceneChanged() override;
     void OnExitScene() override;
+    // The game-object check, then a rail path that names no object.
+    void Check(u32 pass, qCCheckReport& report) override;
     void OnGameStart() override;
     void OnGameStop() override;
+    // The editor sees it as an object without a transform: no box, no move or turn axes.
+    void GetDebugBox(qCOBox3& out) const override { qIImmaterialGo::EmptyDebugBox(out); }
+    void GetMoveAxes(bool out[3]) const override { qIImmaterialGo::NoAxes(out); }
+    void GetRotateAxes(bool out[3]) const override { qIImmaterialGo::NoAxes(out); }
     void SetPosition(const qCVec3& position) override;
     void ComputeCamera(qCCamera& out) override;
     void SetCameraActive(bool active) override;

@@ -65,6 +65,12 @@ void qCTkCameraLimitGo::Check(u32 pass, qCCheckReport& report)
         report.AddWarning("Points number on Camera Line is 1 or less. Line will be ignored."_qs, this);
 }
 
+void qCTkCameraLimitGo::SetShowDebug(bool show)
+{
+    qCPosRotGo::SetShowDebug(show);
+    m_oLine.SetShown(show);
+}
+
 void qCTkCameraLimitGo::SetPosition(const qCVec3& position)
 {
     const qCVec3 old = GetPosition();

@@ -26,6 +26,8 @@ public:
     void OnExitScene() override;
     // A line with fewer than two points is reported in the data pass.
     void Check(u32 pass, qCCheckReport& report) override;
+    // The line shows its points as editable handles with the flag.
+    void SetShowDebug(bool show) override;
     // The points move and turn with the object.
     void SetPosition(const qCVec3& position) override;
     void SetRotation(const qCQuaternion& rotation) override;

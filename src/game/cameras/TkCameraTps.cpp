@@ -205,7 +205,12 @@ qCTkCameraTpsGo::qCTkCameraTpsGo(const qCTkCameraTpsGo& other) : qCBasicCameraGo
     OrderDistances();
 }
 
-qCTkCameraTpsGo::~qCTkCameraTpsGo() { ReleaseLock(); }
+qCTkCameraTpsGo::~qCTkCameraTpsGo()
+{
+    ReleaseLock();
+    if (m_pFocusObject)
+        m_pFocusObject->GetRemovalListeners().RemoveMember<&qCTkCameraTpsGo::_OnFocusObjectRemoved>(this);
+}
 
 void qCTkCameraTpsGo::InitialiseSettings()
 {
@@ -1125,10 +1130,11 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         SetCameraPose(eye, lookAt, out);
         m_bRestorePending = false;
         m_oStoredCamera = out;
-        // Logged once per settle: when the camera rests behind a target that has stood still on
-        // the ground for a second of scene time, whatever the frame rate (a jump on the spot
-        // keeps the height-locked target still in the air). A target that moves again is logged
-        // again once it has settled: a pause mid-walk must not stand for the walk's end.
+        // A log mark the camera and play run tests wait on, once per settle: when the camera
+        // rests behind a target that has stood still on the ground for a second of scene time,
+        // whatever the frame rate (a jump on the spot keeps the height-locked target still in the
+        // air). A target that moves again is logged again once it has settled: a pause mid-walk
+        // must not stand for the walk's end.
         const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f &&
                            (m_bGrounded || !m_bGroundReported);
         m_fStillTime = still ? m_fStillTime + dt : 0.0f;
@@ -1228,7 +1234,7 @@ bool qCTkCameraTpsGo::IsFocusAllowed(bool playerRequested) const
 
 bool qCTkCameraTpsGo::IsFocusInReach() const
 {
-    const qCGameObject* object = m_oFocus.GetTarget();
+    const qCGameObject* object = m_pFocusObject;
     if (!object || !m_pTargetObject)
         return false;
     const qCVec3 pivot = GetPivot();
@@ -1265,23 +1271,15 @@ void qCTkCameraTpsGo::ChangeFocusMode(bool focus)
 bool qCTkCameraTpsGo::StartFocus(qCGameObject* object, bool playerRequested)
 {
     if (!object || !IsFocusAllowed(playerRequested) || m_oInput.m_bHorizontal ||
-        (m_bFocus && m_oFocus.GetTarget() == object))
+        (m_bFocus && m_pFocusObject == object))
         return false;
     // In a game, only with a player in the scene.
     if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()); scene && !scene->GetPlayer())
         return false;
     EndFocus();
     ChangeFocusMode(true);
-    m_oFocus.SetTargetObject(*object);
-    m_oFocus.Get(GoPtrReason_Other);
-    // An object outside the levels has no name to find it by: held directly.
-    if (!m_oFocus.GetTarget())
-    {
-        ChangeFocusMode(false);
-        m_oFocus.Unresolve();
-        m_oFocus.SetPath(qCTStringRef<qChar>());
-        return false;
-    }
+    m_pFocusObject = object;
+    object->GetRemovalListeners().ConnectMember<&qCTkCameraTpsGo::_OnFocusObjectRemoved>(this);
     m_bFocusRequested = playerRequested;
     return true;
 }
@@ -1324,15 +1322,21 @@ qCTkCameraTpsGo* qCTkCameraTpsGo::FindActive(const qIGameScene* scene)
 void qCTkCameraTpsGo::EndFocus()
 {
     ChangeFocusMode(false);
-    m_oFocus.Unresolve();
-    m_oFocus.SetPath(qCTStringRef<qChar>());
+    if (m_pFocusObject)
+        m_pFocusObject->GetRemovalListeners().RemoveMember<&qCTkCameraTpsGo::_OnFocusObjectRemoved>(this);
+    m_pFocusObject = nullptr;
     m_bFocusRequested = false;
+}
+
+void qCTkCameraTpsGo::_OnFocusObjectRemoved(qCGameObject* object)
+{
+    if (object == m_pFocusObject)
+        EndFocus();
 }
 
 bool qCTkCameraTpsGo::IsFocusObjectThere() const
 {
-    // Looked up again by its path: an object that left its level is no longer found.
-    return m_oFocus.GetTarget() && m_oFocus.PeekTarget() == m_oFocus.GetTarget();
+    return m_pFocusObject != nullptr;
 }
 
 void qCTkCameraTpsGo::UpdateFocus(f32 dt)
@@ -1466,7 +1470,7 @@ void qCTkCameraTpsGo::UpdateSpecialMove(f32 dt)
         bound = m_fSplashJump0MaxElevation;
     else if (m_eSpecialMove == 5)
         bound = m_fSplashJump1MaxElevation;
-    BringElevationIntoRange(m_v3Offset, m_fMinElevation, bound, s0, s1, dt);
+    BringOffsetElevationIntoRange(m_fMinElevation, bound, s0, s1, dt);
 }
 
 void qCTkCameraTpsGo::AutoPitch(f32 dt)
@@ -1494,7 +1498,14 @@ void qCTkCameraTpsGo::AutoPitch(f32 dt)
         low = m_fFlyAutoPitchMinElevation, high = m_fFlyAutoPitchMaxElevation;
     else if (m_bWorldCameraFlag && m_bExtraDistanceAllowed)
         low = m_fExtraDistanceMinElevation, high = m_fExtraDistanceMaxElevation;
-    BringElevationIntoRange(m_v3Offset, low, high, m_fAutoPitchSpeedMin, m_fAutoPitchSpeedMax, dt);
+    BringOffsetElevationIntoRange(low, high, m_fAutoPitchSpeedMin, m_fAutoPitchSpeedMax, dt);
+}
+
+void qCTkCameraTpsGo::BringOffsetElevationIntoRange(f32 min, f32 max, f32 s0, f32 s1, f32 dt)
+{
+    qCVec3 extended = LengthenHorizontally(m_v3Offset, m_fSpeedPullBack);
+    BringElevationIntoRange(extended, min, max, s0, s1, dt);
+    m_v3Offset = LengthenHorizontally(extended, -m_fSpeedPullBack);
 }
 
 // --- Player input -------------------------------------------------------------------------------

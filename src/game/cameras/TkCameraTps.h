@@ -370,6 +370,8 @@ public:
     void DecaySpeedPullBack(f32 dt);
     // Elevation clamping with the pull-back put back on first and taken off again after.
     void ClampOffsetElevation(qCVec3& offset, f32 a, f32 b) const;
+    // BringElevationIntoRange on the offset measured with the speed pull-back added.
+    void BringOffsetElevationIntoRange(f32 min, f32 max, f32 s0, f32 s1, f32 dt);
     f32 GetSpeedPullBack() const { return m_fSpeedPullBack; }
     // The far plane for a world state value: its override when one is set for it, else the far
     // plane of the settings.
@@ -413,8 +415,10 @@ public:
     bool IsFocusAllowed(bool playerRequested) const;
     bool IsFocusInReach() const;
     bool IsFocusObjectThere() const;
-    qCGameObject* GetFocusObject() const { return m_bFocus ? m_oFocus.GetTarget() : nullptr; }
-    qCTGoPtrImpl<qCGameObject> m_oFocus{this, 3};
+    qCGameObject* GetFocusObject() const { return m_bFocus ? m_pFocusObject : nullptr; }
+    // Any game object with a world position, held while focused; its removal ends the focus.
+    qCGameObject* m_pFocusObject = nullptr;
+    void _OnFocusObjectRemoved(qCGameObject* object);
     bool m_bFocusRequested = false;
     bool m_bAllowPlayerFocus = true;
     static f32 HorizontalDistance(const qCVec3& a, const qCVec3& b);

@@ -333,6 +333,10 @@ void qCTkEntityCpntLadybugController::UpdateEmoticons(const bool pressed[4])
 {
     if (!m_pEmoticonCpnt || (m_pEmoticonBlockCpnt && m_pEmoticonBlockCpnt->IsActive()))
         return;
+    // Only while a pad is connected (rather than while play is on).
+    const qCTkInputSceneContext* input = m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
+    if (!input || input->GetOpenPadCount() == 0)
+        return;
     for (u32 i = 0; i < 4; ++i)
         if (pressed[i])
         {
@@ -885,6 +889,7 @@ void qCTkEntityCpntLadybugController::LastUpdate(const qSTime&)
 
 void qCTkEntityCpntLadybugController::PlaceOnCharacter()
 {
+    // The character's animator carries no attachment locator: the character's own pose stands in.
     if (const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr)
         TeleportTo(character->GetPosition(), character->GetRotation());
 }
@@ -894,6 +899,7 @@ void qCTkEntityCpntLadybugController::_TeleportBesideCharacter()
     qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
     if (!character)
         return;
+    // "In front of" the character is, by the teleport's own rule, one unit along its own x axis.
     const qCQuaternion& rotation = character->GetRotation();
     TeleportTo(character->GetPosition() + rotation.Rotate(qCVec3(1.0f, 0.0f, 0.0f)), rotation);
     m_fTargetHeight = m_pEntity->GetPosition().m_fY;
@@ -907,7 +913,7 @@ void qCTkEntityCpntLadybugController::Dismiss()
 
 bool qCTkEntityCpntLadybugController::ShouldAttach(bool teleportPressed) const
 {
-    if (m_bForcedAttach || m_bStayAttached || m_bPlayer2Gone || m_bReturnRequested || teleportPressed)
+    if (m_bForcedAttach || m_bStayAttached || m_bReturnRequested || teleportPressed)
         return true;
     const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
     const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
@@ -967,8 +973,6 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     }
     else
         SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
-    // Without its player the companion returns to following the character.
-    m_bPlayer2Gone = input && !input->IsPlayer2Joined();
     UpdateAwayFeedback();
     _UpdateBank(time.m_fElapsed);
     UpdateStates(time, ActionStroke(input, kTeleportAction));

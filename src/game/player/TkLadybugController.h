@@ -133,7 +133,7 @@ public:
     // emoticons follow in order).
     static constexpr u32 kShockWaveAction = 17;
     static constexpr u32 kFirstEmoticonAction = 18;
-    static constexpr i32 kPostUpdatePriority = 93;
+    static constexpr i32 kPostUpdatePriority = 1000;
     static constexpr i32 kLastUpdatePriority = 1000;
     static constexpr f32 kMaxSubStep = 1.0f / 60.0f;
     static constexpr f32 kMaxBank = 0.7853982f;
@@ -165,7 +165,7 @@ public:
     // The index (0 to 3) goes out and the emoticon component starts over.
     void PlayEmoticon(u32 index);
     // The first pressed emoticon key of the four, in order, plays its emoticon; none while the
-    // block component is active or without an emoticon component.
+    // block component is active, without an emoticon component or while no pad is connected.
     void UpdateEmoticons(const bool pressed[4]);
     // The shock wave: pressed once its cooldown is over, the spawner (the alternate one during a
     // boost) starts it; once what it spawned is gone, the cooldown runs and its end activates the
@@ -242,8 +242,8 @@ public:
     const qCVec3& GetDriftDirection() const { return m_v3DriftDirection; }
 
     // Whether the companion should go back to the character: forced (the use-door state), kept
-    // attached (the bump and sprint states), its player gone, the teleport key, or farther than the
-    // return distance.
+    // attached (the bump and sprint states), a lost pad or a return request, the teleport key, or
+    // farther than the return distance.
     bool ShouldAttach(bool teleportPressed) const;
     // In state 0: the attach countdown runs once the companion should attach and ends in state 4.
     void UpdateAttach(f32 dt, bool teleportPressed);
@@ -262,7 +262,6 @@ public:
     // The companion of the scene's player (the scene of entity), or null.
     static qCTkEntityCpntLadybugController* FindPlayerCompanion(const qCEntity* entity);
     // The second player left (or lost its pad): the companion goes back to the character.
-    bool m_bPlayer2Gone = false;
 
 private:
     const qCTkEntityCpntLadybugControllerSettings* GetLadybugSettings() const

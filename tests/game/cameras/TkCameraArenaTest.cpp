@@ -4,6 +4,7 @@
 #include "app/SettingsTestSupport.h"
 #include "game/cameras/TkCameraArena.h"
 #include "game/cameras/TkCameraLimit.h"
+#include "game_framework/CheckReport.h"
 #include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
@@ -438,4 +439,68 @@ TEST(TkCameraArena, TheSpringStepsAtMostAThirtiethOfASecond)
     // One step of 0.1 s would land elsewhere: velocity 3 x 70 x 0.1, moved for 0.1 s.
     const f32 single = 3.0f * 70.0f * 0.1f * 0.1f;
     EXPECT_GT(std::fabs(once.m_fX - single), 0.05f);
+}
+
+namespace
+{
+void RecordMask(std::vector<u32>* out, u32 mask)
+{
+    out->push_back(mask);
+}
+} // namespace
+
+// Each frame places the camera at the eye and turns it to the look, telling the world-transform
+// listeners 7 after the position and 56 after the rotation.
+TEST(TkCameraArena, EachFrameTellsTheWorldTransformListeners)
+{
+    EnsureMetaStarted();
+    Arena camera;
+    camera.SetCameraActive(true);
+    Place(camera, qCVec3(2.0f, 0.0f, 3.0f));
+    std::vector<u32> masks;
+    camera.GetWorldTransformListeners().ConnectFunction<&RecordMask>(&masks);
+    const qCCamera view = Frame(camera, 1.0f / 60.0f);
+    EXPECT_EQ(masks, (std::vector<u32>{7u, 56u}));
+    EXPECT_LT((camera.GetWorldPosition() - view.m_v3Eye).GetNorm(), 1e-6f);
+    Frame(camera, 1.0f / 60.0f);
+    EXPECT_EQ(masks, (std::vector<u32>{7u, 56u, 7u, 56u}));
+}
+
+// The check reports a rail path that names no object (a camera without a rail is not a fault);
+// the editor sees the camera as an object without a transform.
+TEST(TkCameraArena, TheCheckReportsARailThatIsNotFoundAndTheEditorMovesNothing)
+{
+    EnsureMetaStarted();
+    Arena camera;
+    qCCheckReport plain;
+    camera.Check(0, plain);
+    camera.m_oRail.SetPath("NoSuchRail"_qs);
+    qCCheckReport report;
+    camera.Check(0, report);
+    ASSERT_EQ(report.GetEntryCount(), plain.GetEntryCount() + 1);
+    const qSCheckReportEntry* entry = report.GetEntry(report.GetEntryCount() - 1);
+    EXPECT_EQ(entry->m_uSeverity, u32(qSCheckSeverity::Warn));
+    EXPECT_NE(std::string(entry->m_sMessage.CStr()).find("'NoSuchRail' not found"), std::string::npos)
+        << entry->m_sMessage.CStr();
+    bool move[3] = {true, true, true}, turn[3] = {true, true, true};
+    camera.GetMoveAxes(move);
+    camera.GetRotateAxes(turn);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_FALSE(move[i] || turn[i]) << i;
+    qCOBox3 box;
+    camera.GetDebugBox(box);
+    EXPECT_GT(box.m_b3Box.m_v3Min.m_fX, box.m_b3Box.m_v3Max.m_fX);
+}
+
+// The display flag reaches the line, which shows its points as editable handles.
+TEST(TkCameraLimit, TheDisplayFlagShowsTheLinesPoints)
+{
+    EnsureMetaStarted();
+    qCTkCameraLimitGo line;
+    line.SetShowDebug(false);
+    EXPECT_FALSE(line.GetShowDebug());
+    EXPECT_FALSE(line.m_oLine.IsShown());
+    line.SetShowDebug(true);
+    EXPECT_TRUE(line.GetShowDebug());
+    EXPECT_TRUE(line.m_oLine.IsShown());
 }

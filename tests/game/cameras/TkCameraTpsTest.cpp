@@ -127,6 +127,7 @@ TEST_F(TkCameraTpsTest, RegistrationDefaultsAndFullRoundTrip)
 // state (activation, framing, focus, special move) starts afresh.
 TEST_F(TkCameraTpsTest, ACopyTakesTheSettingsOwnsItsPointersAndStartsAfresh)
 {
+    qCPosRotGo chest;
     qCTkCameraTpsGo source;
     source.SetName("Camera 2"_qs);
     source.m_v3InitialPosition = qCVec3(1, 2, 3);
@@ -141,7 +142,7 @@ TEST_F(TkCameraTpsTest, ACopyTakesTheSettingsOwnsItsPointersAndStartsAfresh)
     source.m_fSpareFactor = 4.0f;
     source.m_bActive = true;
     source.m_bFocus = true;
-    source.m_oFocus.SetPath("Chest"_qs);
+    source.m_pFocusObject = &chest;
     source.m_eSpecialMove = 3;
     source.m_v3Offset = qCVec3(0, 0, 5);
 
@@ -162,10 +163,9 @@ TEST_F(TkCameraTpsTest, ACopyTakesTheSettingsOwnsItsPointersAndStartsAfresh)
     EXPECT_EQ(copy->m_fSpareFactor, 4.0f);
     EXPECT_EQ(copy->m_oTarget.GetPath(), "Player"_qs);
     EXPECT_EQ(copy->m_oTarget.GetOwner(), static_cast<qIGoPtrOwner*>(copy));
-    EXPECT_EQ(copy->m_oFocus.GetOwner(), static_cast<qIGoPtrOwner*>(copy));
 
     const qCTkCameraTpsGo fresh;
-    EXPECT_EQ(copy->m_oFocus.GetPath(), fresh.m_oFocus.GetPath());
+    EXPECT_EQ(copy->m_pFocusObject, nullptr);
     EXPECT_FALSE(copy->m_bActive);
     EXPECT_FALSE(copy->m_bFocus);
     EXPECT_EQ(copy->m_eSpecialMove, 0u);
@@ -967,6 +967,62 @@ TEST_F(TkCameraTpsTest, AFastTargetBringsTheElevationIntoItsBand)
     qCTkCameraTpsGo::SetElevation(slow.camera.m_v3Offset, 0.3f);
     slow.Walk(qCVec3(0, 0, 2.0f / 60), 240, 1.0f / 60);
     EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(slow.camera.m_v3Offset), 0.3f, 0.003f);
+}
+
+// The automatic elevation measures the offset with the speed pull-back added: an offset 0.35 rad
+// from the up axis, below the band's 0.436332, lies at 0.55 once lengthened horizontally by the
+// pull-back, inside the band: a fast target leaves it there.
+TEST_F(TkCameraTpsTest, TheAutomaticElevationMeasuresWithTheSpeedPullBack)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.camera.m_bAutoAlign = false;
+    f.camera.m_fMinElevation = 0.2f;
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60); // the first frame resets the pull-back
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 0.35f);
+    const qCVec3 start = f.camera.m_v3Offset;
+    const f32 pull = start.m_fY * std::tan(0.55f) - std::hypot(start.m_fX, start.m_fZ);
+    f.camera.m_fSpeedPullBack = pull;
+    // Held where it is: on (no decay), with its maximum, while the target runs at the camera.
+    f.camera.m_bSpeedPullBack = true;
+    f.camera.m_fSpeedPullBackMax = pull;
+    const auto extended = [&f, pull] {
+        const qCVec3& o = f.camera.m_v3Offset;
+        const f32 h = std::hypot(o.m_fX, o.m_fZ);
+        return std::atan2(h + pull, o.m_fY);
+    };
+    ASSERT_NEAR(extended(), 0.55f, 1e-4f);
+    f.Walk(qCVec3(0, 0, -6.0f / 60), 150, 1.0f / 60);
+    EXPECT_FLOAT_EQ(f.camera.GetSpeedPullBack(), pull);
+    EXPECT_NEAR(extended(), 0.55f, 0.003f);
+}
+
+// Any game object with a world position can be focused, in no level or sharing its name with
+// another; its destruction ends the focus at once.
+TEST_F(TkCameraTpsTest, FocusTakesAnyObjectAndEndsWhenItIsDestroyed)
+{
+    qCTkCameraTpsGo camera;
+    qCPosRotGo target;
+    camera.m_pTargetObject = &target;
+    camera.SetCameraActive(true);
+    auto lamp = std::make_unique<qCPosRotGo>();
+    lamp->SetPosition(qCVec3(0, 0, -1.5f));
+    ASSERT_TRUE(camera.StartFocus(lamp.get(), false));
+    EXPECT_TRUE(camera.m_bFocus);
+    EXPECT_EQ(camera.GetFocusObject(), lamp.get());
+    lamp.reset();
+    EXPECT_FALSE(camera.m_bFocus);
+    EXPECT_EQ(camera.GetFocusObject(), nullptr);
+
+    qCGameLevel level;
+    auto* first = new qCPosRotGo;
+    auto* second = new qCPosRotGo;
+    first->SetName("Lamp"_qs);
+    second->SetName("Lamp"_qs);
+    level.AddGameObject(first);
+    level.AddGameObject(second);
+    ASSERT_TRUE(camera.StartFocus(second, false));
+    EXPECT_EQ(camera.GetFocusObject(), second);
+    camera.m_pTargetObject = nullptr;
 }
 
 TEST_F(TkCameraTpsTest, FocusHoldsTheCameraNearItsObjectUntilThePlayerTurnsItOrWalksAway)

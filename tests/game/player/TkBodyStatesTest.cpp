@@ -236,7 +236,7 @@ TEST(TkDeathState, ReleasesTheVacuumRaisesTheFlagAndStartsTheCountdownWithoutEve
     EXPECT_EQ(item->GetDeferredNotifyCount(), 1u);
     EXPECT_TRUE(world->IsPlayerDead());
     EXPECT_FLOAT_EQ(scene.GetRespawnCountdown(), 5.0f); // no in-game settings
-    EXPECT_TRUE(log.Contains("the death screen follows in 5 s"));
+    EXPECT_FALSE(log.Contains("death")) << "the death screen takes over without a log line";
     machine->Deactivate();
     EXPECT_FALSE(world->IsPlayerDead());
     EXPECT_FLOAT_EQ(scene.GetRespawnCountdown(), 5.0f);

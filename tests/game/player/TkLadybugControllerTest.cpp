@@ -223,10 +223,6 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->SetState(0);
     character->SetPosition(qCVec3(20.0f, 0.0f, 0.0f), "test");
     EXPECT_TRUE(Bug()->ShouldAttach(false));
-    // Its player gone, it goes back to the character however near.
-    character->SetPosition(qCVec3(2.0f, 0.0f, 0.0f), "test");
-    Bug()->m_bPlayer2Gone = true;
-    EXPECT_TRUE(Bug()->ShouldAttach(false));
     Bug()->SetCharacter(nullptr);
 }
 
@@ -276,6 +272,16 @@ TEST_F(TkLadybugTest, ItLeavesTheCharacterByTheStickOrTheTeleportKey)
     Bug()->SetCharacter(nullptr);
 }
 
+// Activation joins the post-update and last-update phases with the same key, priority 1000.
+TEST_F(TkLadybugTest, ActivationJoinsBothPhasesAtPriority1000)
+{
+    for (EEntityPhase phase : {EntityPhase_PostUpdate, EntityPhase_Last})
+    {
+        EXPECT_NE(m_oHost.m_aoSchedulers[phase].FindStep(1000, 0x0C60832Cu), nullptr) << phase;
+        EXPECT_EQ(m_oHost.m_aoSchedulers[phase].FindStep(93, 0x0C60832Cu), nullptr) << phase;
+    }
+}
+
 // On the character, the last update puts it there with the character's rotation; free, it stays.
 TEST_F(TkLadybugTest, OnTheCharacterTheLastUpdatePlacesItThere)
 {
@@ -298,9 +304,8 @@ TEST_F(TkLadybugTest, OnTheCharacterTheLastUpdatePlacesItThere)
     Bug()->SetCharacter(nullptr);
 }
 
-// The feedback components: away beyond the away distance (not while appearing), the emoticon
-// restarted by the first pressed key in order and ignored while blocked, the attach component
-// when the countdown starts, the jump and boost components off at a change of state.
+// The feedback components: away beyond the away distance (not while appearing), the attach
+// component when the countdown starts, the jump and boost components off at a change of state.
 namespace
 {
 class TkCompanionFeedbackTest : public TkPlayerEntityTest
@@ -311,11 +316,9 @@ class TkCompanionFeedbackTest : public TkPlayerEntityTest
 TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
 {
     qCTkEntityCpntLadybugControllerSettings bug;
-    CTkMarkCpntSettings away, emoticon, block, attach, jump;
+    CTkMarkCpntSettings away, attach, jump;
     TkName(bug, "bug");
     for (auto [mark, name, picker] : {std::tuple{&away, "away", &bug.m_oAwayCpntPicker},
-                                      std::tuple{&emoticon, "emoticon", &bug.m_oEmoticonCpntPicker},
-                                      std::tuple{&block, "block", &bug.m_oEmoticonBlockCpntPicker},
                                       std::tuple{&attach, "attach", &bug.m_oAttachCpntPicker},
                                       std::tuple{&jump, "jump", &bug.m_oJumpCpntPicker}})
     {
@@ -342,18 +345,6 @@ TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
     m_pEntity->SetPosition(qCVec3(5.0f, 0.0f, 0.0f), "test");
     ladybug->UpdateAwayFeedback();
     EXPECT_FALSE(Get<qIEntityCpnt>("away")->IsActive());
-
-    CTkValueLog& shown = m_aoLogs[0];
-    Listen(ladybug, Ladybug::kEmoticonValueId, shown);
-    const bool twoAndFour[4] = {false, true, false, true};
-    ladybug->UpdateEmoticons(twoAndFour);
-    EXPECT_TRUE(Get<qIEntityCpnt>("emoticon")->IsActive());
-    Get<qIEntityCpnt>("block")->Activate();
-    const bool first[4] = {true, false, false, false};
-    ladybug->UpdateEmoticons(first);
-    Get<qIEntityCpnt>("block")->Deactivate();
-    ladybug->UpdateEmoticons(first);
-    EXPECT_EQ(shown.Joined(), "1 0");
 
     ladybug->UpdateAttach(0.1f, true);
     EXPECT_TRUE(Get<qIEntityCpnt>("attach")->IsActive());
@@ -528,6 +519,21 @@ protected:
     }
     Ladybug* Bug() const { return Get<Ladybug>("bug"); }
     bool On(const char* name) const { return Get<qIEntityCpnt>(name)->IsActive(); }
+    // A character entity at position, with the controller the companion follows.
+    std::unique_ptr<qCEntity> MakeCharacter(const qCVec3& position)
+    {
+        TkName(m_oController, "ctrl");
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oController);
+        auto character = MakeEntity(settings);
+        character->SetPosition(position, "test");
+        return character;
+    }
+    void Follow(qCEntity& character)
+    {
+        Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+            character.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    }
     qSTime Frame(f32 dt)
     {
         m_oTime.Advance(dt);
@@ -538,6 +544,7 @@ protected:
 
     qCTkGameScene m_oTkScene;
     qCFakePhysicWorld m_oWorld;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
     qCTkEntityCpntLadybugControllerSettings m_oBug;
     qSTime m_oTime;
 };
@@ -664,22 +671,59 @@ TEST_F(TkCompanionSceneTest, ASuspensionEndsInAPush)
     EXPECT_FALSE(Bug()->UpdateSuspend() && Bug()->IsPushing()); // pushed once
 }
 
+// The first pressed emoticon key in order restarts the emoticon, not while it is blocked nor while
+// no pad is connected.
+TEST_F(TkCompanionSceneTest, EmoticonsPlayTheFirstKeyOnlyWithAPadAndUnblocked)
+{
+    CTkMarkCpntSettings emoticon, block;
+    Mark(emoticon, "emoticon", m_oBug.m_oEmoticonCpntPicker);
+    Mark(block, "block", m_oBug.m_oEmoticonBlockCpntPicker);
+    Start();
+    CTkOpenPads pads;
+    qCTkInputSceneContext* input = qCTkInputSceneContext::Find(&m_oTkScene);
+    input->SetPadPort(&pads);
+    CTkValueLog& shown = m_aoLogs[0];
+    Listen(Bug(), Ladybug::kEmoticonValueId, shown);
+    const bool twoAndFour[4] = {false, true, false, true};
+    Bug()->UpdateEmoticons(twoAndFour);
+    EXPECT_FALSE(On("emoticon")) << "no pad connected";
+    pads.m_uOpen = 1;
+    Bug()->UpdateEmoticons(twoAndFour);
+    EXPECT_TRUE(On("emoticon"));
+    Get<qIEntityCpnt>("block")->Activate();
+    const bool first[4] = {true, false, false, false};
+    Bug()->UpdateEmoticons(first);
+    Get<qIEntityCpnt>("block")->Deactivate();
+    Bug()->UpdateEmoticons(first);
+    EXPECT_EQ(shown.Joined(), "1 0");
+    input->SetPadPort(nullptr);
+}
+
+// Only the lost-pad, stay-attached and forced flags, the teleport key and the distance call it
+// back: a second player who has not joined (or left) starts no countdown near the character.
+TEST_F(TkCompanionSceneTest, ASecondPlayerNotJoinedDoesNotCallItBack)
+{
+    auto character = MakeCharacter(qCVec3(2.0f, 0.0f, 0.0f));
+    Start();
+    ASSERT_FALSE(qCTkInputSceneContext::Find(&m_oTkScene)->IsPlayer2Joined());
+    Follow(*character);
+    m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
+    for (int i = 0; i < 10; ++i)
+        Bug()->PostUpdate(Frame(0.1f));
+    EXPECT_EQ(Bug()->GetState(), 0u);
+    EXPECT_EQ(Bug()->GetAttachCountdown(), 0.0f);
+    Bug()->SetCharacter(nullptr);
+}
+
 // A push that carries the companion past the recall distance starts the attach countdown in the
 // same frame: the push runs before the recall test.
 TEST_F(TkCompanionSceneTest, APushPastTheRecallDistanceStartsTheCountdownInItsFrame)
 {
     CTkMarkCpntSettings suspend;
     Mark(suspend, "suspend", m_oBug.m_oSuspendCpntPicker);
-    qCTkEntityCpntCharacterControllerSettings controller;
-    TkName(controller, "ctrl");
-    qCTVector<qIEntityCpntSettings*> settings;
-    settings.Append(&controller);
-    auto character = MakeEntity(settings);
-    character->SetPosition(qCVec3(-7.9f, 0.0f, 0.0f), "test");
+    auto character = MakeCharacter(qCVec3(-7.9f, 0.0f, 0.0f));
     Start();
-    qCTkInputSceneContext::Find(&m_oTkScene)->Player2Join();
-    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
-        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    Follow(*character);
     m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
     Get<qIEntityCpnt>("suspend")->Activate();
     Bug()->PostUpdate(Frame(0.05f));

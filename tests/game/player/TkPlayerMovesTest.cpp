@@ -850,6 +850,23 @@ TEST_F(TkSplashJumpTest, BouncesMayBeCutAndDivesEnd)
         EXPECT_TRUE(Splash()->CanReenter());
         m_pEntity.reset();
 
+        // An impact lasting 0.5 s ends during the bounce (0.4 s up, then a 2 s hold at the apex).
+        m_oSplash.m_fImpactDuration = 0.5f;
+        m_oSplash.m_oBounceApexHoldValuePicker.m_oDefault.SetFloat(2.0f);
+        Lifted(rate, qCVec3(0.0f, 4.0f, 0.0f));
+        KeyFrame(true);
+        for (int i = 0; i < 1000 && !Splash()->IsBouncing(); ++i)
+            PoundFrame(Phys()->HasGroundContact());
+        ASSERT_TRUE(Splash()->IsBouncing());
+        EXPECT_TRUE(Mark("impact")->IsActive());
+        for (int i = 0; i < int(std::ceil(0.8f * rate)); ++i)
+            PoundFrame(false);
+        EXPECT_TRUE(Splash()->IsBouncing());
+        EXPECT_FALSE(Mark("impact")->IsActive());
+        m_pEntity.reset();
+        m_oSplash.m_fImpactDuration = 0.2f;
+        m_oSplash.m_oBounceApexHoldValuePicker.m_oDefault.SetFloat(0.1f);
+
         Lifted(rate, qCVec3(100.0f, 50.0f, 0.0f));
         KeyFrame(true);
         ASSERT_TRUE(Splash()->IsActive());

@@ -7,6 +7,7 @@
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/gameplay/GpnQueries.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
 #include "meta/MetaTestSupport.h"
@@ -72,6 +73,24 @@ class CTkTraverserSettings : public qIEntityCpntSettings
 
 public:
     const qIMetaClass* GetCpntMetaClass() const override { return CTkTraverserCpnt::s_pMetaClass; }
+};
+
+// Pads the input context sees as open (slots 0, 1, ...): their count is what the tests set.
+class CTkOpenPads : public qITkPadPort
+{
+public:
+    explicit CTkOpenPads(u32 open = 0) : m_uOpen(open) {}
+    u32 m_uOpen;
+    u32 GetOpenCount() const override { return m_uOpen; }
+    i32 GetOpenSlot(u32 index) const override { return index < m_uOpen ? i32(index) : -1; }
+    bool HasActivity(u32) const override { return false; }
+    u32 GetWantedCount() const override { return m_uOpen; }
+    void SetWantedCount(u32) override {}
+    void Refresh() override {}
+    void Close(u32) override {}
+    f32 GetMotor(i32, u32) const override { return 0.0f; }
+    void SetMotor(i32, u32, f32) override {}
+    void Listen(qCTkInputSceneContext*, bool) override {}
 };
 
 class CTkPlayerHost : public qIEntitySceneHost

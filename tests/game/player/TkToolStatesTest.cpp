@@ -518,3 +518,24 @@ TEST(TkToolStateSettings, EveryStoredVersionReadsBack)
         }
     }
 }
+// Versions up to 7 carry a retired flag after the recoil, also those before the recoil (0 to 2),
+// where it follows the spray picker: such a file reads, the flag whatever it holds.
+TEST(TkToolStateSettings, TheVacuumingsRetiredFlagIsInEveryVersionUpTo7)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntEnhancedStateVacuumingSettings written, read;
+    written.m_fAnimFactor = 0.5f;
+    std::string text;
+    {
+        const qIMetaClass* classes[] = {written.GetMetaClass()};
+        const CMetaOlderVersions older(classes, 1, 2);
+        text = SaveToText(written);
+    }
+    const size_t anim = text.rfind("f|=0.5\n");
+    ASSERT_NE(anim, std::string::npos);
+    std::string tail = text.substr(anim);
+    EXPECT_EQ(tail.substr(0, tail.find_last_not_of('\n') + 1), "f|=0.5\n=C2\n{\ns|(null)=\ns|(null)=\n}\nb|=0\n}");
+    ASSERT_TRUE(ReplaceOnce(text, "}\nb|=0\n}", "}\nb|=1\n}"));
+    ASSERT_TRUE(LoadFromText(text, read));
+    EXPECT_EQ(read.m_fAnimFactor, 0.5f);
+}

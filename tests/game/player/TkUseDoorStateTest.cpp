@@ -180,8 +180,9 @@ TEST_F(TkUseDoorStateTest, DoorsWithoutFadeOrTeleportAndInterruptions)
     EXPECT_EQ(DoorA()->GetUsers(), 0);
 }
 
-// An offer that cannot be entered is dropped; a door whose entity leaves while held ends the state
-// with the player where it stood.
+// An offer that cannot be entered is dropped; a door whose entity leaves while held puts the
+// player at its exit point (0, 0, 2), tells the far door and gives back its user, and the state
+// ends; one destroyed while held does the same.
 TEST_F(TkUseDoorStateTest, DroppedOffersAndADoorGoingAway)
 {
     MakeDoors();
@@ -192,12 +193,31 @@ TEST_F(TkUseDoorStateTest, DroppedOffersAndADoorGoingAway)
     m_oState.m_oEntryCondition.m_oDefault.SetBool(true);
     Enter();
     Run(10);
-    const qCVec3 stood = m_pEntity->GetPosition();
-    m_apDoors[0].reset();
+    ASSERT_EQ(DoorA()->GetUsers(), 1);
+    ASSERT_FALSE(Active(1, "done"));
+    m_apDoors[0]->LeaveScene();
     EXPECT_EQ(UseDoor()->GetDoor(), nullptr);
+    EXPECT_EQ(DoorA()->GetUsers(), 0);
+    EXPECT_TRUE(Active(1, "done"));
+    EXPECT_LT(Distance(m_pEntity->GetPosition(), qCVec3(0.0f, 0.0f, 2.0f)), 1e-5f);
     EXPECT_TRUE(Run(1));
     UseDoor()->Deactivate();
-    EXPECT_LT(Distance(m_pEntity->GetPosition(), stood), 1e-6f);
+    EXPECT_LT(Distance(m_pEntity->GetPosition(), qCVec3(0.0f, 0.0f, 2.0f)), 1e-5f);
+
+    m_apDoors[0]->EnterScene();
+    m_apDoors[1]->LeaveScene();
+    m_apDoors[1]->EnterScene();
+    DoorA()->SetPartner(DoorB());
+    DoorB()->SetPartner(DoorA());
+    m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
+    Enter();
+    Run(10);
+    m_apDoors[0].reset();
+    EXPECT_EQ(UseDoor()->GetDoor(), nullptr);
+    EXPECT_TRUE(Active(1, "done"));
+    EXPECT_LT(Distance(m_pEntity->GetPosition(), qCVec3(0.0f, 0.0f, 2.0f)), 1e-5f);
+    EXPECT_TRUE(Run(1));
+    UseDoor()->Deactivate();
 }
 
 // A teleporting door whose partner leaves the scene during the walk in (the door forgets it, as on

@@ -269,12 +269,7 @@ void qCTkEntityCpntEnhancedStateDeath::OnActivate()
         vacuum->ReleaseAll();
     SetPlayerDead(true);
     if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
-    {
         scene->StartDeathTimer();
-        // Until the death screen exists, the hand-over is reported.
-        qLogInfo("Tiklins death state: the player died; the death screen follows in %g s",
-                 static_cast<double>(scene->GetRespawnCountdown()));
-    }
 }
 
 i32 qCTkEntityCpntEnhancedStateDeath::UpdateState(const qSTime&)

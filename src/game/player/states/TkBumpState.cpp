@@ -265,7 +265,7 @@ i32 qCTkEntityCpntEnhancedStateBump::UpdateState(const qSTime& time)
     m_pEntity->SetPosition(m_v3Position, "");
     if (!contact && m_v3Velocity.m_fY > 0.0f)
         return 0;
-    // Once a flight: where a free bump topped out, above the bumper's bump point.
+    // A log mark of each free bump's top, above the bumper's bump point (the bump run test reads it).
     if (!contact)
         qLogInfo("Bump state: free bump at its apex, %.2f m above the bump point",
                  double(m_v3Position.m_fY - m_oOrigin.GetValue().GetVec3().m_fY));

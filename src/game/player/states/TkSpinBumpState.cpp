@@ -143,6 +143,9 @@ i32 qCTkEntityCpntEnhancedStateSpinBump::UpdateState(const qSTime& time)
     const f32 g = settings->m_fGravity <= 0.0f ? settings->m_fGravity : -9.81f;
     f32& v = m_afLaunchSpeeds[m_uChainCount];
     f32 rise = 0.0f;
+    // In slices of 1/60 s rather than one step per update, so that the rise keeps to its parabola
+    // whatever the frame rate: at 2 frames a second a single step would stop the first bump 0.68 m
+    // up instead of 2 m.
     for (f32 remaining = time.m_fElapsed; remaining > 0.0f; remaining -= kSubStep)
     {
         const f32 h = std::min(remaining, kSubStep);

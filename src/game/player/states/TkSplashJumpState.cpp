@@ -332,8 +332,7 @@ i32 qCTkEntityCpntEnhancedStateSplashJump::UpdateState(const qSTime& time)
     }
     if (m_pPhysic)
         m_pPhysic->SetGravity(DefaultGravity());
-    if (m_bBouncing)
-        return Bounce(dt);
+    // The impact phase keeps counting through a bounce: the impact component ends on its own time.
     if (m_bImpactPending)
         StartImpact(t);
     if (m_fImpactTimer <= settings->m_fImpactDuration)

@@ -92,9 +92,10 @@ void qCTkEntityCpntEnhancedStateUseDoor::DropDoor()
 
 void qCTkEntityCpntEnhancedStateUseDoor::OnDoorGone(qCEntity* entity)
 {
-    // The door goes with its entity: the player stays where it stands and the state ends.
+    // The door goes with its entity (left-scene also comes on destruction, while its components
+    // still live): the player steps out at its exit point, the far side is told, the state ends.
     if (m_pDoor && m_pDoor->GetEntity() == entity)
-        DropDoor();
+        LeaveDoor();
 }
 
 void qCTkEntityCpntEnhancedStateUseDoor::LeaveDoor()
@@ -234,6 +235,7 @@ i32 qCTkEntityCpntEnhancedStateUseDoor::UpdateState(const qSTime& time)
     {
         m_bTeleported = true;
         m_pEntity->Teleport(partner->GetWorldDoorPoint(), facing);
+        // A log mark of the passage (the door and adventure run tests wait on it).
         qLogInfo("Player: through the door to (%.2f, %.2f, %.2f)", double(partner->GetWorldDoorPoint().m_fX),
                  double(partner->GetWorldDoorPoint().m_fY), double(partner->GetWorldDoorPoint().m_fZ));
         if (door->m_bFade)

@@ -38,12 +38,13 @@ bool qCTkEntityCpntEnhancedStateVacuumingSettings::Serialize(qISerializer& s)
     if (!qCEntityCpntEnhancedStateSettings::Serialize(s))
         return false;
     const u32 v = StoredMinor(s, *s_pMetaClass);
-    // Versions 3 to 7 kept a flag after the recoil that nothing reads any more.
+    // Versions up to 7 kept a flag after the recoil (after the spray picker before 3) that
+    // nothing reads any more.
     bool dropped = false;
     return s.SerializeObject(m_oVacuumPicker, "") && s.SerializeFloat(m_fAnimFactor, "") &&
            (v < 2 || s.SerializeObject(m_oSprayStatePicker, "")) &&
            (v < 3 || (s.SerializeFloat(m_fRecoilDuration, "") && s.SerializeFloat(m_fRecoilSpeed, ""))) &&
-           (v < 3 || v > 7 || s.SerializeBool(dropped, "")) &&
+           (v > 7 || s.SerializeBool(dropped, "")) &&
            (v < 4 || s.SerializeFloat(m_fShotInterval, "")) && (v < 5 || s.SerializeFloat(m_fEndDelay, "")) &&
            (v < 6 || s.SerializeFloat(m_fCatchHoldTime, "")) && (v < 7 || s.SerializeObject(m_oSuctionCpntPicker, "")) &&
            (v < 8 || s.SerializeObject(m_oRepeatValuePicker, ""));

@@ -615,25 +615,6 @@ TEST_F(TkPauseFixture, TheCollectionChangesTheSprayColourOnlyToAnUnlockedOneAfte
     root.DeleteChildren();
 }
 
-namespace
-{
-// One open pad in slot 0.
-class CPausePads : public qITkPadPort
-{
-public:
-    u32 GetOpenCount() const override { return 1; }
-    i32 GetOpenSlot(u32 index) const override { return index == 0 ? 0 : -1; }
-    bool HasActivity(u32) const override { return false; }
-    u32 GetWantedCount() const override { return 1; }
-    void SetWantedCount(u32) override {}
-    void Refresh() override {}
-    void Close(u32) override {}
-    f32 GetMotor(i32, u32) const override { return 0.0f; }
-    void SetMotor(i32, u32, f32) override {}
-    void Listen(qCTkInputSceneContext*, bool) override {}
-};
-} // namespace
-
 TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheCollectionCloses)
 {
     Press(kStart);
@@ -648,7 +629,7 @@ TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheColl
     page.Build(&root);
     qCTkInputSceneContext* input = Scene().GetInputSceneContext();
     const i32 device = input->GetPlayerDevice(false);
-    CPausePads pads;
+    CTkOpenPads pads(1); // one open pad, in slot 0
     input->SetPadPort(&pads);
     const auto shown = [&] { return Shown(prompts[0]) && Shown(prompts[1]); };
     const auto hidden = [&] { return !Shown(prompts[0]) && !Shown(prompts[1]); };
