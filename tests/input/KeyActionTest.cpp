@@ -304,6 +304,29 @@ TEST(KeyAction, RegisteredWhileHeldWaitsForTheKeyToGoUp)
     menu.Unregister();
 }
 
+// A press on a key carrying the block bit (the input-block counter, so that the key closing one
+// state does not reach the state under it) calls no callback.
+TEST(KeyAction, BlockedKeysReachNoCallback)
+{
+    CKeys keys;
+    SLog log;
+    qCInputKeyAction below(qSInputKeyCode::Space, 0);
+    below.SetName("b");
+    below.SetStrokeCallback(&log, &OnStroke);
+    below.Register();
+    keys.m_bBlocked = true;
+    keys.Set(qSInputKeyCode::Space, true);
+    keys.Step();
+    EXPECT_EQ(log.m_sText, "");
+    keys.m_bBlocked = false;
+    keys.Set(qSInputKeyCode::Space, false);
+    keys.Step();
+    keys.Set(qSInputKeyCode::Space, true);
+    keys.Step();
+    EXPECT_EQ(log.m_sText, "stroke:b;");
+    below.Unregister();
+}
+
 TEST(KeyAction, CallbackMayUnregisterOtherActions)
 {
     CKeys keys;
