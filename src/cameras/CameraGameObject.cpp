@@ -266,7 +266,8 @@ void qCCameraGameObject::_ApplyToGameCamera(const qSTime& time)
         if (!game)
             return;
         // While the scene's camera context shows another camera, this one still moves in a copy
-        // (detectors see where it is) and leaves the game camera to the context.
+        // (detectors see where it is) and leaves the game camera to the context: what reads the
+        // game camera before the context's final step (the LOD manager) must see the camera drawn.
         qCCameraSceneContext* context = scene->GetCameraContext();
         if (!context || !context->ShowsOtherCameraIn(game->GetGameCamera(), this))
         {

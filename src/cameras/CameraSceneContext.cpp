@@ -196,10 +196,10 @@ void qCCameraSceneContext::RegisterStaging(qCCameraStagingGO* staging)
 
 void qCCameraSceneContext::UnregisterStaging(qCCameraStagingGO* staging)
 {
+    // The previous staging stays: a zone left in the frame its successor is entered still picks
+    // the successor's transition blend time.
     if (!m_vpStagings.Remove(staging))
         return;
-    if (m_pPreviousStaging == staging)
-        m_pPreviousStaging = nullptr;
     if (staging != m_pCurrentStaging)
         return;
     m_pCurrentStaging = nullptr;
@@ -259,6 +259,9 @@ void qCCameraSceneContext::UnbindStaging(qCCameraStagingGO* staging)
     if (!staging)
         return;
     UnregisterStaging(staging);
+    // A zone leaving the scene leaves no pointer to it behind.
+    if (m_pPreviousStaging == staging)
+        m_pPreviousStaging = nullptr;
     m_vpBoundStagings.Remove(staging);
     if (staging->m_pContext == this)
         staging->m_pContext = nullptr;
@@ -449,6 +452,7 @@ void qCCameraSceneContext::_FinalCameraUpdate(const qSTime& time)
         --m_uCutFrames;
 }
 
+// The switch and the blend's end are the marks the program tests wait on.
 void qCCameraSceneContext::LogSwitch() const
 {
     qLogInfo("camera: switch to %s, blend %.2f s", NameOf(m_pRequestedCamera), double(m_fBlendDuration));

@@ -398,8 +398,8 @@ bool qCCameraThirdPersonGo::SweepSphere(const qCVec3& from, const qCVec3& to, qC
     if (direction.Normalize())
     {
         qCVec3 refined;
-        if (world->RayCastClosest(m_oCollisionFilter, point - direction * 0.03f, point + direction * 0.1f, nullptr,
-                                  &refined, nullptr))
+        if (world->RayCastClosestBackedOff(m_oCollisionFilter, point - direction * 0.03f, point + direction * 0.1f,
+                                           nullptr, &refined, nullptr))
             normal = refined;
     }
     qCVec3 back = from - centre;

@@ -331,7 +331,8 @@ void qCInputKeyAction::ResetState()
     m_bStroke = m_bReleased = m_bPreviousBlocked = false;
     m_bHeld = ComputeHeld();
     // Registered while its key is down (a screen opening on the press that opened it): that hold
-    // is no press, nor a repeat, for this action.
+    // is no press, nor a repeat, for this action. Else, with no press time and the hold time of an
+    // earlier hold, its first update takes the hold for a repeat, and the key answers the screen.
     m_bAwaitRelease = m_bHeld;
     m_bAwaitNextRead = false;
     m_bConsumed = false;

@@ -295,14 +295,3 @@ private:
     qIGameState* m_pOwner = nullptr;
 };
 
-// One bindable action of the options and the game's input context: its name and five groups of
-// four key codes, each 263 (no key) until bound.
-struct qSInputKeyBindingEntry
-{
-    static constexpr u32 kGroupCount = 5;
-    static constexpr u32 kKeysPerGroup = 4;
-
-    qCTString<> m_sName;
-    u32 m_aauKeys[kGroupCount][kKeysPerGroup] = {{263, 263, 263, 263}, {263, 263, 263, 263}, {263, 263, 263, 263},
-                                                 {263, 263, 263, 263}, {263, 263, 263, 263}};
-};

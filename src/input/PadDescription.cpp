@@ -22,15 +22,11 @@ constexpr const char* kButtonNames[qSInputPadDescription::kButtonCount] = {
     "DirectionalUp",    "DirectionalDown", "DirectionalLeft", "DirectionalRight", "LeftStickUp",   "LeftStickDown",
     "LeftStickLeft",    "LeftStickRight",  "RightStickUp",    "RightStickDown",   "RightStickLeft", "RightStickRight"};
 
-// The value must be the keyword and its numbers, nothing else.
+// The keyword and every number of the form must be there; what follows them is not read.
 template <class... T>
 bool Scan(const qCTString<>& value, const char* format, u32 expected, T*... outputs)
 {
-    char rest = 0;
-    std::string full = format;
-    full += " %c";
-    const int count = std::sscanf(value.GetData(), full.c_str(), outputs..., &rest);
-    return count == int(expected);
+    return std::sscanf(value.GetData(), format, outputs...) == int(expected);
 }
 
 void ParseSticks(const qIPadDescriptionSource& source, qSInputPadDescription& d)
@@ -109,6 +105,7 @@ void ParseAxes(const qIPadDescriptionSource& source, qSInputPadDescription& d)
         qCTString<> scaleText;
         std::string scaleKey = std::string(kAxisNames[i]) + "Scale";
         f32 scale = 1.0f;
+        // A scale of inf or nan would make every reading of the axis meaningless.
         if (source.Get("PadAxises", scaleKey.c_str(), scaleText) && Scan(scaleText, "%f", 1, &scale) &&
             std::isfinite(scale))
             axis.m_fScale = scale;

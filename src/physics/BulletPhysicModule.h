@@ -3,6 +3,8 @@
 
 #include "game_framework/physics/PhysicModule.h"
 
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
 class btCollisionShape;
 class qI3dShape;
 
@@ -17,10 +19,15 @@ public:
     bool CreateShapeSet(const qC3dShapeList& shapes, qSPhysicShapeSet** out) override;
     bool DestroyShapeSet(qSPhysicShapeSet* set) override;
 
+    // The library's empty shape, one placeholder shared by whoever needs a shape of nothing.
+    btEmptyShape& GetEmptyShape() { return m_oEmptyShape; }
+
     bool m_bConvexMeshesAsHulls = false;
 
 private:
     btCollisionShape* MakeShape(const qI3dShape& shape) const;
+
+    btEmptyShape m_oEmptyShape;
 };
 
 qCBulletPhysicModule& GetBulletPhysicModule();

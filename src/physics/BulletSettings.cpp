@@ -56,9 +56,15 @@ void CreateBulletSectionHook(bool start)
         qGlApplicationSettings.AddDefaultSection(qCBulletApplicationSettingsSection::kTypeId, "Bullet");
 }
 
+void BulletProfilingHook(bool)
+{
+    // The library is built without its profiler (BT_NO_PROFILE): it keeps no state to release.
+}
+
 namespace
 {
 qSInitHook gCreateBulletSectionHook(&CreateBulletSectionHook, 3200);
+qSInitHook gBulletProfilingHook(&BulletProfilingHook, 3000);
 
 void FillSectionClass(qIMetaClass* meta)
 {

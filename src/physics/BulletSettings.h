@@ -37,3 +37,5 @@ public:
 
 // Start hook 3200: a default "Bullet" section when the settings lack one.
 void CreateBulletSectionHook(bool start);
+// Hook 3000: at shutdown, the library's global profiling state would be released here.
+void BulletProfilingHook(bool start);

@@ -583,6 +583,7 @@ qSPhysicBitSlot qCBulletWorld::NewBitSlot()
 {
     qSPhysicBitSlot slot;
     slot.m_uIndex = m_vBitSlots.GetCount();
+    // The bit wraps every 32 slots: the 33rd slot, index 32, has bit 1 again.
     slot.m_uBit = 1u << (slot.m_uIndex % 32u);
     m_vBitSlots.Append(slot);
     return slot;

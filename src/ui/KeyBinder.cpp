@@ -10,11 +10,6 @@
 
 namespace
 {
-void FillKeyBinder(qIMetaClass* meta)
-{
-    meta->SetLabel("Key binder"_qs);
-}
-
 bool JustPressed(const qCInputModule& input, u32 code)
 {
     const qSInputKeyState& state = input.GetKeyState(code);
@@ -22,7 +17,7 @@ bool JustPressed(const qCInputModule& input, u32 code)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCGameOptionsInputKeyBinderGs, qIGameState, MetaClassOption_NoCopy, &FillKeyBinder)
+Q_META_CLASS_REGISTER(qCGameOptionsInputKeyBinderGs, qIGameState, MetaClassOption_NoCopy, nullptr)
 
 qCGameOptionsInputKeyBinderGs::~qCGameOptionsInputKeyBinderGs()
 {

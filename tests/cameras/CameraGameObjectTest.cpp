@@ -452,3 +452,33 @@ TEST_F(CameraGameObjectTest, FollowSmoothingProjectsOnThePlayViewsSize)
     engine.DestroyWindow(window);
     engine.DestroyQueuedWindows();
 }
+
+namespace
+{
+// Files written when the camera objects derived the plain game object read their "qCGameObject"
+// record as the camera interface, at version 1.0, with one class of the chain skipped.
+TEST_F(CameraGameObjectTest, OldGameObjectRecordsReadAsTheCameraInterface)
+{
+    qCCameraGameObject camera;
+    u32 skipped = 0;
+    qSClassInfoUpgrade record;
+    record.m_sFileName.Assign("qCGameObject"_qs);
+    record.m_sExpectedName.Assign("qICameraInterfaceGo"_qs);
+    record.m_uFileId = 0x00001792;
+    record.m_uExpectedId = 0x10A08144;
+    record.m_uFileMajor = 3;
+    record.m_uFileMinor = 2;
+    record.m_pSkipCount = &skipped;
+    ASSERT_TRUE(camera.UpgradeClassInfo(record));
+    EXPECT_TRUE(record.m_sFileName == qCTString<qChar>("qICameraInterfaceGo"));
+    EXPECT_EQ(record.m_uFileId, 0x10A08144u);
+    EXPECT_EQ(record.m_uFileMajor, 1u);
+    EXPECT_EQ(record.m_uFileMinor, 0u);
+    EXPECT_EQ(skipped, 1u);
+
+    qSClassInfoUpgrade other;
+    other.m_sFileName.Assign("qCGameObject"_qs);
+    other.m_sExpectedName.Assign("qCGameObject"_qs);
+    EXPECT_FALSE(camera.UpgradeClassInfo(other));
+}
+} // namespace

@@ -168,9 +168,16 @@ TEST_F(CameraSceneContextTest, InterruptedBlendRestartsFromTheViewOnScreen)
 
 TEST_F(CameraSceneContextTest, TransitionBlendTimeAppliesOnlyFromItsStaging)
 {
-    for (bool fromTransitionStaging : {true, false})
+    const struct
     {
-        SCOPED_TRACE(fromTransitionStaging);
+        bool m_bFromTransitionStaging;
+        bool m_bFirstLeftInThatFrame; // zones that do not overlap: one is left as the next is entered
+        f32 m_fBlend;
+    } cases[] = {{true, false, 0.5f}, {false, false, 3.0f}, {true, true, 0.5f}, {false, true, 3.0f}};
+    for (const auto& c : cases)
+    {
+        const bool fromTransitionStaging = c.m_bFromTransitionStaging;
+        SCOPED_TRACE(testing::Message() << fromTransitionStaging << " " << c.m_bFirstLeftInThatFrame);
         CTestCamera a("A", {0, 0, 0}, {0, 0, 10});
         qCCameraSceneContext context;
         qCCamera output;
@@ -192,11 +199,15 @@ TEST_F(CameraSceneContextTest, TransitionBlendTimeAppliesOnlyFromItsStaging)
             context._ClearCurrentCamera(time);
             // Zones register during the frame, between the two context steps.
             if (i == 3)
+            {
+                if (c.m_bFirstLeftInThatFrame)
+                    context.UnregisterStaging(fromTransitionStaging ? &first : &unrelated);
                 context.RegisterStaging(&second);
+            }
             context._FinalCameraUpdate(time);
         }
         EXPECT_EQ(context.GetCurrentCamera(), &m_oB);
-        EXPECT_FLOAT_EQ(context.GetBlendDuration(), fromTransitionStaging ? 0.5f : 3.0f);
+        EXPECT_FLOAT_EQ(context.GetBlendDuration(), c.m_fBlend);
         context.UnregisterStaging(&second);
         EXPECT_EQ(context.GetCurrentCamera(), &m_oB);
     }

@@ -1,12 +1,18 @@
 #include "input/InputModule.h"
 
 #include "app/Engine.h"
+#include "input/PadManager.h"
+#include "kernel/files/IniFile.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 TEST(InputKeys, NameTablesAndLookups)
 {
@@ -318,4 +324,34 @@ TEST_F(InputModuleTest, MouseDeltaAndCursorLock)
     EXPECT_EQ(m_pModule->GetMouseDelta().m_fX, 5.0f);
     m_pModule->SetCursorLock(false);
     EXPECT_FALSE(m_pModule->IsCursorHidden());
+}
+
+// `IgnoreJoysticks` of section `Inputs` is read as an integer: any value but 0 ignores the pads;
+// a missing key or a value that is no integer allows them.
+TEST_F(InputModuleTest, IgnoreJoysticksComesFromTheInputsSection)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + std::to_string(getpid()) + "_ignore.ini";
+    const qCIniFile* previous = m_pModule->GetSettingsIni();
+    const struct
+    {
+        const char* m_pText;
+        bool m_bIgnore;
+    } cases[] = {{"[Inputs]\nIgnoreJoysticks = 1\n", true},  {"[Inputs]\nIgnoreJoysticks = 7\n", true},
+                 {"[Inputs]\nIgnoreJoysticks = 0\n", false}, {"[Inputs]\nIgnoreJoysticks = yes\n", false},
+                 {"[Inputs]\nOther = 1\n", false},           {"[Other]\nIgnoreJoysticks = 1\n", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pText);
+        std::ofstream(path) << c.m_pText;
+        qCIniFile ini;
+        ASSERT_TRUE(ini.Open(qCTStringRef<qChar>(path.c_str())));
+        m_pModule->SetSettingsIni(&ini);
+        m_pModule->ReadSettings();
+        EXPECT_EQ(m_pModule->GetIgnoreJoysticks(), c.m_bIgnore);
+        EXPECT_EQ(qCInputPadManager::Get().GetIgnorePads(), c.m_bIgnore);
+    }
+    m_pModule->SetSettingsIni(previous);
+    m_pModule->ReadSettings();
+    std::remove(path.c_str());
 }

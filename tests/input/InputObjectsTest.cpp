@@ -4,6 +4,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "game_objects/GameInputAtlas.h"
 #include "input/PadManager.h"
 #include "input/PadVibrationCineBloc.h"
 #include "input/VirtualStick.h"
@@ -90,7 +91,7 @@ TEST(PadVibrationCineBloc, RampDrivesBothMotorsAndStopClears)
     qCInputPadManager::Get().CloseAllPads();
     qCInputPadVibrationCineBloc bloc;
     EXPECT_EQ(bloc.m_fMagnitude, 1.0f);
-    EXPECT_EQ(bloc.m_iStepPriority, qCInputPadVibrationCineBloc::kNoStep);
+    EXPECT_EQ(bloc.m_iStepPriority, i32(-2147483647 - 1));
     bloc.SetDuration(2.0f);
     SetRampPoints(bloc.m_oRamp, {{0.0f, -0.2f}, {1.0f, 1.5f}});
     qCInputPadVibrationState& request = qCInputPadManager::GetSharedNeutralState().m_oVibration;
@@ -123,7 +124,7 @@ TEST(PadVibrationCineBloc, RampDrivesBothMotorsAndStopClears)
     CRecordingLoader oldLoader(records);
     oldLoader.m_FileVersions[qCInputPadVibrationCineBloc::kTypeId] = {1, 0};
     ASSERT_TRUE(oldLoader.SerializeRoot(&older, "bloc"));
-    EXPECT_EQ(older.m_iStepPriority, qCInputPadVibrationCineBloc::kNoStep);
+    EXPECT_EQ(older.m_iStepPriority, i32(-2147483647 - 1));
     qISerializable* copy = nullptr;
     ASSERT_TRUE(bloc.DuplicateOne(copy));
     std::unique_ptr<qISerializable> owned(copy);
@@ -184,9 +185,9 @@ TEST(PadVibrationCineBloc, AStepPlaysWhileTheBlocPlaysAndGoesWhenTheCinematicIsS
 
 TEST(KeyBindingEntry, StartsEmptyWithNoKeys)
 {
-    qSInputKeyBindingEntry entry;
+    qSKeyBindingEntry entry;
     EXPECT_EQ(entry.m_sName.GetLength(), 0u);
-    for (const auto& group : entry.m_aauKeys)
+    for (const auto& group : entry.m_aauCodes)
         for (u32 key : group)
             EXPECT_EQ(key, 263u);
     qCGameStateInputKeyAction action(qSInputKeyCode::Return, 0);

@@ -266,6 +266,67 @@ TEST(KeyAction, RegisteringAgainKeepsTheHoldTime)
     action.Unregister();
 }
 
+// An action registered again while its key is down (a box opened by that press) takes no stroke
+// or repeat from that hold, though its hold time is kept from an earlier one; letting go ends the
+// hold and the next press strokes.
+TEST(KeyAction, RegisteredWhileHeldWaitsForTheKeyToGoUp)
+{
+    CKeys keys;
+    SLog log;
+    qCInputKeyAction menu(qSInputKeyCode::Down, 0);
+    menu.SetName("m");
+    menu.SetRepeat(-1.0f, 0.2f);
+    menu.Register();
+    keys.Set(qSInputKeyCode::Down, true);
+    for (int i = 0; i < 4; ++i)
+        keys.Step(0.1f);
+    keys.Set(qSInputKeyCode::Down, false);
+    keys.Step();
+    menu.Unregister();
+    EXPECT_GT(menu.GetHoldTime(), 0.2f);
+
+    keys.Set(qSInputKeyCode::Down, true);
+    keys.Step();
+    menu.SetStrokeCallback(&log, &OnStroke);
+    menu.SetReleaseCallback(&log, &OnRelease);
+    menu.Register();
+    EXPECT_TRUE(menu.IsPressed());
+    for (int i = 0; i < 6; ++i)
+        keys.Step(0.1f);
+    EXPECT_EQ(log.m_sText, "");
+    EXPECT_FALSE(menu.IsJustStroke());
+    keys.Set(qSInputKeyCode::Down, false);
+    keys.Step();
+    EXPECT_EQ(log.m_sText, "release:m;");
+    keys.Set(qSInputKeyCode::Down, true);
+    keys.Step();
+    EXPECT_EQ(log.m_sText, "release:m;stroke:m;");
+    menu.Unregister();
+}
+
+// A press on a key carrying the block bit (the input-block counter, so that the key closing one
+// state does not reach the state under it) calls no callback.
+TEST(KeyAction, BlockedKeysReachNoCallback)
+{
+    CKeys keys;
+    SLog log;
+    qCInputKeyAction below(qSInputKeyCode::Space, 0);
+    below.SetName("b");
+    below.SetStrokeCallback(&log, &OnStroke);
+    below.Register();
+    keys.m_bBlocked = true;
+    keys.Set(qSInputKeyCode::Space, true);
+    keys.Step();
+    EXPECT_EQ(log.m_sText, "");
+    keys.m_bBlocked = false;
+    keys.Set(qSInputKeyCode::Space, false);
+    keys.Step();
+    keys.Set(qSInputKeyCode::Space, true);
+    keys.Step();
+    EXPECT_EQ(log.m_sText, "stroke:b;");
+    below.Unregister();
+}
+
 TEST(KeyAction, CallbackMayUnregisterOtherActions)
 {
     CKeys keys;

@@ -447,16 +447,21 @@ TEST(PadDescription, ParsesEveryFormAndRefusesBrokenOnes)
         qSInputPadDescription description;
         EXPECT_FALSE(ParsePadDescription(qCPadDescriptionText(text.data(), text.size()), description)) << c.m_pName;
     }
-    // Out-of-range optional entries keep their defaults.
+    // Out-of-range optional entries keep their defaults; text after a form's numbers is not read.
     const qSInputPadDescription limits =
         Parse("[General]\nAPI = HID\nVPID = 1 2\nModelId = a\nModelLabel = b\nReportLengthMin = 10\n"
-              "[PadStickComponents]\nRightUpDown = BufferInt8 11\n"
+              "[PadStickComponents]\nRightUpDown = BufferInt8 11\nLeftUpDown = BufferBits 5 0 5 2 ;up\n"
               "[PadAxises]\nRt = BufferUInt16Signed 10\nLt = BufferBit 3 8\nDownX = BufferInt8Signed 9 x\n"
+              "DownXScale = 2.0f\n"
               "[PadButtons]\nBack = Axis Nothing\nStart = BufferBit 10 8\n");
     EXPECT_EQ(limits.m_aSticks[2].m_uKind, u32(qSInputPadDescription::StickNone));
+    EXPECT_EQ(limits.m_aSticks[0].m_uKind, u32(qSInputPadDescription::StickTwoBits)) << "trailing text";
+    EXPECT_EQ(limits.m_aSticks[0].m_auBytes[3], 2u);
     EXPECT_EQ(limits.m_aAxes[9].m_uKind, u32(qSInputPadDescription::AxisNone));
     EXPECT_EQ(limits.m_aAxes[8].m_uKind, u32(qSInputPadDescription::AxisNone));
-    EXPECT_EQ(limits.m_aAxes[10].m_uKind, u32(qSInputPadDescription::AxisNone)) << "trailing text";
+    EXPECT_EQ(limits.m_aAxes[10].m_uKind, u32(qSInputPadDescription::AxisSignedByte)) << "trailing text";
+    EXPECT_EQ(limits.m_aAxes[10].m_uByte, 9u);
+    EXPECT_EQ(limits.m_aAxes[10].m_fScale, 2.0f);
     EXPECT_EQ(limits.m_aButtons[8].m_uKind, u32(qSInputPadDescription::ButtonNone));
     EXPECT_EQ(limits.m_aButtons[9].m_uKind, u32(qSInputPadDescription::ButtonBit)) << "bit 8 is allowed";
 }

@@ -9,12 +9,14 @@
 #include "kernel/files/File.h"
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/system/StartHook.h"
 #include "meta/MetaTestSupport.h"
 #include "physics/BulletWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 // The library's default flags as they are before any settings section is applied (the engine
@@ -239,6 +241,17 @@ TEST_F(BulletSceneTest, TheModuleIsCurrentAndMakesContextsOnTheirOwnWorlds)
     world->Step(&dt);
     EXPECT_EQ(static_cast<qCBulletWorld*>(world)->GetSimulationStepCount(), 1u);
     module->DestroySceneContext(context);
+    EXPECT_EQ(GetBulletPhysicModule().GetEmptyShape().getShapeType(), 27);
+
+    // The section's default at start and the profiling release at shutdown.
+    const std::pair<qInitHookCallback, u32> hooks[] = {{&CreateBulletSectionHook, 3200}, {&BulletProfilingHook, 3000}};
+    for (const auto& [callback, priority] : hooks)
+    {
+        u32 found = 0;
+        for (const qSInitHook* hook = GetInitHookList()->m_pFirst; hook && hook != InitHookEnd(); hook = hook->m_pNext)
+            found += hook->m_pCallback == callback && hook->m_uPriority == priority;
+        EXPECT_EQ(found, 1u) << priority;
+    }
 
     qCBulletApplicationSettingsSection section;
     section.m_bConvexMeshesAsHulls = true;

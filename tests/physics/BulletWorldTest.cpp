@@ -228,6 +228,27 @@ TEST_F(BulletWorldTest, StaticShapesReportLibraryDimensionsAndPlacements)
     m_oWorld.DestroyStaticBox(box);
 }
 
+// A ray started on a surface does not see it; the backed-off ray does. A surface just behind the
+// start is not taken for a hit: the ray comes closer in and goes on to what lies ahead.
+TEST_F(BulletWorldTest, BackedOffRaysSeeTheSurfaceTheyStartOn)
+{
+    ActiveBox(kPhysicFilterAll, 0);                       // top face at 0.5
+    qIStaticBox* below = ActiveBox(kPhysicFilterAll, -3); // top face at -2.5
+    qCVec3 point, normal;
+    EXPECT_FALSE(m_oWorld.RayCastClosest(kPhysicFilterAll, {0, 0.5f, 0}, {0, -1, 0}, &point, &normal, nullptr));
+    ASSERT_TRUE(m_oWorld.RayCastClosestBackedOff(kPhysicFilterAll, {0, 0.5f, 0}, {0, -1, 0}, &point, &normal, nullptr));
+    EXPECT_NEAR(point.m_fY, 0.5f, 1e-4f);
+    EXPECT_NEAR(normal.m_fY, 1.0f, 1e-4f);
+
+    // From 0.04 inside the top face: its hits 0.06 and 0.01 from the moved starts lie behind.
+    qIPhysicObject* object = nullptr;
+    ASSERT_TRUE(m_oWorld.RayCastClosestBackedOff(kPhysicFilterAll, {0, 0.46f, 0}, {0, -4, 0}, &point, nullptr, &object));
+    EXPECT_EQ(object, below);
+    EXPECT_NEAR(point.m_fY, -2.5f, 1e-4f);
+    EXPECT_FALSE(m_oWorld.RayCastClosestBackedOff(kPhysicFilterAll, {0, 0.46f, 0}, {0, 0.2f, 0}, &point, nullptr,
+                                                  nullptr));
+}
+
 TEST_F(BulletWorldTest, SweepsBoxQueriesAndContacts)
 {
     qIStaticBox* wall = ActiveBox(kPhysicFilterAll, 0);

@@ -86,28 +86,7 @@ void qCTkCameraTpsGo::DestroyCollisionSphere()
 bool qCTkCameraTpsGo::RayWithBackOff(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to,
                                      qCVec3* point, qCVec3* normal) const
 {
-    if (!m_pPhysicWorld)
-        return false;
-    qCVec3 direction = to - from;
-    if (!direction.Normalize())
-        return false;
-    // A hit closer to the moved start than the back-off may be the start's own surface: tried
-    // again closer in, until any hit counts.
-    for (f32 backOff : {0.1f, 0.05f, 0.0f})
-    {
-        const qCVec3 start = from - direction * backOff;
-        qCVec3 p, n;
-        if (!m_pPhysicWorld->RayCastClosest(filter, start, to, &p, &n, nullptr))
-            return false;
-        if (backOff > 0.0f && (p - start).GetNorm() < backOff)
-            continue;
-        if (point)
-            *point = p;
-        if (normal)
-            *normal = n;
-        return true;
-    }
-    return false;
+    return m_pPhysicWorld && m_pPhysicWorld->RayCastClosestBackedOff(filter, from, to, point, normal, nullptr);
 }
 
 bool qCTkCameraTpsGo::Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, SSweepHit& hit) const

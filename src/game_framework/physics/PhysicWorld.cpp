@@ -113,6 +113,34 @@ bool qIPhysicWorld::RayCastClosest(const qCPhysicFilter& filter, const qCVec3& f
     return WriteRayHit(hit, from, to, point, normal, object);
 }
 
+bool qIPhysicWorld::RayCastClosestBackedOff(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to,
+                                            qCVec3* point, qCVec3* normal, qIPhysicObject** object)
+{
+    qCVec3 direction = to - from;
+    if (!direction.Normalize())
+        return false;
+    // A ray started on a surface does not see it; a hit behind from may be a surface the moved
+    // start had passed, so the start comes closer in until any hit counts.
+    for (f32 backOff : {0.1f, 0.05f, 0.0f})
+    {
+        const qCVec3 start = from - direction * backOff;
+        qCVec3 p, n;
+        qIPhysicObject* o = nullptr;
+        if (!RayCastClosest(filter, start, to, &p, &n, &o))
+            return false;
+        if (backOff > 0.0f && (p - start).GetSquaredNorm() < backOff * backOff)
+            continue;
+        if (point)
+            *point = p;
+        if (normal)
+            *normal = n;
+        if (object)
+            *object = o;
+        return true;
+    }
+    return false;
+}
+
 bool qIPhysicWorld::RayCastClosestMasked(const qSPhysicRayMasks& masks, const qCVec3& from, const qCVec3& to,
                                          qCVec3* point, qCVec3* normal, qIPhysicObject** object, bool skipBackFaces)
 {

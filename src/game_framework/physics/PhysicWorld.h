@@ -206,6 +206,10 @@ public:
                         qCVec3* normal, qIPhysicObject** object, bool skipBackFaces = false);
     bool RayCastClosestMasked(const qSPhysicRayMasks& masks, const qCVec3& from, const qCVec3& to, qCVec3* point,
                               qCVec3* normal, qIPhysicObject** object, bool skipBackFaces = false);
+    // The closest hit of a ray started first 0.1 behind from, then 0.05, then at from: a hit closer
+    // to the moved start than its back-off is tried again closer in; a miss ends it.
+    bool RayCastClosestBackedOff(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, qCVec3* point,
+                                 qCVec3* normal, qIPhysicObject** object);
     bool RayCastClosestExcluding(const qSPhysicRayMasks& masks, const qCVec3& from, const qCVec3& to,
                                  const qCTVector<qIPhysicObject*>& excluded, qCVec3* point, qCVec3* normal,
                                  qIPhysicObject** object, bool skipBackFaces = false);
