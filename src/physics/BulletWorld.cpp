@@ -304,7 +304,8 @@ void qCBulletWorld::SetForceUpdateAllAabbs(bool force)
 
 void qCBulletWorld::Step(const f32* elapsed)
 {
-    if (!m_bEnabled || !elapsed)
+    // The base's enabled flag: cinematics clear it through the interface to freeze physics.
+    if (!IsEnabled() || !elapsed)
         return;
     const f32 dt = *elapsed;
     if (m_bStretchTimeStep && m_iMaxSubSteps > 0 && dt > f32(m_iMaxSubSteps) * m_fFixedTimeStep)
