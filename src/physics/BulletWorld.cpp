@@ -469,13 +469,6 @@ bool CheckMeshIndices(const qSTriangleMesh& mesh, const char* what)
     return true;
 }
 
-bool CheckHullPoints(const qSTriangleMesh& mesh, const char* what)
-{
-    if (!mesh.m_vVertices.IsEmpty())
-        return true;
-    qLogError("qCBulletWorld: %s is not created: its mesh has no vertex", what);
-    return false;
-}
 } // namespace
 
 qIStaticConvex* qCBulletWorld::CreateStaticConvex(const qCPhysicFilter& filter, const qSTriangleMesh& hull,
@@ -531,9 +524,8 @@ qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter& filter, 
 
 qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter& filter, f32 mass, const qSTriangleMesh& hull)
 {
-    if (!CheckHullPoints(hull, "a dynamic convex"))
-        return nullptr;
-    // The body is always made with mass 1, whatever mass is asked.
+    // The body is always made with mass 1, whatever mass is asked. A hull without points is a
+    // point with the library's margin, as for the static convex.
     (void)mass;
     return Adopt(new qCBulletDynamicConvex(hull, 1.0f), filter);
 }
