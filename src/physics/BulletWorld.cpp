@@ -165,12 +165,6 @@ void qCTBulletRigidBodyOwner<I, S, A, K>::SetActive(bool active)
     }
 }
 
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
-void qCTBulletRigidBodyOwner<I, S, A, K>::RefreshAabb()
-{
-    if (btDiscreteDynamicsWorld* world = LibraryWorld(this); world && this->IsActive())
-        world->updateSingleAabb(&m_oBody);
-}
 
 template class qCTBulletCollisionObjectOwner<qIStaticBox, btBoxShape, btVector3, qSPhysicObjectKind::StaticBox>;
 template class qCTBulletCollisionObjectOwner<qIStaticSphere, btSphereShape, f32, qSPhysicObjectKind::StaticSphere>;
