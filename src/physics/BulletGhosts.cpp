@@ -163,13 +163,13 @@ void qCBulletGhostShapeList::SetActive(bool active)
 void qCBulletGhostShapeList::SetPosition(const qCVec3& position)
 {
     m_oChildren.GetPlacement().m_mTransform.SetTranslation(position);
-    m_oChildren.Place(ActiveLibraryWorld());
+    m_oChildren.Place();
 }
 
 void qCBulletGhostShapeList::SetTransform(const qCMatrix4& transform)
 {
     m_oChildren.GetPlacement().m_mTransform = transform;
-    m_oChildren.Place(ActiveLibraryWorld());
+    m_oChildren.Place();
 }
 
 void qCBulletGhostShapeList::SetScale(const qCVec3& scale)
@@ -178,7 +178,7 @@ void qCBulletGhostShapeList::SetScale(const qCVec3& scale)
         return;
     m_oChildren.GetPlacement().m_v3Scale = scale;
     m_v3Scale = scale;
-    m_oChildren.Place(ActiveLibraryWorld());
+    m_oChildren.Place();
 }
 
 void qCBulletGhostShapeList::SetFriction(f32 friction)

@@ -262,7 +262,8 @@ public:
     }
     void SetTransform(const qCMatrix4& m) override { SetBodyTransform(ToBtTransform(m)); }
     void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_oBody.getWorldTransform(), out); }
-    void RefreshAabb() override;
+    // A dynamic body's broad-phase box follows at the library's next step.
+    void RefreshAabb() override {}
     // The shape alone is rescaled: mass and inertia stay as they were.
     void SetScale(const qCVec3& s) override
     {
@@ -367,7 +368,6 @@ protected:
     void SetBodyTransform(const btTransform& t)
     {
         m_oBody.setWorldTransform(t);
-        m_oBody.setInterpolationWorldTransform(t);
         if (m_bKinematic)
             m_oMotionState.setWorldTransform(t);
     }

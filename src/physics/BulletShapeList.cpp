@@ -65,7 +65,7 @@ void qCBulletStaticSharedShapeList::SetPosition(const qCVec3& position)
         return;
     m_mTransform.SetTranslation(position);
     m_oChildren.GetPlacement().m_mTransform.SetTranslation(position);
-    m_oChildren.Place(ActiveLibraryWorld());
+    m_oChildren.Place();
 }
 
 void qCBulletStaticSharedShapeList::SetTransform(const qCMatrix4& transform)
@@ -74,7 +74,7 @@ void qCBulletStaticSharedShapeList::SetTransform(const qCMatrix4& transform)
         return;
     m_mTransform = transform;
     m_oChildren.GetPlacement().m_mTransform = transform;
-    m_oChildren.Place(ActiveLibraryWorld());
+    m_oChildren.Place();
 }
 
 void qCBulletStaticSharedShapeList::SetScale(const qCVec3& scale)
@@ -83,7 +83,7 @@ void qCBulletStaticSharedShapeList::SetScale(const qCVec3& scale)
         return;
     m_v3Scale = scale;
     m_oChildren.GetPlacement().m_v3Scale = scale;
-    m_oChildren.Place(ActiveLibraryWorld());
+    m_oChildren.Place();
 }
 
 void qCBulletStaticSharedShapeList::RefreshAabb()

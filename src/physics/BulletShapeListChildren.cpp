@@ -38,6 +38,9 @@ template <class C>
 qCMatrix4 qCTBulletShapeListChildren<C>::GetChildTransform(u32 i) const
 {
     const qI3dShape& shape = *m_vpSources[i];
+    // A mesh shape's triangles are where its vertices are: the list's transform alone places it.
+    if (shape.GetShapeKind() == qCMesh3dShape::kShapeKind)
+        return m_oPlacement.m_mTransform;
     qCMatrix4 local = shape.m_m4Transform;
     const qCVec3 c = GetShapeListChildCentre(shape);
     qCVec3 t = local.GetTranslation();
@@ -77,7 +80,7 @@ void qCTBulletShapeListChildren<C>::Build(qSPhysicShapeSet* set, int collisionFl
 }
 
 template <class C>
-void qCTBulletShapeListChildren<C>::Place(btDiscreteDynamicsWorld* world)
+void qCTBulletShapeListChildren<C>::Place()
 {
     for (u32 i = 0; i < m_vpChildren.GetCount(); ++i)
     {
@@ -86,8 +89,6 @@ void qCTBulletShapeListChildren<C>::Place(btDiscreteDynamicsWorld* world)
         if (shape != child->getCollisionShape())
             child->setCollisionShape(shape);
         child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
-        if (world)
-            world->updateSingleAabb(child);
     }
 }
 

@@ -35,15 +35,15 @@ public:
     // joins world when one is given. The caller has released the former children.
     void Build(qSPhysicShapeSet* set, int collisionFlags, btDiscreteDynamicsWorld* world);
     // The children take the cache's shapes for the placement's scale and their places for its
-    // transform; world, when given, refreshes their broad-phase boxes.
-    void Place(btDiscreteDynamicsWorld* world);
+    // transform. Their broad-phase boxes follow at the library's next update of all boxes.
+    void Place();
     // Every child leaves world (when given), gives its shape back to the cache and is destroyed.
     void Release(btDiscreteDynamicsWorld* world);
     void AddTo(btDiscreteDynamicsWorld& world);
     void RemoveFrom(btDiscreteDynamicsWorld& world);
     void RefreshAabbs(btDiscreteDynamicsWorld& world);
     // Where child i goes: its 3D shape's local matrix, moved to the shape's centre and scaled,
-    // then the placement's transform.
+    // then the placement's transform; a mesh shape takes the placement's transform alone.
     qCMatrix4 GetChildTransform(u32 i) const;
 
     void SetFriction(f32 friction);

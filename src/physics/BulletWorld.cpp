@@ -165,12 +165,6 @@ void qCTBulletRigidBodyOwner<I, S, A, K>::SetActive(bool active)
     }
 }
 
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
-void qCTBulletRigidBodyOwner<I, S, A, K>::RefreshAabb()
-{
-    if (btDiscreteDynamicsWorld* world = LibraryWorld(this); world && this->IsActive())
-        world->updateSingleAabb(&m_oBody);
-}
 
 template class qCTBulletCollisionObjectOwner<qIStaticBox, btBoxShape, btVector3, qSPhysicObjectKind::StaticBox>;
 template class qCTBulletCollisionObjectOwner<qIStaticSphere, btSphereShape, f32, qSPhysicObjectKind::StaticSphere>;
@@ -304,7 +298,8 @@ void qCBulletWorld::SetForceUpdateAllAabbs(bool force)
 
 void qCBulletWorld::Step(const f32* elapsed)
 {
-    if (!m_bEnabled || !elapsed)
+    // The base's enabled flag: cinematics clear it through the interface to freeze physics.
+    if (!IsEnabled() || !elapsed)
         return;
     const f32 dt = *elapsed;
     if (m_bStretchTimeStep && m_iMaxSubSteps > 0 && dt > f32(m_iMaxSubSteps) * m_fFixedTimeStep)
@@ -468,13 +463,6 @@ bool CheckMeshIndices(const qSTriangleMesh& mesh, const char* what)
     return true;
 }
 
-bool CheckHullPoints(const qSTriangleMesh& mesh, const char* what)
-{
-    if (!mesh.m_vVertices.IsEmpty())
-        return true;
-    qLogError("qCBulletWorld: %s is not created: its mesh has no vertex", what);
-    return false;
-}
 } // namespace
 
 qIStaticConvex* qCBulletWorld::CreateStaticConvex(const qCPhysicFilter& filter, const qSTriangleMesh& hull,
@@ -530,9 +518,8 @@ qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter& filter, 
 
 qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter& filter, f32 mass, const qSTriangleMesh& hull)
 {
-    if (!CheckHullPoints(hull, "a dynamic convex"))
-        return nullptr;
-    // The body is always made with mass 1, whatever mass is asked.
+    // The body is always made with mass 1, whatever mass is asked. A hull without points is a
+    // point with the library's margin, as for the static convex.
     (void)mass;
     return Adopt(new qCBulletDynamicConvex(hull, 1.0f), filter);
 }

@@ -39,9 +39,6 @@ public:
     qCBulletWorld();
     ~qCBulletWorld() override;
 
-    // Disabled, Step does nothing (cinematics freeze physics this way).
-    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
-    bool IsEnabled() const { return m_bEnabled; }
     // A non-positive or non-finite step is refused and logged; the old value stays.
     bool SetFixedTimeStep(f32 step);
     f32 GetFixedTimeStep() const { return m_fFixedTimeStep; }
@@ -158,7 +155,6 @@ private:
     T* Adopt(T* object, const qCPhysicFilter& filter);
     void DestroyObject(qIPhysicObject* object);
 
-    bool m_bEnabled = true;
     std::unique_ptr<btDefaultCollisionConfiguration> m_pConfiguration;
     std::unique_ptr<btCollisionDispatcher> m_pDispatcher;
     std::unique_ptr<btGhostPairCallback> m_pGhostPairCallback;

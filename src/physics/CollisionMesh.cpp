@@ -151,12 +151,9 @@ bool qCCollisionMesh::FindBrokenShape(qCTString<>& reason) const
     {
         if (shape->GetShapeKind() == qCMesh3dShape::kShapeKind)
         {
+            // A mesh shape without triangles is valid (its shape collides with nothing); only
+            // indices past the vertices would make the library read outside the mesh.
             const qSTriangleMesh& mesh = static_cast<const qCMesh3dShape*>(shape)->m_oMesh;
-            if (mesh.m_vTriangles.IsEmpty())
-            {
-                reason.AppendFormat("mesh shape %u has no triangle", index);
-                return true;
-            }
             const u32 vertices = mesh.m_vVertices.GetCount();
             for (u32 t = 0; t < mesh.m_vTriangles.GetCount(); ++t)
                 for (u32 v : mesh.m_vTriangles[t].m_auIndex)
@@ -173,8 +170,7 @@ bool qCCollisionMesh::FindBrokenShape(qCTString<>& reason) const
 
 void qCCollisionMesh::GetMemoryUsage(u64& ram, u64& vram) const
 {
-    qIResource::GetMemoryUsage(ram, vram);
-    ram += sizeof(qCCollisionMesh);
+    qIResource::GetMemoryUsage(ram, vram); // the object's size, once
     for (const qI3dShape* shape : m_oShapes)
         if (shape->GetShapeKind() == qCMesh3dShape::kShapeKind)
             ram += static_cast<const qCMesh3dShape*>(shape)->m_oMesh.GetByteSize();

@@ -154,9 +154,6 @@ void qCPhysicCharacterGoCpt::OnGameStart()
     // A body joins the simulation only once active: left so, the capsule hung where it was made.
     if (!m_pCapsule->IsActive())
         m_pCapsule->SetActive(true);
-    // A walking body is slow enough for the library to put it to sleep, after which it ignored
-    // the velocities and the jump force its owner gave it.
-    m_pCapsule->DisableDeactivation();
     if (qCGameScene* scene = GetScene())
     {
         m_pCapsuleSteps = &scene->GetScaledSteps();

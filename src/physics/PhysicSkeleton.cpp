@@ -69,7 +69,8 @@ bool ContainsBytes(const qCTString<qChar>& haystack, const qCTString<>& needle)
 {
     const u32 n = needle.GetLength();
     const u32 h = haystack.GetLength();
-    if (n == 0 || n > h)
+    // An empty name is inside every name: such a bone takes the first shape.
+    if (n > h)
         return false;
     const qChar* text = haystack.CStr();
     const char* word = needle.CStr();
@@ -403,6 +404,8 @@ void qCEntityCpntPhysicSkeleton::_CreateConstraints(qCBulletWorld& world)
         if (!a || !b || a == b)
             continue;
         auto* joint = new btConeTwistConstraint(*a, *b, frame(record.m_mFrameA), frame(record.m_mFrameB));
+        // A divisor of 0 would hand the solver an infinite softness (and 0 x infinity for a zero
+        // span); such a joint keeps the library's full softness of 1.
         const f32 softness = record.m_fSoftnessDivisor != 0.0f ? 1.0f / record.m_fSoftnessDivisor : 1.0f;
         joint->setLimit(record.m_fSwingSpan1 * kDegToRad, record.m_fSwingSpan2 * kDegToRad,
                         record.m_fTwistSpan * kDegToRad, softness, 0.3f, 1.0f);

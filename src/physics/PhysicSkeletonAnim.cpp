@@ -274,9 +274,12 @@ void qCEntityCpntPhysicSkeletonAnim::CreateEntries()
             else
                 body->DisableSimulation();
         }
-        // Kinematic entries lead: they are the ones placed every update.
+        // Kinematic entries lead (they are the ones placed every update), each new one first.
         if (volume->m_bKinematic)
-            ::new (static_cast<void*>(m_vEntries.InsertAt(m_uKinematicCount++))) SEntry(entry);
+        {
+            ::new (static_cast<void*>(m_vEntries.InsertAt(0))) SEntry(entry);
+            ++m_uKinematicCount;
+        }
         else
             m_vEntries.Append(entry);
     }

@@ -27,25 +27,13 @@ qCBulletPhysicTerrain::qCBulletPhysicTerrain(const qSPhysicTerrainDesc& desc, co
       m_fMinHeight(desc.m_fMinHeight), m_fMaxHeight(desc.m_fMaxHeight)
 {
     m_eKind = qSPhysicObjectKind::Terrain;
-    const size_t count = size_t(desc.m_iWidth) * size_t(desc.m_iLength);
-    const void* data = nullptr;
+    // The shape reads the caller's samples in place.
+    const void* data = desc.m_pfHeights;
     PHY_ScalarType type = PHY_FLOAT;
-    if (desc.m_pfHeights)
+    if (!desc.m_pfHeights)
     {
-        m_vfHeights.assign(desc.m_pfHeights, desc.m_pfHeights + count);
-        data = m_vfHeights.data();
-    }
-    else if (desc.m_psHeights)
-    {
-        m_vsHeights.assign(desc.m_psHeights, desc.m_psHeights + count);
-        data = m_vsHeights.data();
-        type = PHY_SHORT;
-    }
-    else
-    {
-        m_vbHeights.assign(desc.m_pbHeights, desc.m_pbHeights + count);
-        data = m_vbHeights.data();
-        type = PHY_UCHAR;
+        data = desc.m_psHeights ? static_cast<const void*>(desc.m_psHeights) : desc.m_pbHeights;
+        type = desc.m_psHeights ? PHY_SHORT : PHY_UCHAR;
     }
     m_pShape = std::make_unique<btHeightfieldTerrainShape>(desc.m_iWidth, desc.m_iLength, data, desc.m_fHeightScale,
                                                            desc.m_fMinHeight, desc.m_fMaxHeight, 1, type,

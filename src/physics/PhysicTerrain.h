@@ -1,5 +1,6 @@
 // Static height-field ground: a grid of height samples collided against directly by the library's
-// height-field shape. The terrain keeps its own copy of the samples.
+// height-field shape. The samples are not copied: the caller keeps them alive, unchanged in size,
+// as long as the terrain.
 #pragma once
 
 #include "physics/BulletObjects.h"
@@ -7,7 +8,6 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <memory>
-#include <vector>
 
 // One of the three sample pointers is used: float first, then 16-bit, then byte.
 struct qSPhysicTerrainDesc
@@ -69,9 +69,6 @@ private:
     i32 m_iLength = 0;
     f32 m_fMinHeight = 0.0f;
     f32 m_fMaxHeight = 0.0f;
-    std::vector<f32> m_vfHeights; // the shape reads these
-    std::vector<i16> m_vsHeights;
-    std::vector<u8> m_vbHeights;
     std::unique_ptr<btHeightfieldTerrainShape> m_pShape;
     btCollisionObject m_oObject;
 };

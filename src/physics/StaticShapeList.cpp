@@ -261,6 +261,8 @@ void qCGoCptStaticShapeList::CreatePhysicObject(bool useOwnerTransform, bool ref
         return;
     if (!m_pObject->IsActive())
         m_pObject->SetActive(true);
+    // A remade object keeps the collision state scripts asked for: active while the state says
+    // off, it would collide, and the next switch-off would be ignored as already done.
     if (m_pObject->IsActive() != m_bCollisionActive)
         m_pObject->SetActive(m_bCollisionActive);
     SetPhysicOwner(*m_pObject, GetOwnerGo(), qCGameObject::GetStaticMetaClass());
@@ -330,7 +332,7 @@ void qCGoCptStaticShapeList::OnMeshEvent(void* self, qIResource*, u32 event)
         component->MakeSharedList();
         if (component->m_pObject)
         {
-            component->m_pObject->SetActive(component->m_bCollisionActive);
+            component->m_pObject->SetActive(component->m_bCollisionActive); // as at creation
             SetPhysicOwner(*component->m_pObject, component->GetOwnerGo(), qCGameObject::GetStaticMetaClass());
             component->m_pObject->GetUserFlags() = component->m_oUserFlags;
             component->ApplyTransform(component->m_mTransform, component->m_v3RequestedScale);
@@ -377,6 +379,8 @@ void qCGoCptStaticShapeList::ApplyTransform(const qCMatrix4& transform, const qC
         CarryAttached(world.GetTranslation() - old.GetTranslation());
     }
     m_pObject->SetTransform(world);
+    // Queries before the next physics step (a ray at scene entry, a platform's rider) must find
+    // the object where it now is, not where it was made or last stood.
     m_pObject->RefreshAabb();
 }
 
@@ -387,6 +391,8 @@ void qCGoCptStaticShapeList::SetPhysicPosition(const qCVec3& position)
     ApplyTransform(transform, m_v3RequestedScale);
 }
 
+// Always the owner's world transform: the base has no flag choosing the local one, and the local
+// transform of a child object would put its collision in the wrong place.
 void qCGoCptStaticShapeList::OnOwnerTransformChanged(u32, bool)
 {
     const qCGameObject* owner = GetOwnerGo();

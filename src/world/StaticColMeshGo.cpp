@@ -120,14 +120,9 @@ void qCStaticColMeshGO::SetScale(const qCVec3& scale)
     UpdateCollisionTransform();
 }
 
+// The freeze flag stops SetScale only: a scale written to the geometry (scripts) is applied.
 void qCStaticColMeshGO::ApplyScale(const qCVec3& scale)
 {
-    if (m_bTransformFrozen)
-    {
-        // Scripts and the editor write the geometry directly: a frozen object takes its scale back.
-        qCStaticMeshGO::ApplyScale(GetAppliedScale());
-        return;
-    }
     qCStaticMeshGO::ApplyScale(scale);
     UpdateCollisionTransform();
 }

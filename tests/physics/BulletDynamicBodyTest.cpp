@@ -240,6 +240,8 @@ TEST_F(BulletDynamicBodyTest, OnlyKinematicBodiesMoveTheirMotionState)
     static_cast<qCBulletDynamicBox*>(free)->GetMotionState().getWorldTransform(held);
     EXPECT_EQ(held.getOrigin(), btVector3(0, 0, 0));
     EXPECT_EQ(free->GetPosition(), qCVec3(1, 2, 3));
+    EXPECT_EQ(free->GetCollisionObject()->getInterpolationWorldTransform().getOrigin(), btVector3(0, 0, 0))
+        << "only the world transform is set";
     static_cast<qCBulletDynamicBox*>(driven)->GetMotionState().getWorldTransform(held);
     EXPECT_EQ(held.getOrigin(), btVector3(1, 2, 3));
 
@@ -248,5 +250,15 @@ TEST_F(BulletDynamicBodyTest, OnlyKinematicBodiesMoveTheirMotionState)
     driven->SetActive(true);
     Run(0.1f);
     EXPECT_EQ(driven->GetPosition(), qCVec3(4, 5, 6));
+}
+TEST_F(BulletDynamicBodyTest, RefreshAabbLeavesTheBroadPhaseToTheNextStep)
+{
+    m_oWorld.SetForceUpdateAllAabbs(false);
+    qIDynamicBox* box = m_oWorld.CreateDynamicBox(kPhysicFilterAll, 1.0f, {0.5f, 0.5f, 0.5f});
+    box->SetActive(true);
+    const btVector3 before = box->GetCollisionObject()->getBroadphaseHandle()->m_aabbMin;
+    box->SetPosition({10, 0, 0});
+    box->RefreshAabb();
+    EXPECT_EQ(box->GetCollisionObject()->getBroadphaseHandle()->m_aabbMin, before);
 }
 } // namespace

@@ -124,6 +124,28 @@ TEST_F(BulletShapeListTest, CylinderCentreMovesWithTheScale)
     EXPECT_EQ(m_oWorld.GetShapeCache().GetEntryCount(), 0u) << "the released shape left the cache";
 }
 
+TEST_F(BulletShapeListTest, MeshShapesIgnoreTheirLocalMatrixAndMovesLeaveTheBroadPhaseAlone)
+{
+    qCMatrix4 local = qCMatrix4::Identity;
+    local.SetTranslation(qCVec3(5, 0, 0));
+    m_oShapes.AddMeshShape(local, Floor());
+    MakeSet();
+    qCBulletStaticSharedShapeList* list = Place();
+    ASSERT_EQ(list->GetChildCount(), 1u);
+    EXPECT_EQ(Origin(list->GetChild(0)), qCVec3(0, 0, 0)) << "the list's transform alone";
+    list->SetActive(true);
+    EXPECT_TRUE(m_oWorld.RayCastClosest(kPhysicFilterAll, qCVec3(-4, 5, 0), qCVec3(-4, -5, 0), nullptr, nullptr, nullptr))
+        << "the triangles stay where the vertices are";
+
+    // Moving the list sets the children's places only; the broad phase learns of it when the
+    // library updates every box.
+    m_oWorld.SetForceUpdateAllAabbs(false);
+    const btVector3 before = list->GetChild(0)->getBroadphaseHandle()->m_aabbMin;
+    list->SetPosition(qCVec3(30, 0, 0));
+    EXPECT_EQ(Origin(list->GetChild(0)), qCVec3(30, 0, 0));
+    EXPECT_EQ(list->GetChild(0)->getBroadphaseHandle()->m_aabbMin, before);
+}
+
 TEST_F(BulletShapeListTest, BoxCompoundAddsAndRemovesBoxes)
 {
     qCBulletStaticShapeList list;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // A cube of half size h around the origin as 24 vertex records (four per face), 12 triangles.
@@ -109,9 +111,7 @@ TEST_F(BulletShapesTest, EmptyAndBrokenMeshes)
     qSTriangleMesh broken = MakeCube(1.0f);
     broken.m_vTriangles[3].m_auIndex[1] = 24;
     EXPECT_EQ(m_oWorld.CreateStaticTriangleMesh(kPhysicFilterAll, broken, placement), nullptr);
-    EXPECT_EQ(m_oWorld.CreateDynamicConvex(kPhysicFilterAll, 1.0f, qSTriangleMesh()), nullptr);
     EXPECT_TRUE(log.Contains("triangle 3 uses vertex 24 of 24", qSLogLevel::Error)) << log.Text();
-    EXPECT_TRUE(log.Contains("a dynamic convex is not created: its mesh has no vertex", qSLogLevel::Error));
     EXPECT_EQ(m_oWorld.GetObjectCount(), 0u);
 }
 
@@ -127,6 +127,24 @@ TEST_F(BulletShapesTest, AStaticConvexWithoutVerticesHasNoPointAndCanBeActivated
     m_oWorld.Step(&elapsed);
     m_oWorld.DestroyStaticConvex(empty);
     EXPECT_EQ(m_oWorld.GetObjectCount(), 0u);
+}
+
+TEST_F(BulletShapesTest, ADynamicConvexWithoutVerticesIsAPointOfMassOneThatFalls)
+{
+    qIDynamicConvex* empty = m_oWorld.CreateDynamicConvex(kPhysicFilterAll, 5.0f, qSTriangleMesh());
+    ASSERT_NE(empty, nullptr);
+    const auto* hull = static_cast<const btConvexHullShape*>(empty->GetCollisionObject()->getCollisionShape());
+    EXPECT_EQ(hull->getNumPoints(), 0);
+    EXPECT_FLOAT_EQ(empty->GetMass(), 1.0f);
+    empty->SetActive(true);
+    const f32 elapsed = 1.0f / 60.0f;
+    for (int i = 0; i < 30; ++i)
+        m_oWorld.Step(&elapsed);
+    qCMatrix4 m;
+    empty->GetTransform(m);
+    EXPECT_TRUE(std::isfinite(m.GetTranslation().m_fY));
+    EXPECT_LT(m.GetTranslation().m_fY, -0.1f);
+    m_oWorld.DestroyDynamicConvex(empty);
 }
 
 TEST_F(BulletShapesTest, ConvexBodiesHullEveryVertexRecord)

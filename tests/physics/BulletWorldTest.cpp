@@ -169,9 +169,16 @@ TEST_F(BulletWorldTest, FixedVariableStretchedAndDisabledSteps)
     EXPECT_EQ(m_oWorld.GetSimulationStepCount(), 9u) << "at most four fixed steps";
     EXPECT_FLOAT_EQ(m_oWorld.GetLastSubStep(), 1.0f / 60.0f);
 
-    m_oWorld.SetEnabled(false);
+    // One flag: cleared through the interface (as a cinematic does), the world's own Step stops.
+    qIPhysicWorld& asInterface = m_oWorld;
+    asInterface.SetEnabled(false);
     m_oWorld.Step(&tenth);
     EXPECT_EQ(m_oWorld.GetSimulationStepCount(), 9u);
+    asInterface.Step(&tenth);
+    EXPECT_EQ(m_oWorld.GetSimulationStepCount(), 9u);
+    asInterface.SetEnabled(true);
+    m_oWorld.Step(&tenth);
+    EXPECT_EQ(m_oWorld.GetSimulationStepCount(), 13u);
 
     CLogCapture log;
     for (f32 bad : {0.0f, -1.0f, std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()})

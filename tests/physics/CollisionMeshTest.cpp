@@ -76,8 +76,6 @@ TEST_F(CollisionMeshTest, BrokenMeshShapesAreRefusedNamingTheFileAndStandInAsThe
     const SCase cases[] = {
         {"index past the vertices", [](qSTriangleMesh& m) { m.m_vTriangles[0].m_auIndex[2] = 3; },
          "vertex 3 of 3"},
-        {"no triangle", [](qSTriangleMesh& m) { m.m_vTriangles.Clear(); },
-         "Collision mesh [dynamic Collision mesh] is refused: mesh shape 3 has no triangle"},
     };
     for (const SCase& c : cases)
     {
@@ -98,6 +96,25 @@ TEST_F(CollisionMeshTest, BrokenMeshShapesAreRefusedNamingTheFileAndStandInAsThe
         EXPECT_EQ(box.m_v3Min, qCVec3(-0.5f, -0.5f, -0.5f));
         EXPECT_EQ(box.m_v3Max, qCVec3(0.5f, 0.5f, 0.5f));
     }
+}
+
+TEST_F(CollisionMeshTest, AMeshShapeWithoutTrianglesLoadsAndBuildsWithTheOthers)
+{
+    qCCollisionMesh mesh;
+    Fill(mesh);
+    static_cast<qCMesh3dShape*>(mesh.GetShapes().GetLast())->m_oMesh.m_vTriangles.Clear();
+    const std::string text = SaveAsText(mesh);
+    CLogCapture log;
+    qCCollisionMesh read;
+    ASSERT_TRUE(LoadFromText(read, text)) << log.Text();
+    EXPECT_TRUE(log.Lines().empty()) << log.Text();
+    ASSERT_EQ(read.GetShapes().GetCount(), 4u);
+    EXPECT_EQ(static_cast<qCMesh3dShape*>(read.GetShapes().GetLast())->m_oMesh.GetNbTriangles(), 0u);
+    read.m_uLoadFlags = CollisionMesh_KeepSources;
+    ASSERT_TRUE(read.CreateApiObject());
+    ASSERT_NE(read.GetShapeSet(), nullptr);
+    EXPECT_EQ(read.GetShapeSet()->m_vpShapes.size(), 4u);
+    EXPECT_TRUE(read.ReleaseApiObject());
 }
 
 TEST_F(CollisionMeshTest, RuntimeDataFollowsTheRequestFlags)
@@ -156,7 +173,8 @@ TEST_F(CollisionMeshTest, InfoTextMemoryAndBounds)
     EXPECT_STREQ(info.CStr(), "12 Shapes");
     u64 ram = 0, vram = 0;
     mesh.GetMemoryUsage(ram, vram);
-    EXPECT_GE(ram, sizeof(qCCollisionMesh) + 3 * (3 * 48 + 12));
+    // The object once, then 48 bytes a vertex and 12 a triangle of each mesh shape.
+    EXPECT_EQ(ram, sizeof(qCCollisionMesh) + 3 * (3 * 48 + 12));
     mesh.GetBoundingCylinder(cylinder);
     EXPECT_GT(cylinder.m_fRadius, 0.0f);
     EXPECT_GT(cylinder.m_fTop, cylinder.m_fBottom);

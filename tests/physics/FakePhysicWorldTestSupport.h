@@ -30,11 +30,18 @@ public:
     };
     std::vector<Hit> m_vHits;
     std::vector<f32> m_vSteps;
+    int m_iStepCalls = 0;
     int m_iStarts = 0, m_iStops = 0;
     // Run from inside the ray cast, before the hits are reported.
     void (*m_pfnDuringCast)(qCFakePhysicWorld*) = nullptr;
 
-    void Step(const f32* elapsed) override { m_vSteps.push_back(*elapsed); }
+    // Like a real world: every call is counted, a disabled world does not step.
+    void Step(const f32* elapsed) override
+    {
+        ++m_iStepCalls;
+        if (IsEnabled())
+            m_vSteps.push_back(*elapsed);
+    }
     void OnSceneStart() override { ++m_iStarts; }
     void OnSceneStop() override { ++m_iStops; }
     void SetGravity(const qCVec3&) override {}

@@ -206,6 +206,26 @@ TEST(PhysicCharacterGoCptTest, BuiltInCharacterStartsAboveTheOwnerWalksJumpsAndG
     EXPECT_EQ(s.scene.World().GetObjectCount(), 1u) << "only the floor";
 }
 
+TEST(PhysicCharacterGoCptTest, AStillCapsuleMaySleepAndItsOwnersMovesWakeIt)
+{
+    CCharacterScene s(false, 1);
+    s.scene.m_oScene.StartGame();
+    qCPhysicCharacterGoCpt* cpt = s.cpts[0];
+    ASSERT_NE(cpt->GetCapsule(), nullptr);
+    cpt->SetBodyActive(true);
+    const btCollisionObject* body = cpt->GetCapsule()->GetCollisionObject();
+    EXPECT_EQ(body->getActivationState(), ACTIVE_TAG);
+    cpt->SetFootPosition({0, 0.0f, 0});
+    s.scene.Run(4.0f);
+    EXPECT_TRUE(body->getActivationState() == ISLAND_SLEEPING || body->getActivationState() == WANTS_DEACTIVATION)
+        << body->getActivationState();
+    const f32 x = cpt->GetFootPosition().m_fX;
+    cpt->SetMoveVelocity({2, 0, 0}, 1.0f / 60.0f);
+    EXPECT_EQ(body->getActivationState(), ACTIVE_TAG);
+    s.scene.Run(0.1f);
+    EXPECT_GT(cpt->GetFootPosition().m_fX, x + 0.05f);
+}
+
 TEST(PhysicCharacterGoCptTest, CapsuleBodiesShareOneStepAndTrackTheGround)
 {
     CCharacterScene s(false, 2);

@@ -166,6 +166,12 @@ TEST_F(PhysicSceneContextTest, AttachPublishesRegistersTheFlagOnceAndStepsAtMinu
     // The physics step ran between the -4900 step added earlier and the -5000 one.
     const std::vector<i32> expected = {-3000, -4800, -4900, -5000};
     EXPECT_EQ(order, expected);
+    // The step always hands the time to the world; a disabled world decides to stay still itself.
+    context->m_oWorld.SetEnabled(false);
+    scene.GetScaledSteps().Update(time);
+    EXPECT_EQ(context->m_oWorld.m_iStepCalls, 2);
+    EXPECT_EQ(context->m_oWorld.m_vSteps.size(), 1u);
+    context->m_oWorld.SetEnabled(true);
 
     context->OnSceneStart();
     context->OnSceneStop();

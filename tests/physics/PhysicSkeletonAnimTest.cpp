@@ -140,6 +140,19 @@ public:
 } // namespace
 
 // The bodies draw under the "Physic" switch, the settings' debug flag or a view's request.
+TEST_F(PhysicSkeletonAnimTest, EachKinematicVolumeGoesToTheFrontAndWinsItsLabel)
+{
+    m_oSettings.m_vpVolumes.Append(Volume("Hip", true)); // a second "Volume Hip"
+    qCEntityCpntPhysicSkeletonAnim* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_EQ(cpnt->GetEntries().GetCount(), 3u);
+    EXPECT_EQ(cpnt->GetKinematicCount(), 2u);
+    EXPECT_EQ(cpnt->GetEntries()[0].m_pVolume, m_oSettings.m_vpVolumes[2]) << "the last kinematic volume first";
+    EXPECT_EQ(cpnt->GetEntries()[1].m_pVolume, m_oSettings.m_vpVolumes[1]);
+    EXPECT_EQ(cpnt->GetEntries()[2].m_pVolume, m_oSettings.m_vpVolumes[0]);
+    EXPECT_EQ(cpnt->GetEntries()[2].m_iParent, 0) << "the tail hangs from the later hip";
+}
+
 TEST_F(PhysicSkeletonAnimTest, BodiesDrawUnderTheSwitchTheDebugFlagOrARequest)
 {
     qCDebugDrawFlagsMgr flags;
@@ -305,8 +318,9 @@ TEST_F(SkinnedSpringBonesTest, VolumesArePlacedFromTheirBindingAndUpdatesMoveThe
     cpnt->ResolveLinks();
     ASSERT_EQ(cpnt->GetEntries().GetCount(), 4u);
     ASSERT_EQ(cpnt->GetKinematicCount(), 3u);
+    // Each kinematic volume went to the front: bare, grip, root, then the simulated tip.
+    const auto& bareEntry = cpnt->GetEntries()[0];
     const auto& gripEntry = cpnt->GetEntries()[1];
-    const auto& bareEntry = cpnt->GetEntries()[2];
     const auto& tipEntry = cpnt->GetEntries()[3];
     EXPECT_EQ(gripEntry.m_iBone, 2) << "the bone the locator hangs on";
     EXPECT_EQ(bareEntry.m_iBone, -1);

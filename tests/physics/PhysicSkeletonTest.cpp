@@ -121,6 +121,25 @@ TEST(PhysicSkeletonRecords, BonesTakeTheFirstShapeNamingThemAndJoinTheirParents)
               qCTString<qChar>("Incomplete physic skeleton : one or more collider is missing."));
 }
 
+TEST(PhysicSkeletonRecords, ABoneWithAnEmptyNameTakesTheFirstShape)
+{
+    EnsureMetaStarted();
+    qCSkeleton skeleton;
+    qCBone& bone = skeleton.AddBone(qCTStringRef<>(""));
+    bone.m_uParent = qCBone::kNoParent;
+    bone.ComputeModelBind();
+    bone.ComputeInverseBind();
+    skeleton.Finalize();
+    qCCollisionMesh mesh;
+    mesh.AppendShape(BoneBox("Col_A", 0.0f));
+    mesh.AppendShape(BoneBox("Col_B", 0.0f));
+    qCEntityCpntPhysicSkeletonSettings settings;
+    settings.BuildRecords(mesh, skeleton);
+    ASSERT_EQ(settings.m_vBones.GetCount(), 1u);
+    ASSERT_TRUE(settings.m_vBones[0].m_bHasCollider);
+    EXPECT_EQ(settings.m_vBones[0].m_pCollider->m_sName, qCTString<qChar>("Col_A"));
+}
+
 TEST(PhysicSkeletonRecords, StoredFormRoundTripsAndRefusesHugeCounts)
 {
     EnsureMetaStarted();
@@ -251,6 +270,18 @@ TEST_F(PhysicSkeletonTest, TheRagdollHangsFromItsRootAndPosesTheBones)
     ragdoll->Activate();
     ASSERT_EQ(ragdoll->GetBodies().GetCount(), 3u);
     EXPECT_NEAR(BodyPosition(ragdoll->GetBodies()[2]).m_fY, 4.5f, 1e-5f);
+}
+
+TEST_F(PhysicSkeletonTest, JointSoftnessIsTheReciprocalOfItsDivisorAndADivisorOfZeroKeepsOne)
+{
+    ASSERT_EQ(m_oSettings.m_vJoints.GetCount(), 2u);
+    m_oSettings.m_vJoints[0].m_fSoftnessDivisor = 4.0f;
+    m_oSettings.m_vJoints[1].m_fSoftnessDivisor = 0.0f;
+    qCEntityCpntPhysicSkeleton* ragdoll = Spawn();
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_EQ(ragdoll->GetJoints().GetCount(), 2u);
+    EXPECT_FLOAT_EQ(ragdoll->GetJoints()[0]->getLimitSoftness(), 0.25f);
+    EXPECT_FLOAT_EQ(ragdoll->GetJoints()[1]->getLimitSoftness(), 1.0f);
 }
 
 TEST_F(PhysicSkeletonTest, DefaultsKeepTheBodiesStillAndFiltersApply)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -32,14 +33,13 @@ protected:
     std::vector<f32> m_vHeights;
 };
 
-TEST_F(PhysicTerrainTest, RaysMeetTheHeightsAndTheTerrainKeepsItsOwnSamples)
+TEST_F(PhysicTerrainTest, RaysMeetTheHeightsTheTerrainReadsInPlace)
 {
     qSPhysicTerrainDesc desc = FlatDesc(1.0f);
     m_vHeights[12] = 2.0f; // a peak in the middle
     auto* terrain = static_cast<qCBulletPhysicTerrain*>(m_oWorld.CreateTerrain(kPhysicFilterAll, desc, {}));
     ASSERT_NE(terrain, nullptr);
     terrain->SetActive(true);
-    m_vHeights.assign(25, -5.0f); // the caller's samples change: the terrain is unaffected
     EXPECT_EQ(terrain->GetKind(), qSPhysicObjectKind::Terrain);
     EXPECT_EQ(terrain->GetSampleCount(), std::make_pair(5, 5));
     EXPECT_EQ(terrain->GetHeightRange(), std::make_pair(-2.0f, 2.0f));
@@ -50,6 +50,11 @@ TEST_F(PhysicTerrainTest, RaysMeetTheHeightsAndTheTerrainKeepsItsOwnSamples)
     EXPECT_NEAR(normal.m_fY, 1.0f, 1e-4f);
     ASSERT_TRUE(m_oWorld.RayCastClosest(kPhysicFilterAll, {0, 10, 0}, {0, -10, 0}, &point, nullptr, nullptr));
     EXPECT_NEAR(point.m_fY, 2.0f, 1e-4f);
+
+    // The samples are not copied: the terrain reads the caller's grid as it is now.
+    std::fill(m_vHeights.begin(), m_vHeights.end(), -1.5f);
+    ASSERT_TRUE(m_oWorld.RayCastClosest(kPhysicFilterAll, {-1.5f, 10, -1.5f}, {-1.5f, -10, -1.5f}, &point, nullptr, nullptr));
+    EXPECT_NEAR(point.m_fY, -1.5f, 1e-4f);
 
     terrain->SetHorizontalScale(2.0f, 3.0f);
     EXPECT_EQ(terrain->GetHorizontalScale(), std::make_pair(2.0f, 3.0f));

@@ -96,7 +96,7 @@ TEST(StaticColMeshTest, CollisionFollowsTheMeshTransformScaleAndScripts)
 }
 
 // The script methods rescale the geometry directly: the collision follows, never below the minimum,
-// and a frozen transform stays as it is.
+// and a frozen object ignores only its own transform setters.
 TEST(StaticColMeshTest, ScriptScalesReachTheCollisionAndKeepTheMinimum)
 {
     CPhysicsScene scene;
@@ -117,11 +117,14 @@ TEST(StaticColMeshTest, ScriptScalesReachTheCollisionAndKeepTheMinimum)
     go->Sc_SetScaleY(1.0f);
 
     go->SetTransformFrozen(true);
-    go->Sc_SetScaleUniform(3.0f);
     go->SetScale(qCVec3(3, 3, 3));
     go->SetPosition(qCVec3(20, 0, 0));
     EXPECT_EQ(go->GetScale(), qCVec3(2, 1, 2));
-    EXPECT_NEAR(RockTopAt(scene, 0), 2.0f, 1e-3f) << "a frozen object keeps its place and scale";
+    EXPECT_NEAR(RockTopAt(scene, 0), 2.0f, 1e-3f) << "a frozen object ignores SetScale and SetPosition";
+    // A script writes the geometry's scale: it is applied, frozen or not, and the collision follows.
+    go->Sc_SetScaleUniform(3.0f);
+    EXPECT_EQ(go->GetScale(), qCVec3(3, 3, 3));
+    EXPECT_NEAR(RockTopAt(scene, 0), 6.0f, 1e-3f);
     scene.Leave();
 }
 

@@ -104,6 +104,31 @@ TEST(StaticShapeListTest, ScriptSwitchesByTheirIdsAndRepeatedSwitches)
     go->Sc_SetCollisionActive(true);
     EXPECT_TRUE(Hits(scene, qCVec3(0, 5, 0), qCVec3(0, -5, 0)));
     EXPECT_EQ(scene.World().GetObjectCount(), objects);
+
+    // A remade object keeps the state the scripts asked for, and the next switch still works.
+    go->GetShapeList().m_eShape = qCGoCptStaticShapeList::Shape_ManualBox;
+    go->Sc_DeactivateCollision();
+    go->GetShapeList().RecreatePhysicObject(true);
+    ASSERT_NE(go->GetShapeList().GetPhysicObject(), nullptr);
+    EXPECT_FALSE(go->GetShapeList().GetPhysicObject()->IsActive());
+    EXPECT_FALSE(Hits(scene, qCVec3(0, 5, 0), qCVec3(0, -5, 0)));
+    go->Sc_ActivateCollision();
+    EXPECT_TRUE(Hits(scene, qCVec3(0, 5, 0), qCVec3(0, -5, 0)));
+}
+
+// Without a physics step in between, queries find the object where it was placed and moved.
+TEST(StaticShapeListTest, QueriesFindAMovedObjectBeforeTheNextStep)
+{
+    CPhysicsScene scene;
+    scene.World().SetForceUpdateAllAabbs(false);
+    auto* go = scene.Add<qCPhysicStaticShapeListGo>("Block");
+    go->GetShapeList().m_eShape = qCGoCptStaticShapeList::Shape_ManualBox;
+    go->SetPosition(qCVec3(10, 0, 0));
+    scene.Enter();
+    EXPECT_TRUE(Hits(scene, qCVec3(10, 5, 0), qCVec3(10, -5, 0)));
+    go->SetPosition(qCVec3(30, 0, 0));
+    EXPECT_TRUE(Hits(scene, qCVec3(30, 5, 0), qCVec3(30, -5, 0)));
+    EXPECT_FALSE(Hits(scene, qCVec3(10, 5, 0), qCVec3(10, -5, 0)));
 }
 
 TEST(StaticShapeListTest, DisabledComponentsAndManualSizes)

@@ -117,6 +117,13 @@ const char* const qCTkGameScene::kBuildStepNames[kBuildStepCount] = {
     "final state",
 };
 
+// Not the reverse of the build: the global values and the entity context go first, then the
+// engine's own contexts, the game's in build order, and the dialog context last. The steps that
+// undo nothing (debug lines, input actions, final state) close the list.
+const u32 qCTkGameScene::kTeardownOrder[kBuildStepCount] = {
+    17, 8, 0, 1, 2, 5, 6, 4, 3, 7, 9, 10, 11, 12, 14, 15, 16, 18, 19, 20, 21, 23, 26, 24, 22, 13, 25, 27,
+};
+
 bool qCTkGameScene::MakeStep(u32 step)
 {
     switch (step)
@@ -262,12 +269,17 @@ void qCTkGameScene::CreateContexts()
 
 void qCTkGameScene::DestroyContexts()
 {
-    while (!m_vMadeSteps.empty())
+    m_vTornDown.clear();
+    for (u32 step : kTeardownOrder)
     {
-        const u32 step = m_vMadeSteps.back();
-        m_vMadeSteps.pop_back();
+        const auto made = std::find(m_vMadeSteps.begin(), m_vMadeSteps.end(), step);
+        if (made == m_vMadeSteps.end())
+            continue;
+        m_vMadeSteps.erase(made);
         UnmakeStep(step);
+        m_vTornDown.push_back(kBuildStepNames[step]);
     }
+    m_vMadeSteps.clear();
     m_vBuilt.clear();
     qCGameScene::DestroyContexts();
 }
@@ -1159,7 +1171,7 @@ void qCTkGameScene::SetDifficulty(u32 difficulty)
 {
     m_uDifficulty = difficulty;
     m_uLowestDifficulty = std::min(m_uLowestDifficulty, difficulty);
-    m_oDifficultyListeners.Invoke();
+    m_oDifficultyListeners.Invoke(difficulty);
     PublishDifficulty();
 }
 

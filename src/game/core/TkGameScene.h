@@ -128,6 +128,8 @@ public:
 
     // The names of the build steps that made their part, in build order.
     const std::vector<const char*>& GetBuiltSteps() const { return m_vBuilt; }
+    // The names of the steps the last DestroyContexts undid, in teardown order.
+    const std::vector<const char*>& GetTornDownSteps() const { return m_vTornDown; }
 
     qCCameraSceneContext* GetCameraSceneContext() const { return m_pCameraContext; }
     qCGpnSceneContext* GetGpnSceneContext() const { return m_pGpnContext; }
@@ -250,7 +252,8 @@ public:
     // refresh and the current slot's save data records it.
     void ApplyDifficulty();
     u32 GetDifficulty() const { return m_uDifficulty; }
-    using DifficultyListeners = qCDelegateList<void()>;
+    // Told the new difficulty; a listener may leave the list during the call.
+    using DifficultyListeners = qCDelegateList<void(u32)>;
     DifficultyListeners& GetDifficultyListeners() { return m_oDifficultyListeners; }
     // The quest-level state. Whether the active quest belongs to the current level (the quest
     // scene context sets it), and the operation that re-applies the selection stored for such a
@@ -486,6 +489,7 @@ public:
 
 private:
     static const char* const kBuildStepNames[kBuildStepCount];
+    static const u32 kTeardownOrder[kBuildStepCount];
     bool MakeStep(u32 step);
     bool UnmakeStep(u32 step);
 
@@ -591,6 +595,7 @@ private:
     qCTkEntityCpntCharacterController* FindRespawnPlayer() const;
 
     std::vector<const char*> m_vBuilt;
+    std::vector<const char*> m_vTornDown;
     std::vector<u32> m_vMadeSteps;
     qCCameraSceneContext* m_pCameraContext = nullptr;
     qCGpnSceneContext* m_pGpnContext = nullptr;

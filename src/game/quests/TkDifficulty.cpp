@@ -111,7 +111,7 @@ void qCTkEntityCpntDifficultySelector::OnActivate()
             this);
 }
 
-void qCTkEntityCpntDifficultySelector::OnDifficultyChanged()
+void qCTkEntityCpntDifficultySelector::OnDifficultyChanged(u32)
 {
     Deselect();
     Select();

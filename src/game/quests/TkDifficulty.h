@@ -43,7 +43,7 @@ public:
     void OnDeactivate() override;
 
     u32 GetSelected() const { return m_uSelected; }
-    void OnDifficultyChanged();
+    void OnDifficultyChanged(u32 difficulty);
 
 private:
     // 0 easy, 1 medium, anything else hard.
@@ -93,7 +93,7 @@ public:
     void OnDeactivate() override;
 
     const qCEntityValueUnion& GetValue() const { return m_oValue; }
-    void OnDifficultyChanged() { Refresh(); }
+    void OnDifficultyChanged(u32) { Refresh(); }
 
 private:
     void Refresh();

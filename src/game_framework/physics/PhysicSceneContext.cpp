@@ -53,8 +53,8 @@ void qIPhysicSceneContext::OnSceneStop()
 
 void qIPhysicSceneContext::StepWorld(const qSTime& time)
 {
-    qIPhysicWorld* world = GetWorld();
-    if (world && world->IsEnabled())
+    // The world decides whether it steps (its enabled flag, sub-steps).
+    if (qIPhysicWorld* world = GetWorld())
         world->Step(&time.m_fElapsed);
 }
 

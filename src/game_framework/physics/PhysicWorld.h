@@ -133,7 +133,7 @@ public:
     virtual void OnSceneStop() {}
     // Advances the simulation by *elapsed seconds.
     virtual void Step(const f32* elapsed) = 0;
-    // Off, the scene's per-frame step leaves the world alone (a cinematic can suspend physics).
+    // Off, the world's Step does nothing (a cinematic can suspend physics).
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
     bool IsEnabled() const { return m_bEnabled; }
     virtual void SetGravity(const qCVec3& gravity) = 0;

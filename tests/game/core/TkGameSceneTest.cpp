@@ -51,7 +51,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TkGameSceneTest, TheContextsAreBuiltInTheirOrderAndTornDownInReverse)
+TEST_F(TkGameSceneTest, TheContextsAreBuiltAndTornDownInTheGamesOrders)
 {
     const std::vector<std::string> order = {
         "camera",        "point networks", "physics",     "interaction", "weather",       "occlusion",
@@ -77,6 +77,16 @@ TEST_F(TkGameSceneTest, TheContextsAreBuiltInTheirOrderAndTornDownInReverse)
     EXPECT_EQ(first, static_cast<const qIGameSceneContext*>(GetRenderContext(&Scene())));
 
     Scene().DestroyContexts();
+    // Teardown: global values and entity first, the engine's contexts, the game's, dialog last.
+    std::vector<std::string> teardown = {
+        "global values", "entity",      "camera",      "point networks", "physics",      "occlusion",
+        "tile builder",  "weather",     "interaction", "Detour",         "aggro",        "input",
+        "quest",         "corruption",  "collectible", "LOD",            "checkpoint",   "world state",
+        "cutscene",      "progression", "saves",       "entity render",  "level listeners", "loading screen",
+        "dialog",        "debug lines", "input actions", "final state"};
+    if (built.size() == order.size() - 1)
+        teardown.erase(teardown.begin() + 4);
+    EXPECT_EQ(std::vector<std::string>(Scene().GetTornDownSteps().begin(), Scene().GetTornDownSteps().end()), teardown);
     EXPECT_TRUE(Scene().GetContexts().IsEmpty());
     EXPECT_TRUE(Scene().GetBuiltSteps().empty());
     EXPECT_EQ(Scene().GetInputSceneContext(), nullptr);
@@ -140,7 +150,16 @@ TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
     // The scene's own 17, the world state's 43 and the progression's 45.
     EXPECT_EQ(GetGlobalValueContext(&Scene())->GetValues().GetCount(), 105u);
 
+    // The listeners are told the new difficulty.
+    struct SListener
+    {
+        std::vector<u32> told;
+        void On(u32 difficulty) { told.push_back(difficulty); }
+    } listener;
+    Scene().GetDifficultyListeners().ConnectMember<&SListener::On>(&listener);
     Scene().SetDifficulty(0);
+    Scene().GetDifficultyListeners().RemoveMember<&SListener::On>(&listener);
+    EXPECT_EQ(listener.told, std::vector<u32>{0u});
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsEasy).GetBool());
     EXPECT_FALSE(Value(qCTkGameScene::ValueIsHard).GetBool());
     Scene().SetDifficulty(2);
