@@ -1108,7 +1108,8 @@ void qCTkEntityCpntCharacterController::_UpdateTriggerEffects()
 void qCTkEntityCpntCharacterController::_UpdateTargetSearch()
 {
     const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
-    const bool sprintUnlocked = !progression || progression->IsAbilityAcquired(qSTkAbilities::Sprint);
+    // Without a progression context no "Sprint" flag is set: no search.
+    const bool sprintUnlocked = progression && progression->IsAbilityAcquired(qSTkAbilities::Sprint);
     bool found = false;
     if (sprintUnlocked && m_pTargetTraverser && m_pEntity)
     {

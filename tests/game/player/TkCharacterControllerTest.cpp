@@ -458,6 +458,9 @@ TEST(TkCharacterPhysic, NormalQueriesAtTheirLimits)
     EXPECT_TRUE(physic.IsWallNormal(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_FALSE(physic.IsCeilingNormal(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(physic.IsCeilingNormal(qCVec3(0.0f, -0.1f, 0.0f)));
+    // The default limit is 60 degrees: cos 60° = 0.5 walks, a hair below does not.
+    EXPECT_TRUE(physic.IsWalkableNormal(qCVec3(0.0f, 0.5f, 0.0f)));
+    EXPECT_FALSE(physic.IsWalkableNormal(qCVec3(0.0f, 0.4999f, 0.0f)));
     const f32 limit = std::cos(settings.m_fMaxSlopeAngle);
     EXPECT_TRUE(physic.IsWalkableNormal(qCVec3(0.0f, limit, 0.0f)));
     EXPECT_FALSE(physic.IsWalkableNormal(qCVec3(0.0f, std::nextafter(limit, 0.0f), 0.0f)));
@@ -1012,6 +1015,13 @@ TEST_F(TkControllerFrameTest, TargetSearchRunsOnlyWithSprintUnlocked)
     EXPECT_EQ(found.Joined(), "0 1 1 0");
     EXPECT_FALSE(foundCpnt->IsActive());
     EXPECT_FALSE(Ctrl()->IsTargetFound());
+    // Without a progression context there is no "Sprint" flag, so no search.
+    Finder()->Find(target->GetCpnts()[0]);
+    m_oScene.RemoveContext(&m_oProgression);
+    Frame();
+    m_oScene.AddContext(&m_oProgression);
+    EXPECT_EQ(found.Joined(), "0 1 1 0 0");
+    EXPECT_FALSE(foundCpnt->IsActive());
 }
 
 // The taken flag is found on the collectible context itself, not on another context listed first.
