@@ -681,22 +681,19 @@ void qCTkEntityCpntCharacterController::UnbindPersistentData()
 
 void qCTkEntityCpntCharacterController::OnActivate()
 {
-    if (m_pMainStateMachine)
-        m_pMainStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
-    if (m_pTopStateMachine)
-        m_pTopStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
-    if (m_pHitPoints)
-    {
-        m_pHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
-        _OnHitPointsChanged(m_pHitPoints);
-    }
-    Publish(m_vDeathRequestListeners, TkBoolValue(false));
-    Publish(m_vSprintMomentumListeners, TkBoolValue(false));
-    Publish(m_avOtherListeners[3], TkBoolValue(false));
+    // The base first: the visual it spawns binds its animator to the state machines before this
+    // controller subscribes, so the animator hears each state change first.
+    qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
-        m_qPreviousRotation = m_pEntity->GetRotation();
-    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
-        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
+    {
+        qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+        // The game scene follows its player from here: respawn point, health values, placement.
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->RegisterPlayer(this);
+    }
+    qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    m_pPlayer2Input = scene ? qCTkInputSceneContext::Find(scene) : nullptr;
+    MoveDummy();
     // The camera may follow a jump up to a little above the highest jump of the character.
     f32 highest = 0.0f;
     if (m_pEntity)
@@ -709,28 +706,10 @@ void qCTkEntityCpntCharacterController::OnActivate()
                     highest = std::max(highest, jump->m_fHighJumpHeight);
             }
     m_fJumpHeightAllowance = 1.15f * highest;
-    if (m_pEntity)
-        m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
-    m_pFollowLinker = m_pEntity ? m_pEntity->FindCpnt(qCEntityCpntCollisionVolumeFollowLinker::s_pMetaClass) : nullptr;
-    if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
-                                                              qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId)
-                                                        : nullptr)
-        moves->Append(qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
-    m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
-                          : nullptr;
-    m_bResetPending = true;
-    if (m_pEntity)
-        m_v3LastSafePosition = m_pEntity->GetPosition();
-    qCTkEntityCpntBaseController::OnActivate();
-    if (m_pEntity)
-    {
-        qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
-        // The game scene follows its player from here: respawn point, health values, placement.
-        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
-            scene->RegisterPlayer(this);
-    }
-    MoveDummy();
-    qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    if (m_pMainStateMachine)
+        m_pMainStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
+    if (m_pTopStateMachine)
+        m_pTopStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
     if (m_bCheatsAllowed && m_pEntity)
     {
         m_v3StartPosition = m_pEntity->GetPosition();
@@ -739,13 +718,37 @@ void qCTkEntityCpntCharacterController::OnActivate()
                                                                                                : nullptr)
             WriteAbility(*progression, qSTkAbilities::Spray, true, true);
     }
-    m_pPlayer2Input = scene ? qCTkInputSceneContext::Find(scene) : nullptr;
+    if (m_pHitPoints)
+    {
+        m_pHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
+        _OnHitPointsChanged(m_pHitPoints);
+    }
+    Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    Publish(m_vSprintMomentumListeners, TkBoolValue(false));
+    Publish(m_avOtherListeners[3], TkBoolValue(false));
+    if (m_pEntity)
+        m_qPreviousRotation = m_pEntity->GetRotation();
+    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
+    m_bResetPending = true;
+    if (m_pEntity)
+    {
+        m_v3LastSafePosition = m_pEntity->GetPosition();
+        m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    }
+    m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
+                          : nullptr;
     if (m_pPlayer2Input)
     {
         m_pPlayer2Input->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
         if (m_pPlayer2Input->IsPlayer2Joined())
             SpawnCompanion();
     }
+    m_pFollowLinker = m_pEntity ? m_pEntity->FindCpnt(qCEntityCpntCollisionVolumeFollowLinker::s_pMetaClass) : nullptr;
+    if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
+                                                              qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId)
+                                                        : nullptr)
+        moves->Append(qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
 }
 
 void qCTkEntityCpntCharacterController::_OnPlayer2Changed(bool joined)
