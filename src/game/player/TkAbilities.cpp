@@ -9,10 +9,12 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -96,6 +98,23 @@ void qITkEntityCpntAbility::GetBarrelMatrix(qCMatrix4& out) const
         m_oLocator.ComputeMatrix(out, true);
     else
         out = m_pEntity ? m_pEntity->GetNode().GetWorldMatrix() : qCMatrix4();
+}
+
+void qITkEntityCpntAbility::DrawBarrelAxes(qCImRenderer* renderer) const
+{
+    qCMatrix4 barrel;
+    GetBarrelMatrix(barrel);
+    const qCVec3 origin = barrel.GetTranslation();
+    const qCColor axes[3] = {qCColor(1.0f, 0.0f, 0.0f, 1.0f), qCColor(0.0f, 1.0f, 0.0f, 1.0f),
+                             qCColor(0.0f, 0.0f, 1.0f, 1.0f)};
+    qSImDrawParams draw;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const qCVec3 axis = barrel.GetRow(i);
+        const f32 length = std::sqrt(axis.Dot(axis));
+        draw.m_oColor = axes[i];
+        renderer->DrawLine(origin, origin + (length > 0.0f ? axis * (1.0f / length) : axis), draw);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
