@@ -9,6 +9,8 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkSceneSlots.h"
+#include "game_framework/GameLevel.h"
+#include "world/Curve3dGo.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 
 #include <cmath>
@@ -264,6 +266,35 @@ TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
 // Every stored layout of the controller's settings reads back; fields newer than a layout keep
 // their defaults.
 // Unloading the path settings lets both curve pointers go.
+// The path follows its curve objects' lines while they exist; a curve object that goes takes its
+// line with it, and the path no longer reads it.
+TEST_F(TkLanternTest, ACurveObjectThatGoesIsNoLongerRead)
+{
+    auto* route = new qCCurve3dGo();
+    route->SetName("Route"_qs);
+    auto* look = new qCCurve3dGo();
+    look->SetName("Look"_qs);
+    qCGameLevel& level = m_oScene.GetLevelSet().CreateEmptyLevel()->m_oLevel;
+    level.AddGameObject(route);
+    level.AddGameObject(look);
+    m_oPath.SetRelayGo(route);
+    m_oPath.m_oPathCurve.SetPath("level:Route"_qs);
+    m_oPath.m_oLookAtCurve.SetPath("level:Look"_qs);
+    Build();
+    ASSERT_EQ(Path()->GetLine(), &route->m_oCurve);
+    ASSERT_EQ(Path()->GetLookAtLine(), &look->m_oCurve);
+    level.RemoveGameObject(look);
+    delete look;
+    EXPECT_EQ(Path()->GetLookAtLine(), nullptr);
+    EXPECT_EQ(Path()->GetLine(), &route->m_oCurve);
+    level.RemoveGameObject(route);
+    delete route;
+    EXPECT_EQ(Path()->GetLine(), nullptr);
+    Path()->UnbindPersistentData(); // nothing left to unregister from
+    m_oPath.m_oPathCurve.SetPath(qCTString<qChar>());
+    m_oPath.m_oLookAtCurve.SetPath(qCTString<qChar>());
+}
+
 TEST(TkLanternSettings, UnloadingThePathLetsItsCurvesGo)
 {
     EnsureMetaStarted();
