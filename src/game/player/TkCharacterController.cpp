@@ -987,12 +987,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     _UpdateTriggerEffects();
     m_bResetPending = false;
     _UpdateTargetSearch();
-    {
-        qCTkInputSceneContext* input =
-            m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
-        const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
-        _UpdateDirectionLock(lock && lock->IsPressed());
-    }
+    qCTkInputSceneContext* input = m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
+    const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
+    _UpdateDirectionLock(lock && lock->IsPressed());
     if (dt != 0.0f)
     {
         // A character at rest keeps the speeds it last sent.
@@ -1005,6 +1002,8 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         }
         _PublishMoveDirection();
     }
+    const qCInputKeyAction* walk = input ? input->GetAction(kToggleWalkAction) : nullptr;
+    m_bWalkHeld = walk && walk->IsPressed();
     if (m_bCheatsAllowed)
         _UpdateCheats();
     // The camera step: the dummy and the third-person camera's target height follow the player
@@ -1316,8 +1315,8 @@ void qCTkEntityCpntCharacterController::_PublishMoveDirection()
         if (settings)
             StepMoveHysteresis(move, m_v3MovementRequest, settings->m_fMoveTurnThreshold, m_bReverseMovement,
                                m_fLastMovementAngle);
-        const qCInputKeyAction* walk = input->GetAction(kToggleWalkAction);
-        if (settings && walk && walk->IsPressed() && input->GetPlayerDevice(false) == kKeyboardDevice)
+        // Walk held as the frame before left it: the frame's own press is taken after this step.
+        if (settings && m_bWalkHeld && input->GetPlayerDevice(false) == kKeyboardDevice)
             move = move * settings->m_fWalkSpeedFactor;
     }
     m_v3MovementRequest = qCVec3(0.0f, 0.0f, 0.0f);

@@ -956,6 +956,46 @@ TEST_F(TkControllerFrameTest, TheMovementStepClearsTheRequest)
     EXPECT_FALSE(Ctrl()->IsReverseMovement());
 }
 
+// Walk held is taken after the movement step: a press scales the movement from the next frame on,
+// by the walk factor 0.5, and only on the keyboard.
+TEST_F(TkControllerFrameTest, AWalkPressScalesTheMovementFromTheNextFrame)
+{
+    auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(cameras, nullptr);
+    qCTkInputSceneContext* input = m_oScene.CreateContext<qCTkInputSceneContext>();
+    ASSERT_NE(input, nullptr);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
+    input->GetLeftStick(0).m_bOverride = true;
+    input->GetLeftStick(0).m_fOverrideY = 1.0f;
+    BuildActive();
+    qCInputKeyAction* walk = input->GetAction(Controller::kToggleWalkAction);
+    ASSERT_NE(walk, nullptr);
+    std::vector<f32> lengths;
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0) // held from the second frame on
+            walk->RequestSimulatedPress();
+        walk->Update(time);
+        qCVec3 last;
+        struct CMoveLog
+        {
+            void OnArg(const qCEntityValueUnionArg& arg) { *m_pOut = arg.GetValue().GetVec3(); }
+            qCVec3* m_pOut;
+        } log{&last};
+        qCEntityValueListeners* listeners = Ctrl()->GetValueListeners(Controller::kMoveDirectionValueId);
+        listeners->Append(qCEntityValueListener::FromMember<&CMoveLog::OnArg>(&log));
+        Frame();
+        listeners->Remove(qCEntityValueListener::FromMember<&CMoveLog::OnArg>(&log));
+        lengths.push_back(std::sqrt(last.Dot(last)));
+    }
+    ASSERT_GT(lengths[0], 0.0f);
+    EXPECT_FLOAT_EQ(lengths[1], lengths[0]) << "the press of this frame counts from the next";
+    EXPECT_FLOAT_EQ(lengths[2], 0.5f * lengths[0]);
+    m_pEntity.reset();
+}
+
 TEST_F(TkControllerFrameTest, TriggerSlotsTakeTheChosenDescriptors)
 {
     BuildActive();
