@@ -9,10 +9,12 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkSceneSlots.h"
+#include "kernel/system/LogTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "world/Curve3dGo.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -168,6 +170,26 @@ TEST_F(TkLanternTest, WithoutATeleportTheLanternTravelsToThePathFirst)
     Frame(1.0f);
     Frame(1.0f);
     EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
+}
+
+// A route without points is not followed (there is nowhere on it to go): the lantern stays as it
+// is, and the path says so once.
+TEST_F(TkLanternTest, ARouteWithoutPointsLeavesTheLanternWhereItIs)
+{
+    BuildLantern();
+    qCLine3d empty;
+    Path()->SetLines(&empty, nullptr);
+    const u32 before = Lamp()->GetState();
+    CLogCapture log;
+    Path()->Activate();
+    Path()->Deactivate();
+    Path()->Activate();
+    EXPECT_EQ(Lamp()->GetPath(), nullptr);
+    EXPECT_EQ(Lamp()->GetState(), before);
+    const auto warnings = std::count_if(log.Lines().begin(), log.Lines().end(), [](const CLogCapture::SLine& line) {
+        return line.m_sText.find("has no route points: the lantern stays still") != std::string::npos;
+    });
+    EXPECT_EQ(warnings, 1);
 }
 
 // The light's spot is measured from where the lantern is shown, not from where it is heading.
