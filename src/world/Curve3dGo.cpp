@@ -40,6 +40,11 @@ qCCurve3dGo::qCCurve3dGo()
     RebuildSampledLine();
 }
 
+qCCurve3dGo::~qCCurve3dGo()
+{
+    m_oRemovalListeners.Invoke(this);
+}
+
 bool qCCurve3dGo::Serialize(qISerializer& s)
 {
     if (!qCPosRotGo::Serialize(s) || !m_oControlLine.Serialize(s))

@@ -16,8 +16,12 @@ public:
     // Stored sample counts above this are refused: the curve would take memory out of all proportion.
     static constexpr u32 kMaxPointsPerSegment = 1024;
 
+    using RemovalListeners = qCDelegateList<void(qCCurve3dGo*)>;
+
     // A control line from (1, 0, 0) to (-1, 0, 0) and its sampled curve.
     qCCurve3dGo();
+    // Tells the removal listeners, which drop their pointers into the lines.
+    ~qCCurve3dGo() override;
 
     // The positioned part, the control line, the sample count, the sampled curve. Both lines come
     // from the file; a sample count above the limit or a point that is not finite fails the read.
@@ -43,6 +47,9 @@ public:
     // an open line of n control points gives (n - 1) x count + 1 sampled points (stored curves
     // were sampled so), not count points in all.
     u32 m_uPointsPerSegment = 10;
+    // Who reads the lines and must let go when the object goes; a listener may leave the list
+    // while it is called.
+    RemovalListeners m_oRemovalListeners;
 
     static void _RegisterMembers(qIMetaClass* meta);
 };

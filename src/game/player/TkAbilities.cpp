@@ -9,10 +9,12 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -98,6 +100,23 @@ void qITkEntityCpntAbility::GetBarrelMatrix(qCMatrix4& out) const
         out = m_pEntity ? m_pEntity->GetNode().GetWorldMatrix() : qCMatrix4();
 }
 
+void qITkEntityCpntAbility::DrawBarrelAxes(qCImRenderer* renderer) const
+{
+    qCMatrix4 barrel;
+    GetBarrelMatrix(barrel);
+    const qCVec3 origin = barrel.GetTranslation();
+    const qCColor axes[3] = {qCColor(1.0f, 0.0f, 0.0f, 1.0f), qCColor(0.0f, 1.0f, 0.0f, 1.0f),
+                             qCColor(0.0f, 0.0f, 1.0f, 1.0f)};
+    qSImDrawParams draw;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const qCVec3 axis = barrel.GetRow(i);
+        const f32 length = std::sqrt(axis.Dot(axis));
+        draw.m_oColor = axes[i];
+        renderer->DrawLine(origin, origin + (length > 0.0f ? axis * (1.0f / length) : axis), draw);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntAbilitiesManagerSettings::qCTkEntityCpntAbilitiesManagerSettings()
@@ -149,7 +168,10 @@ void qCTkEntityCpntAbilitiesManagerSettings::UnloadResources()
     qIEntityCpntSettings::UnloadResources();
 }
 
-// The copy keeps the state and selection; links and listeners are the copy's own.
+// The copy keeps the state and selection; links and listeners are the copy's own. The ability
+// vectors, the tank-empty component and the anchor nodes are the original entity's components
+// (the copy would select and switch them), the listener lists hold delegates to others of them and
+// the capacity picker listens to its source: the copy picks and binds its own with its links.
 qCTkEntityCpntAbilitiesManager::qCTkEntityCpntAbilitiesManager(const qCTkEntityCpntAbilitiesManager& other)
     : qIEntityCpnt(other)
     , m_fTankScale(other.m_fTankScale)
@@ -265,7 +287,8 @@ void qCTkEntityCpntAbilitiesManager::UpdateUnlockedRatio()
 {
     const qCTkEntityCpntAbilitiesManagerSettings* settings = GetManagerSettings();
     const f32 capacity = GetTankCapacity();
-    // The tank level of the last upgrade tier; none without root settings.
+    // The tank level of the root settings' last upgrade tier (not a capacity of the in-game
+    // settings record, which the manager's own rule does not read); none without root settings.
     const auto* scene = m_pEntity ? dynamic_cast<const qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
     const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
     const u32 level = root ? root->m_aMaxTankLevelUpgrades[2] : 0;

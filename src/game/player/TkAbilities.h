@@ -52,6 +52,9 @@ public:
     qCEntity3dLocator& GetLocator() { return m_oLocator; }
 
 protected:
+    // The barrel's three axes as unit lines from its position: X red, Y green, Z blue.
+    void DrawBarrelAxes(qCImRenderer* renderer) const;
+
     qCEntity3dLocator m_oLocator;
 };
 

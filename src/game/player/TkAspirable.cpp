@@ -6,6 +6,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
 
@@ -128,9 +129,21 @@ const qIMetaClass* qCTkEntityCpntAspirableSettings::GetCpntMetaClass() const
 
 void qCTkEntityCpntAspirableSettings::LoadResources(qCEntitySettings* owner)
 {
+    for (qCEntityCpntValuePicker* picker : {&m_oSpeed, &m_oPullAcceleration, &m_oDeceleration, &m_oTransitionTime,
+                                            &m_oCatchRadius, &m_oReleasedOnStop, &m_oAnchored, &m_oAspirationTime})
+        picker->AcquireValueResources();
     m_oTransform.SetOwner(this);
     m_oTransform.AcquireValueResources();
     qIEntityCpntSettings::LoadResources(owner);
+}
+
+void qCTkEntityCpntAspirableSettings::UnloadResources()
+{
+    qIEntityCpntSettings::UnloadResources();
+    m_oTransform.ReleaseValueResources();
+    for (qCEntityCpntValuePicker* picker : {&m_oAspirationTime, &m_oAnchored, &m_oReleasedOnStop, &m_oCatchRadius,
+                                            &m_oTransitionTime, &m_oDeceleration, &m_oPullAcceleration, &m_oSpeed})
+        picker->ReleaseValueResources();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,7 +154,10 @@ const char* qCTkEntityCpntAspirable::GetStateLabel(u32 state)
     return state < 6 ? kLabels[state] : "";
 }
 
-// Links are the copy's own; the motion state is kept.
+// The motion state is kept; links are the copy's own. The component pointers, the vacuum and
+// the listener lists would have the copy activate its original's components and publish to its
+// listeners, and the transform listener sits in the original entity's lists: the copy picks and
+// binds its own when its links are resolved.
 qCTkEntityCpntAspirable::qCTkEntityCpntAspirable(const qCTkEntityCpntAspirable& other)
     : qIEntityCpnt(other)
     , m_eState(other.m_eState)
@@ -150,6 +166,7 @@ qCTkEntityCpntAspirable::qCTkEntityCpntAspirable(const qCTkEntityCpntAspirable& 
     , m_v3RestPosition(other.m_v3RestPosition)
     , m_fTimer(other.m_fTimer)
     , m_fAspiratedTime(other.m_fAspiratedTime)
+    , m_bAspiratedThisFrame(other.m_bAspiratedThisFrame)
     , m_fReturnElapsed(other.m_fReturnElapsed)
     , m_v3ReturnStart(other.m_v3ReturnStart)
 {
@@ -174,6 +191,7 @@ void qCTkEntityCpntAspirable::ResolveLinks()
     m_oAnchored.Bind(m_pEntity, settings->m_oAnchored);
     m_oAspirationTime.Bind(m_pEntity, settings->m_oAspirationTime);
     m_pAspiratedCpnt = settings->m_oAspiratedCpnt.Pick(m_pEntity);
+    m_oTransformListener.Bind(m_pEntity, settings->m_oTransform);
     m_pBlockedCpnt = settings->m_oBlockedCpnt.Pick(m_pEntity);
 }
 
@@ -184,6 +202,7 @@ void qCTkEntityCpntAspirable::UnresolveLinks()
                                               &m_oCatchRadius, &m_oReleasedOnStop, &m_oAnchored, &m_oAspirationTime})
         picker->Unbind();
     m_pAspiratedCpnt = nullptr;
+    m_oTransformListener.Unbind();
     m_pBlockedCpnt = nullptr;
     qIEntityCpnt::UnresolveLinks();
 }
@@ -218,6 +237,22 @@ qCEntityValueListeners* qCTkEntityCpntAspirable::GetValueListeners(u32 valueId)
     if (valueId == kBusyValueId)
         return &m_vBusyListeners;
     return qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntAspirable::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qIEntityCpnt::DebugDraw(renderer, params);
+    const qCTkEntityCpntAspirableSettings* settings = GetAspirableSettings();
+    if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
+        return;
+    const qCVec3 position = m_pEntity->GetPosition();
+    renderer->DrawText3d(qCTString<>(GetStateLabel(m_eState)), position, 1.0f, qSImDrawParams());
+    const f32 radius = GetCatchRadius();
+    renderer->DrawSphere(qSImSphere(position, radius, radius * radius), qSImDrawParams());
+    renderer->DrawLine(position, position + m_v3Velocity, qSImDrawParams());
+    if (m_pVacuum && m_pBlockedCpnt)
+        renderer->DrawLine(m_pVacuum->GetMuzzle() - m_pVacuum->GetAimDirection() * settings->m_fBarrelBackOffset,
+                           position, qSImDrawParams());
 }
 
 u32 qCTkEntityCpntAspirable::GetInventorySlots() const
@@ -325,13 +360,12 @@ void qCTkEntityCpntAspirable::GetHoldTransform(qCQuaternion& rotation, qCVec3& o
 {
     rotation.SetIdentity();
     offset = qCVec3(0.0f, 0.0f, 0.0f);
-    const qCTkEntityCpntAspirableSettings* settings = GetAspirableSettings();
-    if (!settings)
+    if (!m_oTransformListener.GetValue(0).GetSettings())
         return;
     using T = qCEntity3dTransformPicker;
-    const T& t = settings->m_oTransform;
-    offset = qCVec3(t.GetDefault(T::PositionX), t.GetDefault(T::PositionY), t.GetDefault(T::PositionZ));
-    rotation.SetFromEuler(qCVec3(t.GetDefault(T::RotationX), t.GetDefault(T::RotationY), t.GetDefault(T::RotationZ)));
+    auto picked = [this](T::EValue value) { return m_oTransformListener.GetValue(value).GetFloat(); };
+    offset = qCVec3(picked(T::PositionX), picked(T::PositionY), picked(T::PositionZ));
+    rotation.SetFromEuler(qCVec3(picked(T::RotationX), picked(T::RotationY), picked(T::RotationZ)));
 }
 
 void qCTkEntityCpntAspirable::MarkStored()
@@ -387,6 +421,9 @@ void qCTkEntityCpntAspirable::PostUpdate(const qSTime& time)
     case State_Caught:
     {
         m_fTimer += dt;
+        // Every weight stops at 1: past the transition time an unclamped weight would carry the
+        // object beyond the barrel and a thrown one beyond its own size for good, the more so
+        // the longer the frame.
         const f32 k2 = m_fTimer / TransitionTime();
         const f32 k = std::min(1.0f, k2);
         m_pEntity->SetScale(Lerp(m_v3InitialScale, kShrunk, k));

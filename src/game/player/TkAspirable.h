@@ -24,6 +24,7 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     qCEntityCpntPicker m_oCatchCpnt;
     qCEntityCpntPicker m_oThrowCpnt;
@@ -80,6 +81,7 @@ public:
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     void Catch(qCTkEntityCpntVacuum* vacuum, bool last);
     void Pull(qCTkEntityCpntVacuum* vacuum, f32 force);
@@ -103,9 +105,10 @@ public:
     f32 GetTimer() const { return m_fTimer; }
     f32 GetAspiratedTime() const { return m_fAspiratedTime; }
     qCTkEntityCpntVacuum* GetVacuum() const { return m_pVacuum; }
-    // Its pose relative to the muzzle while shown there: the settings' transform position and
-    // Euler rotation (identity without settings).
+    // Its pose relative to the muzzle while shown there: the transform listener's picked position
+    // and Euler rotation (identity without links).
     void GetHoldTransform(qCQuaternion& rotation, qCVec3& offset) const;
+    const qCEntity3dTransformListener& GetTransformListener() const { return m_oTransformListener; }
 
 private:
     const qCTkEntityCpntAspirableSettings* GetAspirableSettings() const
@@ -141,5 +144,6 @@ private:
     bool m_bAspiratedThisFrame = false;
     f32 m_fReturnElapsed = 0.0f;
     qCVec3 m_v3ReturnStart{0.0f, 0.0f, 0.0f};
+    qCEntity3dTransformListener m_oTransformListener;
     qIEntityCpnt* m_pBlockedCpnt = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "game/player/TkInteractors.h"
 #include "game/player/TkPlayerValues.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
@@ -64,6 +65,12 @@ bool qCTkEntityCpntBulletSettings::Serialize(qISerializer& s)
     return true;
 }
 
+bool qCTkEntityCpntBulletSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qIEntityCpntSettings::UpgradeClassInfo(record) ||
+           KeepLoadedClass(record, qCTString<qChar>("qCTkEntityCpntInteractorSettings"_qs));
+}
+
 const qIMetaClass* qCTkEntityCpntBulletSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntBullet::s_pMetaClass;
@@ -104,6 +111,17 @@ qCEntityValueListeners* qCTkEntityCpntBullet::GetValueListeners(u32 valueId)
     if (valueId == kSizeValueId)
         return &m_vSizeListeners;
     return qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntBullet::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qIEntityCpnt::DebugDraw(renderer, params);
+    const qCTkEntityCpntBulletSettings* settings = GetBulletSettings();
+    if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
+        return;
+    const f32 size = GetSize();
+    renderer->DrawSphere(qSImSphere(m_pEntity->GetPosition(), size, size * size, 16, 8),
+                         qSImDrawParams(params ? params->m_cColor : qCColor(0.5f, 0.5f, 1.0f, 1.0f)));
 }
 
 void qCTkEntityCpntBullet::PostUpdate(const qSTime& time)

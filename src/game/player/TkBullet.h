@@ -19,6 +19,8 @@ public:
     // Data of 0 (when the class derived from the interactor settings) holds the interactor's
     // members first, read and dropped.
     bool Serialize(qISerializer& s) override;
+    // Files of 0 record the interactor settings between this class and the settings base.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     i32 GetOrderPriority() const override { return 0; }
 
@@ -51,6 +53,7 @@ public:
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     virtual f32 GetSize() const { return m_fSize; }
     virtual void AddVelocity(const qCVec3& v) { m_v3Velocity = m_v3Velocity + v; }

@@ -220,6 +220,10 @@ void qCTkEntityCpntCharacterAnimatorSettings::ResizeLayerPickers(qCTVector<qCEnt
 
 // ---------------------------------------------------------------------------------------------
 
+// The play state is kept; the component tables, the controller links and the listener lists are
+// the copy's own, picked and bound when its links are resolved and its controller binds it: copied,
+// they would have the copy play its original's animations and leave the original's machines and
+// controller calling a listener that is not in their lists.
 qCTkEntityCpntCharacterAnimator::qCTkEntityCpntCharacterAnimator(const qCTkEntityCpntCharacterAnimator& other)
     : qIEntityCpnt(other)
     , m_bSprintMomentum(other.m_bSprintMomentum)
@@ -405,6 +409,8 @@ void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseControlle
     if (!controller)
         return;
     m_pController = controller;
+    if (qCEntity* owner = controller->GetEntity())
+        owner->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntCharacterAnimator::_OnControllerEntityRemoved>(this);
     m_pMainMachine = controller->GetMainStateMachine();
     m_pTopMachine = controller->GetSecondStateMachine();
     if (m_pMainMachine)
@@ -464,9 +470,22 @@ void qCTkEntityCpntCharacterAnimator::UnbindController()
         m_pTopMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterAnimator::_OnTopStateChanged>(this);
     m_pMainMachine = nullptr;
     m_pTopMachine = nullptr;
+    if (m_pController)
+        if (qCEntity* owner = m_pController->GetEntity())
+            owner->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntCharacterAnimator::_OnControllerEntityRemoved>(this);
     if (m_pController && m_pController->GetAnimator() == this)
         m_pController->BindAnimator(nullptr);
     m_pController = nullptr;
+}
+
+void qCTkEntityCpntCharacterAnimator::_OnControllerEntityRemoved(qCEntity*)
+{
+    UnbindController();
+}
+
+qCVec3 qCTkEntityCpntCharacterAnimator::GetFirstNodePosition() const
+{
+    return m_pNodeA ? m_pNodeA->GetNode().GetWorldMatrix().GetTranslation() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
 void qCTkEntityCpntCharacterAnimator::RefreshCurrentStates()
@@ -574,7 +593,8 @@ u32 qCTkEntityCpntCharacterAnimator::AnimForState(const qCEntityCpntEnhancedStat
 
 void qCTkEntityCpntCharacterAnimator::DrawIdleWait()
 {
-    // The game's generator: state × 214013 + 2531011, drawn from bits 16 to 30.
+    // The waiting rule's own steps: a draw between the two delay links from the game's generator
+    // (state × 214013 + 2531011, bits 16 to 30), not a fifth of one base wait.
     m_uRandom = m_uRandom * 214013u + 2531011u;
     const f32 low = m_oWaitingMinDelay.GetValue().GetFloat();
     const f32 high = m_oWaitingMaxDelay.GetValue().GetFloat();
@@ -910,10 +930,8 @@ bool qCTkEntityCpntCharacterAnimator::StepMainLayer(f32 dt)
 void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
 {
     // The states the step rules name choose there; any other's continuing animation plays again
-    // once it has run out; idle without a state.
-    if (!m_pMainMachine || !m_pMainState)
-        StepWaiting(time.m_fElapsed);
-    else if (!StepMainLayer(time.m_fElapsed))
+    // once it has run out; without a state the main layer chooses nothing.
+    if (m_pMainMachine && m_pMainState && !StepMainLayer(time.m_fElapsed))
     {
         const u32 body = MainAnimForState(m_pMainState);
         if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))

@@ -172,6 +172,8 @@ public:
     void UpdateFlowerLayer();
 
     void _OnMainStateChanged(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
+    // The controller's entity left: the animator lets the controller go.
+    void _OnControllerEntityRemoved(qCEntity* entity);
     void _OnTopStateChanged(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
 
     void SetAnimFlag(f32 x);
@@ -199,6 +201,8 @@ public:
     const qCTkWorldStateSceneContext* GetWorldState() const { return m_pWorldState; }
     // The two 3D nodes of the settings' node pickers (null when they name none).
     qCEntityCpnt3dNode* GetNodeA() const { return m_pNodeA; }
+    // The world position of the first picked node (the origin without one).
+    qCVec3 GetFirstNodePosition() const;
     qCEntityCpnt3dNode* GetNodeB() const { return m_pNodeB; }
     void SetHeldCount(u32 count) { m_uHeldCount = count; }
     qCTkEntityCpntBaseController* GetController() const { return m_pController; }

@@ -681,22 +681,19 @@ void qCTkEntityCpntCharacterController::UnbindPersistentData()
 
 void qCTkEntityCpntCharacterController::OnActivate()
 {
-    if (m_pMainStateMachine)
-        m_pMainStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
-    if (m_pTopStateMachine)
-        m_pTopStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
-    if (m_pHitPoints)
-    {
-        m_pHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
-        _OnHitPointsChanged(m_pHitPoints);
-    }
-    Publish(m_vDeathRequestListeners, TkBoolValue(false));
-    Publish(m_vSprintMomentumListeners, TkBoolValue(false));
-    Publish(m_avOtherListeners[3], TkBoolValue(false));
+    // The base first: the visual it spawns binds its animator to the state machines before this
+    // controller subscribes, so the animator hears each state change first.
+    qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
-        m_qPreviousRotation = m_pEntity->GetRotation();
-    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
-        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
+    {
+        qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+        // The game scene follows its player from here: respawn point, health values, placement.
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->RegisterPlayer(this);
+    }
+    qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    m_pPlayer2Input = scene ? qCTkInputSceneContext::Find(scene) : nullptr;
+    MoveDummy();
     // The camera may follow a jump up to a little above the highest jump of the character.
     f32 highest = 0.0f;
     if (m_pEntity)
@@ -709,28 +706,10 @@ void qCTkEntityCpntCharacterController::OnActivate()
                     highest = std::max(highest, jump->m_fHighJumpHeight);
             }
     m_fJumpHeightAllowance = 1.15f * highest;
-    if (m_pEntity)
-        m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
-    m_pFollowLinker = m_pEntity ? m_pEntity->FindCpnt(qCEntityCpntCollisionVolumeFollowLinker::s_pMetaClass) : nullptr;
-    if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
-                                                              qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId)
-                                                        : nullptr)
-        moves->Append(qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
-    m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
-                          : nullptr;
-    m_bResetPending = true;
-    if (m_pEntity)
-        m_v3LastSafePosition = m_pEntity->GetPosition();
-    qCTkEntityCpntBaseController::OnActivate();
-    if (m_pEntity)
-    {
-        qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
-        // The game scene follows its player from here: respawn point, health values, placement.
-        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
-            scene->RegisterPlayer(this);
-    }
-    MoveDummy();
-    qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    if (m_pMainStateMachine)
+        m_pMainStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
+    if (m_pTopStateMachine)
+        m_pTopStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
     if (m_bCheatsAllowed && m_pEntity)
     {
         m_v3StartPosition = m_pEntity->GetPosition();
@@ -739,13 +718,37 @@ void qCTkEntityCpntCharacterController::OnActivate()
                                                                                                : nullptr)
             WriteAbility(*progression, qSTkAbilities::Spray, true, true);
     }
-    m_pPlayer2Input = scene ? qCTkInputSceneContext::Find(scene) : nullptr;
+    if (m_pHitPoints)
+    {
+        m_pHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
+        _OnHitPointsChanged(m_pHitPoints);
+    }
+    Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    Publish(m_vSprintMomentumListeners, TkBoolValue(false));
+    Publish(m_avOtherListeners[3], TkBoolValue(false));
+    if (m_pEntity)
+        m_qPreviousRotation = m_pEntity->GetRotation();
+    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
+    m_bResetPending = true;
+    if (m_pEntity)
+    {
+        m_v3LastSafePosition = m_pEntity->GetPosition();
+        m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    }
+    m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
+                          : nullptr;
     if (m_pPlayer2Input)
     {
         m_pPlayer2Input->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
         if (m_pPlayer2Input->IsPlayer2Joined())
             SpawnCompanion();
     }
+    m_pFollowLinker = m_pEntity ? m_pEntity->FindCpnt(qCEntityCpntCollisionVolumeFollowLinker::s_pMetaClass) : nullptr;
+    if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
+                                                              qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId)
+                                                        : nullptr)
+        moves->Append(qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
 }
 
 void qCTkEntityCpntCharacterController::_OnPlayer2Changed(bool joined)
@@ -984,12 +987,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     _UpdateTriggerEffects();
     m_bResetPending = false;
     _UpdateTargetSearch();
-    {
-        qCTkInputSceneContext* input =
-            m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
-        const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
-        _UpdateDirectionLock(lock && lock->IsPressed());
-    }
+    qCTkInputSceneContext* input = m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
+    const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
+    _UpdateDirectionLock(lock && lock->IsPressed());
     if (dt != 0.0f)
     {
         // A character at rest keeps the speeds it last sent.
@@ -1002,6 +1002,8 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         }
         _PublishMoveDirection();
     }
+    const qCInputKeyAction* walk = input ? input->GetAction(kToggleWalkAction) : nullptr;
+    m_bWalkHeld = walk && walk->IsPressed();
     if (m_bCheatsAllowed)
         _UpdateCheats();
     // The camera step: the dummy and the third-person camera's target height follow the player
@@ -1108,7 +1110,8 @@ void qCTkEntityCpntCharacterController::_UpdateTriggerEffects()
 void qCTkEntityCpntCharacterController::_UpdateTargetSearch()
 {
     const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
-    const bool sprintUnlocked = !progression || progression->IsAbilityAcquired(qSTkAbilities::Sprint);
+    // Without a progression context no "Sprint" flag is set: no search.
+    const bool sprintUnlocked = progression && progression->IsAbilityAcquired(qSTkAbilities::Sprint);
     bool found = false;
     if (sprintUnlocked && m_pTargetTraverser && m_pEntity)
     {
@@ -1312,8 +1315,8 @@ void qCTkEntityCpntCharacterController::_PublishMoveDirection()
         if (settings)
             StepMoveHysteresis(move, m_v3MovementRequest, settings->m_fMoveTurnThreshold, m_bReverseMovement,
                                m_fLastMovementAngle);
-        const qCInputKeyAction* walk = input->GetAction(kToggleWalkAction);
-        if (settings && walk && walk->IsPressed() && input->GetPlayerDevice(false) == kKeyboardDevice)
+        // Walk held as the frame before left it: the frame's own press is taken after this step.
+        if (settings && m_bWalkHeld && input->GetPlayerDevice(false) == kKeyboardDevice)
             move = move * settings->m_fWalkSpeedFactor;
     }
     m_v3MovementRequest = qCVec3(0.0f, 0.0f, 0.0f);

@@ -639,6 +639,8 @@ private:
     // The input context whose second-player changes the controller follows while active.
     qCTkInputSceneContext* m_pPlayer2Input = nullptr;
     bool m_bMoveInput = false;
+    // "Player Toggle Walk" held, as the last frame's update left it.
+    bool m_bWalkHeld = false;
     bool m_bThreatened = false;
     bool m_bSprintCarry = false;
     bool m_bTimedFlag = false;

@@ -696,19 +696,49 @@ void qCTkEntityCpntLanternPath::LinkCurves()
     m_pLookAtCurve =
         static_cast<qCCurve3dGo*>(const_cast<qCTGoPtr<qCCurve3dGo>&>(settings->m_oLookAtCurve).Get(GoPtrReason_Other));
     if (m_pLookAtCurve)
+    {
+        m_pLookAtCurve->m_oRemovalListeners.ConnectMember<&qCTkEntityCpntLanternPath::_OnLookAtCurveRemoved>(this);
         m_pLookAtLine = &m_pLookAtCurve->m_oCurve;
+    }
     if (m_pPathCurve)
+    {
+        m_pPathCurve->m_oRemovalListeners.ConnectMember<&qCTkEntityCpntLanternPath::_OnPathCurveRemoved>(this);
         m_pLine = &m_pPathCurve->m_oCurve;
+    }
 }
 
 void qCTkEntityCpntLanternPath::UnlinkCurves()
 {
     if (m_pPathCurve)
+    {
+        m_pPathCurve->m_oRemovalListeners.RemoveMember<&qCTkEntityCpntLanternPath::_OnPathCurveRemoved>(this);
         m_pLine = nullptr;
+    }
     if (m_pLookAtCurve)
+    {
+        m_pLookAtCurve->m_oRemovalListeners.RemoveMember<&qCTkEntityCpntLanternPath::_OnLookAtCurveRemoved>(this);
         m_pLookAtLine = nullptr;
+    }
     m_pPathCurve = nullptr;
     m_pLookAtCurve = nullptr;
+}
+
+void qCTkEntityCpntLanternPath::_OnPathCurveRemoved(qCCurve3dGo* curve)
+{
+    if (!curve || curve != m_pPathCurve)
+        return;
+    curve->m_oRemovalListeners.RemoveMember<&qCTkEntityCpntLanternPath::_OnPathCurveRemoved>(this);
+    m_pPathCurve = nullptr;
+    m_pLine = nullptr;
+}
+
+void qCTkEntityCpntLanternPath::_OnLookAtCurveRemoved(qCCurve3dGo* curve)
+{
+    if (!curve || curve != m_pLookAtCurve)
+        return;
+    curve->m_oRemovalListeners.RemoveMember<&qCTkEntityCpntLanternPath::_OnLookAtCurveRemoved>(this);
+    m_pLookAtCurve = nullptr;
+    m_pLookAtLine = nullptr;
 }
 
 void qCTkEntityCpntLanternPath::BindPersistentData()

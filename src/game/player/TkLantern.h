@@ -244,6 +244,9 @@ private:
     }
     void LinkCurves();
     void UnlinkCurves();
+    // A linked curve object goes: this listener leaves its list and its line is no longer read.
+    void _OnPathCurveRemoved(qCCurve3dGo* curve);
+    void _OnLookAtCurveRemoved(qCCurve3dGo* curve);
 
     qCCurve3dGo* m_pPathCurve = nullptr;
     qCCurve3dGo* m_pLookAtCurve = nullptr;

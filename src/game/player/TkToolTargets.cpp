@@ -182,6 +182,25 @@ const qIMetaClass* qCTkEntityCpntBurstSettings::GetCpntMetaClass() const
     return qCTkEntityCpntBurst::s_pMetaClass;
 }
 
+void qCTkEntityCpntBurstSettings::LoadResources(qCEntitySettings* owner)
+{
+    qITkEntityCpntAbilitySettings::LoadResources(owner);
+    m_oEntity.Get(GoPtrReason_Other);
+}
+
+void qCTkEntityCpntBurstSettings::UnloadResources()
+{
+    m_oEntity.Unresolve();
+    qITkEntityCpntAbilitySettings::UnloadResources();
+}
+
+void qCTkEntityCpntBurst::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qITkEntityCpntAbility::DebugDraw(renderer, params);
+    if (renderer && m_pSettings && m_pSettings->m_bDebugDraw)
+        DrawBarrelAxes(renderer);
+}
+
 void qCTkEntityCpntBurst::ResolveLinks()
 {
     qITkEntityCpntAbility::ResolveLinks();

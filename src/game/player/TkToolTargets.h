@@ -94,6 +94,9 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    // The ability's resources, then the entity pointer resolved; unloading drops its target first.
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     u32 m_uCount = 12;
     f32 m_fOffsetMin = -0.1f;
@@ -113,6 +116,7 @@ public:
     void UnresolveLinks() override;
     void OnActivate() override { Trigger(); }
     void Use(f32, const qSTime&) override {}
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     // One ring of the settings' entities around the locator.
     void Trigger() override;
     // The facing of entity i of count: x turned about y by i * 2pi / count.

@@ -250,7 +250,9 @@ void qCTkEntityCpntVacuum::UpdateCounterUi()
 
 bool qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)
 {
-    if (!aspirable || m_vpInventory.Contains(aspirable) || static_cast<i64>(m_vpInventory.GetCount()) >= GetCapacity())
+    // The inventory may hold more than the capacity (the published count is clamped), but one
+    // object listed twice would be thrown twice and stay listed while it flies.
+    if (!aspirable || m_vpInventory.Contains(aspirable))
         return false;
     m_vpInventory.Append(aspirable);
     if (qCEntity* entity = aspirable->GetEntity())

@@ -339,17 +339,11 @@ void qCTkEntityCpntWeapon::DebugDraw(qCImRenderer* renderer, const qSEntityDebug
     const qCTkEntityCpntWeaponSettings* settings = GetWeaponSettings();
     if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
         return;
+    DrawBarrelAxes(renderer);
     qCMatrix4 barrel;
     GetBarrelMatrix(barrel);
     const qCVec3 origin = barrel.GetTranslation();
-    const qCColor axes[3] = {qCColor(1.0f, 0.0f, 0.0f, 1.0f), qCColor(0.0f, 1.0f, 0.0f, 1.0f),
-                             qCColor(0.0f, 0.0f, 1.0f, 1.0f)};
     qSImDrawParams draw;
-    for (u32 i = 0; i < 3; ++i)
-    {
-        draw.m_oColor = axes[i];
-        renderer->DrawLine(origin, origin + Normalised(barrel.GetRow(i)), draw);
-    }
     const qCQuaternion base = BaseRotation();
     draw.m_oColor = qCColor(1.0f, 0.5f, 0.0f, 1.0f);
     renderer->DrawLine(origin, origin + base.Rotate(qCVec3(0.0f, 0.0f, 2.0f)), draw);

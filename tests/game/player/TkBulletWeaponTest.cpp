@@ -1,5 +1,6 @@
 // Bullets (life, damping, drift, size and motion curves) and the weapon's shot (rate, assistance
 // toward a target, spread, the published aim and the camera lock).
+#include "TkDrawRecorder.h"
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
@@ -91,6 +92,39 @@ TEST_F(TkBulletTest, AZeroMotionCurveFreezesTheBulletWhileItsSizeStillChanges)
     EXPECT_FLOAT_EQ(m_pEntity->GetPosition().m_fZ, 0.0f);
     EXPECT_NEAR(Bullet()->GetSize(), 0.5f, 0.02f);
     EXPECT_NEAR(m_pEntity->GetScale().m_fX, Bullet()->GetSize(), 1e-6f);
+}
+
+TEST_F(TkBulletTest, DebugDrawingShowsASphereOfItsSizeOnlyWithTheFlag)
+{
+    m_oBullet.m_oSizeCurve.ResetToLinear();
+    Build();
+    Bullet()->Activate();
+    Step(2.0f);
+    CTkDrawRecorder drawn;
+    Bullet()->DebugDraw(&drawn, nullptr);
+    EXPECT_TRUE(drawn.m_vSpheres.empty());
+    m_oBullet.m_bDebugDraw = true;
+    Bullet()->DebugDraw(&drawn, nullptr);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn.m_vSpheres[0].m_fRadius, Bullet()->GetSize());
+    EXPECT_EQ(drawn.m_vSpheres[0].m_uSegments, 16u);
+    EXPECT_EQ(drawn.m_vSpheres[0].m_uRings, 8u);
+}
+
+// Files of 0 record the interactor settings as the bullet settings' base: that record is kept
+// (its version then answers the bullet's reading); other strangers are refused.
+TEST(TkBulletSettings, TheFormerInteractorBaseIsAccepted)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntBulletSettings settings;
+    qSClassInfoUpgrade record;
+    record.m_sFileName.Assign("qCTkEntityCpntInteractorSettings"_qs);
+    record.m_sExpectedName.Assign("qIEntityCpntSettings"_qs);
+    EXPECT_TRUE(settings.UpgradeClassInfo(record));
+    qSClassInfoUpgrade other;
+    other.m_sFileName.Assign("qCTkEntityCpntWeaponSettings"_qs);
+    other.m_sExpectedName.Assign("qIEntityCpntSettings"_qs);
+    EXPECT_FALSE(settings.UpgradeClassInfo(other));
 }
 
 TEST(TkWeaponShot, AssistanceTurnsTowardTheTargetByAtMostItsAngle)

@@ -323,6 +323,12 @@ TEST_F(TkCharacterAnimatorTest, TheSplashLandingWaitsForItsPhysicsGroundAndTheNo
     BuildBound();
     EXPECT_EQ(Anim()->GetNodeA(), Get<qCEntityCpnt3dNode>("nodeA"));
     EXPECT_EQ(Anim()->GetNodeB(), Get<qCEntityCpnt3dNode>("nodeB"));
+    m_pEntity->SetPosition(qCVec3(1.0f, 2.0f, 3.0f), "test");
+    Get<qCEntityCpnt3dNode>("nodeA")->GetNode().UpdateTransformNow();
+    const qCVec3 first = Anim()->GetFirstNodePosition();
+    EXPECT_FLOAT_EQ(first.m_fX, 1.0f);
+    EXPECT_FLOAT_EQ(first.m_fY, 2.0f);
+    EXPECT_FLOAT_EQ(first.m_fZ, 3.0f);
 
     auto* body = m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass);
     ASSERT_NE(body, nullptr);
@@ -441,6 +447,26 @@ TEST_F(TkVisualAnimatorTest, IdlingStartsAWaitingAnimationAfterSevenToTwelveSeco
         EXPECT_GE(gap, 7.0f - 2 * dt) << i;
         EXPECT_LE(gap, 12.0f + 2 * dt) << i;
     }
+}
+
+TEST_F(TkVisualAnimatorTest, WithoutAMainStateTheBodyLayerChoosesNothing)
+{
+    Start();
+    Anim()->UnbindController();
+    for (int i = 0; i < 130; ++i) // 13 s: past any waiting delay
+        Frame(0.1f);
+    for (u32 anim : {u32(Lists::Idle), 38u, 39u, 47u})
+        EXPECT_FALSE(Anim()->GetLayerCpnt(anim, Lists::Body)->IsActive()) << anim;
+}
+
+TEST_F(TkVisualAnimatorTest, TheControllersEntityLeavingUnbindsTheAnimator)
+{
+    Start();
+    ASSERT_NE(Anim()->GetController(), nullptr);
+    m_pEntity->LeaveScene();
+    EXPECT_EQ(Anim()->GetController(), nullptr);
+    EXPECT_EQ(Get<qCTkEntityCpntCharacterController>("ctrl")->GetAnimator(), nullptr);
+    m_pEntity->EnterScene(); // no listener of the animator is left to call
 }
 
 TEST_F(TkVisualAnimatorTest, EntriesSharingAnAnimPlayerTakeItOverInTurn)

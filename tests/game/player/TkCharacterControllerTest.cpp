@@ -458,6 +458,9 @@ TEST(TkCharacterPhysic, NormalQueriesAtTheirLimits)
     EXPECT_TRUE(physic.IsWallNormal(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_FALSE(physic.IsCeilingNormal(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(physic.IsCeilingNormal(qCVec3(0.0f, -0.1f, 0.0f)));
+    // The default limit is 60 degrees: cos 60° = 0.5 walks, a hair below does not.
+    EXPECT_TRUE(physic.IsWalkableNormal(qCVec3(0.0f, 0.5f, 0.0f)));
+    EXPECT_FALSE(physic.IsWalkableNormal(qCVec3(0.0f, 0.4999f, 0.0f)));
     const f32 limit = std::cos(settings.m_fMaxSlopeAngle);
     EXPECT_TRUE(physic.IsWalkableNormal(qCVec3(0.0f, limit, 0.0f)));
     EXPECT_FALSE(physic.IsWalkableNormal(qCVec3(0.0f, std::nextafter(limit, 0.0f), 0.0f)));
@@ -953,6 +956,46 @@ TEST_F(TkControllerFrameTest, TheMovementStepClearsTheRequest)
     EXPECT_FALSE(Ctrl()->IsReverseMovement());
 }
 
+// Walk held is taken after the movement step: a press scales the movement from the next frame on,
+// by the walk factor 0.5, and only on the keyboard.
+TEST_F(TkControllerFrameTest, AWalkPressScalesTheMovementFromTheNextFrame)
+{
+    auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(cameras, nullptr);
+    qCTkInputSceneContext* input = m_oScene.CreateContext<qCTkInputSceneContext>();
+    ASSERT_NE(input, nullptr);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
+    input->GetLeftStick(0).m_bOverride = true;
+    input->GetLeftStick(0).m_fOverrideY = 1.0f;
+    BuildActive();
+    qCInputKeyAction* walk = input->GetAction(Controller::kToggleWalkAction);
+    ASSERT_NE(walk, nullptr);
+    std::vector<f32> lengths;
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0) // held from the second frame on
+            walk->RequestSimulatedPress();
+        walk->Update(time);
+        qCVec3 last;
+        struct CMoveLog
+        {
+            void OnArg(const qCEntityValueUnionArg& arg) { *m_pOut = arg.GetValue().GetVec3(); }
+            qCVec3* m_pOut;
+        } log{&last};
+        qCEntityValueListeners* listeners = Ctrl()->GetValueListeners(Controller::kMoveDirectionValueId);
+        listeners->Append(qCEntityValueListener::FromMember<&CMoveLog::OnArg>(&log));
+        Frame();
+        listeners->Remove(qCEntityValueListener::FromMember<&CMoveLog::OnArg>(&log));
+        lengths.push_back(std::sqrt(last.Dot(last)));
+    }
+    ASSERT_GT(lengths[0], 0.0f);
+    EXPECT_FLOAT_EQ(lengths[1], lengths[0]) << "the press of this frame counts from the next";
+    EXPECT_FLOAT_EQ(lengths[2], 0.5f * lengths[0]);
+    m_pEntity.reset();
+}
+
 TEST_F(TkControllerFrameTest, TriggerSlotsTakeTheChosenDescriptors)
 {
     BuildActive();
@@ -1012,6 +1055,13 @@ TEST_F(TkControllerFrameTest, TargetSearchRunsOnlyWithSprintUnlocked)
     EXPECT_EQ(found.Joined(), "0 1 1 0");
     EXPECT_FALSE(foundCpnt->IsActive());
     EXPECT_FALSE(Ctrl()->IsTargetFound());
+    // Without a progression context there is no "Sprint" flag, so no search.
+    Finder()->Find(target->GetCpnts()[0]);
+    m_oScene.RemoveContext(&m_oProgression);
+    Frame();
+    m_oScene.AddContext(&m_oProgression);
+    EXPECT_EQ(found.Joined(), "0 1 1 0 0");
+    EXPECT_FALSE(foundCpnt->IsActive());
 }
 
 // The taken flag is found on the collectible context itself, not on another context listed first.

@@ -5,7 +5,9 @@
 #include "game/level_mechanics/TkVillageTestSupport.h"
 
 #include "game/menus/TkSelectSkinMenuGs.h"
+#include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
 
@@ -195,4 +197,42 @@ TEST_F(TkCharacterCostumeTest, ABodyWhoseLevelLeftIsLookedUpAgain)
     Scene().RemoveLevel(second.get());
     Scene().RemoveLevel(&m_oLevel);
     m_bStarted = false;
+}
+
+// The visual the controller spawns on activation binds its animator to the body machine before the
+// controller subscribes to it, so each state change reaches the animator first.
+TEST_F(TkCharacterCostumeTest, TheSpawnedAnimatorHearsABodyStateChangeBeforeTheController)
+{
+    auto* spawner = m_oLevel.FindGo<qCEntitySpawnerGo>("Player"_qs);
+    ASSERT_NE(spawner, nullptr);
+    auto* machine = new qCEntityCpntEnhancedStateMachineSettings();
+    TkName(*machine, "main");
+    machine->m_bInitiallyActive = true;
+    spawner->GetSettings().AddCpntSettings(machine);
+    for (qIEntityCpntSettings* cpnt : spawner->GetSettings().GetOwnCpnts())
+        if (auto* controller = dynamic_cast<qCTkEntityCpntCharacterControllerSettings*>(cpnt))
+            TkPick(controller->m_oMainStateMachinePicker, "main");
+    auto* body = m_oLevel.FindGo<qCEntitySettingsGo>("Char0"_qs);
+    ASSERT_NE(body, nullptr);
+    auto* animator = new qCTkEntityCpntCharacterAnimatorSettings();
+    TkName(*animator, "anim");
+    animator->m_bInitiallyActive = true;
+    body->GetSettings().AddCpntSettings(animator);
+    Start();
+    qCTkEntityCpntCharacterController* player = Player();
+    ASSERT_NE(player, nullptr);
+    qCEntityCpntEnhancedStateMachine* main = player->GetMainStateMachine();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(player->GetAnimator(), nullptr);
+    i32 animatorAt = -1, controllerAt = -1;
+    for (u32 i = 0; i < main->m_oChangeBeginSignal.GetCount(); ++i)
+    {
+        if (main->m_oChangeBeginSignal[i].m_pObject == player->GetAnimator())
+            animatorAt = i32(i);
+        if (main->m_oChangeBeginSignal[i].m_pObject == player)
+            controllerAt = i32(i);
+    }
+    ASSERT_GE(animatorAt, 0);
+    ASSERT_GE(controllerAt, 0);
+    EXPECT_LT(animatorAt, controllerAt);
 }

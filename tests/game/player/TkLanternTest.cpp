@@ -9,8 +9,12 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkSceneSlots.h"
+#include "kernel/system/LogTestSupport.h"
+#include "game_framework/GameLevel.h"
+#include "world/Curve3dGo.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -168,6 +172,26 @@ TEST_F(TkLanternTest, WithoutATeleportTheLanternTravelsToThePathFirst)
     EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
 }
 
+// A route without points is not followed (there is nowhere on it to go): the lantern stays as it
+// is, and the path says so once.
+TEST_F(TkLanternTest, ARouteWithoutPointsLeavesTheLanternWhereItIs)
+{
+    BuildLantern();
+    qCLine3d empty;
+    Path()->SetLines(&empty, nullptr);
+    const u32 before = Lamp()->GetState();
+    CLogCapture log;
+    Path()->Activate();
+    Path()->Deactivate();
+    Path()->Activate();
+    EXPECT_EQ(Lamp()->GetPath(), nullptr);
+    EXPECT_EQ(Lamp()->GetState(), before);
+    const auto warnings = std::count_if(log.Lines().begin(), log.Lines().end(), [](const CLogCapture::SLine& line) {
+        return line.m_sText.find("has no route points: the lantern stays still") != std::string::npos;
+    });
+    EXPECT_EQ(warnings, 1);
+}
+
 // The light's spot is measured from where the lantern is shown, not from where it is heading.
 TEST_F(TkLanternTest, TheSpotAngleIsTakenFromTheLanternsOwnPosition)
 {
@@ -289,6 +313,35 @@ TEST_F(TkLanternTest, ACopyKeepsThePathTheRunStateAndTheListeners)
 // Every stored layout of the controller's settings reads back; fields newer than a layout keep
 // their defaults.
 // Unloading the path settings lets both curve pointers go.
+// The path follows its curve objects' lines while they exist; a curve object that goes takes its
+// line with it, and the path no longer reads it.
+TEST_F(TkLanternTest, ACurveObjectThatGoesIsNoLongerRead)
+{
+    auto* route = new qCCurve3dGo();
+    route->SetName("Route"_qs);
+    auto* look = new qCCurve3dGo();
+    look->SetName("Look"_qs);
+    qCGameLevel& level = m_oScene.GetLevelSet().CreateEmptyLevel()->m_oLevel;
+    level.AddGameObject(route);
+    level.AddGameObject(look);
+    m_oPath.SetRelayGo(route);
+    m_oPath.m_oPathCurve.SetPath("level:Route"_qs);
+    m_oPath.m_oLookAtCurve.SetPath("level:Look"_qs);
+    Build();
+    ASSERT_EQ(Path()->GetLine(), &route->m_oCurve);
+    ASSERT_EQ(Path()->GetLookAtLine(), &look->m_oCurve);
+    level.RemoveGameObject(look);
+    delete look;
+    EXPECT_EQ(Path()->GetLookAtLine(), nullptr);
+    EXPECT_EQ(Path()->GetLine(), &route->m_oCurve);
+    level.RemoveGameObject(route);
+    delete route;
+    EXPECT_EQ(Path()->GetLine(), nullptr);
+    Path()->UnbindPersistentData(); // nothing left to unregister from
+    m_oPath.m_oPathCurve.SetPath(qCTString<qChar>());
+    m_oPath.m_oLookAtCurve.SetPath(qCTString<qChar>());
+}
+
 TEST(TkLanternSettings, UnloadingThePathLetsItsCurvesGo)
 {
     EnsureMetaStarted();

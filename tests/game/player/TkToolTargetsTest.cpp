@@ -1,6 +1,10 @@
 // The targetable's frame-by-frame handshake with the vacuum, the auto reload's refill after a
 // pause, and the burst's ring.
+#include "TkDrawRecorder.h"
 #include "TkPlayerTestSupport.h"
+
+#include "entity/EntitySettings.h"
+#include "game_framework/GameLevel.h"
 
 #include "game/player/TkAbilities.h"
 #include "game/player/TkAspirable.h"
@@ -124,5 +128,47 @@ TEST(TkBurstRing, EntitiesFaceOutwardAroundTheYAxisInTurn)
         const qCVec3 d = qCTkEntityCpntBurst::RingDirection(i, 4, x, y);
         EXPECT_NEAR(d.m_fX, expected[i].m_fX, 1e-5f) << i;
         EXPECT_NEAR(d.m_fZ, expected[i].m_fZ, 1e-5f) << i;
+    }
+}
+
+// Loaded settings find the ring's entity settings and unloaded ones let them go; the burst draws
+// its locator's axes only while debug drawing is on.
+TEST_F(TkToolTargetsTest, TheBurstsEntityFollowsItsSettingsResourcesAndItDrawsItsAxes)
+{
+    auto* ring = new qCEntitySettingsGo();
+    ring->SetName("Ring"_qs);
+    qCGameLevel& level = m_oScene.GetLevelSet().CreateEmptyLevel()->m_oLevel;
+    level.AddGameObject(ring);
+    qCTkEntityCpntBurstSettings burst;
+    TkName(burst, "burst");
+    burst.SetRelayGo(ring);
+    burst.m_oEntity.SetPath("level:Ring"_qs);
+    burst.LoadResources(nullptr);
+    EXPECT_EQ(burst.m_oEntity.GetTarget(), ring);
+    burst.UnloadResources();
+    EXPECT_EQ(burst.m_oEntity.GetTarget(), nullptr);
+    EXPECT_FALSE(burst.m_oEntity.IsActive());
+
+    burst.m_uCount = 0; // activation triggers a ring: none here
+    Add(burst);
+    Build();
+    m_pEntity->SetPosition(qCVec3(1.0f, 2.0f, 3.0f), "test");
+    m_pEntity->GetNode().UpdateTransformNow();
+    auto* cpnt = Get<qCTkEntityCpntBurst>("burst");
+    CTkDrawRecorder drawn;
+    cpnt->DebugDraw(&drawn, nullptr);
+    EXPECT_TRUE(drawn.m_vLines.empty());
+    burst.m_bDebugDraw = true;
+    cpnt->DebugDraw(&drawn, nullptr);
+    ASSERT_EQ(drawn.m_vLines.size(), 3u);
+    const qCVec3 ends[3] = {{2.0f, 2.0f, 3.0f}, {1.0f, 3.0f, 3.0f}, {1.0f, 2.0f, 4.0f}};
+    const qCColor colours[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(drawn.m_vLines[i].m_v3From.m_fX, 1.0f, 1e-5f) << i;
+        EXPECT_NEAR(drawn.m_vLines[i].m_v3To.m_fX, ends[i].m_fX, 1e-5f) << i;
+        EXPECT_NEAR(drawn.m_vLines[i].m_v3To.m_fY, ends[i].m_fY, 1e-5f) << i;
+        EXPECT_NEAR(drawn.m_vLines[i].m_v3To.m_fZ, ends[i].m_fZ, 1e-5f) << i;
+        EXPECT_EQ(drawn.m_vLines[i].m_oColor, colours[i]) << i;
     }
 }

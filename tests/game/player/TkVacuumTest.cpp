@@ -1,5 +1,6 @@
 // Aspirable objects and the vacuum: catching into the barrel, storing last in first out,
 // throwing, free flight, anchored objects, and the inventory's published values.
+#include "TkDrawRecorder.h"
 #include "TkPlayerTestSupport.h"
 
 #include "game/core/TkGameScene.h"
@@ -138,6 +139,73 @@ TEST_F(TkVacuumTest, FreeFlightSlowsToAStopThatActivatesTheStopComponent)
     EXPECT_FLOAT_EQ(object->GetEntity()->GetPosition().m_fX, x); // at rest
 }
 
+// A frame that overruns the transition time ends the move at the barrel and the regrowth at the
+// object's own size: the weights stop at 1.
+TEST_F(TkVacuumTest, LongFramesEndTransitionsAtTheBarrelAndAtTheObjectsOwnSize)
+{
+    Aspirable* last = MakeObject(qCVec3(0.0f, 1.0f, 1.0f));
+    last->Catch(Vac(), true);
+    Step(last, 0.2f);
+    Step(last, 0.2f); // 0.4 of 0.25 s: an unclamped weight of 1.6 would go past the barrel
+    EXPECT_EQ(last->GetState(), Aspirable::State_InInventory);
+    EXPECT_NEAR(last->GetEntity()->GetPosition().m_fZ, Vac()->GetMuzzle().m_fZ, 1e-6f);
+
+    Aspirable* thrown = MakeObject(qCVec3(0.0f, 1.0f, 1.0f));
+    thrown->Catch(Vac(), false);
+    for (int i = 0; i < 3; ++i)
+        Step(thrown, 0.1f);
+    ASSERT_FLOAT_EQ(thrown->GetEntity()->GetScale().m_fX, 0.01f);
+    thrown->Throw(Vac());
+    ASSERT_EQ(thrown->GetState(), Aspirable::State_Thrown);
+    for (int i = 0; i < 3; ++i)
+        Step(thrown, 0.1f);
+    EXPECT_EQ(thrown->GetState(), Aspirable::State_Idle);
+    EXPECT_FLOAT_EQ(thrown->GetEntity()->GetScale().m_fX, 1.0f); // not 1.198
+}
+
+TEST_F(TkVacuumTest, ResourcesHoldTransformAndDebugDrawingFollowTheSettings)
+{
+    // Loading marks the value pickers' defaults and the transform's as loaded; unloading clears them.
+    m_oAspirable.LoadResources(nullptr);
+    for (const qCEntityCpntValuePicker* picker :
+         {&m_oAspirable.m_oSpeed, &m_oAspirable.m_oPullAcceleration, &m_oAspirable.m_oDeceleration,
+          &m_oAspirable.m_oTransitionTime, &m_oAspirable.m_oCatchRadius, &m_oAspirable.m_oReleasedOnStop,
+          &m_oAspirable.m_oAnchored, &m_oAspirable.m_oAspirationTime,
+          &m_oAspirable.m_oTransform.m_aoValues[qCEntity3dTransformPicker::ScaleZ]})
+        EXPECT_TRUE(picker->m_oDefault.AreResourcesLoaded());
+    m_oAspirable.UnloadResources();
+    EXPECT_FALSE(m_oAspirable.m_oSpeed.m_oDefault.AreResourcesLoaded());
+    EXPECT_FALSE(m_oAspirable.m_oAspirationTime.m_oDefault.AreResourcesLoaded());
+    EXPECT_FALSE(m_oAspirable.m_oTransform.m_aoValues[0].m_oDefault.AreResourcesLoaded());
+
+    // The hold position is the transform listener's, bound with the links.
+    m_oAspirable.m_oTransform.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(0.5f);
+    Aspirable* object = MakeObject(qCVec3(0.0f, 0.0f, 0.0f));
+    qCQuaternion rotation;
+    qCVec3 offset;
+    const qCEntityCpntValuePickerRt& y = object->GetTransformListener().GetValue(qCEntity3dTransformPicker::PositionY);
+    EXPECT_EQ(y.GetSettings(), &m_oAspirable.m_oTransform.m_aoValues[qCEntity3dTransformPicker::PositionY]);
+    object->GetHoldTransform(rotation, offset);
+    EXPECT_FLOAT_EQ(offset.m_fY, 0.5f);
+
+    // Debug drawing: only with the flag; the state label, the catch sphere and the velocity line.
+    CTkDrawRecorder drawn;
+    object->SetVelocity(qCVec3(0.0f, 0.0f, 2.0f));
+    object->DebugDraw(&drawn, nullptr);
+    EXPECT_TRUE(drawn.m_vTexts.empty());
+    m_oAspirable.m_bDebugDraw = true;
+    object->Catch(Vac(), false);
+    Step(object, 0.3f);
+    object->SetVelocity(qCVec3(0.0f, 0.0f, 2.0f));
+    object->DebugDraw(&drawn, nullptr);
+    ASSERT_EQ(drawn.m_vTexts.size(), 1u);
+    EXPECT_EQ(drawn.m_vTexts[0], "AT_BARREL");
+    ASSERT_EQ(drawn.m_vSpheres.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn.m_vSpheres[0].m_fRadius, 0.25f);
+    ASSERT_EQ(drawn.m_vLines.size(), 1u); // no blocked component: no obstruction ray
+    EXPECT_FLOAT_EQ(drawn.m_vLines[0].m_v3To.m_fZ - drawn.m_vLines[0].m_v3From.m_fZ, 2.0f);
+}
+
 TEST_F(TkVacuumTest, AnchoredObjectsReturnToRestOrAccumulateAspiration)
 {
     m_oAspirable.m_oAnchored.m_oDefault.SetBool(true);
@@ -180,8 +248,16 @@ TEST_F(TkVacuumTest, InventoryIsLastInFirstOutAndPublishesClampedCountFullAndHea
     EXPECT_EQ(Vac()->GetCount(), 8u);
     EXPECT_TRUE(Vac()->IsFull());
     Aspirable* extra = MakeObject(qCVec3(0.0f, 0.0f, 1.0f));
-    EXPECT_FALSE(Vac()->AddToInventory(extra)); // never past the capacity
+    // Storing past the capacity keeps every object; the published count stays clamped.
+    EXPECT_TRUE(Vac()->AddToInventory(extra));
+    EXPECT_EQ(Vac()->GetRawCount(), 9u);
+    EXPECT_EQ(count.m_vValues.back(), "8");
+    EXPECT_EQ(full.m_vValues.back(), "1");
+    EXPECT_FALSE(Vac()->AddToInventory(extra)); // one object is never listed twice
+    EXPECT_EQ(Vac()->GetRawCount(), 9u);
+    Vac()->ShootItem(extra);
     EXPECT_EQ(Vac()->GetRawCount(), 8u);
+    EXPECT_FALSE(Vac()->Holds(extra));
     Vac()->ShootItem(Vac()->GetInventory()[Vac()->GetRawCount() - 1]);
     EXPECT_EQ(Vac()->GetRawCount(), 7u);
     EXPECT_EQ(Vac()->GetInventory()[6], objects[6]); // the newest left first
