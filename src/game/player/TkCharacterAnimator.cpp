@@ -930,8 +930,12 @@ bool qCTkEntityCpntCharacterAnimator::StepMainLayer(f32 dt)
 void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
 {
     // The states the step rules name choose there; any other's continuing animation plays again
-    // once it has run out; without a state the main layer chooses nothing.
-    if (m_pMainMachine && m_pMainState && !StepMainLayer(time.m_fElapsed))
+    // once it has run out. Without a state the body idles: choosing nothing would leave a body no
+    // state drives (a stand-in dressed in the player's visual) with no pose at all, and it would
+    // not be drawn.
+    if (!m_pMainMachine || !m_pMainState)
+        StepWaiting(time.m_fElapsed);
+    else if (!StepMainLayer(time.m_fElapsed))
     {
         const u32 body = MainAnimForState(m_pMainState);
         if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))

@@ -449,14 +449,13 @@ TEST_F(TkVisualAnimatorTest, IdlingStartsAWaitingAnimationAfterSevenToTwelveSeco
     }
 }
 
-TEST_F(TkVisualAnimatorTest, WithoutAMainStateTheBodyLayerChoosesNothing)
+// A body no state drives still has a pose: it idles.
+TEST_F(TkVisualAnimatorTest, WithoutAMainStateTheBodyIdles)
 {
     Start();
     Anim()->UnbindController();
-    for (int i = 0; i < 130; ++i) // 13 s: past any waiting delay
-        Frame(0.1f);
-    for (u32 anim : {u32(Lists::Idle), 38u, 39u, 47u})
-        EXPECT_FALSE(Anim()->GetLayerCpnt(anim, Lists::Body)->IsActive()) << anim;
+    Frame(0.1f);
+    EXPECT_TRUE(Anim()->GetLayerCpnt(Lists::Idle, Lists::Body)->IsActive());
 }
 
 TEST_F(TkVisualAnimatorTest, TheControllersEntityLeavingUnbindsTheAnimator)
