@@ -275,6 +275,9 @@ void qCTkMainMenuGs::LinkRows()
 
 void qCTkMainMenuGs::OnRowFocused(qCUINavigable* navigable)
 {
+    // Every focus change onto another row selects it, also a second one in the same frame: with
+    // one selection a frame, the later focus would rest on a row other than the one shown
+    // selected, and validating would run that hidden row.
     const u32 row = RowOf(navigable);
     if (row >= RowCount || row == m_uSelected || !IsActive() || GetPendingChild() || IsClosing())
         return;
@@ -305,7 +308,8 @@ void qCTkMainMenuGs::Select(u32 row)
     {
         // Rows before the selection show their above variant, rows after it their below one.
         const bool before = r < row, after = r > row;
-        ShowNow(m_apRows[Above][r], before && r != Row_Continue ? true : (before && m_bCurrentSave));
+        // Without a current save Continue's stays in view, greyed and disabled by Refresh.
+        ShowNow(m_apRows[Above][r], before);
         ShowNow(m_apRows[Main][r], r == row && (r != Row_CheatSelectSave || m_bCheat));
         ShowNow(m_apRows[Below][r], after || (r == Row_Quit && row == Row_CheatSelectSave));
         if (r == Row_CheatSelectSave && m_bCheat)
@@ -347,13 +351,6 @@ void qCTkMainMenuGs::Activate(u32 row)
 {
     if (!IsActive() || GetPendingChild() || IsClosing() || !IsRowAvailable(row))
         return;
-    // A greyed row refuses.
-    if (row == Row_Load && !m_bAnySave)
-    {
-        qTkMenus::PlayUiEffect(21);
-        qLogInfo("Main menu: row %s is disabled", GetRowName(row));
-        return;
-    }
     qTkMenus::PlayUiEffect(1);
     // A key or a prompt validates like a click: the row's button runs its actions (its click
     // sound); a clicked button has run them already.

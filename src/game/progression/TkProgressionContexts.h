@@ -450,8 +450,8 @@ public:
         if (index < kCareLevels + kDistrictCount)
             m_auCleansed[index] = count;
     }
-    // Cleansed over the level's batch maximum of the root settings, 1 at most; 1 when the maximum
-    // is 0 (or there are no root settings).
+    // Cleansed over the level's batch maximum of the root settings (more than 1 for a record that
+    // holds more); 1 when the maximum is 0 (or there are no root settings).
     f32 GetLevelForestCare(u32 level) const;
     // The scene's current level's (1 outside the playable levels).
     f32 GetCurrentLevelForestCare() const;
@@ -467,8 +467,8 @@ public:
             m_abUpgradeEnabled[upgrade] = true;
     }
     // A district's cleansed batches over its maximum (the root settings' heal-step count of that
-    // village zone), 1 at most, 1 when the maximum is 0 or there are no root settings; 0 out of
-    // range.
+    // village zone), above 1 when more were healed, 1 when the maximum is 0 or there are no root
+    // settings; 0 out of range.
     f32 GetDistrictForestCare(u32 district) const;
     // The spray colours 0 to 4 ("Red" 1 to "Rainbow" 4 come with the districts); others ignored.
     static constexpr u32 kSprayColourCount = 5;

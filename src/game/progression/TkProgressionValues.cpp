@@ -419,7 +419,7 @@ f32 qCTkProgressionSceneContext::GetDistrictForestCare(u32 district) const
     const qCTkGameScene* scene = TkScene(*this);
     const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
     const i32 maximum = root ? root->m_aVillageZoneHealSteps[district] : 0;
-    return maximum <= 0 ? 1.0f : std::min(f32(m_auCleansed[kCareLevels + district]) / f32(maximum), 1.0f);
+    return maximum <= 0 ? 1.0f : f32(m_auCleansed[kCareLevels + district]) / f32(maximum);
 }
 
 u32 qCTkProgressionSceneContext::HealVillageZone(u32 zone)
@@ -567,8 +567,7 @@ void qCTkProgressionSceneContext::UpdateCompletion()
 f32 qCTkProgressionSceneContext::GetLevelForestCare(u32 level) const
 {
     const i32 maximum = CorruptionBatchMax(TkScene(*this), level);
-    // Full at most: a record saved while a zone was counted again holds more than the level has.
-    return maximum <= 0 ? 1.0f : std::min(f32(GetCleansedBatches(level)) / f32(maximum), 1.0f);
+    return maximum <= 0 ? 1.0f : f32(GetCleansedBatches(level)) / f32(maximum);
 }
 
 void qCTkProgressionSceneContext::AddCleansedBatch(u32 level)

@@ -7,6 +7,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
@@ -62,6 +63,40 @@ qCEntityCpntGameUiSettings::qCEntityCpntGameUiSettings()
     m_oEditionParam.m_bActiveMirror = false;
 }
 
+qCEntityCpntGameUiSettings::~qCEntityCpntGameUiSettings()
+{
+    ReleaseHeldUiLevel(m_pUiLevelHeldBy, m_pUiLevelRecord, m_pUiLevelHeldBy);
+}
+
+qCSceneLevelSet* GetOwnersLevelSet(qCEntitySettings* owner)
+{
+    qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr;
+    qCGameScene* scene = go ? go->GetScene() : nullptr;
+    return scene ? &scene->GetLevelSet() : nullptr;
+}
+
+void AcquireHeldUiLevel(qCSceneLevelSet* levels, const qCResourceRef& level, qCLevelRecord*& record,
+                        qCSceneLevelSet*& heldBy)
+{
+    if (level.IsEmpty() || !levels || record)
+        return;
+    qCLevelRecord* got = nullptr;
+    if (levels->AcquireLevel(level, &got) && got)
+    {
+        record = got;
+        heldBy = levels;
+    }
+}
+
+void ReleaseHeldUiLevel(qCSceneLevelSet* levels, qCLevelRecord*& record, qCSceneLevelSet*& heldBy)
+{
+    if (!record || !levels || levels != heldBy)
+        return;
+    levels->ReleaseLevel(record);
+    record = nullptr;
+    heldBy = nullptr;
+}
+
 const qIMetaClass* qCEntityCpntGameUiSettings::GetCpntMetaClass() const
 {
     return qCEntityCpntGameUi::s_pMetaClass;
@@ -109,6 +144,7 @@ void qCEntityCpntGameUiSettings::LoadResources(qCEntitySettings* owner)
     qIEntityCpntSettings::LoadResources(owner);
     m_oLocator.AcquireValueResources();
     m_oMirror.AcquireValueResources();
+    AcquireHeldUiLevel(GetOwnersLevelSet(owner), m_oUiLevel, m_pUiLevelRecord, m_pUiLevelHeldBy);
     // The inline screen's textures and fonts (a UI level loads its own); its game-object
     // pointers resolve through these settings, in the level of the entity's object.
     m_oRootDesc.SetGoPtrOwner(this);
@@ -118,6 +154,7 @@ void qCEntityCpntGameUiSettings::LoadResources(qCEntitySettings* owner)
 void qCEntityCpntGameUiSettings::UnloadResources()
 {
     m_oRootDesc.UnloadResources();
+    ReleaseHeldUiLevel(m_pUiLevelHeldBy, m_pUiLevelRecord, m_pUiLevelHeldBy);
     m_oMirror.ReleaseValueResources();
     m_oLocator.ReleaseValueResources();
     qIEntityCpntSettings::UnloadResources();
@@ -343,9 +380,8 @@ void qCEntityCpntGameUi::LoadWindows()
     }
     else
     {
-        qCTString<> path(settings->m_oUiLevel.GetFolder());
-        path.Append(settings->m_oUiLevel.GetName());
-        m_oHolder.Load(dynamic_cast<qCGameScene*>(m_pEntity->GetScene()), path, parent, desktop->GetMainRect());
+        m_oHolder.Load(dynamic_cast<qCGameScene*>(m_pEntity->GetScene()), settings->m_oUiLevel, parent,
+                       desktop->GetMainRect());
     }
     qCUIWindow* root = GetRootWindow();
     if (!root)

@@ -14,7 +14,16 @@
 #include "ui/toolkit/UIWindow.h"
 
 class qCCheckReport;
+class qCLevelRecord;
+class qCSceneLevelSet;
 class qCUIWindow;
+
+// A UI level's record held by component settings from resource loading to unloading, so that
+// building the windows loads nothing; only the database that gave the record takes it back.
+qCSceneLevelSet* GetOwnersLevelSet(qCEntitySettings* owner);
+void AcquireHeldUiLevel(qCSceneLevelSet* levels, const qCResourceRef& level, qCLevelRecord*& record,
+                        qCSceneLevelSet*& heldBy);
+void ReleaseHeldUiLevel(qCSceneLevelSet* levels, qCLevelRecord*& record, qCSceneLevelSet*& heldBy);
 
 class qCEntityCpntGameUiSettings : public qIEntityCpntSettings
 {
@@ -26,6 +35,7 @@ public:
     static constexpr i32 kSortPriority = 651;
 
     qCEntityCpntGameUiSettings();
+    ~qCEntityCpntGameUiSettings() override;
 
     // Each field from the stored minor version that brought it; the node locator of versions 1
     // to 4 becomes the 3D locator.
@@ -48,6 +58,10 @@ public:
     qC2dElementDesc m_oRootDesc;
     qC2dElementEditionParam m_oEditionParam;
     qCEntityCpntValuePicker m_oMirror;
+    qCLevelRecord* m_pUiLevelRecord = nullptr;
+
+private:
+    qCSceneLevelSet* m_pUiLevelHeldBy = nullptr;
 };
 
 class qCEntityCpntWindowUiSettings : public qIEntityCpntSettings

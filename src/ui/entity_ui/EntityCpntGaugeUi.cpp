@@ -79,13 +79,16 @@ void qCEntityCpntGaugeUi::ResolveLinks()
     m_pGauge = static_cast<qCUIGauge*>(FindElementWindow(qCUIGauge::GetStaticMetaClass()));
     m_pCircularGauge = static_cast<qCUICircularGauge*>(FindElementWindow(qCUICircularGauge::GetStaticMetaClass()));
     m_oValue.Bind(m_pEntity, settings->m_oValue);
-    m_oSecondValue.Bind(m_pEntity, settings->m_oSecondValue);
+    if (settings->m_bUseSecondValue)
+        m_oSecondValue.Bind(m_pEntity, settings->m_oSecondValue);
 }
 
 void qCEntityCpntGaugeUi::UnresolveLinks()
 {
     m_oValue.Unbind();
-    m_oSecondValue.Unbind();
+    // Bound only while used; a flag changed since the binding still lets go of the entity.
+    if (m_oSecondValue.IsBound())
+        m_oSecondValue.Unbind();
     m_pGauge = nullptr;
     m_pCircularGauge = nullptr;
     qCEntityCpntWindowUi::UnresolveLinks();

@@ -59,6 +59,7 @@ public:
     }
     qCUIGauge* GetGauge() const { return m_pGauge; }
     qCUICircularGauge* GetCircularGauge() const { return m_pCircularGauge; }
+    const qCEntityCpntValuePickerRt& GetSecondValue() const { return m_oSecondValue; }
 
 private:
     void OnValue(const qCEntityValueUnion&);

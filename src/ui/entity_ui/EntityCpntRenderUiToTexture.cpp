@@ -24,13 +24,6 @@ void FillRenderUiToTextureSettings(qIMetaClass* meta)
                           qCEntityCpntRenderUiToTextureSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Game UI"));
 }
-
-qCSceneLevelSet* OwnersLevels(qCEntitySettings* owner)
-{
-    qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr;
-    qCGameScene* scene = go ? go->GetScene() : nullptr;
-    return scene ? &scene->GetLevelSet() : nullptr;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntRenderUiToTextureSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -58,30 +51,18 @@ bool qCEntityCpntRenderUiToTextureSettings::Serialize(qISerializer& s)
 
 void qCEntityCpntRenderUiToTextureSettings::AcquireUiLevel(qCSceneLevelSet* levels)
 {
-    if (m_oUiLevel.IsEmpty() || !levels || m_pUiLevelRecord)
-        return;
-    qCLevelRecord* record = nullptr;
-    if (levels->AcquireLevel(m_oUiLevel, &record) && record)
-    {
-        m_pUiLevelRecord = record;
-        m_pHeldBy = levels;
-    }
+    AcquireHeldUiLevel(levels, m_oUiLevel, m_pUiLevelRecord, m_pHeldBy);
 }
 
 void qCEntityCpntRenderUiToTextureSettings::ReleaseUiLevel(qCSceneLevelSet* levels)
 {
-    // Only the database that gave the record takes it back.
-    if (!m_pUiLevelRecord || !levels || levels != m_pHeldBy)
-        return;
-    levels->ReleaseLevel(m_pUiLevelRecord);
-    m_pUiLevelRecord = nullptr;
-    m_pHeldBy = nullptr;
+    ReleaseHeldUiLevel(levels, m_pUiLevelRecord, m_pHeldBy);
 }
 
 void qCEntityCpntRenderUiToTextureSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
-    AcquireUiLevel(OwnersLevels(owner));
+    AcquireUiLevel(GetOwnersLevelSet(owner));
 }
 
 void qCEntityCpntRenderUiToTextureSettings::UnloadResources()

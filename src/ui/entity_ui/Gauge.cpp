@@ -131,7 +131,8 @@ qSUIRect qCUIGauge::GaugeRect(const qCUiDrawer& drawer) const
 qCUIGauge::SFill qCUIGauge::StretchRect(const qSUIRect& g, i32 direction, f32 fill)
 {
     fill = std::min(fill, 1.0f);
-    const i32 along = i32(f32(direction <= UIGauge_RightToLeft ? g.m_iWidth : g.m_iHeight) * fill);
+    const bool across = direction == UIGauge_LeftToRight || direction == UIGauge_RightToLeft;
+    const i32 along = i32(f32(across ? g.m_iWidth : g.m_iHeight) * fill);
     switch (direction)
     {
     case UIGauge_LeftToRight:

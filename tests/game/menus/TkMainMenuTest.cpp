@@ -177,6 +177,29 @@ TEST_F(TkTitleMenuFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     EXPECT_NE(menu->GetPendingChild(), nullptr) << "the settings open above";
 }
 
+// Without any save New game is selected with Continue above it shown greyed and disabled, and Load
+// still opens the save menu in load mode.
+TEST_F(TkTitleMenuFixture, WithoutASaveContinueShowsGreyedAndLoadOpensTheSaveMenu)
+{
+    qCTkMainMenuGs* menu = OpenTitleMenu();
+    ASSERT_NE(menu, nullptr);
+    using M = qCTkMainMenuGs;
+    ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
+    qCUIWindow* continueTop = menu->GetRowElement(0, M::Row_Continue);
+    ASSERT_NE(continueTop, nullptr);
+    EXPECT_TRUE(continueTop->IsVisible()) << "the row before the selection shows its above variant";
+    EXPECT_FALSE(continueTop->IsEnabled());
+    auto* label = continueTop->FindDescendantOf<qCUILabel>("LABEL"_qs);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->m_cTextColor == qCColor(0.5f, 0.5f, 0.5f, 1.0f));
+
+    menu->Activate(M::Row_Load);
+    m_oGame.GetStateStack().Update(m_oTime);
+    auto* saves = dynamic_cast<qCTkSaveMenuGs*>(menu->GetChild());
+    ASSERT_NE(saves, nullptr) << "Load opens the save menu even with no save";
+    EXPECT_FALSE(saves->IsNewGame());
+}
+
 // Two rows that take the focus in the same frame (a pointer and a key at a low frame rate): the row
 // selected is the one the focus rests on, whose button validate then presses.
 TEST_F(TkTitleMenuFixture, TheTitleMenuSelectsTheRowTheFocusRestsOnWithinAFrame)

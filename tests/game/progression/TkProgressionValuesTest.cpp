@@ -333,7 +333,8 @@ TEST_F(TkProgressionValuesTest, ForestCareCountsBatchesAndChallengeCountersStayA
 }
 
 // A level cared for counts no further batch (a zone cleared again): no second notification or
-// save, 100 % at most; a record holding more than the maximum reads full, not more.
+// save; a count above the maximum (an older record, or a district healed past its steps) reads
+// above 1.
 TEST_F(TkProgressionValuesTest, ACaredLevelCountsNoMoreBatches)
 {
     qCTkRootSettingsGo settings;
@@ -358,9 +359,9 @@ TEST_F(TkProgressionValuesTest, ACaredLevelCountsNoMoreBatches)
         EXPECT_EQ(hud.GetQueuedNotificationCount(), queued) << again;
     }
     Progression().SetCleansedBatches(0, 3);
-    EXPECT_FLOAT_EQ(Progression().GetLevelForestCare(0), 1.0f);
+    EXPECT_FLOAT_EQ(Progression().GetLevelForestCare(0), 3.0f);
     Progression().SetCleansedBatches(qCTkProgressionSceneContext::kCareLevels + 1, 5);
-    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(1), 1.0f);
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(1), 2.5f);
     hud.SetSettings(nullptr);
     Scene().SetRootSettings(nullptr);
 }

@@ -294,6 +294,10 @@ TEST_F(EntityWindowUiTest, GaugeFillsAndHidesWhenFullOrEmptyAsTold)
     gauge.m_sWindowName = qCTString<>("Bar");
     gauge.m_oValue.m_oDefault.SetFloat(2.0f);
     gauge.m_bVisibleWhenFull = false;
+    // Unused, the second value names the game UI component's "is active" value: it stays unbound.
+    m_oGameUi.m_oName = qCHashId("Ui"_qs);
+    gauge.m_oSecondValue.m_oCpntName = qCHashId("Ui"_qs);
+    gauge.m_oSecondValue.m_iValueId = 265454378;
     qCTVector<qIEntityCpntSettings*> settings;
     settings.Append(&gauge);
     settings.Append(&m_oGameUi);
@@ -304,6 +308,7 @@ TEST_F(EntityWindowUiTest, GaugeFillsAndHidesWhenFullOrEmptyAsTold)
     ASSERT_NE(cpnt, nullptr);
     ASSERT_NE(cpnt->GetGauge(), nullptr);
     EXPECT_EQ(cpnt->GetCircularGauge(), nullptr);
+    EXPECT_FALSE(cpnt->GetSecondValue().IsBound()) << "the second value is bound only while it is used";
     cpnt->UpdateGauges(1.0f, 0.0f);
     EXPECT_FALSE(cpnt->GetGauge()->IsVisible()) << "inactive: the fill moves, the visibility does not";
     EXPECT_EQ(cpnt->GetGauge()->m_fPrimaryFill, 1.0f);

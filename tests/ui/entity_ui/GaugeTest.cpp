@@ -115,12 +115,14 @@ TEST_F(GaugeTest, FillsAlongEachDirectionStretchedOrCropped)
         {"up to down", 2, false, 0.25f, {10, 20, 101, 10}},
         {"down to up", 3, false, 0.25f, {10, 50, 101, 10}},
         {"an unknown direction fills up", 7, false, 0.25f, {10, 50, 101, 10}},
+        {"a negative direction fills up by the height", -1, false, 0.25f, {10, 50, 101, 10}},
         {"above 1 stretches as 1", 0, false, 1.5f, {10, 20, 101, 40}},
         {"crop left to right", 0, true, 0.5f, {10, 20, 50, 40}},
         {"crop right to left", 1, true, 0.5f, {60, 20, 50, 40}},
         {"crop up to down", 2, true, 0.25f, {10, 20, 101, 10}},
         {"crop down to up", 3, true, 0.25f, {10, 50, 101, 10}},
         {"crop, unknown direction", 7, true, 0.25f, {10, 50, 101, 10}},
+        {"crop, negative direction", -1, true, 0.25f, {10, 50, 101, 10}},
         {"crop above 1 reaches past the gauge", 0, true, 1.5f, {10, 20, 151, 40}},
     };
     for (const SCase& c : cases)
