@@ -40,6 +40,12 @@ qIMetaClass* qCVisualEffectSoundSetting::GetRuntimeMetaClass() const
     return qCVisualEffectSound::GetStaticMetaClass();
 }
 
+qCVisualEffectSound::~qCVisualEffectSound()
+{
+    if (m_oSound.HasChannel())
+        m_oSound.Stop();
+}
+
 void qCVisualEffectSound::Detach()
 {
     if (!m_pNode)

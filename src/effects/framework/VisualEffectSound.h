@@ -30,12 +30,14 @@ public:
     qCVisualEffectSound() = default;
     // The sound instance cannot be shared.
     qCVisualEffectSound(const qCVisualEffectSound&) = delete;
+    // A playing channel stops with the effect; the sound is released.
+    ~qCVisualEffectSound() override;
 
     void Attach(qI3dGraphNode* node) override { m_pNode = node; }
     // With a node: the sound stops and the node is forgotten.
     void Detach() override;
     // Needs node and scene; 2D plays without position, 3D at the node's world position now, both
-    // at the scene's time. A sound still playing when the effect goes plays on to its end.
+    // at the scene's time.
     void Start(const qSTime& time) override;
     // Cuts the sound at once, whatever the flag.
     void Stop(bool immediate) override;

@@ -1,5 +1,6 @@
 #include "effects/particles/GoCptParticleEffect.h"
 
+#include "effects/framework/VisualEffect.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
@@ -84,6 +85,12 @@ void qCGoCptParticleEffect::OnExitScene()
         m_pNode = nullptr;
     }
     qCGoComponent::OnExitScene();
+}
+
+void qCGoCptParticleEffect::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (m_pEffect && renderer)
+        m_pEffect->DebugDraw(*renderer, EffectDebugOptions(params));
 }
 
 void qCGoCptParticleEffect::UiTestEmitOneFrame()

@@ -27,6 +27,8 @@ public:
     void OnEnterScene() override;
     // Detaches and destroys the effect and the node.
     void OnExitScene() override;
+    // The effect's editor drawing (emitters, effectors, renderers) while it exists.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // Places the effect at the owner and starts it once (start burst and one emission pass).
     void UiTestEmitOneFrame();

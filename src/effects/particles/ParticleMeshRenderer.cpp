@@ -308,8 +308,8 @@ bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolde
             record.m_pOverride = override;
             record.m_pWorldMatrix = &matrix;
             record.m_pWorldBox = &box;
-            collector.Submit(record, record.m_bFlagB, override);
-            queued = true;
+            // A refused item does not stop the others; only what the view took counts.
+            queued |= collector.Submit(record, record.m_bFlagB, override);
         }
     }
     if (instanced)
@@ -325,8 +325,7 @@ bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolde
             record.m_pInstanceData = m_vInstanceUvOffsets.GetData();
             record.m_uInstanceCount = n;
             record.m_pWorldBox = &m_oInstancedBox;
-            collector.Submit(record, record.m_bFlagB, nullptr);
-            queued = true;
+            queued |= collector.Submit(record, record.m_bFlagB, nullptr);
             if (!m_bInstancedLogged)
             {
                 m_bInstancedLogged = true;

@@ -21,14 +21,13 @@ qI3dGraphNode* SceneRoot(qCGameScene* scene)
     return scene ? &scene->GetSceneGraph().GetRoot() : nullptr;
 }
 
-// The effects play for the object's parent game object: the one that holds its level (a prefab's
-// object), none for a level of its own.
+} // namespace
+
 qCGameObject* ParentGameObject(const qCGameObject& object)
 {
     const qCGameLevel* level = object.GetLevel();
     return level ? level->GetHolder() : nullptr;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Settings object

@@ -8,6 +8,10 @@
 #include "meta/GoPtr.h"
 #include "render/scenegraph/SceneGraph.h"
 
+// The object's parent game object, which the effects play for: the one that holds its level (a
+// prefab's object), null for a level of its own.
+qCGameObject* ParentGameObject(const qCGameObject& object);
+
 class qCVFxSettingsGo : public qCPosRotGo
 {
     Q_META_CLASS(qCVFxSettingsGo, 0x00529929u)

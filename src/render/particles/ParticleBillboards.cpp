@@ -27,14 +27,14 @@ qCMatrix4 BillboardCameraInParticleSpace(const qCMatrix4& camera, const qCMatrix
 {
     if (!world || world == &qCMatrix4::Identity || std::memcmp(world, &qCMatrix4::Identity, sizeof(qCMatrix4)) == 0)
         return camera;
-    // Unit axes, so that a scaled effect keeps its billboards' size; an axis too short for that
-    // leaves the identity's axes at the world's place.
-    qCMatrix4 placed = *world;
-    if (!placed.NormalizeAxes2())
-        for (u32 row = 0; row < 3; ++row)
-            placed.SetRow(row, qCMatrix4::Identity.GetRow(row));
+    // The whole world, scale included: the camera's axes then carry the inverse scale, so that the
+    // quads keep their world size and the camera's place is where the particles see it. A
+    // flattened axis row stands for the identity.
+    for (u32 row = 0; row < 3; ++row)
+        if (world->GetRow(row).GetSquaredNorm() <= kBillboardAxisLimit)
+            return camera;
     qCMatrix4 inverse;
-    if (!inverse.Invert(placed))
+    if (!inverse.Invert(*world))
     {
         static bool s_bReported = false;
         if (!s_bReported)

@@ -252,7 +252,7 @@ qCUIWindow* qCUIVfxWindowDesc::CreateWindow(qCUIWindow* parent)
     qCUIVfxWindow* window = _CreateBareWindow(parent);
     if (qCVFxSettingsGo* go = dynamic_cast<qCVFxSettingsGo*>(m_oVfxSettingsGo.Get(2)))
     {
-        window->m_oVfx.SetScene(go, go->GetScene());
+        window->m_oVfx.SetScene(ParentGameObject(*go), go->GetScene());
         window->m_pVfxSettings = &go->GetSettings();
         window->StopVfx();
     }

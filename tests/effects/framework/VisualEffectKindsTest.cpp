@@ -279,8 +279,8 @@ TEST_F(SoundEffectTest, DetachStopsOnlyWithANode)
 }
 
 // The gasp gate counts on the scene's clock, whatever time the effect is given; a sound still
-// playing when the effect goes plays on.
-TEST_F(SoundEffectTest, PlaysAtTheScenesTimeAndOutlivesTheEffect)
+// playing when the effect goes is stopped with it, and one that never played is left alone.
+TEST_F(SoundEffectTest, PlaysAtTheScenesTimeAndStopsWhenTheEffectGoes)
 {
     qCGameScene scene;
     qSTime step;
@@ -301,7 +301,13 @@ TEST_F(SoundEffectTest, PlaysAtTheScenesTimeAndOutlivesTheEffect)
         sound.Start(own); // 0 s later on the scene's clock: refused
         EXPECT_EQ(m_oModule.m_vCalls, std::vector<std::string>{"3d"});
     }
-    EXPECT_EQ(m_oModule.m_vCalls, std::vector<std::string>{"3d"});
+    EXPECT_EQ(m_oModule.m_vCalls, (std::vector<std::string>{"3d", "stop"}));
+    {
+        qCVisualEffectSound silent;
+        silent.SetSettings(&m_oSettings);
+        silent.Attach(&m_oNode);
+    }
+    EXPECT_EQ(m_oModule.m_vCalls, (std::vector<std::string>{"3d", "stop"}));
 }
 
 TEST_F(SoundEffectTest, SettingsStoreTheNameThenTheDescription)

@@ -1,5 +1,8 @@
 #include "effects/particles/GoCptParticleEffect.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/GoDebugDrawParams.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -68,6 +72,49 @@ TEST(GoCptParticleEffect, LivesInTheSceneAndEmitsOnRequestOnly)
     EXPECT_EQ(cpt.GetEffect(), nullptr);
     EXPECT_EQ(cpt.GetNode(), nullptr);
     EXPECT_EQ(scene.GetSceneGraph().GetLocalSteps().GetStepCount(), 0u);
+}
+
+namespace
+{
+// The emitter icons and spheres an editor view is given.
+class CEmitterDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawIcon(const qCTStringRef<qChar>&, const qCVec3& at, const qSImDrawParams&) override { m_vIcons.push_back(at); }
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vRadii.push_back(sphere.m_fRadius); }
+    std::vector<qCVec3> m_vIcons;
+    std::vector<f32> m_vRadii;
+};
+} // namespace
+
+// Drawn by its owner, the component shows its effect's emitters (a point emitter of random radius
+// 0.5: its icon at the node and its sphere); outside a scene there is no effect and nothing to draw.
+TEST(GoCptParticleEffect, DebugDrawShowsTheEffectsEmitters)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    scene.GetSceneGraph().InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    qCGoCptParticleEffect cpt;
+    qC3dParticleEmitterSettings* emitter = AddBurstEmitter(cpt.m_oParticleSetting, 0);
+    emitter->m_eShapeType = EmitterShape_Point;
+    emitter->m_fRandomRadius = 0.5f;
+    CEmitterDrawRecorder outside;
+    cpt.DebugDraw(&outside, qSGoDebugDrawParams{});
+    EXPECT_TRUE(outside.m_vIcons.empty());
+
+    cpt.SetGameAndScene(nullptr, &scene);
+    cpt.OnEnterScene();
+    qCMatrix4 placed = qCMatrix4::Identity;
+    placed.SetTranslation(qCVec3(4.0f, 0.0f, 0.0f));
+    cpt.SetTransform(placed);
+    cpt.GetNode()->UpdateTransformNow();
+    CEmitterDrawRecorder drawn;
+    cpt.DebugDraw(&drawn, qSGoDebugDrawParams{});
+    ASSERT_EQ(drawn.m_vIcons.size(), 1u);
+    EXPECT_EQ(drawn.m_vIcons[0], qCVec3(4.0f, 0.0f, 0.0f));
+    EXPECT_NE(std::find(drawn.m_vRadii.begin(), drawn.m_vRadii.end(), 0.5f), drawn.m_vRadii.end());
+    cpt.DebugDraw(nullptr, qSGoDebugDrawParams{});
+    cpt.OnExitScene();
 }
 
 TEST(GoCptParticleEffect, MinorZeroFilesHoldAFlagAndAValueBeforeTheSettings)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 TEST(ParticleMeshRendererSettings, StoredVersionsCarryTheirMembers)
@@ -116,9 +117,10 @@ public:
     bool Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
     {
         m_vRecords.push_back(record);
-        return true;
+        return m_vRecords.size() <= m_uTakes;
     }
-    std::vector<qSRenderDrawRecord> m_vRecords;
+    std::vector<qSRenderDrawRecord> m_vRecords; // every item offered
+    size_t m_uTakes = SIZE_MAX;                 // the view queues the first ones only
 };
 } // namespace
 
@@ -272,6 +274,35 @@ TEST(ParticleMeshRenderer, InstancedOnlyForManyParticlesOfOneSubMeshWithoutOverr
         {
             EXPECT_EQ(r.m_pInstanceMatrices, nullptr);
         }
+    }
+}
+
+// A view that refuses items is still offered every one; the answer is whether it queued any, so a
+// view that takes none gets no listeners called by the holder.
+TEST(ParticleMeshRenderer, CollectAnswersWhetherTheViewQueuedAnItem)
+{
+    struct SCase
+    {
+        const char* name;
+        bool option;
+        u32 particles, subMeshes;
+        size_t takes, offered;
+        bool queued;
+    };
+    const SCase cases[] = {
+        {"one copy refused", false, 1, 1, 0, 1, false},
+        {"all copies refused", false, 2, 2, 0, 4, false},
+        {"the first of four taken", false, 2, 2, 1, 4, true},
+        {"instanced draw refused", true, 3, 1, 0, 1, false},
+        {"instanced draw taken", true, 3, 1, 1, 1, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMeshScene scene(c.particles, c.subMeshes, c.option);
+        scene.m_oCollector.m_uTakes = c.takes;
+        EXPECT_EQ(scene.Collect(), c.queued);
+        EXPECT_EQ(scene.m_oCollector.m_vRecords.size(), c.offered);
     }
 }
 

@@ -310,32 +310,32 @@ TEST(ParticleBillboards, TheCameraIsTakenIntoTheParticlesSpace)
     EXPECT_EQ(firstX(&placed), 3.0f);
     EXPECT_EQ(firstX(nullptr), -2.0f);
     EXPECT_EQ(firstX(&qCMatrix4::Identity), -2.0f);
-    // A flattened axis row resets the axes but keeps the node's place, silently.
+    // A flattened axis row stands for the identity: the camera stays as given, silently.
     qCMatrix4 flat = placed;
     flat.SetRow(1, qCVec3(0, 0, 0));
     CLogCapture quiet;
-    EXPECT_EQ(firstX(&flat), 3.0f);
+    EXPECT_EQ(firstX(&flat), -2.0f);
     EXPECT_FALSE(quiet.Contains({"cannot be inverted"}));
-    // A scaled node draws its billboards at their own size: the axes are normalised first.
+    // A node scaled 2 at x 10, the camera at world x 30: in the particles' space the camera stands
+    // at x 10 with axes of length 0.5. Particles at local x 9 and 12 sort 12 first (2 away against
+    // 1), and a half size of 1 spans 1 in their space, 2 in the world.
+    qCParticleTank pair;
+    Add(pair, qCVec3(9, 0, 0));
+    Add(pair, qCVec3(12, 0, 0));
     qCMatrix4 scaled = placed;
     for (u32 row = 0; row < 3; ++row)
         scaled.SetRow(row, scaled.GetRow(row) * 2.0f);
-    CBuffer plain, big;
-    plain.BuildBillboards(tank, camera, &placed, 0, kNoGrid);
-    big.BuildBillboards(tank, camera, &scaled, 0, kNoGrid);
+    CBuffer big;
+    big.BuildBillboards(pair, CameraAt(qCVec3(30, 0, 0)), &scaled, 0, kNoGrid);
     ASSERT_EQ(big.m_vVertices.GetCount(), 8u);
-    for (u32 v = 0; v < 8; ++v)
-    {
-        const qCVec3& want = plain.m_vVertices[v].m_vPosition;
-        ExpectVec(big.m_vVertices[v].m_vPosition, want.m_fX, want.m_fY, want.m_fZ);
-    }
     f32 low = FLT_MAX, high = -FLT_MAX;
     for (u32 v = 0; v < 4; ++v)
     {
         low = std::min(low, big.m_vVertices[v].m_vPosition.m_fX);
         high = std::max(high, big.m_vVertices[v].m_vPosition.m_fX);
     }
-    EXPECT_NEAR(high - low, 2.0f, 1e-5f) << "a quad two units wide, as its half size of 1 says";
+    EXPECT_NEAR(low, 11.5f, 1e-5f) << "the farther particle first";
+    EXPECT_NEAR(high, 12.5f, 1e-5f) << "a quad half as wide as its half size of 1 says, in the node's space";
     // Rows that are not flat but cannot be inverted: unplaced too, reported once.
     qCMatrix4 singular = placed;
     singular.SetRow(1, qCVec3(1, 0, 0));

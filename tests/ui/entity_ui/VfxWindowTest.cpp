@@ -4,6 +4,10 @@
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/VfxCineBlocs.h"
 
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/SceneLevelSet.h"
+
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIManager.h"
@@ -134,6 +138,54 @@ TEST(VfxWindowDesc, LabelAndClasses)
     EXPECT_EQ(bare->GetParent(), &parent);
     EXPECT_EQ(bare->m_pVfxSettings, nullptr);
     bare->CloseAndDelete();
+}
+
+namespace
+{
+// Finds one object under any name, as the screen's owner would.
+class COneObjectOwner : public qIGoPtrOwner
+{
+public:
+    explicit COneObjectOwner(qCGameObject* object) : m_pObject(object) {}
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>&) override { return {}; }
+    qCGameObject* FindGo(const qCTStringRef<qChar>&, const qCTStringRef<qChar>&) override { return m_pObject; }
+    void EnumerateContexts(qIGoPtrOwnerContextLister&) override {}
+    qCGameObject* m_pObject;
+};
+} // namespace
+
+// A window of a settings object in a prefab's level plays its effect for the object holding that
+// level (the owner its blocs act on), in the settings object's scene, never for the settings
+// object itself.
+TEST(VfxWindowDesc, TheWindowsEffectPlaysForTheSettingsObjectsParent)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
+    qCGameObject holder;
+    level->m_oLevel.SetHolder(&holder);
+    auto* settings = new qCVFxSettingsGo;
+    settings->SetName("Fx"_qs);
+    level->m_oLevel.AddGameObject(settings);
+
+    COneObjectOwner owner(settings);
+    qCUIVfxWindowDesc d;
+    d.SetGoPtrOwner(&owner);
+    d.m_oVfxSettingsGo.SetPath("level:Fx"_qs);
+    auto* window = static_cast<qCUIVfxWindow*>(d.CreateWindow(nullptr));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->m_pVfxSettings, &settings->GetSettings());
+    EXPECT_FALSE(window->IsPlaying());
+    const qCCinematic& cine = window->m_oVfx.GetCinematic();
+    ASSERT_EQ(cine.m_vOwners.GetCount(), 1u);
+    EXPECT_EQ(cine.m_vOwners[0].m_pObject, &holder);
+    EXPECT_EQ(cine.m_pScene, settings->GetScene());
+    delete window;
+
+    d.m_oVfxSettingsGo.Unresolve();
+    level->m_oLevel.RemoveGameObject(settings);
+    level->m_oLevel.SetHolder(nullptr);
+    delete settings;
 }
 
 // The window draws the living particles of the VFX's particle effect: a burst of two, flat
