@@ -498,12 +498,6 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
         failed = &rawPath;
     if (failed)
         return false;
-    if (files[1].m_bMissing && !m_bLanguageMissingReported)
-    {
-        m_bLanguageMissingReported = true;
-        qLogWarn("Local text %s: there is no file %s for this language; its sentences fall back", path.CStr(),
-                 languagePath.CStr());
-    }
     const u64 total = files[0].m_uSize + files[1].m_uSize + files[2].m_uSize + 3 * kFamilyPadding;
     if (total >= 0xFFFFFFFFull)
         return false;
@@ -528,7 +522,8 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
     raws.m_pOffsets = m_vRaws.BeginBorrowing(block, raws.m_uRoom, false);
     if (files[1].m_bMissing)
     {
-        // No file of this language: as many empty translations as ids, unless there are none.
+        // No file of this language: as many empty translations as ids, silently; with no ids the
+        // language read has no count to fill and fails, as a missing file read without one does.
         if (!ids.Finish() || !raws.Finish() || ids.m_uRead == 0)
             return false;
         m_vIds.SetBorrowedCount(ids.m_uRead, ids.m_uRead);

@@ -252,8 +252,6 @@ private:
     // The family's files as read, which the table's strings point into.
     qCTVector<u8> m_vBytes;
     bool m_bFollowsSlot = false;
-    // A language without its file is said once an object, not at every reload.
-    bool m_bLanguageMissingReported = false;
 };
 
 using qCLocalTextRef = qCTResourceRef<qCLocalText>;

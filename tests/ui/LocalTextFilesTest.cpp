@@ -137,10 +137,8 @@ TEST(LocalTextFiles, AFamilyReadsInItsSlotsLanguage)
         EXPECT_EQ(english.m_uLanguage, u32(qLanguageEN));
         EXPECT_EQ(english.GetSentence(1), qCTString<>("No!"_qs)) << "the raw text stands in";
         ASSERT_TRUE(english.LoadFile(path));
-        size_t said = 0;
-        for (const auto& line : log.Lines())
-            said += line.m_sText.find("Menu~GAM.csv.LangEN for this language") != std::string::npos ? 1 : 0;
-        EXPECT_EQ(said, 1u) << "the missing language file is named once\n" << log.Text();
+        EXPECT_TRUE(log.Lines().empty()) << "a missing language file is no failure: nothing is logged\n"
+                                         << log.Text();
     }
     // A folder or a zeroed file in the language file's place is refused, naming what is at fault.
     std::filesystem::create_directory(folder + "/Menu~GAM.csv.LangEN");

@@ -217,20 +217,30 @@ void qC2dButtonDesc::ApplyLayout(const qSUIRect& root)
 void qC2dButtonDesc::Ui_SetFont(const qCResourceRef& ref)
 {
     m_oFont = ref;
-    if (!m_oFont.IsEmpty())
-        m_oFont.Resolve();
+    OnChanged();
 }
 
 void qC2dButtonDesc::Ui_SetPic(const qCResourceRef& ref)
 {
     m_oPicture = ref;
-    ResolveUiTexture(m_oPicture);
+    OnChanged();
 }
 
 void qC2dButtonDesc::Ui_SetPicHover(const qCResourceRef& ref)
 {
     m_oPictureHover = ref;
+    OnChanged();
+}
+
+void qC2dButtonDesc::OnChanged()
+{
+    // Resolved before the layout: a newly assigned picture holds no texture yet, and the layout
+    // would take the button's proportions from none.
+    if (!m_oFont.IsEmpty())
+        m_oFont.Resolve();
+    ResolveUiTexture(m_oPicture);
     ResolveUiTexture(m_oPictureHover);
+    qC2dElementDesc::OnChanged();
 }
 
 Q_META_CLASS_REGISTER(qC2dButtonDesc, qC2dElementDesc, MetaClassOption_NoCopy, &FillButtonDesc)

@@ -47,6 +47,8 @@ public:
     void Ui_SetFont(const qCResourceRef& ref);
     void Ui_SetPic(const qCResourceRef& ref);
     void Ui_SetPicHover(const qCResourceRef& ref);
+    // Resolves the three references again, then lays out again.
+    void OnChanged() override;
 
     qCLocalSentence m_oText;
     qCTString<> m_sTempText;

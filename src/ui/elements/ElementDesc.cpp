@@ -312,6 +312,15 @@ void qC2dElementDesc::CreateWindows(qCUIWindow* parent)
     window->Show(m_bVisible, true);
     window->SetFlag(qCUIWindow::Flag_ClipChildren, m_bClipChildren);
     window->m_fFadeTime = m_fFadeTime;
+    if (!m_sRenderWindowName.IsEmpty() && parent)
+    {
+        qCUIWindow* top = parent;
+        while (top->GetParent())
+            top = top->GetParent();
+        if (auto* target = static_cast<qCUIDeferredRenderWindow*>(
+                top->FindDescendantOfKind(m_sRenderWindowName, qCUIDeferredRenderWindow::GetStaticMetaClass())))
+            window->SetRenderTarget(target);
+    }
     for (qC2dElementDesc* child : m_vChildren)
         child->CreateWindows(GetChildrenWindow());
     SetElementClass(nullptr);

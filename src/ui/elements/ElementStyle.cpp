@@ -40,10 +40,10 @@ bool Has(qISerializer& s, u32 typeId, u32 minor)
 }
 
 // Three-element array record: "Array.Length" (3 when written), then each element as
-// "<name>[i]". Reading fills the first min(count, 3) and drops the rest; elements past a short
+// "<array>[i]". Reading fills the first min(count, 3) and drops the rest; elements past a short
 // count keep their values.
 template <class T, class F>
-bool SerializeParts(qISerializer& s, const char* name, T (&values)[3], F&& element)
+bool SerializeParts(qISerializer& s, T (&values)[3], F&& element)
 {
     u32 count = 3;
     if (!s.SerializeUInt(count, "Array.Length"))
@@ -51,7 +51,7 @@ bool SerializeParts(qISerializer& s, const char* name, T (&values)[3], F&& eleme
     char label[64];
     for (u32 i = 0; i < count; ++i)
     {
-        std::snprintf(label, sizeof(label), "%s[%d]", name, int(i));
+        std::snprintf(label, sizeof(label), "%s[%d]", "<array>", int(i));
         if (i < 3)
         {
             if (!element(values[i], label))
@@ -192,21 +192,27 @@ bool qCUISplitScrollBarStyle::Serialize(qISerializer& s)
     bool ok = s.SerializeUInt(m_uOrientation, "") && m_oBarThickness.Serialize(s) &&
               s.SerializeBool(m_bPanelFlagA, "") && s.SerializeBool(m_bPanelFlagB, "") &&
               s.SerializeFloat(m_fPanelValue, "");
-    ok = ok && SerializeParts(s, "m_aoTexture", m_aoTexture, [&s](qCTextureRef& v, const char*) { return v.Serialize(s); });
-    ok = ok && SerializeParts(s, "m_acColor", m_acColor, [&s](qCColor& v, const char*) { return ::Serialize(s, v); });
-    ok = ok && SerializeParts(s, "m_aiBorderTexels", m_aiBorderTexels, [&s](i32 (&v)[2], const char* label) {
+    ok = ok && SerializeParts(s, m_aoTexture, [&s](qCTextureRef& v, const char* label) {
+             s.Comment(label); // references, colours and coordinates are unnamed values
+             return v.Serialize(s);
+         });
+    ok = ok && SerializeParts(s, m_acColor, [&s](qCColor& v, const char* label) {
+             s.Comment(label);
+             return ::Serialize(s, v);
+         });
+    ok = ok && SerializeParts(s, m_aiBorderTexels, [&s](i32 (&v)[2], const char* label) {
              return s.SerializeInt(v[0], label) && s.SerializeInt(v[1], "");
          });
-    ok = ok && SerializeParts(s, "m_aoBorderSize", m_aoBorderSize,
-                              [&s](qC2dElemCoord& v, const char*) { return v.Serialize(s); });
-    ok = ok && SerializeParts(s, "m_aoPartCoord", m_aoPartCoord,
-                              [&s](qC2dElemCoord& v, const char*) { return v.Serialize(s); });
-    ok = ok && SerializeParts(s, "m_afPartValue", m_afPartValue,
+    ok = ok && SerializeParts(s, m_aoBorderSize,
+                              [&s](qC2dElemCoord& v, const char* label) { return s.Comment(label), v.Serialize(s); });
+    ok = ok && SerializeParts(s, m_aoPartCoord,
+                              [&s](qC2dElemCoord& v, const char* label) { return s.Comment(label), v.Serialize(s); });
+    ok = ok && SerializeParts(s, m_afPartValue,
                               [&s](f32& v, const char* label) { return s.SerializeFloat(v, label); });
-    ok = ok && SerializeParts(s, "m_auTiles", m_auTiles, [&s](u32 (&v)[2], const char* label) {
+    ok = ok && SerializeParts(s, m_auTiles, [&s](u32 (&v)[2], const char* label) {
              return s.SerializeUInt(v[0], label) && s.SerializeUInt(v[1], "");
          });
-    ok = ok && SerializeParts(s, "m_abPartFlag", m_abPartFlag,
+    ok = ok && SerializeParts(s, m_abPartFlag,
                               [&s](bool& v, const char* label) { return s.SerializeBool(v, label); });
     ok = ok && s.SerializeBool(m_bPanelFlagC, "") && s.SerializeBool(m_bHideBar, "");
     ok = ok && (!Has(s, kTypeId, 2) || s.SerializeBool(m_bV2Option, ""));

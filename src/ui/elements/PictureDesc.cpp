@@ -182,8 +182,8 @@ qCUIWindow* qC2dPictureDesc::CreateWindow(qCUIWindow* parent)
                 picture->m_aUV[i][1] = corners[i][1] / height;
             }
         }
+        picture->m_cColor = m_cColor;
     }
-    picture->m_cColor = m_cColor;
     SetupPictureWindow(*picture, *this, m_bReceiveMouseEvents);
     return picture;
 }

@@ -67,10 +67,9 @@ bool qCAutoPopShownGs::CreateBackground()
     m_pBackground = new qCUIPicture();
     root->AddChild(m_pBackground);
     m_pBackground->FillParent(true);
-    // The render module's black picture, as behind the desktop's bands.
     if (qIRenderModule::HasInstance())
         if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
-            m_pBackground->SetTexture(defaults->m_apColorTextures[qCRenderDefaults::Black]);
+            m_pBackground->SetTexture(defaults->m_pDefaultTexture);
     m_pBackground->SetLayouter(&qCUILayouterNull::Instance());
     return true;
 }
@@ -168,8 +167,9 @@ void qCAutoPopPictureGs::Enter(const qSTime& time)
     }
     m_oPicture.Resolve();
     const qCTexture* texture = m_oPicture.Get();
-    if (m_oPicture.IsEmpty() || m_oPicture.GetFolder() == qCResourceRef::GetDefaultResourcePath().GetFolder() ||
-        !texture || texture->IsMissing())
+    // A picture the library could not give at all has nothing to size or show: it closes like a
+    // reference into the default archive. A missing file's placeholder is shown.
+    if (m_oPicture.GetFolder() == qCResourceRef::GetDefaultResourcePath().GetFolder() || !texture)
     {
         qCTString<> name;
         m_oPicture.GetDisplayText(name);

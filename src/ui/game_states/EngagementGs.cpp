@@ -114,7 +114,11 @@ void qCEngagementGs::Enter(const qSTime& time)
 
 void qCEngagementGs::OnDesktopResize(qCGameUiDesktop* desktop)
 {
+    qCUIWindow* window = m_oHolder.GetWindow();
+    if (!window)
+        return;
     m_oHolder.Relayout(desktop->GetMainRect());
+    window->NotifyMoved();
 }
 
 void qCEngagementGs::StopListening()

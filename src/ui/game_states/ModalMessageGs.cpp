@@ -234,9 +234,9 @@ void qCModalSystemMessageGs::Update(const qSTime& time)
     m_fCloseTimer = -1.0f;
     if (m_uResultMode == Result_OnTimer || (m_uResultMode == Result_ConfirmedOnTimer && m_bConfirmed))
     {
+        m_dResult(this, m_bConfirmed);
         if (m_pZone)
             m_pZone->SetEnabled(false);
-        m_dResult(this, m_bConfirmed);
     }
     else
         MarkClosing();

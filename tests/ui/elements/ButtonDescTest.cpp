@@ -64,6 +64,29 @@ TEST_F(ButtonDescTest, OnlyANamedButtonClicksAndNavigates)
     built->CloseAndDelete();
 }
 
+// The picture property lays a built button out again and holds the new picture.
+TEST_F(ButtonDescTest, ThePictureSetterLaysTheBuiltButtonOutAgain)
+{
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(400, 100);
+    qC2dButtonDesc button;
+    const qCTexturePtr square = SizedUiTexture(button.m_oPicture, "Square.png", 64, 64);
+    button.m_fSizeX = 0.0f;
+    button.m_fSizeY = 0.5f;
+    button.CreateWindows(desktop);
+    button.UpdateLayout(desktop->GetRect());
+    qCUIWindow* built = button.GetWindow();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->GetRect().m_iWidth, 50);
+    qCTextureRef wide;
+    const qCTexturePtr wideTexture = SizedUiTexture(wide, "Wide.png", 256, 64);
+    button.Ui_SetPic(wide);
+    EXPECT_EQ(button.m_oPicture.Get(), wideTexture.Get());
+    EXPECT_EQ(built->GetRect().m_iWidth, 200);
+    button.DestroyWindows(false);
+}
+
 TEST_F(ButtonDescTest, LabelsAndOldFiles)
 {
     struct SCase

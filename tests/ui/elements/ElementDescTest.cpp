@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,37 @@ TEST(ElementDesc, StreamsTheTreeAndReadsOldPivotAlignments)
     EXPECT_FALSE(older.m_bVisible);
     EXPECT_FLOAT_EQ(older.m_fRotation, 0.5f);
     EXPECT_FLOAT_EQ(older.m_fSizeY, 0.3f);
+}
+
+// A render window name links the window to the deferred render window of that name anywhere under
+// the parent's top-level window; a name that matches nothing leaves it unlinked.
+TEST(ElementDesc, ARenderWindowNameLinksTheWindowToThatDeferredWindow)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(400, 300);
+    auto* holder = new qCUIWindow();
+    desktop->AddChild(holder);
+    auto* layer = new qCUIDeferredRenderWindow();
+    holder->AddChild(layer);
+    layer->SetName("Layer3D"_qs);
+    auto* parent = new qCUIWindow();
+    desktop->AddChild(parent);
+
+    qC2dElementDesc hud;
+    hud.m_sName = "Hud";
+    hud.m_sRenderWindowName = "Layer3D";
+    hud.CreateWindows(parent);
+    ASSERT_NE(hud.GetWindow(), nullptr);
+    EXPECT_EQ(hud.GetWindow()->GetRenderTarget(), layer);
+    hud.DestroyWindows(false);
+
+    qC2dElementDesc other;
+    other.m_sRenderWindowName = "Nowhere";
+    other.CreateWindows(parent);
+    EXPECT_EQ(other.GetWindow()->GetRenderTarget(), nullptr);
+    other.DestroyWindows(false);
 }
 
 TEST(ElementDesc, BuildsLaysOutHandsOverAndBindsItsWindows)

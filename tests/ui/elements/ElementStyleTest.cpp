@@ -150,6 +150,11 @@ TEST_F(ElementStyleTest, ScrollBarStylesReadPartArraysOfAnyLengthAndDropTheOldLa
     written.m_bHideBar = true;
     written.m_fScrollValue = 0.5f;
     const std::string text = SaveToText(written);
+    // Every element is named "<array>[i]"; references and colours carry the name as a comment.
+    EXPECT_NE(text.find("u|Array.Length=3\n// <array>[0]\ns|"), std::string::npos) << text;
+    EXPECT_NE(text.find("f|<array>[1]=5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("u|<array>[2]=1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m_a"), std::string::npos) << text;
     qCUISplitScrollBarStyle same;
     ASSERT_TRUE(LoadFromText(text, same)) << text;
     EXPECT_EQ(same.m_uOrientation, 0u);
@@ -160,16 +165,16 @@ TEST_F(ElementStyleTest, ScrollBarStylesReadPartArraysOfAnyLengthAndDropTheOldLa
 
     // Five part values: three kept, two dropped; two: the third keeps its default.
     std::string five = text;
-    ASSERT_TRUE(ReplaceOnce(five, "u|Array.Length=3\nf|m_afPartValue[0]", "u|Array.Length=5\nf|m_afPartValue[0]"));
-    five = InsertAfter(five, "f|m_afPartValue[2]=6", "f|=7\n//\nf|=8\n//\n");
+    ASSERT_TRUE(ReplaceOnce(five, "u|Array.Length=3\nf|<array>[0]", "u|Array.Length=5\nf|<array>[0]"));
+    five = InsertAfter(five, "f|<array>[2]=6", "f|=7\n//\nf|=8\n//\n");
     qCUISplitScrollBarStyle longer;
     ASSERT_TRUE(LoadFromText(five, longer)) << five;
     EXPECT_EQ(longer.m_afPartValue[2], 6.0f);
     EXPECT_EQ(longer.m_auTiles[2][1], 9u) << "the fields after the array read right";
 
     std::string two = text;
-    ASSERT_TRUE(ReplaceOnce(two, "u|Array.Length=3\nf|m_afPartValue[0]", "u|Array.Length=2\nf|m_afPartValue[0]"));
-    ASSERT_TRUE(ReplaceOnce(two, "f|m_afPartValue[2]=6\n", ""));
+    ASSERT_TRUE(ReplaceOnce(two, "u|Array.Length=3\nf|<array>[0]", "u|Array.Length=2\nf|<array>[0]"));
+    ASSERT_TRUE(ReplaceOnce(two, "f|<array>[2]=6\n", ""));
     qCUISplitScrollBarStyle shorter;
     ASSERT_TRUE(LoadFromText(two, shorter)) << two;
     EXPECT_EQ(shorter.m_afPartValue[1], 5.0f);

@@ -121,13 +121,15 @@ TEST_F(PictureDescTest, MakesAPictureWithTheTexelSnappedRectangleColourAndMouseF
     EXPECT_FALSE(picture->HasFlag(qCUIWindow::Flag_ClipChildren));
     EXPECT_FLOAT_EQ(picture->m_fRotation, 0.5f);
 
-    // Without a texture: a picture without one, its coordinates untouched.
+    // Without a texture: a picture without one, its coordinates and colour untouched.
     qC2dPictureDesc plain;
+    plain.m_cColor = {1.0f, 0.0f, 0.0f, 1.0f};
     plain.CreateWindows(desktop);
     auto* empty = dynamic_cast<qCUIPicture*>(plain.GetWindow());
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->m_oTexture);
     EXPECT_FLOAT_EQ(empty->m_aUV[1][0], 1.0f);
+    EXPECT_EQ(empty->m_cColor, (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_FALSE(empty->HasFlag(qCUIWindow::Flag_MouseTarget));
 
     qCTString<qChar> label;

@@ -159,6 +159,14 @@ TEST(EngagementDesc, IsValidWithASceneAParentALevelOutsideTheDefaultArchiveAndAR
 }
 
 // After a resize of the game UI desktop the screen is laid out against its new main area.
+namespace
+{
+void CountMove(u32* moves, qSUIWindowEvent&)
+{
+    ++*moves;
+}
+} // namespace
+
 TEST_F(EngagementTest, AResizedDesktopLaysTheScreenOutAgain)
 {
     WriteScreen("Engage.level.ot", [](qC2dElementDesc& root) { root.AddChild(Desc("ENGAGEMENT_FRAME", 0, 0, 0.5f, 0.5f)); });
@@ -171,8 +179,12 @@ TEST_F(EngagementTest, AResizedDesktopLaysTheScreenOutAgain)
     qCUIWindow* frame = state->GetWindow() ? state->GetWindow()->FindChild(qCTString<>("ENGAGEMENT_FRAME")) : nullptr;
     ASSERT_NE(frame, nullptr);
     const i32 before = frame->m_iWidth;
+    // The window and each descendant hear once that they moved.
+    u32 moves = 0;
+    frame->m_dMoved = qCTDelegate<void(qSUIWindowEvent&)>::FromFunction<&CountMove>(&moves);
     desktop->SetSize(500, 500);
     EXPECT_EQ(frame->m_iWidth, ui->GetMainRect().m_iWidth / 2);
     EXPECT_NE(frame->m_iWidth, before);
+    EXPECT_EQ(moves, 1u);
     stack.Pop(time);
 }

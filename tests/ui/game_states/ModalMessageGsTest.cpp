@@ -144,6 +144,32 @@ TEST_F(ModalMessageTest, ResultModesDecideWhoClosesAndCancelAfterConfirmIsIgnore
     EXPECT_FALSE(results.confirmed);
 }
 
+// Mode 1 with a box: the delegate hears the answer first, then the zone is switched off, even
+// when the delegate switched it on again.
+TEST_F(ModalMessageTest, TheZoneIsSwitchedOffAfterTheDelegateHeardTheAnswer)
+{
+    WriteMessageScreen(0.0f);
+    struct SReenable
+    {
+        bool enabledWhenCalled = false;
+        void OnResult(qCModalSystemMessageGs* message, bool)
+        {
+            enabledWhenCalled = message->GetZone()->IsEnabled();
+            message->GetZone()->SetEnabled(true);
+        }
+    } reenable;
+    qCModalSystemMessageGs* message = Open(0, qCModalSystemMessageGs::Result_OnTimer);
+    message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&SReenable::OnResult>(&reenable);
+    ASSERT_NE(message->GetZone(), nullptr);
+    Frames(2);
+    Tap(kScanReturn);
+    Frames(5);
+    EXPECT_TRUE(reenable.enabledWhenCalled);
+    EXPECT_FALSE(message->GetZone()->IsEnabled());
+    message->m_dResult.Clear();
+    stack.Pop(time);
+}
+
 // The described box: texts in the labels, kind 2 centres OK between the two frames and hides
 // Cancel; no key is read while the window fades in; the open notifier hears both ends.
 TEST_F(ModalMessageTest, TheBoxShowsItsTextsPlacesItsButtonsAndWaitsForItsFade)

@@ -8,6 +8,7 @@
 #include "game_framework/StoreConnection.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/LogTestSupport.h"
+#include "render/RenderModuleTestSupport.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -119,7 +120,7 @@ TEST_F(ShownStatesTest, SkipKeysCountOnlyNewPressesAfterTheMinimumTimeAndCovered
     EXPECT_EQ(stack.GetCount(), 1u) << "popped once active again";
 }
 
-TEST_F(ShownStatesTest, MissingContentIsReportedAndTheStateClosesAtOnce)
+TEST_F(ShownStatesTest, MissingContentClosesTheStateAtOnceButAMissingPictureShowsThePlaceholder)
 {
     WriteSplash();
     {
@@ -131,14 +132,29 @@ TEST_F(ShownStatesTest, MissingContentIsReportedAndTheStateClosesAtOnce)
         EXPECT_TRUE(log.Contains({"Nowhere.level.ot", "nothing to show"}, qSLogLevel::Warn));
     }
     {
+        // Only a reference into the default archive closes the picture state.
         CLogCapture log;
+        auto* state = new qCAutoPopPictureGs();
+        state->m_oPicture = qCResourceRef(">DEFARCHIVE"_qs, "Intro.png"_qs);
+        stack.Push(time, state);
+        EXPECT_EQ(stack.GetCount(), 1u);
+        EXPECT_TRUE(log.Contains({"Intro.png", "not found"}, qSLogLevel::Warn));
+    }
+    EXPECT_EQ(desktop->GetChildCount(), 1u);
+    {
+        // A file that is not there shows the library's placeholder, on the render module's
+        // default texture, and runs its fades.
+        qCRecordingRenderModuleScope module;
+        module->CreateDefaultResources();
         auto* state = new qCAutoPopPictureGs();
         state->m_oPicture = qCResourceRef("Ui"_qs, "Missing.png"_qs);
         stack.Push(time, state);
-        EXPECT_EQ(stack.GetCount(), 1u);
-        EXPECT_TRUE(log.Contains({"Missing.png", "not found"}, qSLogLevel::Warn));
+        ASSERT_EQ(stack.GetTop(), state);
+        ASSERT_NE(state->GetBackground(), nullptr);
+        EXPECT_EQ(state->GetBackground()->m_oTexture.Get(), module->GetDefaults()->m_pDefaultTexture.Get());
+        EXPECT_NE(state->GetBackground()->m_oTexture.Get(), nullptr);
+        stack.Pop(time);
     }
-    EXPECT_EQ(desktop->GetChildCount(), 1u);
 
     qSAutoPopDescData data;
     data.SetPicture(LevelPath("Splash.level.ot"), qSAutoPopDescData::kDefaultDuration, 0.5f,
