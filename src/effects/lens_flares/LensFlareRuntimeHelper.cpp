@@ -125,7 +125,9 @@ void qCLensFlareRuntimeHelper::SetSettingsGroup(const qCLensFlareSettingsGroup* 
 {
     if (group == m_pSettingsGroup)
         return;
-    // Attached to the old group: its runtimes leave before the new group's are made.
+    // Attached to the old group: its runtimes leave before the new group's are made. An update
+    // alone keeps an attached flare as it is, with runtimes still on the old group's entries,
+    // which its owner may free.
     if (IsAttached())
         _Detach();
     m_pSettingsGroup = group;

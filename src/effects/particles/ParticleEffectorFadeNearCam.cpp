@@ -22,7 +22,9 @@ Q_META_CLASS_REGISTER(qC3dParticleEffectorFadeNearCam, qI3dParticleEffector, Met
 namespace
 {
 // The eye of the camera the scene's camera context writes each frame; particles simulated in
-// their holder's frame (the identity simulation matrix) see it in that frame.
+// their holder's frame (the identity simulation matrix) see it in that frame. World-space
+// particles (the simulation matrix is the node's world matrix) are in world coordinates and see
+// the world eye: combining the simulation matrix with the node's would apply the node twice.
 bool SceneCameraEye(const qSParticleUpdateContext& context, qCVec3& eye)
 {
     qCCameraSceneContext* cameras = context.m_pScene ? context.m_pScene->GetCameraContext() : nullptr;

@@ -931,8 +931,33 @@ i32 qIOlderParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
     qC3dParticleEmitterSettings& shape = ShapeScratch();
     if (!DescribeOlderShape(GetSettings(), shape))
         return -1;
-    return EmitShapedParticle(*this, shape, context, interpolation, m_v3AddedVelocity, m_v3PreviousPosition,
-                              HasOwnFallback() ? &m_uFallbackState : nullptr);
+    return _EmitShaped(shape, context, interpolation);
+}
+
+i32 qIOlderParticleEmitter::_EmitShaped(const qC3dParticleEmitterSettings& shape, const qSParticleEmitContext& context,
+                                        const qSParticleEmitInterpolation* interpolation)
+{
+    const qCVec3 noVelocity(0.0f, 0.0f, 0.0f);
+    qCVec3 noPosition(FLT_MAX, FLT_MAX, FLT_MAX);
+    return EmitShapedParticle(*this, shape, context, interpolation, noVelocity, noPosition, _GetFallbackState());
+}
+
+i32 qC3dParticleEmitterPoint::_EmitShaped(const qC3dParticleEmitterSettings& shape, const qSParticleEmitContext& context,
+                                          const qSParticleEmitInterpolation* interpolation)
+{
+    return EmitShapedParticle(*this, shape, context, interpolation, m_v3AddedVelocity, m_v3PreviousPosition, nullptr);
+}
+
+u32* qC3dParticleEmitterSphere::_GetFallbackState()
+{
+    static u32 s_uState = 1;
+    return &s_uState;
+}
+
+u32* qC3dParticleEmitterCylinder::_GetFallbackState()
+{
+    static u32 s_uState = 1;
+    return &s_uState;
 }
 
 void qIOlderParticleEmitter::GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const

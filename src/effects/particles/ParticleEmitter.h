@@ -302,6 +302,8 @@ public:
     f32 m_fRadius = 1.0f;
     f32 m_fHeight = 1.0f;
     bool m_bCorrolarPosition = false; // on the side surface, else in the volume
+    // Fixed up; neither reflected nor stored.
+    qCVec3 m_v3Axis{0.0f, 1.0f, 0.0f};
 };
 
 // The runtime of every older emitter: its settings' shape through the general shape code.
@@ -311,15 +313,14 @@ public:
     i32 EmitParticle(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation) override;
     void GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const override;
 
-    qCVec3 m_v3AddedVelocity{0.0f, 0.0f, 0.0f};
-    qCVec3 m_v3PreviousPosition{FLT_MAX, FLT_MAX, FLT_MAX};
-
 protected:
-    // Whether the fallback direction draws from this emitter's own state.
-    virtual bool HasOwnFallback() const { return true; }
-
-private:
-    u32 m_uFallbackState = 1;
+    // One particle of the described shape; only the point shape reads an added velocity and a
+    // previous position, so the others have none.
+    virtual i32 _EmitShaped(const qC3dParticleEmitterSettings& shape, const qSParticleEmitContext& context,
+                            const qSParticleEmitInterpolation* interpolation);
+    // The generator of the fallback direction: the general emitter's process-wide one unless the
+    // class has its own.
+    virtual u32* _GetFallbackState() { return nullptr; }
 };
 
 class qC3dParticleEmitterPoint : public qIOlderParticleEmitter
@@ -330,13 +331,21 @@ public:
     // Burst particles start where the emitter is, without an interpolation offset.
     void EmitBurst(const qSParticleEmitContext& context, qCTVector<u32>& newIndices) override;
 
+    qCVec3 m_v3AddedVelocity{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousPosition{FLT_MAX, FLT_MAX, FLT_MAX};
+
 protected:
-    bool HasOwnFallback() const override { return false; }
+    i32 _EmitShaped(const qC3dParticleEmitterSettings& shape, const qSParticleEmitContext& context,
+                    const qSParticleEmitInterpolation* interpolation) override;
 };
 
+// Its fallback directions come from one process-wide generator of the class.
 class qC3dParticleEmitterSphere : public qIOlderParticleEmitter
 {
     Q_META_CLASS(qC3dParticleEmitterSphere, 0x04BEF307u)
+
+protected:
+    u32* _GetFallbackState() override;
 };
 
 class qC3dParticleEmitterBox : public qIOlderParticleEmitter
@@ -344,7 +353,11 @@ class qC3dParticleEmitterBox : public qIOlderParticleEmitter
     Q_META_CLASS(qC3dParticleEmitterBox, 0x06D4EDFCu)
 };
 
+// Its fallback directions come from one process-wide generator of the class.
 class qC3dParticleEmitterCylinder : public qIOlderParticleEmitter
 {
     Q_META_CLASS(qC3dParticleEmitterCylinder, 0x0B5B791Au)
+
+protected:
+    u32* _GetFallbackState() override;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Q_META_CLASS_REGISTER(qCRopeTrail3dObject, qITrailGraphic3dObject, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCRopeTrail3dObject, qITrailGraphic3dObject, MetaClassOption_None, nullptr)
 
 qCRopeTrail3dObject::_qSRope* qCRopeTrail3dObject::AddRope(const qCVec3& start, const qCVec3& end, u32 count)
 {

@@ -22,6 +22,8 @@ public:
     };
 
     qCRopeTrail3dObject() = default;
+    // A copy is a new, empty object: no ropes.
+    qCRopeTrail3dObject(const qCRopeTrail3dObject&) : qITrailGraphic3dObject() {}
     ~qCRopeTrail3dObject() override { ClearRopes(); }
 
     // A rope of count points from start to end: the interior points start in the half of the

@@ -3,9 +3,9 @@
 #include "effects/trails/TrailRenderers.h"
 #include "render/scenegraph/SceneGraph.h"
 
-Q_META_CLASS_REGISTER(qITrailGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qCTrailGraphic3dObject, qITrailGraphic3dObject, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qCTrailParticleGraphic3dObject, qCTrailGraphic3dObject, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qITrailGraphic3dObject, qI3dObject, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTrailGraphic3dObject, qITrailGraphic3dObject, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTrailParticleGraphic3dObject, qCTrailGraphic3dObject, MetaClassOption_None, nullptr)
 
 namespace
 {

@@ -18,6 +18,8 @@ class qITrailGraphic3dObject : public qI3dObject
 
 public:
     qITrailGraphic3dObject() = default;
+    // A copy is a new, empty object: no trails and no renderer pool.
+    qITrailGraphic3dObject(const qITrailGraphic3dObject&) : qI3dObject() {}
 
     void Render(qIRenderCollector& collector) override;
     // The tank's trail boxes recomputed and united into the local box (empty without points),
@@ -55,6 +57,8 @@ public:
     };
 
     qCTrailGraphic3dObject() = default;
+    // A copy is a new, empty object: emit points stay with the emitter that made them.
+    qCTrailGraphic3dObject(const qCTrailGraphic3dObject&) : qITrailGraphic3dObject() {}
     ~qCTrailGraphic3dObject() override;
 
     // One frame of dt = time's elapsed: ages, moves and expires points, sets every alpha factor
@@ -84,6 +88,8 @@ public:
     static qSArrayScheduleStepKey GetUpdateStepKey() { return {kUpdatePriority, kTypeId, false, 1}; }
 
     qCTrailParticleGraphic3dObject() = default;
+    // A copy is a new, empty object in no update step.
+    qCTrailParticleGraphic3dObject(const qCTrailParticleGraphic3dObject&) : qCTrailGraphic3dObject() {}
     ~qCTrailParticleGraphic3dObject() override;
 
     // Joins the update step of the node's scene graph, when the node is in one; a node that

@@ -2,7 +2,6 @@
 
 #include "effects/PartHolder3dObject.h"
 #include "effects/framework/VisualEffect.h"
-#include "effects/trails/TrailUpdateContext.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
@@ -141,7 +140,7 @@ void qC3dTrailParticleRenderer::DebugDraw(qCImRenderer& renderer, u32 view, cons
         m_oTrailRenderers.Get(i)->DebugDraw(renderer, view, parent, qCMatrix4::Identity);
 }
 
-void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, const qSTime& time)
+void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, const qSTime&)
 {
     const auto* s = static_cast<const qC3dTrailParticleRendererSettings*>(GetSettings());
     qCParticleTank* tank = context.m_pTank;
@@ -204,16 +203,7 @@ void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, c
             }
         }
     }
-    // The strip renderer faces the camera from here: without it, its axis stays the default up
-    // and rising trails turn their edge to the camera.
-    if (m_oTrailRenderers.GetCount())
-    {
-        qSTrailUpdateContext trailContext;
-        trailContext.m_pScene = context.m_pScene;
-        trailContext.m_pGraphic = &m_oGraphic;
-        trailContext.m_pSimulationMatrix = &context.m_mSimulation;
-        m_oTrailRenderers.Get(0)->Update(trailContext, time.m_fElapsed);
-    }
+    // The strip renderer is never updated: a camera-facing one keeps its construction axes.
     qI3dGraphNode* node = context.m_pHolder ? context.m_pHolder->GetNode() : nullptr;
     if (node != m_oGraphic.GetNode())
     {

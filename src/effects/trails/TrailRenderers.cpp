@@ -18,10 +18,10 @@
 
 namespace
 {
-// The vertex content uploaded for strips: positions, normals, texture coordinates, triangles and
-// the colours, which carry every point's colour and alpha.
-constexpr u32 kStripChannels = MeshChannel_Position | MeshChannel_Color | MeshChannel_Normal | MeshChannel_TexCoord |
-                               MeshChannel_Triangles;
+// The format word of the 12-float effect vertex, as the beams give it: positions, normals,
+// texture coordinates and triangles (45). The colours travel in the same vertex record, which the
+// back end uploads whole.
+constexpr u32 kStripChannels = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord | MeshChannel_Triangles;
 constexpr u64 kMaxStripSamples = 65536;
 
 Q_RS_CLASS_FILL(FillSimple, "Simple renderer", 1, 0)

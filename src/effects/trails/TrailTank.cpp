@@ -38,7 +38,7 @@ qIRenderModule* FindTrailRenderModule()
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCTrailTank, qIResource, MetaClassOption_NoCopy, &FillTrailTank)
+Q_META_CLASS_REGISTER(qCTrailTank, qIResource, MetaClassOption_None, &FillTrailTank)
 Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCTrailTank>)
 
 qCTLibrary<qCTrailTank>& GetTrailTankLibrary()

@@ -72,6 +72,9 @@ public:
     };
 
     qCTrailTank() = default;
+    // A copy is a new, empty tank: trails belong to the tank that feeds them.
+    qCTrailTank(const qCTrailTank&) : qIResource() {}
+    qCTrailTank& operator=(const qCTrailTank&) = delete;
     ~qCTrailTank() override { Clear(); }
 
     // An empty released trail (lifetime, damping 1, age 0), or a new one.

@@ -389,6 +389,32 @@ TEST_F(LensFlareHelperTest, HelperAttachesWhileShownAndTogglesOcclusionByRefilin
     EXPECT_TRUE(m_pLens->GetBatches().IsEmpty());
 }
 
+// A shown, attached flare given another group leaves the old group's runtimes first and files the
+// new group's: no runtime is left on entries of a group the owner has moved away from.
+TEST_F(LensFlareHelperTest, AnotherGroupReplacesTheRuntimesOfAnAttachedFlare)
+{
+    qCLensFlareRuntimeHelper helper;
+    helper.SetSettingsGroup(&m_pSettings->m_oSettingsGroup);
+    ASSERT_TRUE(helper.IsAttached());
+    ASSERT_EQ(QuadsInLens(), 1u);
+    auto* other = new qCLensFlareSettingsGo;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
+        halo->m_oMaterial.GetPointer() = m_pMaterial;
+        other->m_oSettingsGroup.AddSettings(halo);
+    }
+    helper.SetSettingsGroup(&other->m_oSettingsGroup);
+    EXPECT_TRUE(helper.IsAttached());
+    EXPECT_EQ(QuadsInLens(), 2u);
+    ASSERT_EQ(helper.GetPool().GetCount(), 2u);
+    for (u32 i = 0; i < 2; ++i)
+        EXPECT_EQ(helper.GetPool().GetRuntime(i)->GetSettings(), other->m_oSettingsGroup.GetSettings(i)) << i;
+    EXPECT_EQ(m_pQueries->GetQueries().GetCount(), 1u);
+    helper.Reset();
+    delete other;
+}
+
 // Only a settings object gives the flare its entries; an object of another class changes nothing.
 TEST_F(LensFlareHelperTest, OnlyASettingsObjectGivesTheEntries)
 {

@@ -118,6 +118,41 @@ TEST(OlderParticleEmitter, CylinderSpeedTakesNoDrawsAndPointBurstsStartAtTheEmit
     DisposeRsObject(point);
 }
 
+// Only the point runtime holds an added velocity and a previous position; the sphere's and the
+// cylinder's fallback directions (radius 0) continue one generator of their class, so a second
+// emitter does not repeat the first one's direction.
+TEST(OlderParticleEmitter, OnlyThePointHoldsVectorsAndFallbacksContinueTheirClassGenerator)
+{
+    EnsureMetaStarted();
+    EXPECT_EQ(sizeof(qC3dParticleEmitterBox), sizeof(qI3dParticleEmitter));
+    EXPECT_EQ(sizeof(qC3dParticleEmitterSphere), sizeof(qI3dParticleEmitter));
+    EXPECT_EQ(sizeof(qC3dParticleEmitterCylinder), sizeof(qI3dParticleEmitter));
+    qC3dParticleEmitterPoint point;
+    EXPECT_EQ(point.m_v3AddedVelocity, qCVec3(0, 0, 0));
+    EXPECT_EQ(point.m_v3PreviousPosition, qCVec3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f));
+
+    // A new cylinder setting is upright.
+    auto* cylinder = MakeByMeta<qC3dParticleEmitterCylinderSettings>();
+    EXPECT_EQ(cylinder->m_v3Axis, qCVec3(0, 1, 0));
+    cylinder->m_fRadius = 0.0f;
+    cylinder->m_fHeight = 0.0f;
+    cylinder->m_v3Speed = qCVec3(1, 0, 0);
+    auto* sphere = MakeByMeta<qC3dParticleEmitterSphereSettings>();
+    sphere->m_fRadius = 0.0f;
+    sphere->m_v3Speed = qCVec3(1, 0, 0);
+    for (qI3dParticleEmitterSetting* settings : {static_cast<qI3dParticleEmitterSetting*>(sphere),
+                                                 static_cast<qI3dParticleEmitterSetting*>(cylinder)})
+    {
+        CEmitted first(*settings, 1);
+        CEmitted second(*settings, 1);
+        const qCVec3 a = first.At(0).m_v3Velocity, b = second.At(0).m_v3Velocity;
+        EXPECT_NE(a, qCVec3(0, 0, 0));
+        EXPECT_NE(a, b);
+    }
+    DisposeRsObject(sphere);
+    DisposeRsObject(cylinder);
+}
+
 TEST(OlderParticleEmitterSettings, StoredFormsAtEveryVersion)
 {
     EnsureMetaStarted();

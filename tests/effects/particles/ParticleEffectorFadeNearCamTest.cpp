@@ -4,8 +4,11 @@
 #include "effects/particles/ParticleEffectorTestSupport.h"
 
 #include "cameras/CameraSceneContext.h"
+#include "effects/PartHolder3dObject.h"
 #include "game_framework/GameScene.h"
+#include "partitioning/NullPartitioner.h"
 #include "render/Camera.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
@@ -100,6 +103,45 @@ TEST(ParticleEffectorFadeNearCam, DefaultEyeIsTheSceneCamera)
     EXPECT_NEAR(p.m_afColor[3], 0.5f, 1e-5f);
     cameras->SetOutputCamera(nullptr);
     fade.SetSettings(nullptr);
+}
+
+// On a node at (10, 0, 0) with the camera at (0, 0, 5): local particles see the eye in the node's
+// frame, (-10, 0, 5); world-space ones (simulation matrix = the node's world matrix) see the world
+// eye (0, 0, 5), not the eye with the node's matrix taken out twice, (-20, 0, 5).
+TEST(ParticleEffectorFadeNearCam, TheEyeIsInTheParticlesSpace)
+{
+    EnsureMetaStarted();
+    qCSceneGraph graph;
+    graph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    auto* node = new qCBasic3dGraphNode;
+    graph.GetRoot().AddChild(node);
+    node->SetTranslation(qCVec3(10, 0, 0));
+    node->UpdateTransformNow();
+    auto* holder = new qCPartHolder3dObject;
+    node->Attach3dObject(holder);
+    // The scene's output camera at (0, 0, 5), for as long as the scope lasts.
+    struct SSceneCamera
+    {
+        SSceneCamera()
+        {
+            m_oCamera.SetEye(qCVec3(0, 0, 5));
+            m_pCameras->SetOutputCamera(&m_oCamera);
+        }
+        ~SSceneCamera() { m_pCameras->SetOutputCamera(nullptr); }
+        qCGameScene m_oScene;
+        qCCameraSceneContext* m_pCameras = m_oScene.CreateContext<qCCameraSceneContext>();
+        qCCamera m_oCamera;
+    } camera;
+    qSParticleUpdateContext context;
+    context.m_pScene = &camera.m_oScene;
+    context.m_pHolder = holder;
+    const auto source = qC3dParticleEffectorFadeNearCam::GetEyeSource();
+    qCVec3 eye;
+    ASSERT_TRUE(source(context, eye));
+    EXPECT_NEAR((eye - qCVec3(-10, 0, 5)).GetNorm(), 0.0f, 1e-5f);
+    context.m_mSimulation = node->GetWorldMatrix();
+    ASSERT_TRUE(source(context, eye));
+    EXPECT_NEAR((eye - qCVec3(0, 0, 5)).GetNorm(), 0.0f, 1e-5f);
 }
 
 TEST(ParticleEffectorFadeNearCam, StoredFormAndRegistration)

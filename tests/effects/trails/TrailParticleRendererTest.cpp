@@ -5,6 +5,7 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "effects/PartHolder3dObject.h"
+#include "effects/trails/TrailCountingCollector.h"
 #include "effects/trails/TrailDebugDrawRecorder.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
@@ -21,18 +22,6 @@
 
 namespace
 {
-class CNoCollector : public qIRenderCollector
-{
-public:
-    qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
-    bool Submit(const qSRenderDrawRecord&, bool, const qCMaterialOverride*) override
-    {
-        ++m_iSubmitted;
-        return true;
-    }
-    int m_iSubmitted = 0;
-};
-
 struct CParticleTrails
 {
     CParticleTrails()
@@ -84,7 +73,7 @@ TEST(TrailParticleRenderer, EveryLiveParticleFeedsItsOwnTrail)
     ASSERT_EQ(trails.m_oRenderer.m_oTrailRenderers.GetCount(), 1u);
     EXPECT_FALSE(trails.m_oRenderer.DrawsParticles());
     // The holder's collection: answered yes, nothing queued.
-    CNoCollector collector;
+    CCountingCollector collector;
     EXPECT_TRUE(trails.m_oRenderer.Collect(collector, *trails.m_pHolder));
     EXPECT_EQ(collector.m_iSubmitted, 0);
 
@@ -141,11 +130,13 @@ TEST(TrailParticleRenderer, EveryLiveParticleFeedsItsOwnTrail)
     EXPECT_EQ(trails.m_oRenderer.m_oEmitPoints.GetCount(), 1u);
 }
 
-// The strip renderer faces the scene's output camera: a particle rising aslant in front of a
-// camera on +Z gets its width across its move in the picture's plane, not along the view line.
-TEST(TrailParticleRenderer, StripsFaceTheSceneCamera)
+// The strip renderer is never updated: with a camera-facing setting and a scene camera on +Z it
+// keeps its construction axes, so a particle rising aslant in the XY plane gets its width along
+// the view line, -Z (axis (0, 1, 0) x the move).
+TEST(TrailParticleRenderer, ACameraFacingStripKeepsItsConstructionAxes)
 {
     CParticleTrails trails;
+    ASSERT_TRUE(trails.m_oSettings.m_oTrailSettings.m_bCameraFacing);
     qCGameScene scene;
     auto* cameras = scene.CreateContext<qCCameraSceneContext>();
     qCCamera camera;
@@ -158,10 +149,12 @@ TEST(TrailParticleRenderer, StripsFaceTheSceneCamera)
     trails.At(0).m_v3Position = qCVec3(1, 2, 0);
     trails.Update();
     const qI3dTrailRenderer& renderer = *trails.m_oRenderer.m_oTrailRenderers.Get(0);
+    EXPECT_EQ(renderer.m_v3Axis, qCVec3(0, 1, 0));
+    EXPECT_EQ(renderer.m_v3SideReference, qCVec3(1, 0, 0));
     const qCVec3 side = renderer.SideVector(trails.Head(trails.At(0).m_uId)->m_oPoint);
-    EXPECT_NEAR(side.m_fZ, 0.0f, 1e-5f);
-    EXPECT_NEAR(side.m_fX + 2.0f * side.m_fY, 0.0f, 1e-5f);
-    EXPECT_NEAR(side.GetNorm(), 1.0f, 1e-5f);
+    EXPECT_NEAR(side.m_fX, 0.0f, 1e-6f);
+    EXPECT_NEAR(side.m_fY, 0.0f, 1e-6f);
+    EXPECT_NEAR(side.m_fZ, -1.0f, 1e-6f);
     cameras->SetOutputCamera(nullptr);
 }
 

@@ -3,8 +3,12 @@
 // through the points and Casteljau resampling.
 #include "effects/trails/TrailRenderers.h"
 
+#include "effects/trails/TrailCountingCollector.h"
+#include "effects/trails/TrailGraphic3dObject.h"
 #include "meta/MetaTestSupport.h"
+#include "partitioning/NullPartitioner.h"
 #include "partitioning/TriangleMesh.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -288,5 +292,29 @@ TEST(TrailRenderers, CasteljauResamplesTheTrailAsOneCurve)
         EXPECT_EQ(mesh.GetNbVertices(), 2 * c.m_uPairs) << c.m_uPoints << " points";
         EXPECT_EQ(mesh.GetNbTriangles(), 4 * (c.m_uPairs - 1)) << c.m_uPoints << " points";
     }
+}
+// A rebuilt strip buffer uploads positions, normals, texture coordinates and triangles (45, as the
+// beams' buffers): the colours travel in the same vertex record.
+TEST(TrailRenderers, RebuiltBuffersCarryTheEffectVertexContent)
+{
+    EnsureMetaStarted();
+    qCSceneGraph graph;
+    graph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    auto* node = new qCBasic3dGraphNode;
+    graph.GetRoot().AddChild(node);
+    auto* object = new qCTrailGraphic3dObject;
+    node->Attach3dObject(object);
+    Trail* trail = object->m_oTank.AddTrail();
+    trail->m_oPoints.Append(Point(0.0f, 1.0f));
+    trail->m_oPoints.Append(Point(1.0f, 1.0f));
+
+    qC3dSimpleTrailRenderer renderer;
+    renderer.m_pMaterial = CreateDynamicMaterial();
+    CCountingCollector collector;
+    EXPECT_TRUE(renderer.Draw(collector, *object));
+    EXPECT_EQ(collector.m_iSubmitted, 1);
+    ASSERT_NE(renderer.m_pMeshBuffer.Get(), nullptr);
+    EXPECT_EQ(renderer.m_pMeshBuffer->m_uChannelMask, 45u);
+    EXPECT_EQ(renderer.m_pMeshBuffer->GetVertexCount(), 4u);
 }
 } // namespace

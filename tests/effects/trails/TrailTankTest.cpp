@@ -1,7 +1,10 @@
 // Trails and their heads: how emit points fix and slide points, drop the oldest at the limit,
 // release trails that fade out and are reused once empty; boxes, and what a stored tank keeps.
+#include "effects/trails/RopeTrail3dObject.h"
+#include "effects/trails/TrailRenderers.h"
 #include "effects/trails/TrailGraphic3dObject.h"
 
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
 
@@ -194,5 +197,66 @@ TEST(TrailTank, StoresPositionsDirectionsColoursAndLivesOnly)
     ASSERT_TRUE(BinaryRoundTrip(source, target));
     EXPECT_EQ(target.m_uRevision, 2u);
     EXPECT_EQ(target.m_vpTrails.GetCount(), 2u);
+}
+// Copies through the meta class of T into fresh storage, checks the copy, then destroys it.
+template <class T, class TCheck>
+void CheckMetaCopy(const T& source, TCheck&& check)
+{
+    const auto* meta = static_cast<const qCMetaClass*>(T::GetStaticMetaClass());
+    ASSERT_TRUE(meta->CanCopy()) << T::GetStaticMetaClass()->GetName().GetData();
+    alignas(T) unsigned char storage[sizeof(T)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    T* copy = reinterpret_cast<T*>(storage);
+    check(*copy);
+    meta->Destruct(copy);
+}
+
+// Copying a trail tank or trail object through its meta class gives a new, empty one: no trails,
+// emit points, ropes or renderer pool, and the source keeps its own.
+TEST(TrailTank, MetaCopiesAreNewEmptyObjects)
+{
+    EnsureMetaStarted();
+    qCTRsRuntimePool<qI3dTrailRenderer> pool;
+
+    qCTrailTank tank;
+    tank.ReleaseTrail(tank.AddTrail());
+    CheckMetaCopy(tank, [](const qCTrailTank& copy) {
+        EXPECT_TRUE(copy.m_vpTrails.IsEmpty());
+        EXPECT_TRUE(copy.m_oReleasedTrails.IsEmpty());
+    });
+    EXPECT_EQ(tank.m_vpTrails.GetCount(), 1u);
+
+    qITrailGraphic3dObject base;
+    base.m_oTank.AddTrail();
+    base.m_pRenderers = &pool;
+    CheckMetaCopy(base, [](const qITrailGraphic3dObject& copy) {
+        EXPECT_TRUE(copy.m_oTank.m_vpTrails.IsEmpty());
+        EXPECT_EQ(copy.m_pRenderers, nullptr);
+    });
+
+    qCTrailGraphic3dObject object;
+    object.CreateEmitPoint(1.0f, 1.0f);
+    object.m_pRenderers = &pool;
+    CheckMetaCopy(object, [](const qCTrailGraphic3dObject& copy) {
+        EXPECT_TRUE(copy.m_vpEmitPoints.IsEmpty());
+        EXPECT_TRUE(copy.m_oTank.m_vpTrails.IsEmpty());
+        EXPECT_EQ(copy.m_pRenderers, nullptr);
+    });
+    EXPECT_EQ(object.m_vpEmitPoints.GetCount(), 1u);
+
+    qCTrailParticleGraphic3dObject particles;
+    particles.CreateEmitPoint(1.0f, 1.0f);
+    CheckMetaCopy(particles, [](const qCTrailParticleGraphic3dObject& copy) {
+        EXPECT_TRUE(copy.m_vpEmitPoints.IsEmpty());
+        EXPECT_TRUE(copy.m_oTank.m_vpTrails.IsEmpty());
+    });
+
+    qCRopeTrail3dObject ropes;
+    ropes.AddRope(qCVec3(0, 0, 0), qCVec3(10, 0, 0), 4);
+    CheckMetaCopy(ropes, [](const qCRopeTrail3dObject& copy) {
+        EXPECT_TRUE(copy.m_vpRopes.IsEmpty());
+        EXPECT_TRUE(copy.m_oTank.m_vpTrails.IsEmpty());
+    });
+    EXPECT_EQ(ropes.m_vpRopes.GetCount(), 1u);
 }
 } // namespace
