@@ -242,7 +242,9 @@ void AddPhysicObjects(qIPhysicWorld& world, const qSDetourTileBuildRequest& requ
     const qCVec3 min = request.m_oTileBox.m_v3Min - qCVec3(grow, 0.0f, grow);
     const qCVec3 max = request.m_oTileBox.m_v3Max + qCVec3(grow, 0.0f, grow);
     SQuery query{&request, &input, skipMask, holeMask, specialMask, specialArea};
-    world.QueryAabb(qCPhysicFilter(-1, ~u64(0), holeMask | specialMask), min, max, &OnQueryHit, &query);
+    // Every overlapping object reaches the callback: bodies in neither the hole nor the special
+    // layer are solid ground with area 0, so the query must not filter by those layers.
+    world.QueryAabb(kPhysicFilterAll, min, max, &OnQueryHit, &query);
 }
 
 namespace
