@@ -25,8 +25,10 @@ void qCTkDetourMeshTileTriangleBuilder::BuildTriangles(const qSDetourTileBuildRe
 
     // Collision in the path-finding layers, in the tile's box grown sideways only: a wall just
     // outside the tile still narrows its edge, while what lies above or below it does not count.
+    // Unlike the engine's default gathering, the query itself keeps to the hole and create layers.
     if (qIPhysicWorld* physics = m_pScene->GetPhysicWorld())
-        DetourGather::AddPhysicObjects(*physics, request, input, kIgnoreLayer, kHoleLayer, kCreateLayer, kCreatedArea);
+        DetourGather::AddPhysicObjects(*physics, request, input, kIgnoreLayer, kHoleLayer, kCreateLayer, kCreatedArea,
+                                       qCPhysicFilter(-1, ~u64(0), kHoleLayer | kCreateLayer));
 
     if (context)
         DetourGather::AddHeightMaps(*context, request, input);

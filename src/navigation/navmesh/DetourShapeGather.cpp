@@ -236,13 +236,15 @@ void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildI
 }
 
 void AddPhysicObjects(qIPhysicWorld& world, const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
-                      u64 skipMask, u64 holeMask, u64 specialMask, u8 specialArea)
+                      u64 skipMask, u64 holeMask, u64 specialMask, u8 specialArea, const qCPhysicFilter& queryFilter)
 {
     const f32 grow = GetMargin(request);
     const qCVec3 min = request.m_oTileBox.m_v3Min - qCVec3(grow, 0.0f, grow);
     const qCVec3 max = request.m_oTileBox.m_v3Max + qCVec3(grow, 0.0f, grow);
     SQuery query{&request, &input, skipMask, holeMask, specialMask, specialArea};
-    world.QueryAabb(qCPhysicFilter(-1, ~u64(0), holeMask | specialMask), min, max, &OnQueryHit, &query);
+    // Unfiltered by default: bodies in neither the hole nor the special layer are solid ground
+    // with area 0.
+    world.QueryAabb(queryFilter, min, max, &OnQueryHit, &query);
 }
 
 namespace

@@ -3,6 +3,7 @@
 // input. A source appended here owns its mesh and a copy of its transform unless said.
 #pragma once
 
+#include "game_framework/physics/PhysicFlags.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "platform/Types.h"
@@ -55,11 +56,12 @@ void AddGeometry(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput
 // Once per build (the input's gathered list), by the object's kind.
 void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
                      qIPhysicObject& object, u8 area);
-// Every object of the world in the tile box widened sideways by cell size plus walkable radius:
-// objects of the skip mask left out, those of the hole mask with area 0, of the special mask
-// with specialArea, the others with area 0.
+// Every object of the world that passes the query filter in the tile box widened sideways by
+// cell size plus walkable radius: objects of the skip mask left out, those of the hole mask with
+// area 0, of the special mask with specialArea, the others with area 0.
 void AddPhysicObjects(qIPhysicWorld& world, const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
-                      u64 skipMask, u64 holeMask, u64 specialMask, u8 specialArea);
+                      u64 skipMask, u64 holeMask, u64 specialMask, u8 specialArea,
+                      const qCPhysicFilter& queryFilter = kPhysicFilterAll);
 
 // The samples under the tile (widened by cell size, walkable radius and 2 sideways), every
 // stepX-th column and stepZ-th row (steps below 1 count as 1), as one world-space source with the

@@ -58,8 +58,7 @@ void qIPathFindingAstarWorld::RemoveGraph(qCPathFindingAstarGraph& graph)
 
 void qIPathFindingAstarWorld::AddProfile(qIPathFindingAstarProfile& profile)
 {
-    if (profile.GetWorld())
-        profile.GetWorld()->RemoveProfile(profile);
+    // A profile still in another world's list leaves it here: the list moves a linked node.
     m_lProfiles.Prepend(&profile);
     profile._SetWorld(this);
 }

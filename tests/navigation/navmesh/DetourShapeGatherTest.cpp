@@ -4,6 +4,7 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/ShapeList.h"
 #include "partitioning/TriangleMesh.h"
+#include "physics/BulletWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -197,4 +198,42 @@ TEST(DetourShapeGather, HeightSamplesUnderTheWidenedTileByResolutionStep)
         EXPECT_EQ(t[0].m_auIndex[2], 1u);
         EXPECT_EQ(t[1].m_auIndex[1], nx + 1);
     }
+}
+
+TEST(DetourShapeGather, PhysicsGatheringTakesEveryBodyButTheSkippedOnesWithItsLayersArea)
+{
+    // The game builder's masks: skip 1024, hole 512, special 256 with area 3.
+    const struct
+    {
+        u64 group;
+        f32 x, z;
+        int area; // -1: not gathered
+    } bodies[] = {
+        {1, 1.0f, 2.0f, 0},           // in no listed layer: solid ground
+        {512, 3.0f, 2.0f, 0},         // hole
+        {256, 5.0f, 2.0f, 3},         // special
+        {1024 | 256, 7.0f, 2.0f, -1}, // skipped before any other layer
+        {1, 20.0f, 20.0f, -1},        // outside the widened tile
+    };
+    qCBulletWorld world;
+    for (const auto& b : bodies)
+    {
+        qSPhysicPlacement at;
+        at.m_mTransform = At(b.x, 0.0f, b.z);
+        world.CreateStaticBox(qCPhysicFilter(-1, b.group, ~u64(0)), {0.5f, 0.5f, 0.5f}, at)->SetActive(true);
+    }
+    CTileRequest t;
+    qCDetourTileBuildInput input;
+    DetourGather::AddPhysicObjects(world, t.request, input, 1024, 512, 256, 3);
+    std::vector<int> areas(std::size(bodies), -1);
+    for (const qSDetourTriangleSource& source : input.GetSources())
+    {
+        ASSERT_NE(source.m_pTransform, nullptr);
+        for (u32 i = 0; i < std::size(bodies); ++i)
+            if (source.m_pTransform->m_af[3][0] == bodies[i].x && source.m_pTransform->m_af[3][2] == bodies[i].z)
+                areas[i] = source.m_u8Area;
+    }
+    EXPECT_EQ(input.GetSources().GetCount(), 3u);
+    for (u32 i = 0; i < std::size(bodies); ++i)
+        EXPECT_EQ(areas[i], bodies[i].area) << "body in group " << bodies[i].group;
 }

@@ -377,7 +377,15 @@ TEST(PathFindingAstarRequestTest, ProfilesListRequestsAndWorldsListProfilesLastA
 
     world.DeleteProfile(older);
     EXPECT_EQ(world.GetProfiles().GetCount(), 1u);
-    world.RemoveProfile(newer);
+
+    // A profile sits in one world's list at a time: adding it elsewhere, or again, moves it.
+    CRecordingWorld other;
+    other.AddProfile(newer);
+    other.AddProfile(newer);
+    EXPECT_EQ(world.GetProfiles().GetCount(), 0u);
+    EXPECT_EQ(other.GetProfiles().GetCount(), 1u);
+    EXPECT_EQ(newer.GetWorld(), &other);
+    other.RemoveProfile(newer);
     EXPECT_EQ(newer.GetWorld(), nullptr);
 }
 

@@ -137,7 +137,8 @@ TEST(PfAstarGraphGoTest, GridSizesAndPointsInsideOtherObjects)
         u32 m_uNodes;
         u32 m_uLinks;
     };
-    for (const SCase& c : {SCase{0, 0, 0}, SCase{1, 1, 0}, SCase{2, 4, 4}, SCase{3, 9, 12}})
+    for (const SCase& c : {SCase{0, 0, 0}, SCase{1, 1, 0}, SCase{2, 4, 4}, SCase{3, 9, 12},
+                          SCase{1025, 0, 0}}) // one past the 1024 points per side a grid may have
     {
         qCGoCptPfAstarGraph cpt;
         cpt.GenerateGrid(qCVec3(0.0f, 0.0f, 0.0f), 1.0f, c.m_uSize);
