@@ -33,9 +33,6 @@ qCFadeSoundAnim::qCFadeSoundAnim(qSSoundHandle& handle, const qSSoundInstance& i
     }
     Attach(handle);
     Connect();
-    // The channel starts at the fade's first volume, not at full volume until the first frame.
-    if (m_fFadeIn > 0.0f)
-        Apply(FadeInFactor(t) * m_fTargetVolume);
 }
 
 qCFadeSoundAnim::~qCFadeSoundAnim() { Disconnect(); }

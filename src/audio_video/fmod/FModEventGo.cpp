@@ -160,8 +160,6 @@ void qCBasicFModEventGo::OnEnterScene()
 
 void qCBasicFModEventGo::OnExitScene()
 {
-    // The instances go before the event that made them.
-    Stop(true);
     m_oEvent.Unload();
     qCPosRotGo::OnExitScene();
 }
@@ -274,7 +272,6 @@ void qCFModEventGoCpt::OnEnterScene()
 
 void qCFModEventGoCpt::OnExitScene()
 {
-    m_oInstances.StopAll(true);
     m_oEvent.Unload();
     qCGoComponent::OnExitScene();
 }
@@ -319,7 +316,6 @@ void qCSampleFModCodeDrivenEventGo::OnEnterScene()
 
 void qCSampleFModCodeDrivenEventGo::OnExitScene()
 {
-    m_oInstance.Stop(true);
     m_oEvent.Unload();
     qCPosRotGo::OnExitScene();
 }

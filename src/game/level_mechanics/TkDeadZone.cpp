@@ -225,6 +225,8 @@ void qCTkEntityCpntDeadZone::_OnContactGroup(const qSCollisionVolumeContactGroup
 void qCTkEntityCpntDeadZone::OnContact(qCEntity* other)
 {
     const qCTkEntityCpntDeadZoneSettings* settings = GetZoneSettings();
+    // The detector also reports bodies of the zone's own entity; a zone striking itself would wear
+    // its own entity down every frame.
     if (!other || other == m_pEntity || !settings)
         return;
     const qCVec3& at = other->GetPosition();

@@ -242,7 +242,10 @@ TEST(SoundRecords, TheFadeInRaisesTheVolumeOverItsTimeThenLetsGo)
         instance.m_oFades.SetFadeOut(c.m_fOut);
         qSTime now;
         now.SetTotal(1.0f);
+        module.m_vVolumes.clear();
         qCFadeSoundAnim fade(handle, instance, now);
+        // The set-up touches no volume: the first change comes from the first step.
+        EXPECT_TRUE(module.m_vVolumes.empty()) << c.m_fIn << "/" << c.m_fOut;
         EXPECT_TRUE(fade.IsConnected());
         EXPECT_EQ(handle.m_lAnimations.GetFirst(), &fade);
         EXPECT_EQ(fade.GetFadeInEnd(), c.m_fIn > 0.0f ? 1.0f + c.m_fIn : -FLT_MAX);

@@ -122,6 +122,19 @@ TEST_F(EntityFModEventFixture, ParametersMirrorTheEventSortedAndKeepTheirValues)
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "Error loading FMod project 'Audio\\Bank\\None.bankset'");
 }
 
+// The volume picker's default holds its payload's resources while the settings are loaded, as the
+// parameter pickers' defaults do (the picker is in its settings' picker list, which the base loads).
+TEST_F(EntityFModEventFixture, TheVolumeDefaultHoldsItsResourcesWhileLoaded)
+{
+    m_oSettings.m_oVolume.m_oDefault = qCEntityValueUnion("Loud"_qs);
+    ASSERT_FALSE(m_oSettings.m_oVolume.m_oDefault.AreResourcesLoaded());
+    m_oSettings.LoadResources(nullptr);
+    EXPECT_TRUE(m_oSettings.m_oVolume.m_oDefault.AreResourcesLoaded());
+    m_oSettings.UnloadResources();
+    EXPECT_FALSE(m_oSettings.m_oVolume.m_oDefault.AreResourcesLoaded());
+    m_oSettings.m_oVolume.m_oDefault = qCEntityValueUnion(1.0f);
+}
+
 TEST_F(EntityFModEventFixture, InstancesTakeThePickedVolumeAndFollowTheEntity)
 {
     m_oSettings.LoadResources(nullptr);

@@ -73,6 +73,14 @@ TEST_F(FModEventGoFixture, TheObjectOwnsItsInstancesFollowsItsWorldPositionAndKe
     go.OnGameStop();
     EXPECT_EQ(go.GetInstanceCount(), 0u);
 
+    // Leaving the scene unloads the event only: what plays stays the object's until its game stops.
+    go.Sc_Start();
+    go.OnExitScene();
+    ASSERT_EQ(go.GetInstanceCount(), 1u);
+    EXPECT_TRUE(IsInstancePlaying(go.GetInstances().GetAt(0)->GetInstance()));
+    go.OnGameStop();
+    EXPECT_EQ(go.GetInstanceCount(), 0u);
+
     // Started and left playing: the object going away releases its instances first.
     auto* playing = new qCBasicFModEventGo;
     Use(playing->m_oEvent);
@@ -176,6 +184,8 @@ TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndOnlyTheObjectWarnsOfAnI
     owner.SetPosition(qCVec3(0, 0, 8));
     EXPECT_EQ(At(*component.GetInstances().GetAt(0)).GetZ(), 5.0f); // stays at the start
     component.Play(qCVec3(1, 1, 1));
+    component.OnExitScene(); // unloads the event, keeps what plays
+    EXPECT_EQ(component.GetInstanceCount(), 2u);
     component.OnGameStop();
     EXPECT_EQ(component.GetInstanceCount(), 0u);
 
@@ -218,6 +228,8 @@ TEST_F(FModEventGoFixture, TheSampleObjectDrivesItsFirstParameterFromTheSceneTim
     ASSERT_TRUE(go.m_aParameters[0].IsBound());
     go.DriveParameter(0.25f);
     EXPECT_NEAR(Parameter(go.m_oInstance, "speed"), 1.0f, 1e-6f);
+    go.OnExitScene(); // unloads the event, keeps the instance
+    EXPECT_TRUE(go.m_oInstance.HasInstance());
     go.OnGameStop();
     EXPECT_FALSE(go.m_oInstance.HasInstance());
 }

@@ -366,3 +366,27 @@ TEST(TkDeadZoneSettings, EveryStoredMinorReadsBack)
         EXPECT_FLOAT_EQ(read.m_oSinkDepth.m_oDefault.GetFloat(), minor >= 1 ? 1.25f : 0.5f) << minor;
     }
 }
+
+// A zone whose own entity can be hit does not hit itself through its own detector: its damage is
+// for what falls in, and striking itself every frame would wear its own entity down.
+TEST_F(TkDeadZoneTest, TheZoneNeverStrikesItsOwnEntity)
+{
+    qCEntityCpntHittableSettings hittable;
+    qCEntityCpntHitPointSettings hitPoints;
+    TkName(hittable, "hittable");
+    TkName(hitPoints, "hp");
+    TkPick(hitPoints.m_oHittableCpnt, "hittable");
+    hitPoints.m_oMaxHitPointValuePicker.m_oDefault.SetFloat(5.0f);
+    Add(hittable);
+    Add(hitPoints);
+    Start();
+    for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+        if (!cpnt->IsActive())
+            cpnt->Activate();
+    Zone()->OnContact(m_pEntity.get());
+    EXPECT_FLOAT_EQ(HitPoints(m_pEntity.get()), 5.0f);
+    // The same kind of entity elsewhere is struck (1000 without a controller).
+    qCEntity* other = Spawn(false, 2000.0f, qCVec3(0.0f, 10.0f, 0.0f));
+    Zone()->OnContact(other);
+    EXPECT_FLOAT_EQ(HitPoints(other), 1000.0f);
+}
