@@ -886,7 +886,7 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_fCheckpointCooldown > 0.0f)
         m_fCheckpointCooldown -= dt;
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
-    UpdateFallRecovery(dt);
+    UpdateRespawnFade(dt);
     if (m_oHud.IsInitialised())
         m_oHud.Update(dt);
     m_oLoadingScreen.Update(dt);
@@ -1922,23 +1922,29 @@ void qCTkGameScene::UpdateRespawn(f32 dt)
         FinishRespawn();
 }
 
-void qCTkGameScene::StartFallRecovery()
+void qCTkGameScene::StartRespawnFade()
 {
-    if (m_bFallRecovery)
-        return;
-    m_bFallRecovery = true;
-    m_fFallRecoveryTime = kFallRecoveryFadeTime;
-    GetScreenFade().Show(kFallRecoveryFadeTime);
+    // A start during a fade joins it: the running fade's end serves both.
+    if (!m_bRespawnFade)
+        m_fRespawnFadeTime = kRespawnFadeTime;
+    m_bRespawnFade = true;
+    ++m_uRespawnFades;
+    GetScreenFade().Show(kRespawnFadeTime);
 }
 
-void qCTkGameScene::UpdateFallRecovery(f32 dt)
+void qCTkGameScene::UpdateRespawnFade(f32 dt)
 {
-    if (!m_bFallRecovery)
+    if (!m_bRespawnFade)
         return;
-    m_fFallRecoveryTime -= dt;
-    if (m_fFallRecoveryTime > 0.0f)
+    m_fRespawnFadeTime -= dt;
+    if (m_fRespawnFadeTime > 0.0f)
         return;
-    m_bFallRecovery = false;
+    OnRespawnFadeDone();
+}
+
+void qCTkGameScene::OnRespawnFadeDone()
+{
+    m_bRespawnFade = false;
     qCTkEntityCpntCharacterController* player = m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
     qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (entity && (!m_pWorldState || !m_pWorldState->GetFlag(qCTkWorldStateSceneContext::kCutsceneTeleportFlag)))
@@ -1955,7 +1961,8 @@ void qCTkGameScene::UpdateFallRecovery(f32 dt)
         player->RequestExtraCpntA();
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
-    GetScreenFade().Hide(kFallRecoveryFadeTime, 0.0f);
+    for (; m_uRespawnFades > 0; --m_uRespawnFades)
+        GetScreenFade().Hide(kRespawnFadeTime, 0.0f);
 }
 
 void qCTkGameScene::SelectSaveSlot(u32 slot)
@@ -1963,6 +1970,9 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
     if (!m_pSavesContext)
         return;
     m_pSavesContext->SetCurrentSlot(slot);
+    // The slot's game as its file holds it; the scene reads the current slot's data through the
+    // saves context, so there is nothing else to detach or attach.
+    m_pSavesContext->ReloadSlot(m_pSavesContext->GetCurrentSlot());
     m_bSlotSelected = true;
     // The title menu's Continue plays it next time.
     if (qCTkPlayerProfile* profile = m_pSavesContext->GetPlayerProfile())

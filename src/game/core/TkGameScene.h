@@ -423,15 +423,17 @@ public:
     void SetGroundHeight(f32 height) { m_fGroundHeight = height; }
     f32 GetGroundHeight() const { return m_fGroundHeight; }
 
-    // The fall recovery: the flag and a one-second fade-out; once the screen is dark the player is
-    // put back at the soft record's place, or without one where it last stood on walkable
-    // ground (unless a cutscene teleport holds it), the controller's component for the put-back
-    // is activated, the dead-zone flag of the world state is cleared and the fade hidden again. A
-    // start during one is ignored.
-    static constexpr f32 kFallRecoveryFadeTime = 1.0f;
-    void StartFallRecovery();
-    bool IsFallRecoveryRunning() const { return m_bFallRecovery; }
-    void UpdateFallRecovery(f32 dt);
+    // The respawn fade after a fall: the flag and a one-second fade to black; once the screen is
+    // dark (OnRespawnFadeDone) the player is put back at the soft record's place, or without one
+    // where it last stood on walkable ground (unless a cutscene teleport holds it), the
+    // controller's component for the put-back is activated, the dead-zone flag of the world state
+    // is cleared and the fade hidden again. Each start raises the fade's count once and the end
+    // lowers it as often, so the screen stays black until every fade started has finished.
+    static constexpr f32 kRespawnFadeTime = 1.0f;
+    void StartRespawnFade();
+    bool IsRespawnFadeRunning() const { return m_bRespawnFade; }
+    void UpdateRespawnFade(f32 dt);
+    void OnRespawnFadeDone();
 
     // A vector longer than sqrt(3e-6) becomes the forced (normalised) camera direction; a shorter
     // one or none clears it.
@@ -672,11 +674,12 @@ private:
     f32 m_fCheckpointCooldown = 0.0f;
     f32* m_pPlayTime = nullptr;
     f32 m_fRespawnCountdown = -1.0f;
-    bool m_bFallRecovery = false;
+    bool m_bRespawnFade = false;
     // Set once a player registered, a checkpoint or a soft checkpoint was taken: the soft record
     // means something.
     bool m_bRespawnPointKnown = false;
-    f32 m_fFallRecoveryTime = 0.0f;
+    f32 m_fRespawnFadeTime = 0.0f;
+    u32 m_uRespawnFades = 0;
     bool m_bPlayerCaught = false;
     f32 m_fGroundHeight = 0.0f;
     bool m_bHasCameraDirection = false;

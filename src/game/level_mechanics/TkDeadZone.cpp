@@ -279,7 +279,7 @@ void qCTkEntityCpntDeadZone::Strike(qCEntity& other)
     auto* controller = FindOn<qCTkEntityCpntCharacterController>(other);
     qCTkGameScene* scene = GameSceneOf(m_pEntity);
     qCTkWorldStateSceneContext* world = scene ? scene->GetWorldStateSceneContext() : nullptr;
-    const bool recovering = scene && scene->IsFallRecoveryRunning();
+    const bool recovering = scene && scene->IsRespawnFadeRunning();
     if (auto* companion = FindOn<qCTkEntityCpntLadybugController>(other))
         companion->m_bDeadZone = true;
     else
@@ -319,7 +319,7 @@ void qCTkEntityCpntDeadZone::Strike(qCEntity& other)
         // No hit point component counts as none left.
         const auto* hitPoints = FindOn<qCEntityCpntHitPoint>(other);
         if (hitPoints && hitPoints->GetHitPoints() > 0.0f && !recovering)
-            controller->RecoverFromFall();
+            controller->StartDeadZoneRespawn();
     }
     if (world)
         world->SetFlag(0, true);

@@ -130,6 +130,15 @@ void qCTkGameScene::OnSavesOperationDone(qSSaveRequest* request)
         qLogWarn("Game: the saves could not open a write session: %u queued save operations dropped", dropped);
         return;
     }
+    if (request->m_eOperation == SaveOperation_Load && request->m_eTarget == SaveTarget_Profile && request->m_bSuccess)
+    {
+        // The profile names the current slot: it is selected again. Not the player's choice, so
+        // a new game started without one still takes its own slot.
+        const bool chosen = m_bSlotSelected;
+        SelectSaveSlot(m_pSavesContext->GetCurrentSlot());
+        m_bSlotSelected = chosen;
+        return;
+    }
     if (request->m_eOperation != SaveOperation_Load || request->m_eTarget != SaveTarget_Settings)
         return;
     const bool atStart = m_bSettingsStartRead;

@@ -1464,8 +1464,16 @@ void qCTkEntityCpntCharacterController::RequestRespawn()
 {
     RequestRespawnWithFade();
     ReleaseHeldOcumawEye();
+    ReleaseVacuumHeld();
+}
+
+void qCTkEntityCpntCharacterController::ReleaseVacuumHeld()
+{
     auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
-    if (qITkEntityCpntAbility* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr)
+    qIEntityCpnt* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr;
+    if (!vacuum && m_pEntity)
+        vacuum = m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass);
+    if (vacuum)
         static_cast<qCTkEntityCpntVacuum*>(vacuum)->ReleaseAll();
 }
 
@@ -1569,11 +1577,13 @@ void qCTkEntityCpntCharacterController::FireInstantRecovery()
     Publish(m_vInstantRecoveryListeners, qCEntityValueUnion(true));
 }
 
-void qCTkEntityCpntCharacterController::RecoverFromFall()
+void qCTkEntityCpntCharacterController::StartDeadZoneRespawn()
 {
-    ++m_uFallRecoveryRequests;
+    ++m_uDeadZoneRespawnRequests;
     if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
-        scene->StartFallRecovery();
+        scene->StartRespawnFade();
+    // What the vacuum holds stays where the player fell.
+    ReleaseVacuumHeld();
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawnWithFade()

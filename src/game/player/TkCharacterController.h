@@ -562,10 +562,11 @@ public:
     void FireWaterSurface(const qCVec3& position) { PublishBaseVec3B(position); }
     void FireLeftWater(const qCVec3& position) { PublishBaseVec3C(position); }
     void FireInstantRecovery();
-    // The game scene's fall recovery (a fade, then the player put back); nothing outside a game
-    // scene.
-    void RecoverFromFall();
-    u32 GetFallRecoveryRequests() const { return m_uFallRecoveryRequests; }
+    // The game scene's respawn fade (a fade, then the player put back; nothing outside a game
+    // scene) and the vacuum lets go of what it holds.
+    void StartDeadZoneRespawn();
+    void ReleaseVacuumHeld();
+    u32 GetDeadZoneRespawnRequests() const { return m_uDeadZoneRespawnRequests; }
     // Where the character last stood on walkable ground (where it was activated until then): the
     // fall recovery's place when the scene keeps no respawn point.
     const qCVec3& GetLastSafePosition() const { return m_v3LastSafePosition; }
@@ -658,7 +659,7 @@ private:
     u32 m_uRespawnFadeRequests = 0;
     qCDelegateList<void()> m_oRespawnFadeListeners;
     bool m_bInWater = false;
-    u32 m_uFallRecoveryRequests = 0;
+    u32 m_uDeadZoneRespawnRequests = 0;
     qCVec3 m_v3LastSafePosition{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3IvyDirection{0.0f, 0.0f, 0.0f};
     qIEntityCpnt* m_pSwitchOnCpnt = nullptr;

@@ -140,20 +140,37 @@ TEST_F(TkDeadZoneTest, ThePlayerIsHitSentIntoRecoveryOnceAndPutBack)
     e->SetPosition(qCVec3(0.0f, 10.5f, 0.0f), "test");
     Zone()->OnContact(e);
     EXPECT_FLOAT_EQ(HitPoints(e), 7.0f);
-    EXPECT_EQ(Ctrl(e)->GetFallRecoveryRequests(), 1u);
-    EXPECT_TRUE(m_oGameScene.IsFallRecoveryRunning());
+    EXPECT_EQ(Ctrl(e)->GetDeadZoneRespawnRequests(), 1u);
+    EXPECT_TRUE(m_oGameScene.IsRespawnFadeRunning());
     EXPECT_TRUE(m_pWorld->GetFlag(0));
     Zone()->OnContact(e);
     EXPECT_FLOAT_EQ(HitPoints(e), 7.0f) << "no hit during the recovery";
-    EXPECT_EQ(Ctrl(e)->GetFallRecoveryRequests(), 1u) << "the flag is up";
-    m_oGameScene.UpdateFallRecovery(0.6f);
-    EXPECT_TRUE(m_oGameScene.IsFallRecoveryRunning());
-    m_oGameScene.UpdateFallRecovery(0.6f);
-    EXPECT_FALSE(m_oGameScene.IsFallRecoveryRunning());
+    EXPECT_EQ(Ctrl(e)->GetDeadZoneRespawnRequests(), 1u) << "the flag is up";
+    m_oGameScene.UpdateRespawnFade(0.6f);
+    EXPECT_TRUE(m_oGameScene.IsRespawnFadeRunning());
+    m_oGameScene.UpdateRespawnFade(0.6f);
+    EXPECT_FALSE(m_oGameScene.IsRespawnFadeRunning());
     EXPECT_FLOAT_EQ(e->GetPosition().m_fX, 2.0f) << "back where it last stood safely";
     EXPECT_FLOAT_EQ(e->GetPosition().m_fY, 20.0f);
     EXPECT_FALSE(m_pWorld->GetFlag(0));
     EXPECT_EQ(m_oGameScene.GetScreenFade().GetCount(), 0);
+}
+
+// A second respawn fade during the first raises the black screen's count again; the one end lowers
+// it as often, so the screen is black until both are done and then clear.
+TEST_F(TkDeadZoneTest, TwoRespawnFadesInARowHoldTheBlackScreenUntilBothAreDone)
+{
+    Start();
+    qCEntity* e = Spawn(true, 10.0f, qCVec3(2.0f, 20.0f, 0.0f));
+    m_oGameScene.StartRespawnFade();
+    m_oGameScene.UpdateRespawnFade(0.5f);
+    m_oGameScene.StartRespawnFade();
+    EXPECT_EQ(m_oGameScene.GetScreenFade().GetCount(), 2);
+    m_oGameScene.UpdateRespawnFade(0.6f);
+    EXPECT_FALSE(m_oGameScene.IsRespawnFadeRunning());
+    EXPECT_EQ(m_oGameScene.GetScreenFade().GetCount(), 0);
+    EXPECT_FALSE(m_oGameScene.GetScreenFade().IsShown());
+    EXPECT_FLOAT_EQ(e->GetPosition().m_fY, 20.0f);
 }
 
 // A main checkpoint, then a soft one: the fall puts the player back at the soft one with its
@@ -169,8 +186,8 @@ TEST_F(TkDeadZoneTest, TheRecoveryPutsThePlayerBackAtTheSoftCheckpoint)
     m_oGameScene.SetSoftCheckpoint(qCVec3(-3.0f, 12.5f, 4.0f), quarter, "Soft"_qs);
     e->SetPosition(qCVec3(0.0f, 10.5f, 0.0f), "test");
     Zone()->OnContact(e);
-    m_oGameScene.UpdateFallRecovery(1.0f);
-    EXPECT_FALSE(m_oGameScene.IsFallRecoveryRunning());
+    m_oGameScene.UpdateRespawnFade(1.0f);
+    EXPECT_FALSE(m_oGameScene.IsRespawnFadeRunning());
     EXPECT_EQ(e->GetPosition(), qCVec3(-3.0f, 12.5f, 4.0f)) << "at the soft checkpoint, not the main one";
     EXPECT_FLOAT_EQ(e->GetRotation().m_fY, 0.70710677f);
     EXPECT_FLOAT_EQ(e->GetRotation().m_fW, 0.70710677f);
@@ -212,7 +229,7 @@ TEST_F(TkDeadZoneTest, InstantRecoveryPlayStateAndHitPointsDecideHitAndRecovery)
         Listen(Ctrl(e), Controller::kInstantRecoveryValueId, instant);
         Zone()->OnContact(e);
         EXPECT_FLOAT_EQ(HitPoints(e), c.expectHitPoints);
-        EXPECT_EQ(Ctrl(e)->GetFallRecoveryRequests(), c.expectRecoveries);
+        EXPECT_EQ(Ctrl(e)->GetDeadZoneRespawnRequests(), c.expectRecoveries);
         EXPECT_EQ(instant.Joined(), c.expectInstant);
         EXPECT_TRUE(m_pWorld->GetFlag(0));
         m_pWorld->SetFlag(0, false);
@@ -220,7 +237,7 @@ TEST_F(TkDeadZoneTest, InstantRecoveryPlayStateAndHitPointsDecideHitAndRecovery)
             m_pWorld->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
         m_vpOthers.clear();
         m_pEntity.reset();
-        m_oGameScene.UpdateFallRecovery(2.0f);
+        m_oGameScene.UpdateRespawnFade(2.0f);
     }
 }
 

@@ -155,11 +155,15 @@ TEST_F(TkRootStateFixture, AFinishedSavesOperationDropsTheQueueOrAppliesTheSetti
     qCTkPlayerProfile* player = saves->GetPlayerProfile();
     ASSERT_NE(player, nullptr);
     player->m_uLastSlot = 2;
-    saves->SetCurrentSlot(0);
+    player->m_bChanged = false;
+    // As the saves context's own listener, which hears the read first, leaves it.
+    saves->SetCurrentSlot(2);
     qSSaveRequest read{SaveTarget_Profile, SaveOperation_Load, -1, true, SaveResult_Ok};
     Scene().OnSavesOperationDone(&read);
     EXPECT_NE(game.m_bInvertRotationY, profile.m_bInvertCameraY) << "the player profile is not the settings";
     EXPECT_EQ(player->m_uLastSlot, 2u);
+    EXPECT_EQ(saves->GetCurrentSlot(), 2u);
+    EXPECT_TRUE(player->m_bChanged) << "the slot selected again";
     read.m_eTarget = SaveTarget_Settings;
     Scene().OnSavesOperationDone(&read);
     EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertCameraY);

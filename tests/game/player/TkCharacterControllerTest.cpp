@@ -1292,10 +1292,11 @@ class TkHeldEyeTest : public TkControllerFrameTest
 protected:
     // A manager lends its eye to the vacuum; the eye stays through a jump and a fall, then goes out
     // by a sprint, or by a respawn whatever the state.
-    void HoldTheEyeThenLetItGo(bool byRespawn);
+    enum class Release { Sprint, Respawn, DeadZone };
+    void HoldTheEyeThenLetItGo(Release how);
 };
 
-void TkHeldEyeTest::HoldTheEyeThenLetItGo(bool byRespawn)
+void TkHeldEyeTest::HoldTheEyeThenLetItGo(Release how)
 {
     qCTkEntityCpntOcumawEyeManagerSettings managerSettings;
     qCEntityCpntEntitySpawnerSettings spawnerSettings;
@@ -1334,8 +1335,10 @@ void TkHeldEyeTest::HoldTheEyeThenLetItGo(bool byRespawn)
         Frame();
         EXPECT_TRUE(vacuum->Holds(held)) << name;
     }
-    if (byRespawn)
+    if (how == Release::Respawn)
         Ctrl()->RequestRespawn();
+    else if (how == Release::DeadZone)
+        Ctrl()->StartDeadZoneRespawn();
     else
     {
         Main()->SetState(S("sprint"), true);
@@ -1343,7 +1346,10 @@ void TkHeldEyeTest::HoldTheEyeThenLetItGo(bool byRespawn)
     }
     EXPECT_FALSE(vacuum->Holds(held));
     EXPECT_EQ(vacuum->GetRawCount(), 0u);
-    EXPECT_EQ(Ctrl()->GetEyeReleaseRequests(), 1u) << "shot out, not only emptied";
+    if (how == Release::DeadZone)
+        EXPECT_EQ(Ctrl()->GetEyeReleaseRequests(), 0u) << "emptied where the player fell";
+    else
+        EXPECT_EQ(Ctrl()->GetEyeReleaseRequests(), 1u) << "shot out, not only emptied";
     Frame(); // nothing left to shoot
     manager->Deactivate();
     m_pEntity.reset();
@@ -1354,12 +1360,17 @@ void TkHeldEyeTest::HoldTheEyeThenLetItGo(bool byRespawn)
 
 TEST_F(TkHeldEyeTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
 {
-    HoldTheEyeThenLetItGo(false);
+    HoldTheEyeThenLetItGo(Release::Sprint);
 }
 
 TEST_F(TkHeldEyeTest, ARespawnShootsTheHeldEyeOutBeforeEmptyingTheVacuum)
 {
-    HoldTheEyeThenLetItGo(true);
+    HoldTheEyeThenLetItGo(Release::Respawn);
+}
+
+TEST_F(TkHeldEyeTest, ADeadZoneRespawnEmptiesTheVacuum)
+{
+    HoldTheEyeThenLetItGo(Release::DeadZone);
 }
 
 namespace

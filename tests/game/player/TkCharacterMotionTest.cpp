@@ -699,13 +699,16 @@ protected:
         for (int i = 0; i < 10; ++i)
             Frame(m_fDt);
     }
-    // One spin bump asked for and run to its end: the height where it ended.
+    // One spin bump asked for and run to its end: the height where it ended (the highest on the
+    // way in m_fHighest).
     f32 Bump()
     {
         Mark("go")->Activate();
+        m_fHighest = m_pEntity->GetPosition().m_fY;
         for (int i = 0; i < 1000 && !Mark("left")->IsActive(); ++i)
         {
             Frame(m_fDt);
+            m_fHighest = std::max(m_fHighest, m_pEntity->GetPosition().m_fY);
             Mark("go")->Deactivate();
         }
         EXPECT_TRUE(Mark("left")->IsActive());
@@ -717,6 +720,7 @@ protected:
     qCEntityCpntEnhancedStateMachineSettings m_oMain;
     CTkMarkCpntSettings m_oGo, m_oLeft;
     f32 m_fDt = 1.0f / 60.0f;
+    f32 m_fHighest = 0.0f;
 };
 
 // Four spin bumps in a row without landing climb to 2, 4, 6 and again 6 m above the floor; after
@@ -740,6 +744,26 @@ TEST_F(TkSpinBumpTest, ChainedSpinBumpsClimbHigherUntilTheGroundIsTouched)
         ASSERT_TRUE(Phys()->GetGround().m_bFound);
         EXPECT_NEAR(Bump(), 2.0f, 0.08f);
         EXPECT_EQ(Spin()->GetChainCount(), 1u);
+        m_pEntity.reset();
+    }
+}
+
+// The rise keeps to its parabola at any frame rate (launched at sqrt(2 x 9.81 x 1.98) m/s from
+// 0.02 m up). At 2 frames a second the top comes between two frames: the highest frame shown is
+// the one 0.5 s into the rise, 1.91 m up; the next one ends the rise and falls.
+TEST_F(TkSpinBumpTest, ASpinBumpKeepsToItsParabolaAtAnyFrameRate)
+{
+    const struct
+    {
+        f32 rate;
+        f32 highest;
+    } cases[] = {{2.0f, 1.91f}, {10.0f, 2.0f}, {30.0f, 2.0f}, {60.0f, 2.0f}, {144.0f, 2.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        Start(c.rate);
+        Bump();
+        EXPECT_NEAR(m_fHighest, c.highest, 0.08f);
         m_pEntity.reset();
     }
 }

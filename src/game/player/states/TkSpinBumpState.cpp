@@ -145,12 +145,13 @@ i32 qCTkEntityCpntEnhancedStateSpinBump::UpdateState(const qSTime& time)
     f32 rise = 0.0f;
     // In slices of 1/60 s rather than one step per update, so that the rise keeps to its parabola
     // whatever the frame rate: at 2 frames a second a single step would stop the first bump 0.68 m
-    // up instead of 2 m.
-    for (f32 remaining = time.m_fElapsed; remaining > 0.0f; remaining -= kSubStep)
+    // up instead of 2 m. The rise stops at the top: the rest of a long frame is the fall's, which
+    // the other states make.
+    for (f32 remaining = time.m_fElapsed; remaining > 0.0f && v > 0.0f; remaining -= kSubStep)
     {
         const f32 h = std::min(remaining, kSubStep);
         v += g * h;
-        rise += v * h;
+        rise += std::max(v, 0.0f) * h;
     }
     m_pEntity->SetPosition(m_pEntity->GetPosition() + qCVec3(0.0f, rise, 0.0f), "");
     const bool flatCeiling = m_pPhysic && m_pPhysic->GetCeiling().m_oCurrent.m_bFound &&
