@@ -156,9 +156,9 @@ Q_META_ENUM_REGISTER(qSSteeringBehaviour, &FillSteeringBehaviour)
 
 qCEntityCpntGroupSteeringSettings::qCEntityCpntGroupSteeringSettings()
 {
-    m_oTraverserPicker.m_pRequiredClass = qCEntityCpntGpnTraverser::GetStaticMetaClass();
+    m_oTraverserPicker.m_pRequiredClass = qCEntityCpntGpnTraverserSettings::s_pMetaClass;
     m_oTraverserPicker.m_bAcceptAny = true;
-    m_oGpnPicker.m_pRequiredClass = qCEntityCpntGpn::GetStaticMetaClass();
+    m_oGpnPicker.m_pRequiredClass = qCEntityCpntGpnSettings::s_pMetaClass;
     m_oGpnPicker.m_bAcceptAny = true;
 }
 

@@ -7,7 +7,7 @@
 
 qCEntityCpntPathFollowerSettings::qCEntityCpntPathFollowerSettings()
 {
-    m_oProfilePicker.m_pRequiredClass = qCEntityCpntPathfindingProfile::s_pMetaClass;
+    m_oProfilePicker.m_pRequiredClass = qCEntityCpntPathfindingProfileSettings::s_pMetaClass;
 }
 
 void qCEntityCpntPathFollower::ResolveLinks()

@@ -3,7 +3,6 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/navigation/Gpn.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
@@ -95,17 +94,6 @@ bool qCRVOSettings::Serialize(qISerializer& s)
             return false;
         if (!s.SerializeUInt(m_uAdaptiveIteration, nullptr))
             return false;
-        // Sampling needs a level and a grid: stored zeros read as the editor's minimums.
-        if (!s.IsSaving() && m_uAdaptiveIteration == 0)
-        {
-            qLogWarn("RVO settings: stored level count 0 read as 1");
-            m_uAdaptiveIteration = 1;
-        }
-        if (!s.IsSaving() && m_uCellSideCount == 0)
-        {
-            qLogWarn("RVO settings: stored cell side count 0 read as 2");
-            m_uCellSideCount = 2;
-        }
     }
     return minor < 9 || s.SerializeFloat(m_fVelocityScale, nullptr);
 }
@@ -317,15 +305,20 @@ void qCRVOResult::ScoreCell(qCRVOResultSample& level, u32 index) const
 qCVec3 qCRVOResult::Solve()
 {
     const f32 scale = VelocityScale(m_pSettings);
-    m_v3ChosenVelocity = m_v3PreferredVelocity * (1.0f / scale);
+    // Until a sampled choice replaces it, the chosen velocity is the preferred one in the solver's
+    // units; what is returned is always in the caller's.
+    m_v3ChosenVelocity = m_v3PreferredVelocity;
+    const qCVec3 preferred = m_v3PreferredVelocity * (1.0f / scale);
     if (!m_pSettings)
-        return m_v3ChosenVelocity;
+        return preferred;
     const u32 levels = m_pSettings->m_uAdaptiveIteration;
     const u32 sides = m_pSettings->m_uCellSideCount;
     m_vLevels.Resize(levels);
-    // Stored data may carry no level or no cell: nothing to sample, keep the preferred velocity.
+    // Stored data may carry no level or no cell: level 0 would not exist, or its cell size would
+    // divide by zero cells and its cell index by a zero side. Nothing to sample: the preferred
+    // velocity stands.
     if (m_uObstacleCount == 0 || levels == 0 || sides == 0)
-        return m_v3ChosenVelocity;
+        return preferred;
 
     qCVec3 chosen = m_v3PreferredVelocity;
     SetUpLevel(m_vLevels[0], sides, 2.0f * m_fMaxSpeed / f32(sides) * m_pSettings->m_fBiasRatio,

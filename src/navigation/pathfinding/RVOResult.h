@@ -100,9 +100,11 @@ public:
     bool IsCellInside(i32 a, i32 b) const;
     qCVec3 GetCellPosition(i32 a, i32 b) const;
     void Reset();
-    // Every scored cell as a flat quad of the cell size at the height, red for the grid's highest
-    // total down to green for none.
+    // Every scored cell as a flat quad of the cell size at the height, its colour the split of its
+    // score over the grid's highest total.
     void Draw(qCImRenderer& renderer, f32 height) const;
+    // One cell drawn the same way, whatever its state; an index past the grid draws nothing.
+    void DrawCell(qCImRenderer& renderer, u32 index, f32 height) const;
 
     f32 m_fCellSize = 0.0f;
     u32 m_uSideCount = 0;

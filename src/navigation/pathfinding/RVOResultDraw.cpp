@@ -3,7 +3,6 @@
 
 #include "maths/ImRenderer.h"
 
-
 namespace
 {
 const qCVec3 kDrawUp(0.0f, 1.0f, 0.0f);
@@ -11,30 +10,34 @@ const qCVec3 kDrawUp(0.0f, 1.0f, 0.0f);
 
 void qCRVOResultSample::Draw(qCImRenderer& renderer, f32 height) const
 {
+    for (u32 i = 0; i < m_vCells.GetCount(); ++i)
+        if (!m_vCells[i].m_bInvalid)
+            DrawCell(renderer, i, height);
+}
+
+void qCRVOResultSample::DrawCell(qCImRenderer& renderer, u32 index, f32 height) const
+{
+    if (index >= m_vCells.GetCount())
+        return;
+    const qCRVOResultCell& cell = m_vCells[index];
     const f32 half = m_fCellSize * 0.5f;
     qSImDrawParams params;
     params.m_bWireframe = 0;
-    for (u32 i = 0; i < m_vCells.GetCount(); ++i)
-    {
-        const qCRVOResultCell& cell = m_vCells[i];
-        if (cell.m_bInvalid)
-            continue;
-        i32 a = 0, b = 0;
-        IndexToCell(i, a, b);
-        const qCVec3 c = GetCellPosition(a, b);
-        // Red for the collision terms, green for the velocity terms, blue for the side, each a
-        // share of the level's highest total.
-        const f32 h = m_fHighestTotal;
-        if (h > 1e-7f)
-            params.m_oColor = qCColor((cell.m_fPenetration + cell.m_fTimeToImpact) / h,
-                                      (cell.m_fPreferredDistance + cell.m_fCurrentDistance + cell.m_fSpeedDifference) / h,
-                                      cell.m_fSide / h, 1.0f);
-        else
-            params.m_oColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
-        renderer.DrawQuad(qSImQuad(qCVec3(c.m_fX - half, height, c.m_fZ - half), qCVec3(c.m_fX + half, height, c.m_fZ - half),
-                                   qCVec3(c.m_fX + half, height, c.m_fZ + half), qCVec3(c.m_fX - half, height, c.m_fZ + half)),
-                          params);
-    }
+    i32 a = 0, b = 0;
+    IndexToCell(index, a, b);
+    const qCVec3 c = GetCellPosition(a, b);
+    // Red for the collision terms, green for the velocity terms, blue for the side, each a share
+    // of the level's highest total.
+    const f32 h = m_fHighestTotal;
+    if (h > 1e-7f)
+        params.m_oColor = qCColor((cell.m_fPenetration + cell.m_fTimeToImpact) / h,
+                                  (cell.m_fPreferredDistance + cell.m_fCurrentDistance + cell.m_fSpeedDifference) / h,
+                                  cell.m_fSide / h, 1.0f);
+    else
+        params.m_oColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
+    renderer.DrawQuad(qSImQuad(qCVec3(c.m_fX - half, height, c.m_fZ - half), qCVec3(c.m_fX + half, height, c.m_fZ - half),
+                               qCVec3(c.m_fX + half, height, c.m_fZ + half), qCVec3(c.m_fX - half, height, c.m_fZ + half)),
+                      params);
 }
 
 void qCRVOResult::DebugDraw(qCImRenderer& renderer) const

@@ -5,15 +5,18 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "meta/MetaTestSupport.h"
 #include "navigation/movement/PathDrawRecorder.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/movement/CharacterLocomotion.h"
+#include "navigation/movement/PathfindingToDirection.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace GoToSteeringTest
 {
@@ -280,5 +283,22 @@ TEST_F(GoToSteering, StoredSettingsKeepTheirFlagsFromTheirMinor)
     EXPECT_TRUE(read.m_bDeactivateOnArrival);
     EXPECT_FALSE(read.m_bMoveWithoutPath);
     EXPECT_EQ(read.m_oTarget.m_oDefault.GetVec3(), kBehindTheWall);
+}
+
+// Both path followers' profile pickers filter on the profile's settings class, named so in the
+// editor; the go-to steering's picks only a named profile.
+TEST(PathFollowerSettings, ProfilePickerFiltersOnTheProfileSettings)
+{
+    EnsureMetaStarted();
+    const qCEntityCpntGoToSteeringSettings goTo;
+    const qCEntityCpntPathfindingToDirectionSettings toDirection;
+    for (const qCEntityCpntPicker* picker : {&goTo.m_oProfilePicker, &toDirection.m_oProfilePicker})
+    {
+        EXPECT_EQ(picker->m_pRequiredClass, qCEntityCpntPathfindingProfileSettings::s_pMetaClass);
+        qCTString<qChar> label;
+        picker->GetClassLabel(label);
+        EXPECT_TRUE(std::string(label.CStr()).ends_with(" (Pathfinding Profile)")) << label.CStr();
+    }
+    EXPECT_FALSE(goTo.m_oProfilePicker.m_bAcceptAny);
 }
 } // namespace GoToSteeringTest

@@ -4,6 +4,7 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "game_framework/navigation/Gpn.h"
+#include "meta/MetaTestSupport.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/navmesh/OlderMinor.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace GroupSteeringTest
@@ -34,6 +36,31 @@ qCSteeringDef Def(f32 weight = 1.0f, f32 security = 0.0f, f32 radius = 10.0f)
     def.m_fSecurity = security;
     def.m_fRadius = radius;
     return def;
+}
+
+// The pickers filter on the settings classes of the linked components, named so in the editor,
+// and take the entity's first one when no name is given.
+TEST(GroupSteering, PickersFilterOnTheLinkedComponentsSettings)
+{
+    EnsureMetaStarted();
+    const qCEntityCpntGroupSteeringSettings settings;
+    const struct
+    {
+        const qCEntityCpntPicker& m_oPicker;
+        const qIMetaClass* m_pFilter;
+        const char* m_szLabelEnd;
+    } cases[] = {
+        {settings.m_oTraverserPicker, qCEntityCpntGpnTraverserSettings::s_pMetaClass, " (Gpn Traverser)"},
+        {settings.m_oGpnPicker, qCEntityCpntGpnSettings::s_pMetaClass, " (Global Positioning Node (GPN))"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.m_oPicker.m_pRequiredClass, c.m_pFilter) << c.m_szLabelEnd;
+        EXPECT_TRUE(c.m_oPicker.m_bAcceptAny) << c.m_szLabelEnd;
+        qCTString<qChar> label;
+        c.m_oPicker.GetClassLabel(label);
+        EXPECT_TRUE(std::string(label.CStr()).ends_with(c.m_szLabelEnd)) << label.CStr();
+    }
 }
 
 TEST(GroupSteering, SingleTargetBehaviours)

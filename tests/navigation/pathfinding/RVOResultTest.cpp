@@ -176,6 +176,10 @@ TEST(RVOResult, WithoutObstaclesTheResultIsThePreferredVelocity)
         EXPECT_FLOAT_EQ(v.m_fX, 1.0f);
         EXPECT_FLOAT_EQ(v.m_fY, 0.5f);
         EXPECT_FLOAT_EQ(v.m_fZ, -2.0f);
+        // Kept in the solver's units, so the chosen arrow covers the preferred one.
+        EXPECT_FLOAT_EQ(result.m_v3ChosenVelocity.m_fX, 1.0f * scale);
+        EXPECT_FLOAT_EQ(result.m_v3ChosenVelocity.m_fY, 0.5f * scale);
+        EXPECT_FLOAT_EQ(result.m_v3ChosenVelocity.m_fZ, -2.0f * scale);
     }
 }
 
@@ -382,9 +386,8 @@ TEST(RVOResult, NoLevelOrNoCellKeepsThePreferredVelocity)
         EXPECT_EQ(result.Solve(), (qCVec3{1.0f, 0.0f, 0.0f}));
     }
 }
-// Stored zeros would index an empty grid: they read as one level and two cells per side, each
-// reported once; saving keeps whatever the object holds.
-TEST(RVOSettings, StoredZeroCountsReadAsMinimums)
+// Stored zero counts read as stored, silently: the solve copes with them.
+TEST(RVOSettings, StoredZeroCountsReadAsStored)
 {
     EnsureMetaStarted();
     for (const auto& [levels, sides] : {std::pair{0u, 5u}, {4u, 0u}, {0u, 0u}})
@@ -399,10 +402,10 @@ TEST(RVOSettings, StoredZeroCountsReadAsMinimums)
             CLogCapture log;
             qCRVOSettings read;
             ASSERT_TRUE(fromText ? LoadFromText(read, text) : LoadFromBinary(read, binary));
-            EXPECT_EQ(read.m_uAdaptiveIteration, levels ? levels : 1u);
-            EXPECT_EQ(read.m_uCellSideCount, sides ? sides : 2u);
-            EXPECT_EQ(log.Contains("RVO settings: stored level count 0 read as 1"), levels == 0) << log.Text();
-            EXPECT_EQ(log.Contains("RVO settings: stored cell side count 0 read as 2"), sides == 0) << log.Text();
+            EXPECT_EQ(read.m_uAdaptiveIteration, levels);
+            EXPECT_EQ(read.m_uCellSideCount, sides);
+            EXPECT_EQ(log.Text(), "");
+            EXPECT_EQ(SaveAsText(read), text) << "a second save stores the zeros again";
         }
     }
 }
@@ -647,11 +650,39 @@ TEST(RVOResult, CellColourSplitsTheScore)
         CRvoDrawRecorder drawn;
         level.Draw(drawn, 0.0f);
         ASSERT_EQ(drawn.m_vQuads.size(), 1u) << "only the valid cell is drawn";
-        const qCColor& colour = drawn.m_vQuads[0].second.m_oColor;
-        EXPECT_FLOAT_EQ(colour.m_fR, c.m_oExpected.m_fR) << c.m_fHighest;
-        EXPECT_FLOAT_EQ(colour.m_fG, c.m_oExpected.m_fG) << c.m_fHighest;
-        EXPECT_FLOAT_EQ(colour.m_fB, c.m_oExpected.m_fB) << c.m_fHighest;
-        EXPECT_FLOAT_EQ(colour.m_fA, 1.0f) << c.m_fHighest;
+        // The cell on its own is coloured the same.
+        level.DrawCell(drawn, 0, 0.5f);
+        ASSERT_EQ(drawn.m_vQuads.size(), 2u);
+        for (const auto& [quad, params] : drawn.m_vQuads)
+        {
+            const qCColor& colour = params.m_oColor;
+            EXPECT_FLOAT_EQ(colour.m_fR, c.m_oExpected.m_fR) << c.m_fHighest;
+            EXPECT_FLOAT_EQ(colour.m_fG, c.m_oExpected.m_fG) << c.m_fHighest;
+            EXPECT_FLOAT_EQ(colour.m_fB, c.m_oExpected.m_fB) << c.m_fHighest;
+            EXPECT_FLOAT_EQ(colour.m_fA, 1.0f) << c.m_fHighest;
+        }
     }
+}
+
+// One cell on its own, whatever its state, at the height asked for: a quad of the cell size round
+// its centre; an index past the grid draws nothing.
+TEST(RVOResult, DrawCellDrawsOneCellAtTheGivenHeight)
+{
+    qCRVOResultSample level;
+    level.SetSideCount(7);
+    level.m_fCellSize = 2.0f;
+    level.SetOrigin({10.0f, 0.0f, -4.0f});
+    CRvoDrawRecorder drawn;
+    level.DrawCell(drawn, 25, 0.5f);
+    ASSERT_EQ(drawn.m_vQuads.size(), 1u);
+    const auto& [quad, params] = drawn.m_vQuads[0];
+    const qCVec3 corners[] = {{11.0f, 0.5f, -5.0f}, {13.0f, 0.5f, -5.0f}, {13.0f, 0.5f, -3.0f}, {11.0f, 0.5f, -3.0f}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(quad.m_aVertices[i].m_v3Position, corners[i]) << i;
+    EXPECT_EQ(params.m_bWireframe, 0u);
+    EXPECT_EQ(params.m_oColor, qCColor(0.0f, 0.0f, 0.0f, 1.0f));
+
+    level.DrawCell(drawn, 49, 0.5f);
+    EXPECT_EQ(drawn.m_vQuads.size(), 1u);
 }
 } // namespace RVOResultTest
