@@ -44,13 +44,12 @@ bool qCGpnIdPicker::Serialize(qISerializer& s)
 
 void qCGpnIdPicker::GetClassLabel(qCTString<qChar>& out) const
 {
-    if (!m_pLayers)
+    if (!m_pSceneContext)
     {
         qISerializable::GetClassLabel(out);
         return;
     }
-    const qCTString<qChar>* name = m_pLayers->FindLayerName(m_iLayerId);
-    out = name ? *name : qCTString<qChar>("(None)"_qs);
+    out = qCTString<qChar>(qCTStringRef<qChar>(m_pSceneContext->GetWorldName(u32(m_iLayerId))));
 }
 
 bool qCGpnFilterCustomFlag::Serialize(qISerializer& s)

@@ -10,15 +10,6 @@ class qCGpnFlagTester;
 class qCGpnSceneContext;
 class qIEntityCpntSettings;
 
-// The point-network layers' names by id; the point-network scene context answers it.
-class qIGpnLayerNames
-{
-public:
-    virtual ~qIGpnLayerNames() = default;
-    // The name of the layer with that id; null when no layer has it.
-    virtual const qCTString<qChar>* FindLayerName(i32 layerId) const = 0;
-};
-
 class qCGpnIdPicker : public qISerializable
 {
     Q_META_CLASS(qCGpnIdPicker, 0x0FE0F56Eu)
@@ -28,10 +19,11 @@ public:
     static constexpr u16 kVersionMinor = 0;
 
     bool Serialize(qISerializer& s) override;
-    // With layer names: the picked layer's name, or "(None)"; without: the class label.
+    // With a scene context: the picked world's name, empty for an unknown id; without: the class
+    // label.
     void GetClassLabel(qCTString<qChar>& out) const override;
 
-    const qIGpnLayerNames* m_pLayers = nullptr; // not stored: set by the owner
+    const qCGpnSceneContext* m_pSceneContext = nullptr; // not stored: set by the owner
     i32 m_iLayerId = 0;
 };
 

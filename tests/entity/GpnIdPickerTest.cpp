@@ -10,13 +10,6 @@
 
 namespace
 {
-class CTestLayers : public qIGpnLayerNames
-{
-public:
-    const qCTString<qChar>* FindLayerName(i32 layerId) const override { return layerId == 7 ? &m_sName : nullptr; }
-    qCTString<qChar> m_sName{"Flyers"_qs};
-};
-
 std::string Label(const qISerializable& object)
 {
     qCTString<qChar> out;
@@ -25,17 +18,21 @@ std::string Label(const qISerializable& object)
 }
 } // namespace
 
-TEST(GpnIdPickerTest, LabelNamesThePickedLayer)
+// The world's name comes from the scene's point networks; an unknown id shows the empty name.
+TEST(GpnIdPickerTest, LabelNamesThePickedWorld)
 {
     EnsureMetaStarted();
-    CTestLayers layers;
+    qCGpnSceneContext context;
+    context.AddBodyWorld();
     qCGpnIdPicker picker;
-    picker.m_iLayerId = 7;
+    picker.m_iLayerId = i32(0x13A7A5C6u);
     EXPECT_EQ(Label(picker), "Gpn Picker");
-    picker.m_pLayers = &layers;
-    EXPECT_EQ(Label(picker), "Flyers");
+    picker.m_pSceneContext = &context;
+    EXPECT_EQ(Label(picker), "Body");
+    const qCGpnIdPicker copy(picker);
+    EXPECT_EQ(Label(copy), "Body");
     picker.m_iLayerId = 8;
-    EXPECT_EQ(Label(picker), "(None)");
+    EXPECT_EQ(Label(picker), "");
 }
 
 TEST(GpnIdPickerTest, FiltersRoundTripAndOldOnesHaveNoCustomFlags)

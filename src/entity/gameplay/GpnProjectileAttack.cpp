@@ -9,6 +9,7 @@
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/VectorOps.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -62,8 +63,8 @@ Q_META_CLASS_REGISTER(qCEntityCpntGpnProjectileAttack, qIEntityCpnt, MetaClassOp
 
 qCEntityCpntGpnProjectileAttackSettings::qCEntityCpntGpnProjectileAttackSettings()
 {
-    m_oDamageSettingsCpnt.m_pRequiredClass = qCEntityCpntBasicDamage::s_pMetaClass;
-    m_oCollisionDamageSettingsCpnt.m_pRequiredClass = qCEntityCpntBasicDamage::s_pMetaClass;
+    m_oDamageSettingsCpnt.m_pRequiredClass = qCEntityCpntBasicDamageSettings::s_pMetaClass;
+    m_oCollisionDamageSettingsCpnt.m_pRequiredClass = qCEntityCpntBasicDamageSettings::s_pMetaClass;
     m_oGpnFilter.SetOwner(this);
     m_oGpnCollisionFilter.SetOwner(this);
 }
@@ -248,6 +249,29 @@ void qCEntityCpntGpnProjectileAttack::StepUpdate(const qSTime& time)
         m_oTraverser.Traverse(nodes);
     }
     _DamageAllHittableGpnInLine(from, to, nodes);
+}
+
+void qCEntityCpntGpnProjectileAttack::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    (void)params;
+    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw)
+        return;
+    const qSImDrawParams red(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    const qCVec3 from = m_oTraverser.m_v3Position, to = m_oTraverser.m_v3End;
+    const f32 width = m_oTraverser.m_fWidth;
+    if (!(width > 0.0f))
+    {
+        const qCVec3 line[2] = {from, to};
+        renderer->DrawLineStrip(qSImPointView{2, line}, red);
+        return;
+    }
+    // Across the segment in the ground plane; a segment without length lies along +z.
+    qCVec3 along(to.m_fX - from.m_fX, 0.0f, to.m_fZ - from.m_fZ);
+    const f32 length = std::sqrt(along.m_fX * along.m_fX + along.m_fZ * along.m_fZ);
+    along = length > std::sqrt(3e-6f) ? along * (1.0f / length) : qCVec3(0.0f, 0.0f, 1.0f);
+    const qCVec3 side(-along.m_fZ * width * 0.5f, 0.0f, along.m_fX * width * 0.5f);
+    const qCVec3 outline[5] = {from + side, to + side, to - side, from - side, from + side};
+    renderer->DrawLineStrip(qSImPointView{5, outline}, red);
 }
 
 void qCEntityCpntGpnProjectileAttack::Hit(qCEntity* target, qCEntityCpntBasicDamage* damageCpnt, qCBasicDamage* damage,

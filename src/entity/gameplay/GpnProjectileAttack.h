@@ -71,6 +71,9 @@ public:
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // With the settings' debug switch: the last swept segment in red, a line without width, else
+    // the strip's outline.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // One sweep from from to to over the nodes found along it.
     void _DamageAllHittableGpnInLine(const qCVec3& from, const qCVec3& to, qCTVector<qCGpn*>& nodes);

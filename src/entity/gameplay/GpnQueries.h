@@ -38,6 +38,7 @@ struct qSGpnTarget
 
 struct qSGpnTargetEntry
 {
+    // Selected; the selected entries head the list, and a target whose node went has no entity.
     bool m_bValid = false;
     const qSGpnTarget* m_pTarget = nullptr;
 };

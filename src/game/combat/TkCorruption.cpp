@@ -4,6 +4,8 @@
 #include "entity/EntityCpntState.h"
 #include "entity/EntityValue.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "maths/ImRenderer.h"
+#include "physics/CollisionVolume.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Random.h"
@@ -179,6 +181,14 @@ qCEntityValueListeners* qCTkEntityCpntCorruptionListener::GetValueListeners(u32 
     return qIEntityCpnt::GetValueListeners(valueId);
 }
 
+void qCTkEntityCpntCorruptionListener::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    if (!params || !params->IsRequested() || !m_pEntity)
+        return;
+    if (qIEntityCpnt* volume = m_pEntity->FindCpnt(qCEntityCpntCollisionVolume::s_pMetaClass))
+        volume->DebugDraw(renderer, params);
+}
+
 void qCTkEntityCpntCorruptionListener::OnActivate()
 {
     PublishEntityValue(m_VillageListeners, qCEntityValueUnionArg(qCEntityValueUnion(kNoVillage)));
@@ -243,6 +253,23 @@ void qCTkEntityCpntCorruptionElement::UnresolveLinks()
 bool qCTkEntityCpntCorruptionElement::IsCleansed() const
 {
     return m_pCleansedState && m_pCleansedState->IsActive();
+}
+
+void qCTkEntityCpntCorruptionElement::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw || !m_pEntity)
+        return;
+    const qCVec3 at = m_pEntity->GetPosition();
+    qSImDrawParams draw;
+    for (const qCTkEntityCpntCorruptionElement* neighbour : m_vpNeighbours)
+    {
+        if (!neighbour->GetEntity())
+            continue;
+        draw.m_oColor = neighbour->IsActive() ? qCColor(0.0f, 1.0f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+        renderer->DrawLine(at, neighbour->GetEntity()->GetPosition(), draw);
+    }
+    draw.m_oColor = qCColor(0.0f, 1.0f, 1.0f, 1.0f);
+    renderer->DrawLine(at, qCVec3(at.m_fX, at.m_fY + 50.0f, at.m_fZ), draw);
 }
 
 void qCTkEntityCpntCorruptionElement::OnActivate()

@@ -68,6 +68,8 @@ public:
     qCTkEntityCpntCorruptionListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    // Nothing to report, the elements' included.
+    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
     i32 GetOrderPriority() const override { return 1000; }
 
     bool m_bOutsideProgression = false;
@@ -114,6 +116,8 @@ public:
     void ResolveLinks() override;
     void UnresolveLinks() override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // On the view's request: the drawing of the entity's first collision volume.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
     void OnDeactivate() override;
 
@@ -159,6 +163,9 @@ public:
     // The spread check: once the timer ran out and the spread delay has passed since the last
     // cleansing, the corrupted state is asked for, frame after frame.
     void PostUpdate(const qSTime& time) override;
+    // On the settings' debug switch: a line to each neighbour, green when active, red when not,
+    // and a cyan line 50 up.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
     void OnDeactivate() override;
 
@@ -200,6 +207,8 @@ public:
     qCTkEntityCpntCorruptionControllerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    // Nothing to report.
+    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
     i32 GetOrderPriority() const override { return 1000; }
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;

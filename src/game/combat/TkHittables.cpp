@@ -297,6 +297,11 @@ void qCTkEntityCpntEnemyHittable::OnHit(const qSEntityHitEvent& event)
 // ---------------------------------------------------------------------------------------------
 // Character hittable
 
+qCTkEntityCpntCharacterHittableSettings::qCTkEntityCpntCharacterHittableSettings()
+{
+    m_oCharacterControllerPicker.m_pRequiredClass = qCTkEntityCpntCharacterController::s_pMetaClass;
+}
+
 bool qCTkEntityCpntCharacterHittableSettings::Serialize(qISerializer& s)
 {
     if (!qCTkEntityCpntBaseHittableSettings::Serialize(s))

@@ -37,6 +37,9 @@ Q_META_CLASS_REGISTER(qCTkAggroSceneContext, qIGameSceneContext, MetaClassOption
 qCTkEntityCpntAggroAttackerSettings::qCTkEntityCpntAggroAttackerSettings()
 {
     m_oAimOriginLocator.SetOwner(this);
+    m_oDetectorPicker.m_pRequiredClass = qCEntityCpntGpnDetectorSettings::s_pMetaClass;
+    m_oAttackStatePicker.m_pRequiredClass = qCEntityCpntStateSettings::s_pMetaClass;
+    m_oLeaveStatePicker.m_pRequiredClass = qCEntityCpntStateSettings::s_pMetaClass;
 }
 
 bool qCTkEntityCpntAggroAttackerSettings::Serialize(qISerializer& s)

@@ -765,7 +765,7 @@ qIPartitioning* qCGpnSceneContext::AddWorld(u32 id, const char* name, const qIMe
     }
     if (!partitioning)
         partitioning = new qCBasicQuadTree2();
-    partitioning->SetBounds(WorldBounds(id));
+    partitioning->SetBounds(m_oBounds);
     // After every world whose id, read as signed, is smaller or equal.
     u32 index = 0;
     while (index < m_vWorlds.GetCount() && i32(m_vWorlds[index].m_uId) <= i32(id))
@@ -781,40 +781,14 @@ qIPartitioning* qCGpnSceneContext::AddBodyWorld()
 
 void qCGpnSceneContext::AddCollisionWorld(const qIMetaClass* partitioningClass, f32 minCellSize)
 {
-    qIPartitioning* world = AddWorld(kCollisionId, "Collision", partitioningClass, 0, nullptr);
-    world->SetMinNodeSize(minCellSize);
-    m_fCollisionCellSize = minCellSize;
-    world->SetBounds(WorldBounds(kCollisionId));
-}
-
-qCBox3 qCGpnSceneContext::CollisionRoot(const qCBox3& bounds, f32 cellSize)
-{
-    const qCVec3& low = bounds.m_v3Min;
-    const f32 extent = std::max(bounds.m_v3Max.m_fX - low.m_fX, bounds.m_v3Max.m_fZ - low.m_fZ);
-    // Bounds the tree refuses, or a size that gives no cells, stay as they are.
-    if (!std::isfinite(extent) || !std::isfinite(low.m_fX) || !std::isfinite(low.m_fZ) || !(extent > 0.0f) ||
-        !(cellSize > 0.0f) || !std::isfinite(cellSize))
-        return bounds;
-    f32 side = cellSize;
-    while (side < extent && std::isfinite(side * 2.0f))
-        side *= 2.0f;
-    // Centred: the first splits share the bounds' contents out evenly, as they do without the
-    // square.
-    const f32 x = (low.m_fX + bounds.m_v3Max.m_fX) * 0.5f - side * 0.5f;
-    const f32 z = (low.m_fZ + bounds.m_v3Max.m_fZ) * 0.5f - side * 0.5f;
-    return qCBox3(x, low.m_fY, z, x + side, bounds.m_v3Max.m_fY, z + side);
-}
-
-qCBox3 qCGpnSceneContext::WorldBounds(u32 id) const
-{
-    return id == kCollisionId ? CollisionRoot(m_oBounds, m_fCollisionCellSize) : m_oBounds;
+    AddWorld(kCollisionId, "Collision", partitioningClass, 0, nullptr)->SetMinNodeSize(minCellSize);
 }
 
 void qCGpnSceneContext::SetBounds(const qCVec4& rect)
 {
     m_oBounds = qCBox3(rect.m_fX, -1.0f, rect.m_fY, rect.m_fZ, 1.0f, rect.m_fW);
     for (World& world : m_vWorlds)
-        world.m_pPartitioning->SetBounds(WorldBounds(world.m_uId));
+        world.m_pPartitioning->SetBounds(m_oBounds);
 }
 
 const qSGpnWorldInfo& qCGpnSceneContext::GetWorldInfo(u32 id) const

@@ -428,12 +428,8 @@ public:
     const char* const* GetFlagNames(u32 id) const;
     // "" for an unknown id or an index past the world's flags.
     const char* GetFlagName(u32 id, u32 index) const;
-    // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1; the collision
-    // world the square around it whose side is the cell size times a power of two, so that its
-    // smallest cells keep one size whatever the rectangle.
+    // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1.
     void SetBounds(const qCVec4& rect);
-    // What the collision world covers for bounds and its cell size.
-    static qCBox3 CollisionRoot(const qCBox3& bounds, f32 cellSize);
     const qCBox3& GetBounds() const { return m_oBounds; }
     // Records in order of addition.
     const qCTVector<qSGpnWorldInfo>& GetWorldInfos() const { return m_vInfos; }
@@ -446,14 +442,12 @@ private:
         const qIMetaClass* m_pCreator;
     };
     void UpdateWorlds(const qSTime& time);
-    qCBox3 WorldBounds(u32 id) const;
 
     qCCallScheduleStep m_oStep;
     // Ascending by the id read as signed.
     qCTVector<World> m_vWorlds;
     qCTVector<qSGpnWorldInfo> m_vInfos;
     qCBox3 m_oBounds{-1000.0f, -1.0f, -1000.0f, 1000.0f, 1.0f, 1000.0f};
-    f32 m_fCollisionCellSize = 0.0f;
 };
 
 // The scene's point networks; null without a context.

@@ -39,6 +39,7 @@ Q_META_CLASS_REGISTER(qCEntityCpntGpnDetector, qIEntityCpnt, MetaClassOption_Non
 qCEntityCpntGpnDetectorSettings::qCEntityCpntGpnDetectorSettings()
 {
     m_oDistanceOrigin.SetOwner(this);
+    m_oTraverserCpnt.m_pRequiredClass = qCEntityCpntGpnTraverserSettings::s_pMetaClass;
 }
 
 bool qCEntityCpntGpnDetectorSettings::Serialize(qISerializer& s)

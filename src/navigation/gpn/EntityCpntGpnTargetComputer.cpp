@@ -266,7 +266,8 @@ void qCEntityCpntGpnTargetComputer::RebuildEntries()
 {
     m_vEntries.Clear();
     for (const qCEntityGpnTarget* record : m_vpTargets)
-        m_vEntries.Append(qSGpnTargetEntry{record->m_bSelected && record->m_pGpn, &record->m_oTarget});
+        // A selected record whose node went stays in the selected head, with an empty target.
+        m_vEntries.Append(qSGpnTargetEntry{record->m_bSelected, &record->m_oTarget});
 }
 
 void qCEntityCpntGpnTargetComputer::_OnGpnDeactivated(qIEntityCpnt* gpn)

@@ -67,9 +67,15 @@ bool qIEntityGpnFilterSettings::Serialize(qISerializer& s)
 
 bool qIEntityGpnFilterSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    return RenameLoadedClass(record, qCTString<qChar>("qIGpnDetectorFilterSettings"_qs),
-                             qCTString<qChar>(qIEntityGpnFilterSettings::_GetClassName())) ||
+    const qCTString<qChar> own = GetMetaClass() ? qCTString<qChar>(GetMetaClass()->GetName()) : qCTString<qChar>();
+    return RenameLoadedClass(record, qCTString<qChar>("qIGpnDetectorFilterSettings"_qs), own) ||
            qISerializable::UpgradeClassInfo(record);
+}
+
+bool qIEntityGpnFilterSettings::RenameOldBaseRecord(qSClassInfoUpgrade& record)
+{
+    return RenameLoadedClass(record, qCTString<qChar>("qIGpnDetectorFilterSettings"_qs),
+                             qCTString<qChar>(qIEntityGpnFilterSettings::_GetClassName()));
 }
 
 void qIEntityGpnFilterSettings::SetOwner(qIEntityCpntSettings* owner)
@@ -247,7 +253,7 @@ bool qCEntityGpnHitPointFilterSettings::UpgradeClassInfo(qSClassInfoUpgrade& rec
 {
     return RenameLoadedClass(record, qCTString<qChar>("qCGpnDetectorHitPointFilterSettings"_qs),
                              qCTString<qChar>(_GetClassName())) ||
-           qIEntityGpnFilterSettings::UpgradeClassInfo(record);
+           RenameOldBaseRecord(record) || qIEntityGpnFilterSettings::UpgradeClassInfo(record);
 }
 
 void qCEntityGpnHitPointFilterSettings::SetOwner(qIEntityCpntSettings* owner)

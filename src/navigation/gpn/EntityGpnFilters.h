@@ -26,12 +26,17 @@ public:
 
     // The enable picker.
     bool Serialize(qISerializer& s) override;
+    // The old base name where this object's own class is expected is read as that class.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     virtual void SetOwner(qIEntityCpntSettings* owner);
     virtual void LoadResources();
     virtual void UnloadResources();
     // A runtime filter bound to entity; the caller owns it.
     virtual qIEntityGpnFilter* CreateFilter(qCEntity* entity) const = 0;
+
+    // The old base name where this base is expected is read as this base: the filters that were
+    // stored under it call this first.
+    static bool RenameOldBaseRecord(qSClassInfoUpgrade& record);
 
     qCEntityCpntValuePicker m_oEnabled{nullptr, qCEntityValueUnion(true), false};
 };

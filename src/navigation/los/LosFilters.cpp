@@ -47,7 +47,8 @@ bool qCEntityGpnLosFilterSettings::Serialize(qISerializer& s)
 
 bool qCEntityGpnLosFilterSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    return RenameLoadedClass(record, qCTString<qChar>("qCGpnDetectorLosFilterSettings"_qs),
+    return RenameOldBaseRecord(record) ||
+           RenameLoadedClass(record, qCTString<qChar>("qCGpnDetectorLosFilterSettings"_qs),
                              qCTString<qChar>(_GetClassName())) ||
            qIEntityGpnFilterSettings::UpgradeClassInfo(record);
 }

@@ -342,21 +342,55 @@ TEST_F(GpnProjectileAttackTest, AtRestTheSweepStillSearchesAroundThePoint)
 }
 
 // The projectile attack has no debug drawing of its own, whatever the settings' switch.
-TEST_F(GpnProjectileAttackTest, DrawsNothingEvenWithTheDebugSwitch)
+// With the debug switch the last swept segment shows in red: the outline of a strip of the
+// width, or a line without width; without the switch nothing.
+TEST_F(GpnProjectileAttackTest, DrawsTheSweptSegmentInRedWithTheDebugSwitch)
 {
     m_oAttack.m_oPhysicCollisionFilter.m_uMask = 0;
     m_oAttack.m_bActivateGpnDetection = false;
     qCEntityCpntGpnProjectileAttack* attack = Make(qCVec3(100.0f, 0.0f, 100.0f));
     MoveTo(qCVec3(100.0f, 0.0f, 104.0f));
-    attack->GetSettings()->m_bDebugDraw = true;
     CImRecorder renderer;
     attack->DebugDraw(&renderer, nullptr);
     EXPECT_EQ(renderer.GetCount(), 0u);
-    attack->GetSettings()->m_bDebugDraw = false;
+
+    attack->GetSettings()->m_bDebugDraw = true;
+    attack->DebugDraw(&renderer, nullptr);
+    ASSERT_EQ(renderer.m_vLines.size(), 1u);
+    const std::vector<qCVec3> strip = {{99.5f, 0.0f, 100.0f}, {99.5f, 0.0f, 104.0f}, {100.5f, 0.0f, 104.0f},
+                                       {100.5f, 0.0f, 100.0f}, {99.5f, 0.0f, 100.0f}};
+    ASSERT_EQ(renderer.m_vLines[0].m_vPoints.size(), strip.size());
+    for (size_t i = 0; i < strip.size(); ++i)
+        EXPECT_TRUE(Near(renderer.m_vLines[0].m_vPoints[i], strip[i])) << i;
+    EXPECT_EQ(renderer.m_vLines[0].m_oParams.m_oColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    attack->Deactivate();
+
+    m_pEntity.reset();
+    m_oAttack.m_oAttackWidth.m_oDefault.SetFloat(0.0f);
+    m_oAttack.m_bDebugDraw = true;
+    attack = Make(qCVec3(100.0f, 0.0f, 104.0f));
+    MoveTo(qCVec3(100.0f, 0.0f, 106.0f));
+    renderer.Clear();
+    attack->DebugDraw(&renderer, nullptr);
+    ASSERT_EQ(renderer.m_vLines.size(), 1u);
+    ASSERT_EQ(renderer.m_vLines[0].m_vPoints.size(), 2u);
+    EXPECT_TRUE(Near(renderer.m_vLines[0].m_vPoints[0], {100.0f, 0.0f, 104.0f}));
+    EXPECT_TRUE(Near(renderer.m_vLines[0].m_vPoints[1], {100.0f, 0.0f, 106.0f}));
+    EXPECT_EQ(renderer.m_vLines[0].m_oParams.m_oColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    attack->Deactivate();
+    m_oAttack.m_bDebugDraw = false;
 }
 
 TEST_F(GpnProjectileAttackTest, StoredForms)
 {
+    // The editor offers damage settings to the two damage pickers, and any class to the others.
+    for (const qCEntityCpntPicker* picker : {&m_oAttack.m_oDamageSettingsCpnt, &m_oAttack.m_oCollisionDamageSettingsCpnt})
+    {
+        ASSERT_NE(picker->m_pRequiredClass, nullptr);
+        EXPECT_STREQ(picker->m_pRequiredClass->GetName().CStr(), "qCEntityCpntBasicDamageSettings");
+    }
+    EXPECT_EQ(m_oAttack.m_oActivateOnHitCpnt.m_pRequiredClass, nullptr);
+
     m_oAttack.m_bIgnoreGpnRadius = true;
     m_oAttack.m_oPhysicCollisionFilter.m_uMask = 6;
     const std::string text = SaveToText(m_oAttack);
@@ -484,7 +518,10 @@ TEST_F(GpnTargetAttackTest, HitsTheTargetsUpToTheFirstInvalidEntry)
     const qSGpnTarget tc{c.m_pEntity.get(), &c.AddNode({0.0f, 0.0f, 4.0f}, 1.0f, nullptr)};
     MakeEntity({0.0f, 0.0f, 0.0f}, {&m_oAttack, &m_oComputer, &m_oDamage});
     auto* computer = static_cast<CTargetComputerCpnt*>(m_pEntity->GetCpnts()[1]);
-    computer->m_vEntries = VectorOf<qSGpnTargetEntry>({{true, &ta}, {true, &ta}, {true, &tb}, {false, &tc}, {true, &tc}});
+    // A selected target whose node went has no entity: skipped, the next one still hit.
+    const qSGpnTarget gone{};
+    computer->m_vEntries =
+        VectorOf<qSGpnTargetEntry>({{true, &ta}, {true, &ta}, {true, &gone}, {true, &tb}, {false, &tc}, {true, &tc}});
     auto* attack = static_cast<qCEntityCpntGpnTargetAttack*>(m_pEntity->GetCpnts()[0]);
     std::vector<qCVec3> published;
     attack->GetValueListeners(qCEntityCpntGpnTargetAttack::kHitPositionValueId)

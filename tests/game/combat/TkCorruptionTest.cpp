@@ -18,6 +18,9 @@
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "meta/RegisteredClassTestSupport.h"
+#include "game_framework/CheckReport.h"
+#include "maths/ImRenderer.h"
+#include "physics/CollisionVolume.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <memory>
@@ -575,4 +578,98 @@ TEST_F(TkCorruptionTest, DebugDrawShowsTheZoneInTheViewsStyleThenFilled)
         EXPECT_EQ(recorder.m_vBoxColours[1], c.m_oFill);
         EXPECT_EQ(recorder.m_vBoxWire[1], 0u) << "filled";
     }
+}
+
+namespace
+{
+// The lines and axis frames a drawing asks for.
+class CLineRecorder : public qCImRenderer
+{
+public:
+    struct SLine
+    {
+        qCVec3 m_v3From, m_v3To;
+        qCColor m_oColour;
+    };
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override
+    {
+        m_vLines.push_back({a, b, params.m_oColor});
+    }
+    void DrawAxes(const qCMatrix4& m, f32, f32, const qSImDrawParams&) override { m_vAxes.push_back(m.GetTranslation()); }
+    std::vector<SLine> m_vLines;
+    std::vector<qCVec3> m_vAxes;
+};
+} // namespace
+
+// The corrupted value is published when the data is bound, not again when the zone clears.
+TEST_F(TkCorruptionTest, TheCorruptedValueIsPublishedAtBindingOnly)
+{
+    qCTkEntityCpntCorruptionController* controller = Controller();
+    controller->Activate();
+    qCTkEntityCpntCorruptionElement* element = Element(qCVec3(1.0f, 0.0f, 0.0f));
+    CTkValueLog corrupted;
+    controller->GetValueListeners(0x10D8D49Cu)->Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&corrupted));
+    Cleanse(element);
+    ASSERT_TRUE(controller->IsCleared());
+    EXPECT_TRUE(corrupted.m_vValues.empty());
+}
+
+// Corruption settings report nothing, disabled or not.
+TEST(TkCorruptionSettingsTest, ChecksReportNothing)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCorruptionControllerSettings controller;
+    qCTkEntityCpntCorruptionListenerSettings listener;
+    qCTkEntityCpntCorruptionElementSettings element;
+    for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&controller, &listener, &element})
+    {
+        settings->m_oName.Assign("Zone"_qs, 0);
+        settings->m_bEnabled = false;
+        qCCheckReport report;
+        settings->Check(0, report, nullptr);
+        EXPECT_EQ(report.GetEntryCount(), 0u) << settings->GetMetaClass()->GetName().CStr();
+    }
+}
+
+// An element on its debug switch draws a line to each neighbour, green when active and red when
+// not, then a cyan line 50 up; a listener draws its entity's collision volume when the view asks.
+TEST_F(TkCorruptionTest, ElementsDrawTheirNeighboursAndListenersTheirVolume)
+{
+    qCTkEntityCpntCorruptionController* controller = Controller();
+    controller->Activate();
+    qCTkEntityCpntCorruptionElement* a = Element(qCVec3(1.0f, 2.0f, 3.0f));
+    qCTkEntityCpntCorruptionElement* on = Element(qCVec3(4.0f, 0.0f, 0.0f));
+    qCTkEntityCpntCorruptionElement* off = Element(qCVec3(0.0f, 0.0f, 4.0f));
+    off->Deactivate();
+    a->m_vpNeighbours.Append(on);
+    a->m_vpNeighbours.Append(off);
+    CLineRecorder lines;
+    a->DebugDraw(&lines, nullptr);
+    EXPECT_TRUE(lines.m_vLines.empty()) << "without the switch";
+    m_vpElementSettings[0]->m_oElement.m_bDebugDraw = true;
+    a->DebugDraw(&lines, nullptr);
+    ASSERT_EQ(lines.m_vLines.size(), 3u);
+    EXPECT_EQ(lines.m_vLines[0].m_v3To, qCVec3(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(lines.m_vLines[0].m_oColour, qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(lines.m_vLines[1].m_v3To, qCVec3(0.0f, 0.0f, 4.0f));
+    EXPECT_EQ(lines.m_vLines[1].m_oColour, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(lines.m_vLines[2].m_v3From, qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(lines.m_vLines[2].m_v3To, qCVec3(1.0f, 52.0f, 3.0f));
+    EXPECT_EQ(lines.m_vLines[2].m_oColour, qCColor(0.0f, 1.0f, 1.0f, 1.0f));
+    a->m_vpNeighbours.Clear();
+    m_vpElementSettings[0]->m_oElement.m_bDebugDraw = false;
+
+    qCEntityCpntCollisionVolumeSettings volume;
+    TkName(volume, "volume");
+    qCEntity* entity = Make({&m_oListener, &volume}, qCVec3(2.0f, 0.0f, 2.0f));
+    auto* listener = static_cast<qCTkEntityCpntCorruptionListener*>(
+        entity->FindCpnt(qCTkEntityCpntCorruptionListener::s_pMetaClass));
+    CLineRecorder axes;
+    qSEntityDebugDrawParams view;
+    listener->DebugDraw(&axes, &view);
+    EXPECT_TRUE(axes.m_vAxes.empty()) << "without the view's request";
+    view.m_abViewFlags[0] = true;
+    listener->DebugDraw(&axes, &view);
+    ASSERT_EQ(axes.m_vAxes.size(), 1u);
+    EXPECT_EQ(axes.m_vAxes[0], qCVec3(2.0f, 0.0f, 2.0f));
 }

@@ -117,3 +117,22 @@ TEST(TkDamageTest, StoredFormsAndOlderVersionsKeepDefaults)
         }
     }
 }
+
+// Loading acquires the resources of the four defaults with the engine's, unloading releases them;
+// the settings answer true to both yes/no queries of the settings base.
+TEST(TkDamageTest, ResourcesOfTheFourDefaultsAndBothAnswers)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntDamageSettings settings;
+    settings.LoadResources(nullptr);
+    for (const qCEntityCpntValuePicker* picker :
+         {static_cast<const qCEntityCpntValuePicker*>(&settings.m_oLockTimeValuePicker),
+          static_cast<const qCEntityCpntValuePicker*>(&settings.m_oHitValueValuePicker),
+          static_cast<const qCEntityCpntValuePicker*>(&settings.m_oHitScaleValuePicker),
+          static_cast<const qCEntityCpntValuePicker*>(&settings.m_oPierceInvulnerabilityValuePicker)})
+        EXPECT_TRUE(picker->m_oDefault.AreResourcesLoaded());
+    settings.UnloadResources();
+    EXPECT_FALSE(settings.m_oPierceInvulnerabilityValuePicker.m_oDefault.AreResourcesLoaded());
+    EXPECT_TRUE(settings.GetDefaultAutoDeactivate());
+    EXPECT_TRUE(settings.GetBoolQuery());
+}

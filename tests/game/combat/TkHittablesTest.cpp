@@ -354,6 +354,11 @@ TEST(TkHittablesSettingsTest, ReflectedMembersInRegistrationOrder)
             names.push_back(attribute->GetName().CStr());
         EXPECT_EQ(names, c.m_vNames) << c.m_pMeta->GetName().CStr();
     }
+    // The editor offers the character controller alone to the character hittable's picker.
+    const qCTkEntityCpntCharacterHittableSettings character;
+    ASSERT_NE(character.m_oCharacterControllerPicker.m_pRequiredClass, nullptr);
+    EXPECT_STREQ(character.m_oCharacterControllerPicker.m_pRequiredClass->GetName().CStr(),
+                 "qCTkEntityCpntCharacterController");
 }
 
 TEST(TkHittablesSettingsTest, StoredFormsPerMinorVersion)

@@ -445,6 +445,22 @@ TEST(TkAggroSettingsTest, AttackerMembersPerMinorVersionAndTheTypeRange)
     auto* meta =
         static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkEntityCpntAggroAttackerSettings::s_pMetaClass));
     EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 4);
+    // The editor offers detectors to the first picker and states to the two others.
+    {
+        const qCTkEntityCpntAggroAttackerSettings fresh;
+        const struct
+        {
+            const qCEntityCpntPicker* m_pPicker;
+            const char* m_pClass;
+        } accepted[] = {{&fresh.m_oDetectorPicker, "qCEntityCpntGpnDetectorSettings"},
+                        {&fresh.m_oAttackStatePicker, "qCEntityCpntStateSettings"},
+                        {&fresh.m_oLeaveStatePicker, "qCEntityCpntStateSettings"}};
+        for (const auto& a : accepted)
+        {
+            ASSERT_NE(a.m_pPicker->m_pRequiredClass, nullptr) << a.m_pClass;
+            EXPECT_STREQ(a.m_pPicker->m_pRequiredClass->GetName().CStr(), a.m_pClass);
+        }
+    }
     for (u16 minor = 0; minor <= 4; ++minor)
     {
         qCTkEntityCpntAggroAttackerSettings written;

@@ -678,54 +678,29 @@ TEST(GpnTraversers, ShapesJudgeNodesMovedOrResizedSinceTheirLastAgentUpdate)
         EXPECT_GE(changed[shape], 2u) << "shape " << shape << " must see cases change";
 }
 
-// The collision world covers the square around the bounds whose side is the cell size times a
-// power of two, so that its smallest cells do not change with the scene's extent; bounds the trees
-// refuse and sizes without cells stay as they are.
-TEST(GpnCollisionWorld, RootIsCellSizeTimesAPowerOfTwo)
+// The collision world covers the context's bounds like every other world, before and after
+// the bounds change, whatever its cell size.
+TEST(GpnCollisionWorld, CoversTheContextBoundsLikeEveryWorld)
 {
-    const f32 nan = std::nanf("");
-    const struct
-    {
-        qCBox3 m_oBounds;
-        f32 m_fCell;
-        qCBox3 m_oRoot;
-    } cases[] = {
-        {{-2, -1, -2, 34, 1, 34}, 1.0f, {-16, -1, -16, 48, 1, 48}},
-        {{-2, -1, -2, 102, 1, 102}, 1.0f, {-14, -1, -14, 114, 1, 114}},
-        {{0, -1, 0, 4, 1, 100}, 0.5f, {-62, -1, -14, 66, 1, 114}}, // the larger of x and z
-        {{0, -1, 0, 0.25f, 1, 0.25f}, 1.0f, {-0.375f, -1, -0.375f, 0.625f, 1, 0.625f}},
-        {{0, -1, 0, 8, 1, 8}, 0.0f, {0, -1, 0, 8, 1, 8}},
-        {{0, -1, 0, 8, 1, 8}, nan, {0, -1, 0, 8, 1, 8}},
-        {{0, -1, 0, 0, 1, 0}, 1.0f, {0, -1, 0, 0, 1, 0}},
-    };
-    for (const auto& c : cases)
-    {
-        const qCBox3 root = qCGpnSceneContext::CollisionRoot(c.m_oBounds, c.m_fCell);
-        EXPECT_EQ(root.m_v3Min, c.m_oRoot.m_v3Min);
-        EXPECT_EQ(root.m_v3Max, c.m_oRoot.m_v3Max);
-    }
-    const qCBox3 refused = qCGpnSceneContext::CollisionRoot(qCBox3(nan, -1, 0, 8, 1, 8), 1.0f);
-    EXPECT_TRUE(std::isnan(refused.m_v3Min.m_fX));
-
-    // Before and after the world is added, the collision world alone gets the square.
     EnsureMetaStarted();
     qCGpnSceneContext context;
+    context.AddCollisionWorld(nullptr, 3.0f);
+    const auto root = [&](u32 id) {
+        return static_cast<const qCBasicQuadTree2*>(context.GetPartitioning(id))->GetRoot().m_oCell;
+    };
+    const auto fresh = root(qCGpnSceneContext::kCollisionId);
+    EXPECT_EQ(fresh.m_afMin[0], -1000.0f);
+    EXPECT_EQ(fresh.m_afMin[1], -1000.0f);
+    EXPECT_EQ(fresh.m_afMax[0], 1000.0f);
+    EXPECT_EQ(fresh.m_afMax[1], 1000.0f);
     context.SetBounds(qCVec4(-2.0f, -2.0f, 34.0f, 34.0f));
-    context.AddCollisionWorld(nullptr, 1.0f);
-    for (const qCVec4 rect : {qCVec4(-2.0f, -2.0f, 34.0f, 34.0f), qCVec4(0.0f, 0.0f, 100.0f, 60.0f)})
+    for (const u32 id : {0u, qCGpnSceneContext::kCollisionId})
     {
-        context.SetBounds(rect);
-        const auto* collision =
-            static_cast<const qCBasicQuadTree2*>(context.GetPartitioning(qCGpnSceneContext::kCollisionId));
-        const auto* plain = static_cast<const qCBasicQuadTree2*>(context.GetPartitioning(0));
-        const f32 side = rect.m_fZ - rect.m_fX > 64.0f ? 128.0f : 64.0f;
-        const f32 x = (rect.m_fX + rect.m_fZ - side) * 0.5f, z = (rect.m_fY + rect.m_fW - side) * 0.5f;
-        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMin[0], x);
-        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMax[0], x + side);
-        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMin[1], z);
-        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMax[1], z + side);
-        EXPECT_EQ(plain->GetRoot().m_oCell.m_afMax[0], rect.m_fZ);
-        EXPECT_EQ(plain->GetRoot().m_oCell.m_afMax[1], rect.m_fW);
+        const auto cell = root(id);
+        EXPECT_EQ(cell.m_afMin[0], -2.0f) << id;
+        EXPECT_EQ(cell.m_afMin[1], -2.0f) << id;
+        EXPECT_EQ(cell.m_afMax[0], 34.0f) << id;
+        EXPECT_EQ(cell.m_afMax[1], 34.0f) << id;
     }
 }
 } // namespace

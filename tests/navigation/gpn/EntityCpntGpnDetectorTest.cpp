@@ -262,6 +262,10 @@ TEST(GpnDetectorSettings, OlderFormsAndNames)
 {
     EnsureMetaStarted();
     qCEntityCpntGpnDetectorSettings source;
+    // The editor offers traversers only; the three switched components may be of any class.
+    ASSERT_NE(source.m_oTraverserCpnt.m_pRequiredClass, nullptr);
+    EXPECT_STREQ(source.m_oTraverserCpnt.m_pRequiredClass->GetName().CStr(), "qCEntityCpntGpnTraverserSettings");
+    EXPECT_EQ(source.m_oDetectStartCpnt.m_pRequiredClass, nullptr);
     PickCpnt(source.m_oTraverserCpnt, "Eyes");
     PickCpnt(source.m_oDetectEndCpnt, "End");
     CRecords records;

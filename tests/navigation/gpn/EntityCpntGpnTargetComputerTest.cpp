@@ -133,7 +133,9 @@ TEST_F(GpnTargetComputer, OneKeptOfThreeWithSlotsAndTheKeepBonus)
     EXPECT_EQ(m_oCount.m_vValues.back(), "i:0");
     EXPECT_EQ(Aim(), qCVec3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_oRadius.m_vValues.back(), "f:0");
-    EXPECT_FALSE(m_pComputer->GetTargets()[0].m_bValid);
+    // Still selected, its target empty: the targets after it stay in the selected head.
+    EXPECT_TRUE(m_pComputer->GetTargets()[0].m_bValid);
+    EXPECT_EQ(m_pComputer->GetTargets()[0].m_pTarget->m_pEntity, nullptr);
     m_pComputer->Update(true);
     EXPECT_EQ(Aim(), qCVec3(0.0f, 0.0f, 2.0f)) << "the next choice forgets it";
     EXPECT_EQ(m_pComputer->GetTargets().GetCount(), 3u);

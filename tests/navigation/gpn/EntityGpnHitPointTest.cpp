@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace EntityGpnHitPointTest
 {
@@ -121,14 +122,20 @@ TEST(GpnHitPointSettings, StoredFormsAndOldNames)
     {
         const char* m_pFile;
         const char* m_pExpected;
+        u32 m_uId;
     };
-    for (const Rename& r : {Rename{"qCGpnDetectorHitPointFilterSettings", "qCEntityGpnHitPointFilterSettings"},
-                            Rename{"qIGpnDetectorFilterSettings", "qIEntityGpnFilterSettings"}})
+    // The old base name is read as the base where the base is expected (this class's rule), and
+    // as this class where this class is expected (the filter base's rule).
+    for (const Rename& r : {Rename{"qCGpnDetectorHitPointFilterSettings", "qCEntityGpnHitPointFilterSettings", 0x124B9E1Du},
+                            Rename{"qIGpnDetectorFilterSettings", "qIEntityGpnFilterSettings", 0x124B5E16u},
+                            Rename{"qIGpnDetectorFilterSettings", "qCEntityGpnHitPointFilterSettings", 0x124B9E1Du}})
     {
         qSClassInfoUpgrade record;
         record.m_sFileName = qCTString<qChar>(r.m_pFile);
         record.m_sExpectedName = qCTString<qChar>(r.m_pExpected);
-        EXPECT_TRUE(filter.UpgradeClassInfo(record)) << r.m_pFile;
+        EXPECT_TRUE(filter.UpgradeClassInfo(record)) << r.m_pFile << " as " << r.m_pExpected;
+        EXPECT_EQ(std::string(record.m_sFileName.CStr()), r.m_pExpected);
+        EXPECT_EQ(record.m_uFileId, r.m_uId);
     }
 }
 } // namespace EntityGpnHitPointTest
