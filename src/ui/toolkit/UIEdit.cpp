@@ -438,7 +438,8 @@ void qCUIEdit::DrawEdit(qCUiDrawer& drawer, bool withFrame)
     {
         const i32 w = i32(m_pClearIcon->GetWidth());
         const i32 h = i32(m_pClearIcon->GetHeight());
-        const f32 part[4] = {0.0f, 0.0f, f32(w), f32(h)};
+        // The whole icon at its texel size: the drawer takes the part as fractions of the texture.
+        static constexpr f32 part[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         drawer.UiDrawPicture(m_pClearIcon, part, {origin.m_iX + contentWidth - w, origin.m_iY + (contentHeight - h) / 2, w, h},
                              qCColor{1.0f, 1.0f, 1.0f, alpha});
         textWidth -= w;

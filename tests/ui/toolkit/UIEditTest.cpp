@@ -363,6 +363,26 @@ TEST_F(EditFixture, ClearButtonEmptiesANonEmptyField)
     EXPECT_TRUE(changes.finals.back());
 }
 
+// The clear icon is drawn whole, at its 16 x 16 texel size, right-aligned in the 196 x 16 content box.
+TEST_F(EditFixture, TheClearIconIsDrawnWholeAtItsTextureSize)
+{
+    qCTexture icon;
+    icon.m_uWidth = 16;
+    icon.m_uHeight = 16;
+    icon.m_uLoaded = 1;
+    edit->m_bClearButton = true;
+    edit->m_pClearIcon = qCTexturePtr(&icon);
+    Focus("abc", 3);
+    const qSUIPoint client = edit->GetClientOriginInRoot();
+    DrawRecorder drawer;
+    Draw(drawer);
+    edit->m_pClearIcon.Release();
+    ASSERT_EQ(drawer.pictures.size(), 1u);
+    EXPECT_EQ(drawer.pictures[0], (qSUIRect{client.m_iX + 196 - 16, client.m_iY, 16, 16}));
+    EXPECT_EQ(drawer.pictureParts[0], (std::array<f32, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(drawer.pictureColours[0], (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
 TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)
 {
     Focus("abcd", 3, -2);
