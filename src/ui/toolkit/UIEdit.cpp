@@ -88,7 +88,8 @@ qCUIEdit::qCUIEdit() : m_cDisplayTextColor(GetSchemeColor(18)), m_oCursor(&m_sTe
     SetMargins(2, 2, 2, 2);
     SetFlag(Flag_ClipChildren, true);
     SetFlag(Flag_TabStop, true);
-    // Readable on the edit field's light background, as the display text is.
+    // The scheme's normal text, as the display text: the window's white would not show on the
+    // light scheme's pale field.
     m_cTextColor = GetSchemeColor(18);
 }
 

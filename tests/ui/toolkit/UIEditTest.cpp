@@ -3,6 +3,7 @@
 
 #include "UiDrawTestSupport.h"
 #include "UiInputTestSupport.h"
+#include "kernel/color/ColorConvert.h"
 #include "ui/toolkit/UIKeyState.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIScrollPanel.h"
@@ -381,6 +382,29 @@ TEST_F(EditFixture, TheClearIconIsDrawnWholeAtItsTextureSize)
     EXPECT_EQ(drawer.pictures[0], (qSUIRect{client.m_iX + 196 - 16, client.m_iY, 16, 16}));
     EXPECT_EQ(drawer.pictureParts[0], (std::array<f32, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
     EXPECT_EQ(drawer.pictureColours[0], (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+// Typed text takes the scheme's "Text Normal": on the light scheme's pale field (0.94) the window's
+// white would not show.
+TEST_F(EditFixture, TypedTextTakesTheSchemesNormalText)
+{
+    const qCColor previous = GetSchemeColor(18);
+    SetSchemeColor(18, {0.15f, 0.15f, 0.15f, 1.0f});
+    qCUIEdit* field = Make<qCUIEdit>();
+    SetSchemeColor(18, previous);
+    field->SetText(qCTString<>("abc"));
+    EXPECT_EQ(field->m_cTextColor, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+    EXPECT_EQ(field->m_cDisplayTextColor, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+    DrawRecorder drawer;
+    Draw(drawer);
+    bool drawn = false;
+    for (const DrawRecorder::Text& t : drawer.texts)
+        if (t.text == "abc")
+        {
+            drawn = true;
+            EXPECT_EQ(t.colour, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+        }
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)
