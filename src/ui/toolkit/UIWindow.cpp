@@ -897,6 +897,8 @@ void qCUIWindow::ApplyContentSize()
     ResizeFrom(old);
 }
 
+// The current size, measured by the layouter on an auto axis, raised to the limited content size;
+// margins + limited content alone is GetOuterPreferredSize.
 qSUIPoint qCUIWindow::GetPreferredSize()
 {
     qSUIPoint size = {m_iWidth, m_iHeight};
