@@ -222,6 +222,7 @@ void qCUIEdit::RecordUndo()
 void qCUIEdit::Commit()
 {
     m_bModified = false;
+    // Emptied before the change is told: the owner's delegate may delete the field.
     ClearUndo();
     OnChange({this, true});
 }

@@ -1357,6 +1357,7 @@ void qCUIWindow::UpdateFade(f32 dt)
         bool ended = false;
         if (m_fAnimTime > m_fAnimDuration)
         {
+            // Wrapped, not reduced once: a frame longer than the animation would leave the time past its end.
             if (m_bAnimLoop)
                 m_fAnimTime = std::fmod(m_fAnimTime, m_fAnimDuration);
             else
