@@ -80,6 +80,7 @@ bool IsUnpickableBox(const qCOBox3& bounds)
 {
     const qCVec3& lo = bounds.m_b3Box.m_v3Min;
     const qCVec3& hi = bounds.m_b3Box.m_v3Max;
+    // An all-zero box is the one no adapter filled in: not pickable, as an inverted one.
     const bool allZero = lo.m_fX == 0.0f && lo.m_fY == 0.0f && lo.m_fZ == 0.0f && hi.m_fX == 0.0f &&
                          hi.m_fY == 0.0f && hi.m_fZ == 0.0f;
     // Written so that a NaN bound counts as empty too.

@@ -77,19 +77,23 @@ void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
         m_aPosition.m_fY = m_aOffset.m_fY;
     else if (m_eAlignY == kAnchorFar)
         m_aPosition.m_fY = height + m_aOffset.m_fY;
-    // A text anchored at the far edge would start at or beyond it: keep it on the target, as far
-    // inside as its box's far side (a negative offset from that edge) says, off the window's rim.
+    // The placement starts a text at its box's left edge, so a text anchored at the far edge (the
+    // engine's build and FPS texts) would start at or beyond it and never show: one that would cross
+    // the far edge is pulled back onto the target, as far inside as its box's far side (a negative
+    // offset from that edge) says. Every other position is drawn as placed.
     f32 x = m_aPosition.m_fX;
     f32 y = m_aPosition.m_fY;
     if (target.m_uX && target.m_uY)
     {
-        const auto keepOn = [](f32 at, f32 extent, f32 size, bool far, f32 farSide) {
+        const auto keepOn = [](f32 at, f32 extent, f32 size, f32 farSide) {
             if (at <= extent - size)
-                return std::max(0.0f, at);
-            return std::max(0.0f, extent - size + (far ? std::min(0.0f, farSide) : 0.0f));
+                return at;
+            return std::max(0.0f, extent - size + std::min(0.0f, farSide));
         };
-        x = keepOn(x, width, m_vTextSize.m_fX, m_eAlignX == kAnchorFar, f32(m_aBox[2]));
-        y = keepOn(y, height, m_vTextSize.m_fY, m_eAlignY == kAnchorFar, f32(m_aBox[3]));
+        if (m_eAlignX == kAnchorFar)
+            x = keepOn(x, width, m_vTextSize.m_fX, f32(m_aBox[2]));
+        if (m_eAlignY == kAnchorFar)
+            y = keepOn(y, height, m_vTextSize.m_fY, f32(m_aBox[3]));
     }
     drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oStyle.m_cColor);
 }

@@ -71,6 +71,10 @@ TEST_F(C2dWatermarkTest, AnchorsPlaceTheTextFromTheirEdgeAndFollowIt)
         {{2, 0}, {-200, 8, -100, 8}, {120, 8}, {440, 8}},
         // From the top left: where the box starts.
         {{0, 0}, {5, 6, 100, 100}, {5, 6}, {5, 6}},
+        // A near anchor draws where its box places the text, even before the target's edge.
+        {{0, 0}, {-10, -4, 100, 100}, {-10, -4}, {-10, -4}},
+        // A far anchor whose text ends inside the target: 30 left of the right edge, as placed.
+        {{2, 0}, {-30, 6, -8, 100}, {290, 6}, {610, 6}},
         // Bottom alignment in a box whose y grows upwards (0 .. -40): the mirrored formula
         // -40 + line height - (base - line height).
         {{0, 2}, {4, 0, 100, -40}, {4, 180 - 40 + 16 - 3}, {4, 360 - 40 + 16 - 3}},

@@ -129,7 +129,7 @@ qCUICheckBox::qCUICheckBox()
     m_pLabel->SetFlag(Flag_MouseTarget, false);
     m_pLabel->m_iAlignV = 1;
     AddChild(m_pLabel);
-    // The scheme's normal text, readable on the tool panels.
+    // The scheme's normal text: the window's white would not show on the light scheme's pale panels.
     SetTextColor(GetSchemeColor(18));
     UpdateBox();
 }

@@ -379,7 +379,8 @@ void qCUIDropDown::DrawContent(qCUiDrawer& drawer)
     i32 offset = 2;
     if (const qSUIDropDownEntry* entry = GetSelectedEntry(); entry && entry->m_oIcon && entry->m_oIcon->IsLoaded())
     {
-        const f32 part[4] = {0.0f, 0.0f, f32(entry->m_oIcon->GetWidth()), f32(entry->m_oIcon->GetHeight())};
+        // The whole icon: the drawer takes the texture part as fractions of the texture.
+        static constexpr f32 part[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         qCColor tint = entry->m_cIconTint;
         tint.m_fA *= a;
         drawer.UiDrawPicture(entry->m_oIcon, part, {o.m_iX + 1, o.m_iY + 1, h - 2, h - 2}, tint);
@@ -401,7 +402,7 @@ void qCUIDropDown::DrawContent(qCUiDrawer& drawer)
     }
     if (!m_bListOpen && m_oArrowIcon && m_oArrowIcon->IsLoaded() && m_oArrowIcon->HasSize())
     {
-        const f32 part[4] = {0.0f, 0.0f, f32(m_oArrowIcon->GetWidth()), f32(m_oArrowIcon->GetHeight())};
+        static constexpr f32 part[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         drawer.UiDrawPicture(m_oArrowIcon, part, {o.m_iX + c - h + 1, o.m_iY + 1, h, h}, qCColor{1.0f, 1.0f, 1.0f, a});
     }
 }

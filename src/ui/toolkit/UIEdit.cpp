@@ -88,7 +88,8 @@ qCUIEdit::qCUIEdit() : m_cDisplayTextColor(GetSchemeColor(18)), m_oCursor(&m_sTe
     SetMargins(2, 2, 2, 2);
     SetFlag(Flag_ClipChildren, true);
     SetFlag(Flag_TabStop, true);
-    // Readable on the edit field's light background, as the display text is.
+    // The scheme's normal text, as the display text: the window's white would not show on the
+    // light scheme's pale field.
     m_cTextColor = GetSchemeColor(18);
 }
 
@@ -221,6 +222,7 @@ void qCUIEdit::RecordUndo()
 void qCUIEdit::Commit()
 {
     m_bModified = false;
+    // Emptied before the change is told: the owner's delegate may delete the field.
     ClearUndo();
     OnChange({this, true});
 }
@@ -438,7 +440,8 @@ void qCUIEdit::DrawEdit(qCUiDrawer& drawer, bool withFrame)
     {
         const i32 w = i32(m_pClearIcon->GetWidth());
         const i32 h = i32(m_pClearIcon->GetHeight());
-        const f32 part[4] = {0.0f, 0.0f, f32(w), f32(h)};
+        // The whole icon at its texel size: the drawer takes the part as fractions of the texture.
+        static constexpr f32 part[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         drawer.UiDrawPicture(m_pClearIcon, part, {origin.m_iX + contentWidth - w, origin.m_iY + (contentHeight - h) / 2, w, h},
                              qCColor{1.0f, 1.0f, 1.0f, alpha});
         textWidth -= w;

@@ -52,9 +52,8 @@ void qCUIEngineSettingsWindow::AddSettingRow(qCUIWindow* parent, qCUICheckBox*& 
 {
     row = AddRow(parent, label);
     row->m_dToggle = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&OnRowChanged>(row);
+    // The box shows its bool from the next refresh on, while the window is in a tree.
     row->SetUserValue(static_cast<u64>(reinterpret_cast<std::uintptr_t>(value)));
-    if (value)
-        row->SetChecked(*value);
 }
 
 void qCUIEngineSettingsWindow::AddSettingRowWithKey(qCUIWindow* parent, qCUICheckBox*& row, const qCTString<>& name,

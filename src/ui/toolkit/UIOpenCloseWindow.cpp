@@ -36,6 +36,8 @@ qCColor WithLightness(const qCColor& colour, f32 delta)
 qCUIOpenCloseWindowPanel::qCUIOpenCloseWindowPanel(qCUIOpenCloseWindow* section) : m_pSection(section)
 {
     SetLayouter(&qCUILayouterVertMini::Instance());
+    // The section's indent is the panel's left margin from the start, not 0 all round: the content
+    // sits right of the open-state strip.
     SetMargins(section ? section->m_iIndent : 0, 0, 0, 0);
 }
 

@@ -129,13 +129,9 @@ void qCUIScrollBar::OnMouse(qSUIPoint point, const qSUIMouseState& state)
     }
     if (left.m_uReleased)
     {
-        const bool dragged = m_bDragging;
-        if (dragged)
+        if (m_bDragging)
             ReleaseCapture();
         m_bDragging = false;
-        // The end of a drag is reported too, so that owners can settle the value.
-        if (dragged)
-            OnChange({this, true});
     }
     if (m_bDragging && left.m_uHeld)
     {

@@ -897,6 +897,8 @@ void qCUIWindow::ApplyContentSize()
     ResizeFrom(old);
 }
 
+// The current size, measured by the layouter on an auto axis, raised to the limited content size;
+// margins + limited content alone is GetOuterPreferredSize.
 qSUIPoint qCUIWindow::GetPreferredSize()
 {
     qSUIPoint size = {m_iWidth, m_iHeight};
@@ -1355,6 +1357,7 @@ void qCUIWindow::UpdateFade(f32 dt)
         bool ended = false;
         if (m_fAnimTime > m_fAnimDuration)
         {
+            // Wrapped, not reduced once: a frame longer than the animation would leave the time past its end.
             if (m_bAnimLoop)
                 m_fAnimTime = std::fmod(m_fAnimTime, m_fAnimDuration);
             else

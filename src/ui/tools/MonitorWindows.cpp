@@ -52,9 +52,10 @@ u64 GetMemStatTotal(const qSLibraryMemoryStats& record)
 
 void FormatMemStatLine(qCTString<>& out, const qSLibraryMemoryStats& record, const qCTStringRef<>& typeName)
 {
-    out = qCTString<>::FromFormat("%" PRIu64 "Mo - %s - FILE x%d = %" PRIu64 "Mo - DYNA x%d = %" PRIu64 "Mo - Installed %" PRIu64 "Mo",
-                                  Megabytes(GetMemStatTotal(record)), qCTString<>(typeName).CStr(), record.m_iFileCount,
-                                  Megabytes(record.m_uFileRam), record.m_iDynamicCount, Megabytes(record.m_uDynamicRam),
+    // The libraries count in signed words; the line shows the counts unsigned.
+    out = qCTString<>::FromFormat("%" PRIu64 "Mo - %s - FILE x%u = %" PRIu64 "Mo - DYNA x%u = %" PRIu64 "Mo - Installed %" PRIu64 "Mo",
+                                  Megabytes(GetMemStatTotal(record)), qCTString<>(typeName).CStr(), u32(record.m_iFileCount),
+                                  Megabytes(record.m_uFileRam), u32(record.m_iDynamicCount), Megabytes(record.m_uDynamicRam),
                                   Megabytes(record.m_uVram));
 }
 

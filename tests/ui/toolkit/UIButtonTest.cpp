@@ -1,4 +1,5 @@
 #include "ui/toolkit/UIButton.h"
+#include "kernel/color/ColorConvert.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
@@ -123,6 +124,18 @@ TEST_F(ButtonFixture, ACheckBoxTogglesOnAPressOverItsBoxOrLabelOnly)
     toggles = 0;
     box->SetChecked(false);
     EXPECT_EQ(toggles, 0) << "SetChecked calls no delegate";
+}
+
+// A check box's label takes the scheme's "Text Normal": on the light scheme's pale panels (0.91)
+// the window's white would not show.
+TEST_F(ButtonFixture, ACheckBoxLabelTakesTheSchemesNormalText)
+{
+    const qCColor previous = GetSchemeColor(18);
+    SetSchemeColor(18, {0.15f, 0.15f, 0.15f, 1.0f});
+    qCUICheckBox box;
+    SetSchemeColor(18, previous);
+    EXPECT_EQ(box.m_cTextColor, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+    EXPECT_EQ(box.m_pLabel->m_cTextColor, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
 }
 
 TEST_F(ButtonFixture, TheBoxShowsTheSkinsCheckedOrUncheckedCell)

@@ -248,6 +248,36 @@ TEST_F(DropDownFixture, EditableFieldCopiesTypedTextAndGoesAgain)
     EXPECT_EQ(drop->GetChildCount(), 0u);
 }
 
+// A 20-high field with margins 2: h = 16, c = 146. The entry icon fills (x + 1, y + 1) to
+// (x + 15, y + 15) and the arrow the 16 x 16 square at the right end, each the whole texture.
+TEST_F(DropDownFixture, TheIconsAreDrawnWholeInTheirSquares)
+{
+    qCTexture icon;
+    icon.m_uWidth = 16;
+    icon.m_uHeight = 16;
+    icon.m_uLoaded = 1;
+    qSUIDropDownEntry entry;
+    entry.m_sLabel = qCTString<>("Pear");
+    entry.m_oIcon = qCTexturePtr(&icon);
+    entry.m_cIconTint = {1.0f, 0.0f, 0.0f, 1.0f};
+    drop->AddEntry(entry);
+    entry.m_oIcon.Release();
+    drop->SetSelectedIndex(0);
+    const qCTexturePtr arrow = drop->m_oArrowIcon;
+    drop->m_oArrowIcon = qCTexturePtr(&icon);
+    const qSUIPoint o = drop->GetClientOriginInRoot();
+    DrawRecorder drawer;
+    Draw(drawer);
+    drop->Clear();
+    drop->m_oArrowIcon = arrow;
+    ASSERT_EQ(drawer.pictures.size(), 2u);
+    EXPECT_EQ(drawer.pictures[0], (qSUIRect{o.m_iX + 1, o.m_iY + 1, 14, 14}));
+    EXPECT_EQ(drawer.pictureColours[0], (qCColor{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(drawer.pictures[1], (qSUIRect{o.m_iX + 146 - 16 + 1, o.m_iY + 1, 16, 16}));
+    for (const std::array<f32, 4>& part : drawer.pictureParts)
+        EXPECT_EQ(part, (std::array<f32, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+}
+
 // The arrow is the editor's shared "Icon\16-arrow-down.png" reference, not a copy of its own.
 TEST(DropDown, TheArrowIsTheSharedEditorReference)
 {

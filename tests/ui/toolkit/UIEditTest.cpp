@@ -3,6 +3,7 @@
 
 #include "UiDrawTestSupport.h"
 #include "UiInputTestSupport.h"
+#include "kernel/color/ColorConvert.h"
 #include "ui/toolkit/UIKeyState.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIScrollPanel.h"
@@ -361,6 +362,49 @@ TEST_F(EditFixture, ClearButtonEmptiesANonEmptyField)
     EXPECT_EQ(Text(), "");
     ASSERT_FALSE(changes.finals.empty());
     EXPECT_TRUE(changes.finals.back());
+}
+
+// The clear icon is drawn whole, at its 16 x 16 texel size, right-aligned in the 196 x 16 content box.
+TEST_F(EditFixture, TheClearIconIsDrawnWholeAtItsTextureSize)
+{
+    qCTexture icon;
+    icon.m_uWidth = 16;
+    icon.m_uHeight = 16;
+    icon.m_uLoaded = 1;
+    edit->m_bClearButton = true;
+    edit->m_pClearIcon = qCTexturePtr(&icon);
+    Focus("abc", 3);
+    const qSUIPoint client = edit->GetClientOriginInRoot();
+    DrawRecorder drawer;
+    Draw(drawer);
+    edit->m_pClearIcon.Release();
+    ASSERT_EQ(drawer.pictures.size(), 1u);
+    EXPECT_EQ(drawer.pictures[0], (qSUIRect{client.m_iX + 196 - 16, client.m_iY, 16, 16}));
+    EXPECT_EQ(drawer.pictureParts[0], (std::array<f32, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(drawer.pictureColours[0], (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+// Typed text takes the scheme's "Text Normal": on the light scheme's pale field (0.94) the window's
+// white would not show.
+TEST_F(EditFixture, TypedTextTakesTheSchemesNormalText)
+{
+    const qCColor previous = GetSchemeColor(18);
+    SetSchemeColor(18, {0.15f, 0.15f, 0.15f, 1.0f});
+    qCUIEdit* field = Make<qCUIEdit>();
+    SetSchemeColor(18, previous);
+    field->SetText(qCTString<>("abc"));
+    EXPECT_EQ(field->m_cTextColor, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+    EXPECT_EQ(field->m_cDisplayTextColor, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+    DrawRecorder drawer;
+    Draw(drawer);
+    bool drawn = false;
+    for (const DrawRecorder::Text& t : drawer.texts)
+        if (t.text == "abc")
+        {
+            drawn = true;
+            EXPECT_EQ(t.colour, (qCColor{0.15f, 0.15f, 0.15f, 1.0f}));
+        }
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)

@@ -23,6 +23,21 @@ struct OpenCloseFixture : UiFontFixture
 };
 } // namespace
 
+// A new section's panel is indented by 8 on the left only; SetIndent moves the left and right margins.
+TEST_F(OpenCloseFixture, ThePanelTakesTheSectionsIndentAsItsMargins)
+{
+    qCUIOpenCloseWindow* section = Section(desktop);
+    const qCUIOpenCloseWindowPanel* panel = section->m_pPanel;
+    EXPECT_EQ(panel->m_iMarginLeft, 8);
+    EXPECT_EQ(panel->m_iMarginTop, 0);
+    EXPECT_EQ(panel->m_iMarginRight, 0);
+    EXPECT_EQ(panel->m_iMarginBottom, 0);
+    section->SetIndent(12);
+    EXPECT_EQ(panel->m_iMarginLeft, 12);
+    EXPECT_EQ(panel->m_iMarginRight, 12);
+    EXPECT_EQ(panel->m_iMarginTop, 0);
+}
+
 TEST_F(OpenCloseFixture, LockedSectionsStayOpenAndKeysShareTheirState)
 {
     qCUIOpenCloseWindow* section = Section(desktop);

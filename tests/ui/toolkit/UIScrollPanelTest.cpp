@@ -22,6 +22,12 @@ struct ScrollFixture : UiFontFixture
         panel->m_pContent->SetSize(90, 800);
         panel->UpdateBar();
     }
+    u32 changes = 0;
+    static qCUIWindow* CountChange(ScrollFixture* self, const qSUIChangeEvent& event)
+    {
+        ++self->changes;
+        return event.m_pSender;
+    }
     void Wheel(i32 step)
     {
         manager.SendCursor(desktop, 50, 50, 0, 0, step);
@@ -79,6 +85,24 @@ TEST_F(ScrollFixture, TheThumbDragsAlongTheRestOfTheTrackAndAFullThumbDoesNot)
     manager.SendCursor(desktop, 95, 60, 1);
     manager.SendCursor(desktop, 95, 60, 0);
     EXPECT_FLOAT_EQ(panel->m_pBar->m_fPosition, 0.0f);
+}
+
+// Only a move of the dragged thumb reports a change: pressing and letting go of the thumb does not.
+TEST_F(ScrollFixture, OnlyAThumbMoveReportsAChange)
+{
+    MakePanel(0.0f);
+    panel->m_dChange = decltype(panel->m_dChange)::FromFunction<&ScrollFixture::CountChange>(this);
+    manager.SendCursor(desktop, 95, 10, 0);
+    manager.SendCursor(desktop, 95, 10, 1);
+    manager.SendCursor(desktop, 95, 10, 0);
+    EXPECT_EQ(changes, 0u) << "a press and a release without a move";
+    EXPECT_FALSE(panel->m_pBar->m_bDragging);
+    manager.SendCursor(desktop, 95, 10, 1);
+    manager.SendCursor(desktop, 95, 40, 1);
+    EXPECT_EQ(changes, 1u);
+    manager.SendCursor(desktop, 95, 40, 0);
+    EXPECT_EQ(changes, 1u) << "the release after the move";
+    EXPECT_FLOAT_EQ(panel->m_pBar->m_fPosition, 30.0f / 150.0f);
 }
 
 TEST_F(ScrollFixture, StretchedSkinsTurnAQuarterOnAHorizontalBar)

@@ -54,6 +54,9 @@ TEST_F(WindowAnimFixture, AnimationsPlayByNameOnceOrLoopingAndLeaveTheUpdatesWhe
     manager.Update(0.5f);
     EXPECT_NEAR(window->m_fAnimTime, 0.25f, 1e-5f) << "a loop wraps";
     EXPECT_NEAR(window->m_aTransform[4], -75.0f, 1e-3f);
+    // A frame of 2.5 s, longer than the 1 s loop, lands inside it (0.75), not past its end.
+    manager.Update(2.5f);
+    EXPECT_NEAR(window->m_fAnimTime, 0.75f, 1e-5f);
     EXPECT_TRUE(window->IsFadeUpdateJoined());
     window->StopAnim();
     EXPECT_FALSE(window->IsFadeUpdateJoined());

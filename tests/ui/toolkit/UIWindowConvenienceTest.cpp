@@ -57,6 +57,20 @@ TEST(UiWindowConvenience, PreferredSizeCentreAndMargins)
         EXPECT_EQ(window.GetOuterPreferredSize().m_iX, c.inner + 6);
         EXPECT_EQ(window.GetOuterPreferredSize().m_iY, c.inner + 14);
     }
+    {
+        // The preferred size keeps a larger current size on an axis without auto sizing (minimum 10,
+        // content 30, maximum 20 inside a 100 x 50 window): 100 x 50, not the outer 26 x 34.
+        qCUIWindow window;
+        window.SetMargins(3, 7);
+        window.SetFlag(qCUIWindow::Flag_AutoWidth | qCUIWindow::Flag_AutoHeight, false);
+        window.SetSize(100, 50);
+        window.m_iMinWidth = window.m_iMinHeight = 10;
+        window.m_iContentWidth = window.m_iContentHeight = 30;
+        window.m_iMaxWidth = window.m_iMaxHeight = 20;
+        EXPECT_EQ(window.GetPreferredSize(), (qSUIPoint{100, 50}));
+        window.SetSize(5, 5);
+        EXPECT_EQ(window.GetPreferredSize(), (qSUIPoint{20, 20})) << "raised to the limited content, no margins";
+    }
     qCUIWindow window;
     EXPECT_EQ(window.GetCenter().m_iX, 2);
     EXPECT_EQ(window.GetCenter().m_iY, 2);

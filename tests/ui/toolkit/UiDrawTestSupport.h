@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,17 @@ struct DrawRecorder : qCUiDrawer
     std::vector<qCColor> outlineColours;
     std::vector<qSUIRect> pictures;
     std::vector<qCColor> pictureColours;
+    // The texture part of each picture, as the fractions the drawer takes.
+    std::vector<std::array<f32, 4>> pictureParts;
     void UiFillRect(const qSUIRect& rect, const qCColor& colour) override { fills.push_back({rect, m_rClip, colour}); }
     void UiOutlineRect(const qSUIRect& rect, f32, const qCColor& colour) override
     {
         outlines.push_back(rect);
         outlineColours.push_back(colour);
     }
-    void UiDrawPicture(const qCTexturePtr&, const f32*, const qSUIRect& rect, const qCColor& colour) override
+    void UiDrawPicture(const qCTexturePtr&, const f32* part, const qSUIRect& rect, const qCColor& colour) override
     {
+        pictureParts.push_back({part[0], part[1], part[2], part[3]});
         pictures.push_back(rect);
         pictureColours.push_back(colour);
     }

@@ -44,6 +44,8 @@ TEST_F(EngineSettingsWindowTest, LeftRightWalkTheRowsAndReturnClicks)
     qCUICheckBox* rows[3] = {};
     for (u32 i = 0; i < 3; ++i)
         window->AddSettingRow(window, rows[i], qCTString<>::FromFormat("Row %u", i), &values[i]);
+    EXPECT_EQ(rows[1]->m_uChecked, 0) << "a new row shows its bool from the next frame on";
+    manager.Update(0.016f);
     EXPECT_EQ(rows[1]->m_uChecked, 1);
     EXPECT_EQ(window->GetSelectedRow(), qCUIEngineSettingsWindow::kNoRow);
     Key(*window, qSInputKeyCode::Left, false);
@@ -68,6 +70,12 @@ TEST_F(EngineSettingsWindowTest, LeftRightWalkTheRowsAndReturnClicks)
     values[1] = true;
     manager.Update(0.016f);
     EXPECT_EQ(rows[1]->m_uChecked, 0);
+    // A row added while the window has no parent stays unticked.
+    bool on = true;
+    qCUICheckBox* detached = nullptr;
+    window->AddSettingRow(window, detached, qCTString<>("Detached"), &on);
+    manager.Update(0.016f);
+    EXPECT_EQ(detached->m_uChecked, 0);
     delete window;
 }
 

@@ -103,6 +103,11 @@ TEST_F(ToolWindowsTest, MemoryLinesFormatAndSortByTotal)
     qCTString<> line = "old";
     FormatMemStatLine(line, record, "qCTexture");
     EXPECT_STREQ(line.CStr(), "11Mo - qCTexture - FILE x3 = 5Mo - DYNA x7 = 2Mo - Installed 1Mo");
+    // Counts print unsigned: 3,000,000,000 and 4,294,967,295 held in the library's signed words.
+    record.m_iFileCount = i32(-1294967296);
+    record.m_iDynamicCount = -1;
+    FormatMemStatLine(line, record, "qCTexture");
+    EXPECT_STREQ(line.CStr(), "11Mo - qCTexture - FILE x3000000000 = 5Mo - DYNA x4294967295 = 2Mo - Installed 1Mo");
 
     qCTVector<qSLibraryMemoryStats> records;
     for (u64 installed : {1ull << 20, 9ull << 20, 4ull << 20})
