@@ -26,12 +26,9 @@ bool qCGoCptMusic::Serialize(qISerializer& s)
 
 void qCGoCptMusic::UISetMusicRef(const qCResourceRef& music)
 {
-    const bool inScene = IsInScene();
-    if (inScene)
-        OnExitScene();
+    OnExitScene();
     m_rMusic = music;
-    if (inScene)
-        OnEnterScene();
+    OnEnterScene();
 }
 
 void qCGoCptMusic::OnEnterScene()

@@ -24,7 +24,7 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 
     const qCResourceRef& UIGetMusicRef() const { return m_rMusic; }
-    // In a scene the component leaves it and enters again, so the new music is taken at once.
+    // Leaves the scene and enters it again, in a scene or not, so the new music is taken at once.
     void UISetMusicRef(const qCResourceRef& music);
 
     // Nothing without a held music. The stream starts at the music's last volume and takes the

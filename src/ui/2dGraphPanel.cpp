@@ -22,6 +22,7 @@
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -109,6 +110,11 @@ void Bezier(const qCVec2& p0, const qCVec2& p1, const qCVec2& p2, const qCVec2& 
         out[i] = qCVec2(a * p0.m_fX + b * p1.m_fX + c * p2.m_fX + d * p3.m_fX,
                         a * p0.m_fY + b * p1.m_fY + c * p2.m_fY + d * p3.m_fY);
     }
+}
+
+bool SameSelection(const qCTVector<qI2dGraphNode*>& a, const qCTVector<qI2dGraphNode*>& b)
+{
+    return a.GetCount() == b.GetCount() && std::equal(a.begin(), a.end(), b.begin());
 }
 
 qCVec2 Add(const qCVec2& a, const qCVec2& b)
@@ -724,6 +730,7 @@ void qC2dGraphPanel::HandleMouse(const qSUIMouseEvent& event, bool shift, bool a
     {
         if (m_bBand)
         {
+            const qCTVector<qI2dGraphNode*> before = m_vpSelection;
             if (!shift)
                 m_vpSelection.Clear();
             const qCVec2 a(m_vBandStart.m_fX / m_fZoom, m_vBandStart.m_fY / m_fZoom);
@@ -731,7 +738,9 @@ void qC2dGraphPanel::HandleMouse(const qSUIMouseEvent& event, bool shift, bool a
                 if (node && InsideBand(node, a, g) && !IsSelected(node))
                     m_vpSelection.Append(node);
             m_bBand = false;
-            if (m_pListener)
+            // The owner is told of a band that changed the selection, as of every other change:
+            // without it its view of the selection would go stale.
+            if (m_pListener && !SameSelection(before, m_vpSelection))
                 m_pListener->OnSelectionChanged();
         }
         else if (m_bConnectionAllowed)

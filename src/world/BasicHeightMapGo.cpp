@@ -95,6 +95,9 @@ qCBasicHeightMapGo::~qCBasicHeightMapGo()
 {
     LeaveStep();
     DeleteChildren();
+    m_pMaterialInstance.Release();
+    m_oMaterial.Release();
+    m_pOwnColorTexture.Release();
 }
 
 void qCBasicHeightMapGo::DeleteChildren()
@@ -238,7 +241,8 @@ void qCBasicHeightMapGo::OnEnterScene()
         for (qCGameObject* object : level->GetGameObjects())
             if (object && object->GetTypeId() == kLimiterTypeId)
                 m_vpLimiters.Append(static_cast<qCBasicHeightMapLimiterGo*>(object));
-    // Its "u_mixmap" stands in for a missing colour layer.
+    // Its "u_mixmap" stands in for a missing colour layer: without loading it here nothing would,
+    // and GetColorTexture would find no material.
     if (!m_oMaterial.IsEmpty())
         m_oMaterial.Resolve();
     for (qIHmGenerator* generator : m_vpGenerators)
@@ -280,6 +284,7 @@ void qCBasicHeightMapGo::LeaveStep()
 void qCBasicHeightMapGo::OnExitScene()
 {
     LeaveStep();
+    m_pMaterialInstance.Release();
     m_oMaterial.Release();
     for (qIHmLayerEffector* effector : m_vpEffectors)
         effector->OnLeavingScene();

@@ -143,6 +143,9 @@ public:
     // world (x, z); null when none.
     qCHmCharacterInteractionLayerEffector* FindEffectorForChannel(f32 x, f32 z) const;
     qCMaterialRef& GetMaterial() { return m_oMaterial; }
+    // Set by other code (nothing here fills it); the grass reads its named floor parameters.
+    qCMaterial* GetMaterialInstance() const { return m_pMaterialInstance.Get(); }
+    void SetMaterialInstance(qCMaterial* instance) { m_pMaterialInstance = instance; }
 
     qCPhysicUserFlagSet m_oPhysicUserFlags;
     qCObjectFlagSet m_oObjectFlags;
@@ -173,6 +176,7 @@ private:
     bool m_bSpawned = true;
     bool m_bUsesOwnColorTexture = false;
     qCMaterialRef m_oMaterial;
+    qCMaterialPtr m_pMaterialInstance;
     qCVec2 m_v2Size{512.0f, 512.0f};
     u32 m_uCountX = 0;
     u32 m_uCountZ = 0;

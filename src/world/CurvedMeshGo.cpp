@@ -87,6 +87,7 @@ qCCurvedMeshGo::SEntry* qCCurvedMeshGo::CreateEntry()
     entry->m_pObject->SetOwner(this, GetMetaClass());
     entry->m_pNode = new qCMatrix3dGraphNode;
     entry->m_pNode->Attach3dObject(entry->m_pObject);
+    // Pieces rebuilt while the object is hidden stay hidden with it.
     entry->m_pNode->SetEnabled(IsActive());
     if (qCGameScene* scene = GetScene())
         scene->GetSceneGraph().GetRoot().AddChild(entry->m_pNode);

@@ -237,7 +237,9 @@ void qCDecalGo::OnEnterScene()
     m_pTexture.Release();
     if (!m_oTexture.IsEmpty())
     {
-        m_oTexture.Resolve();
+        // Clamped at the edges: a texture window at the border must not sample the opposite edge.
+        const u32 flags = *GetTextureLibrary().GetDefaultFlags() | TextureLoad_ClampToEdge;
+        m_oTexture.Resolve(&flags);
         m_pTexture = m_oTexture.GetPointer();
     }
     if (m_oMaterial.IsEmpty())
@@ -351,6 +353,8 @@ void qCDecalGo::OnExitScene()
 void qCDecalGo::SetActive(bool active)
 {
     qCGameObject::SetActive(active);
+    // A node is shown only with triangles to draw: one enabled over an empty projection would be
+    // drawn with nothing (and without a box); the next rebuild that keeps triangles shows it.
     if (m_pNode)
         m_pNode->SetEnabled(active && m_pMeshBuffer && m_pMeshBuffer->GetTriangleCount() > 0);
 }
@@ -465,6 +469,8 @@ void qCDecalGo::Rebuild()
         result.ComputeBox(box);
         m_pObject->SetLocalBox(box);
     }
+    // A hidden decal stays hidden: re-projecting (every scene change when dynamic) must not show
+    // what a script or a restored state hid.
     if (m_pNode)
         m_pNode->SetEnabled(shown && IsActive());
     ++m_uBuildCount;

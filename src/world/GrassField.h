@@ -29,8 +29,10 @@ class qCGrassFieldSettings : public qISerializable
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
-    // Candidates one generation may draw; past it the patch is cut, with a report.
-    static constexpr u32 kMaxCandidates = 1000000;
+    // Candidates one generation may draw; past it the patch is cut, with a report. Far above what
+    // a patch asks for at its density: it only keeps a runaway size or density from wrapping the
+    // count or exhausting memory (1.6e9 roots for 10000 x 10000 at 16).
+    static constexpr u32 kMaxCandidates = 16000000;
     // How far below the node a root looks for the ground.
     static constexpr f32 kGroundRayLength = 10.0f;
 

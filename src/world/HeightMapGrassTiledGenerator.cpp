@@ -162,7 +162,7 @@ void qCHeightMapGrassTiledGenerator::ApplyMaterialParameters(qCMaterial& instanc
     {
         Write<qCVec2ShaderParam>(set, Param_HmPos, m_pHeightMap->GetUvOffset());
         Write<qCVec2ShaderParam>(set, Param_HmSizeRatio, m_pHeightMap->GetUvScale());
-        const qCMaterial* mapMaterial = m_pHeightMap->GetMaterial().Get();
+        const qCMaterial* mapMaterial = m_pHeightMap->GetMaterialInstance();
         if (!m_sFloorScaleParamName.IsEmpty())
         {
             qCVec2 scale(1.0f, 1.0f);

@@ -16,7 +16,7 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
     // Roots all tiles together draw at most; each tile takes its share, and never more than a
-    // patch may.
+    // patch may. Only a runaway density reaches it: it keeps memory from being exhausted.
     static constexpr u32 kMaxRoots = 16000000;
 
     qCHeightMapGrassTiledGenerator() = default;

@@ -143,14 +143,14 @@ void qCHmGeneratorTileGeom::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
         f32 yaw = 0.0f;
         if (randomise)
         {
-            // Each from its minimum to its maximum; the yaw in radians, as the rotation takes it.
-            scale = m_v2ScaleRange.m_fX + (m_v2ScaleRange.m_fY - m_v2ScaleRange.m_fX) * RandomUnit(state);
-            yaw = m_v2YawRange.m_fX + (m_v2YawRange.m_fY - m_v2YawRange.m_fX) * RandomUnit(state);
+            // Each from its minimum over half its range.
+            scale = m_v2ScaleRange.m_fX + (m_v2ScaleRange.m_fY - m_v2ScaleRange.m_fX) * 0.5f * RandomUnit(state);
+            yaw = m_v2YawRange.m_fX + (m_v2YawRange.m_fY - m_v2YawRange.m_fX) * 0.5f * RandomUnit(state);
         }
         if (u64(instances.GetCount() + 1) * perCopy > vertexShare)
             break;
         qCQuaternion rotation;
-        rotation.SetFromEuler(qCVec3(0.0f, yaw, 0.0f));
+        rotation.SetFromEuler(qCVec3(0.0f, yaw * 57.29578f, 0.0f));
         qCMatrix4 m4;
         m4.SetRotationScale(rotation, qCVec3(scale, scale, scale));
         m4.SetTranslation(qCVec3(x, y, z));

@@ -14,10 +14,11 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
     // Candidates all tiles together draw at most, whatever the density asks; each tile takes its
-    // share.
+    // share. The instance list is reserved for every candidate: without a bound a large density
+    // would exhaust memory before a copy is placed.
     static constexpr u32 kMaxCandidates = 16000000;
     // The tiles together hold at most this many vertices: each tile stops taking copies before it
-    // passes its share.
+    // passes its share (copies of a detailed geometry at a high density would exhaust memory).
     static constexpr u64 kMaxVertices = u64(1) << 23;
 
     qCHmGeneratorTileGeom() = default;

@@ -183,7 +183,6 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
     tile.m_pNode = new qCBasic3dGraphNode;
     tile.m_pNode->Attach3dObject(tile.m_pObject);
     tile.m_pNode->SetTranslation(m_pHeightMap->GetWorldPosition());
-    tile.m_pNode->SetEnabled(false);
     scene->GetSceneGraph().GetRoot().AddChild(tile.m_pNode);
 }
 
@@ -339,6 +338,9 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
         {
             tile.m_uMaterial = ChooseMaterial(tile);
             CreateRenderObjects(tile);
+            // A new tile starts shown, unless the generator is hidden (a despawned map): tiles laid
+            // out again must not appear while it is.
+            ShowTile(tile, m_bVisible);
             tile.m_bCreated = true;
             isNew = true;
         }
@@ -355,7 +357,12 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
             continue;
         }
         UpdateTile(tile, regenerate);
-        ShowTile(tile, TileHoldsData(tile) && (m_bVisible || IsTileDisplayOn()));
+        // With the scene's tile display on a tile shows exactly when it holds data; otherwise it
+        // keeps its state (a tile a line hid stays hidden), and only an empty one is hidden.
+        if (IsTileDisplayOn())
+            ShowTile(tile, TileHoldsData(tile));
+        else if (!TileHoldsData(tile))
+            ShowTile(tile, false);
     }
     if (flags.m_bReloadMaterials)
     {

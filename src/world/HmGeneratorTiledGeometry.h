@@ -57,7 +57,9 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 7;
     static constexpr f32 kNoSplit = 3.4028235e38f;
-    // More tiles a side than this are not laid out (a grid of 65536 tiles at most).
+    // More tiles a side than this are not laid out (a grid of 65536 tiles at most): each tile has
+    // its own node, drawable and buffers, and a runaway density or vertex count would ask for
+    // more of them than memory holds.
     static constexpr u32 kMaxTilesPerSide = 256;
 
     qIHmGeneratorTiledGeometry() = default;

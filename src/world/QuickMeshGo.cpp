@@ -151,6 +151,8 @@ void qCQuickMeshGo::OnExitScene()
 void qCQuickMeshGo::SetActive(bool active)
 {
     qCPosRotGo::SetActive(active);
+    // Shown only when it renders and has triangles: a render-off mesh (collision alone) must not be
+    // drawn, nor an empty node.
     if (m_pNode)
         m_pNode->SetEnabled(active && m_bRender && GetMesh() && GetMesh()->GetNbTriangles() > 0);
     if (m_pCollision && m_pCollision->IsActive() != active)
@@ -302,6 +304,7 @@ void qCQuickMeshGo::Rebuild()
             m_pNode->SetEnabled(false);
         return;
     }
+    // A hidden mesh stays hidden when a move or an edit rebuilds it.
     if (m_pNode)
         m_pNode->SetEnabled(m_bRender && IsActive());
     m_pGeometry->UpdateBounds();

@@ -33,13 +33,13 @@ TEST(GoCptMusic, StoresItsMusicAndVolumeAndEditsThemByName)
     EXPECT_EQ(read.m_rMusic, source.m_rMusic);
     EXPECT_EQ(read.m_fVolumeMultiplier, 0.75f);
 
-    // The editor's property goes through the setter; out of a scene nothing enters.
+    // The editor's property goes through the setter, which leaves and enters the scene even out of one.
     qCGoCptMusic edited;
     qCVariant value;
     value.Assign(source.m_rMusic);
     ASSERT_TRUE(SetMetaPropertyValueByName(&edited, edited.GetMetaClass(), "UIGetMusicRef/UISetMusicRef"_qs, value));
     EXPECT_EQ(edited.UIGetMusicRef(), source.m_rMusic);
-    EXPECT_FALSE(edited.IsInScene());
+    EXPECT_TRUE(edited.IsInScene());
     const qIMetaMember* volume =
         edited.GetMetaClass()->FindMemberByName(EMetaMemberList::Attributes, "m_fVolumeMultiplier"_qs, false);
     ASSERT_NE(volume, nullptr);

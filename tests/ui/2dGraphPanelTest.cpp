@@ -163,10 +163,22 @@ TEST_F(GraphPanelTest, ClicksShiftClicksAndBandsSelect)
     Mouse(200, 120, true, false, false);
     EXPECT_TRUE(m_oPanel.m_bBand);
     EXPECT_EQ(m_oPanel.m_vBandStart.m_fX, -30.0f);
+    m_oListener.m_sCalls.clear();
     Mouse(200, 120, false, false, true);
     EXPECT_FALSE(m_oPanel.m_bBand);
     ASSERT_EQ(m_oPanel.GetSelection().GetCount(), 1u);
     EXPECT_EQ(m_oPanel.GetSelection()[0], m_pA);
+    EXPECT_EQ(m_oListener.m_sCalls, "selection ") << "the band changed the selection";
+
+    // A Shift band over empty space selects nothing new: the owner hears nothing.
+    m_oListener.m_sCalls.clear();
+    Mouse(-60, -60, false, false, false, true);
+    Mouse(-60, -60, true, true, false, true);
+    Mouse(-40, -40, true, false, false, true);
+    Mouse(-40, -40, false, false, true, true);
+    EXPECT_FALSE(m_oPanel.m_bBand);
+    EXPECT_EQ(m_oPanel.GetSelection().GetCount(), 1u);
+    EXPECT_EQ(m_oListener.m_sCalls.find("selection"), std::string::npos);
 }
 
 TEST_F(GraphPanelTest, MovesSelectedNodesAndSnapsOnRelease)

@@ -172,6 +172,23 @@ TEST_F(CurvedMeshGoTest, PiecesEndToEndAndReproducible)
     EXPECT_NE(PieceCentres(), first);
 }
 
+// Pieces made again while the object is hidden stay hidden; shown again, they all show.
+TEST_F(CurvedMeshGoTest, PiecesRebuiltWhileHiddenStayHidden)
+{
+    AddPiece(2.0f, 1.0f);
+    SetStraightCurve(20.0f);
+    Enter();
+    ASSERT_FALSE(m_pCurved->GetEntries().IsEmpty());
+    m_pCurved->SetActive(false);
+    m_pCurved->Rebuild();
+    ASSERT_FALSE(m_pCurved->GetEntries().IsEmpty());
+    for (const qCCurvedMeshGo::SEntry* entry : m_pCurved->GetEntries())
+        EXPECT_FALSE(entry->m_pNode->IsEnabled());
+    m_pCurved->SetActive(true);
+    for (const qCCurvedMeshGo::SEntry* entry : m_pCurved->GetEntries())
+        EXPECT_TRUE(entry->m_pNode->IsEnabled());
+}
+
 TEST_F(CurvedMeshGoTest, ShortCurvesNegativeSpacingAndEmptyValues)
 {
     AddPiece(2.0f, 1.0f);

@@ -14,7 +14,10 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/DebugDrawFlags.h"
+#include "render/Material.h"
 #include "render/Mesh.h"
+#include "render/ShaderParam.h"
+#include "render/Texture.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "resources/Library.h"
@@ -598,3 +601,54 @@ TEST_F(DecalTest, AMissingTextureIsReportedInTheDataPass)
     ASSERT_EQ(bare.GetEntryCount(), 1u);
     EXPECT_EQ(std::string(bare.GetEntry(0)->m_sMessage.CStr()), "Texture no_such_round.png not found");
 }
+
+namespace
+{
+// The decal's texture loads with the default flags and clamped edges (0x80). A decal a script hid
+// stays hidden through the re-projection of every scene change; one shown over a projection that
+// kept nothing stays disabled until a rebuild keeps triangles.
+TEST_F(DecalTest, TheTextureLoadsClampedAndHiddenDecalsStayHidden)
+{
+    AddSquare(0.0f, 0.0f, 5.0f, 0.0f);
+    qCGameScene scene;
+    ASSERT_TRUE(scene.InstallScenePartitions());
+    qCGameLevel level;
+    auto* decal = new qCDecalGo;
+    PlaceAbove(*decal);
+    decal->m_bDynamic = true;
+    decal->m_oTexture = qCResourceRef::GetDynamicPath();
+    level.AddGameObject(decal);
+    scene.AddLevel(&level, true);
+    scene.GetSceneGraph().GetRoot().AddChild(&m_oRoot);
+    ASSERT_NE(decal->GetMaterial(), nullptr);
+    const auto* diffuse =
+        dynamic_cast<const qCTextureShaderParam*>(decal->GetMaterial()->m_oParams.FindParam(qCHashId("u_diffuse")));
+    ASSERT_TRUE(diffuse && diffuse->m_tValue);
+    EXPECT_EQ(diffuse->m_tValue->m_uLoadFlags, *GetTextureLibrary().GetDefaultFlags() | 0x80u);
+
+    decal->OnSceneChanged();
+    ASSERT_EQ(decal->GetMeshBuffer()->GetTriangleCount(), 2u);
+    ASSERT_NE(decal->GetNode(), nullptr);
+    EXPECT_TRUE(decal->GetNode()->IsEnabled());
+    decal->Sc_HideDecal();
+    EXPECT_FALSE(decal->GetNode()->IsEnabled());
+    const u32 builds = decal->GetBuildCount();
+    decal->OnSceneChanged();
+    EXPECT_EQ(decal->GetBuildCount(), builds + 1) << "dynamic: projected again";
+    EXPECT_FALSE(decal->GetNode()->IsEnabled()) << "hidden by the script";
+    decal->Sc_ShowDecal();
+    EXPECT_TRUE(decal->GetNode()->IsEnabled());
+
+    // Moved off the floor: nothing kept, and showing it again leaves the empty node off.
+    decal->Sc_HideDecal();
+    decal->SetPosition(qCVec3(100.0f, 1.0f, 0.0f));
+    ASSERT_EQ(decal->GetMeshBuffer()->GetTriangleCount(), 0u);
+    decal->Sc_ShowDecal();
+    EXPECT_FALSE(decal->GetNode()->IsEnabled());
+    decal->SetPosition(qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(decal->GetNode()->IsEnabled());
+
+    m_oRoot.RemoveFromParent();
+    scene.RemoveLevel(&level);
+}
+} // namespace

@@ -126,6 +126,16 @@ TEST(GrassFieldSettings, AreaRootsFollowTheSeedTheDensityAndTheCap)
         {"a huge patch", {-5000.0f, -5000.0f}, {5000.0f, 5000.0f}, 16.0f, 50, 50, "cut to 50"},
         {"an infinite density", {0.0f, 0.0f}, {1.0f, 1.0f}, std::numeric_limits<f32>::infinity(), 50, 50, "cut"},
     };
+    // A patch of 500 x 500 at density 16 draws its 4,000,000 candidates whole, without a report.
+    {
+        qCGrassFieldSettings large;
+        large.m_v2Min = qCVec2(0.0f, 0.0f);
+        large.m_v2Max = qCVec2(500.0f, 500.0f);
+        large.m_fDensity = 16.0f;
+        CLogCapture log;
+        EXPECT_EQ(large.CountCandidates(), 4000000u);
+        EXPECT_FALSE(log.Contains("cut to"));
+    }
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.m_pWhat);

@@ -292,3 +292,37 @@ TEST_F(GrassSceneValuesTest, WindAndShapeReachTheMaterialEachFrame)
     EXPECT_NEAR(Param<qCVec3ShaderParam>("_windDirection")->GetValue().m_fX, 0.6f, 1e-6f);
 }
 } // namespace
+
+namespace
+{
+// The named floor parameters come from the height map's material instance, not from its shared
+// material: without an instance the scale is (1, 1) and the texture is cleared.
+TEST_F(GrassSceneValuesTest, FloorParametersComeFromTheMapsMaterialInstance)
+{
+    const u32 flags = 1;
+    qCMaterialPtr shared;
+    qCMaterialPtr instance;
+    qCTexturePtr floor;
+    GetMaterialLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, shared);
+    GetMaterialLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, instance);
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, floor);
+    ASSERT_TRUE(shared && instance && floor);
+    shared->m_oParams.AddVec2Param(qCHashId("u_floorscale"_qs))->SetValue(qCVec2(0.25f, 0.25f));
+    shared->m_oParams.AddTextureParam(qCHashId("u_floortex"_qs))->SetValue(floor);
+    m_pMap->GetMaterial().GetPointer() = shared;
+    m_pGrass->m_sFloorScaleParamName = "u_floorscale"_qs;
+    m_pGrass->m_sFloorTexParamName = "u_floortex"_qs;
+    m_pGrass->m_bUseColor = true;
+    m_oScene.AddLevel(&m_oLevel, true);
+    ASSERT_NE(Param<qCVec2ShaderParam>("_hmFloorScale"), nullptr);
+    EXPECT_EQ(Param<qCVec2ShaderParam>("_hmFloorScale")->GetValue(), qCVec2(1.0f, 1.0f)) << "no instance";
+    EXPECT_FALSE(Param<qCTextureShaderParam>("_hmFloorTex")->GetValue());
+
+    instance->m_oParams.AddVec2Param(qCHashId("u_floorscale"_qs))->SetValue(qCVec2(0.5f, 0.5f));
+    instance->m_oParams.AddTextureParam(qCHashId("u_floortex"_qs))->SetValue(floor);
+    m_pMap->SetMaterialInstance(instance.Get());
+    m_pGrass->ApplyMaterialParameters(*m_pGrass->GetMaterialInstance(0));
+    EXPECT_EQ(Param<qCVec2ShaderParam>("_hmFloorScale")->GetValue(), qCVec2(0.5f, 0.5f));
+    EXPECT_EQ(Param<qCTextureShaderParam>("_hmFloorTex")->GetValue().Get(), floor.Get());
+}
+} // namespace

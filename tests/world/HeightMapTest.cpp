@@ -841,7 +841,7 @@ TEST_F(HeightMapTest, LinesRevealAndHideTheTilesTheyEnclose)
     qCBasicHeightMapGo map;
     map.SetPosition(qCVec3(100.0f, 0.0f, 0.0f));
     map.SetSize(qCVec2(16.0f, 16.0f));
-    AddShapedLayer(map, 16, [](u32 x, u32 z) { return 1.0f + 0.1f * f32(x + z); });
+    qCHmInputLayerHeight* heights = AddShapedLayer(map, 16, [](u32 x, u32 z) { return 1.0f + 0.1f * f32(x + z); });
     auto* tiles = new qCHmGeneratorTileMesh;
     tiles->m_uTileSize = 8;
     map.AddGenerator(tiles);
@@ -862,6 +862,14 @@ TEST_F(HeightMapTest, LinesRevealAndHideTheTilesTheyEnclose)
     EXPECT_FALSE(tiles->GetTile(0).m_bVisible);
     map.HideTilesInside(line);
     EXPECT_EQ(tiles->GetTile(0).m_iRevealCount, 0);
+
+    // A layer change rebuilds the hidden tile; without the scene's tile display it stays hidden.
+    EXPECT_TRUE(tiles->GetTile(1).m_bVisible);
+    heights->MarkAllDirty();
+    tiles->Generate(qSHmGenerateFlags{false, false});
+    EXPECT_GT(tiles->GetTile(0).m_oMesh.GetNbTriangles(), 0u);
+    EXPECT_FALSE(tiles->GetTile(0).m_bVisible) << "the line hid it";
+    EXPECT_TRUE(tiles->GetTile(1).m_bVisible);
 }
 
 // The enclosing test counts windings: the centre of a five-pointed star drawn in one stroke is inside

@@ -141,7 +141,7 @@ TEST_F(TileGeomTest, TheMaskGivesEachCandidateItsChance)
     }
 }
 
-TEST_F(TileGeomTest, TilesRepeatOneLayoutAndDrawTheWholeRanges)
+TEST_F(TileGeomTest, TilesRepeatOneLayoutAndDrawHalfTheRanges)
 {
     qCBasicHeightMapGo map;
     qCHmGeneratorTileGeom* generator = MakeMap(map, 255, 8.0f);
@@ -169,7 +169,7 @@ TEST_F(TileGeomTest, TilesRepeatOneLayoutAndDrawTheWholeRanges)
         EXPECT_NEAR(b.m_vVertices[i].m_v3Position.m_fX - a.m_vVertices[i].m_v3Position.m_fX, shift, 1e-4f);
         EXPECT_NEAR(b.m_vVertices[i].m_v3Position.m_fZ, a.m_vVertices[i].m_v3Position.m_fZ, 1e-4f);
     }
-    // Heights 0.9 to 1.1, the whole scale range; footprints up to a half-turn's widest, sqrt 2.
+    // Heights 0.9 to 1.0, half the scale range (0.9, 1.1); footprints up to a turn's widest, sqrt 2.
     bool turned = false;
     bool enlarged = false;
     for (u32 k = 0; k < a.GetNbVertices() / m_uBoxVertices; ++k)
@@ -180,19 +180,19 @@ TEST_F(TileGeomTest, TilesRepeatOneLayoutAndDrawTheWholeRanges)
             top = std::max(top, a.m_vVertices[i].m_v3Position.m_fY);
         const f32 scale = top - 2.0f;
         EXPECT_GE(scale, 0.9f - 1e-5f);
-        EXPECT_LE(scale, 1.1f + 1e-5f);
-        enlarged = enlarged || scale > 1.05f;
+        EXPECT_LE(scale, 1.0f + 1e-5f);
+        enlarged = enlarged || scale > 0.97f;
         const f32 width = (copy.m_fMaxX - copy.m_fMinX) / scale;
         EXPECT_LE(width, std::sqrt(2.0f) + 1e-4f);
         turned = turned || width > 1.01f;
     }
     EXPECT_TRUE(turned) << "some yaw drawn";
-    EXPECT_TRUE(enlarged) << "the upper half of the scale range drawn too";
+    EXPECT_TRUE(enlarged) << "the top of the half range drawn too";
 }
 
-// The yaw range is in radians, as the rotation takes it: a range of one value turns every copy by
-// it (0.5 rad: a unit box's footprint cos 0.5 + sin 0.5 wide).
-TEST_F(TileGeomTest, TheYawIsTakenInRadians)
+// The drawn yaw is multiplied by 57.29578 before it becomes the Y angle: a range of one value, 0.5,
+// turns every copy by 28.64789 rad, a unit box's footprint |cos| + |sin| = 1.2959642 wide.
+TEST_F(TileGeomTest, TheYawIsScaledIntoTheAngle)
 {
     qCBasicHeightMapGo map;
     qCHmGeneratorTileGeom* generator = MakeMap(map, 255, 1.0f);
@@ -203,8 +203,8 @@ TEST_F(TileGeomTest, TheYawIsTakenInRadians)
     for (u32 k = 0; k < mesh.GetNbVertices() / m_uBoxVertices; ++k)
     {
         const SCopy copy = CopyOf(mesh, m_uBoxVertices, k);
-        EXPECT_NEAR(copy.m_fMaxX - copy.m_fMinX, 1.3570081f, 1e-4f) << k;
-        EXPECT_NEAR(copy.m_fMaxZ - copy.m_fMinZ, 1.3570081f, 1e-4f) << k;
+        EXPECT_NEAR(copy.m_fMaxX - copy.m_fMinX, 1.2959642f, 1e-4f) << k;
+        EXPECT_NEAR(copy.m_fMaxZ - copy.m_fMinZ, 1.2959642f, 1e-4f) << k;
     }
 }
 

@@ -155,6 +155,33 @@ TEST_F(QuickMeshGoTest, FewPointsBuildNothing)
     EXPECT_FALSE(quick->GetNode()->IsEnabled());
 }
 
+// A hidden quick mesh stays hidden when a move rebuilds it; one that does not render (collision
+// alone) is never shown.
+TEST_F(QuickMeshGoTest, HiddenAndRenderOffMeshesStayHidden)
+{
+    auto* hidden = m_oScene.Add<qCQuickMeshGo>("Hidden");
+    hidden->m_bCollision = false;
+    auto* solid = m_oScene.Add<qCQuickMeshGo>("Solid");
+    solid->m_bRender = false;
+    solid->m_oCollisionFilter = kPhysicFilterAll;
+    m_oScene.Enter();
+    ASSERT_TRUE(hidden->GetNode() && solid->GetNode());
+    EXPECT_TRUE(hidden->GetNode()->IsEnabled());
+    hidden->SetActive(false);
+    hidden->SetPosition(qCVec3(1, 0, 0));
+    ASSERT_GT(hidden->GetMesh()->GetNbTriangles(), 0u);
+    EXPECT_FALSE(hidden->GetNode()->IsEnabled()) << "the move rebuilt it";
+    hidden->SetActive(true);
+    EXPECT_TRUE(hidden->GetNode()->IsEnabled());
+
+    EXPECT_FALSE(solid->GetNode()->IsEnabled());
+    solid->SetActive(false);
+    solid->SetActive(true);
+    EXPECT_FALSE(solid->GetNode()->IsEnabled());
+    EXPECT_TRUE(solid->GetCollision() && solid->GetCollision()->IsActive());
+    m_oScene.Leave();
+}
+
 TEST_F(QuickMeshGoTest, SmoothingAndSweeps)
 {
     auto* quick = m_oScene.Add<qCQuickMeshGo>("Tube");

@@ -37,7 +37,7 @@ i32 ViewYToPixel(qCUICurveView* view, f32 y)
 f32 ViewPixelToY(qCUICurveView* view, i32 py)
 {
     const f32 h = f32(view->m_oSize.m_iY);
-    return (f32(view->m_oOffset.m_iY) + CurveViewRound(h / 2.0f) - f32(py) + 15.0f) *
+    return (f32(view->m_oOffset.m_iY - view->m_oOrigin.m_iY) + CurveViewRound(h / 2.0f) - f32(py) + 15.0f) *
            view->m_v2InvSize.m_fY / view->m_v2Zoom.m_fY;
 }
 
@@ -294,13 +294,12 @@ void DrawCurveViewCurve(qCUiDrawer& drawer, const qCUICurveView& view, const qCC
         static const qCColor kTangent(0.5f, 1.0f, 0.5f, 1.0f);
         for (u32 i = 0; i < count; ++i)
         {
-            // Inner keys show handles only where they shape the curve; the ends show their inner side.
+            // Every segment between two keys has a tangent at each end; the ends have no outer side.
             const qCControlPoint& p = curve.GetControlPoint(i);
-            const bool manual = p.m_eType == qSControlPointControl::Manual;
             const qCVec2 at = ToPixels(view, p.m_v2Position);
-            if (i > 0 && (manual || i + 1 == count))
+            if (i > 0)
                 drawer.DrawLine(at, ToPixels(view, p.m_v2InHandle), 0.5f, kTangent);
-            if (i + 1 < count && (manual || i == 0))
+            if (i + 1 < count)
                 drawer.DrawLine(at, ToPixels(view, p.m_v2OutHandle), 0.5f, kTangent);
         }
     }

@@ -18,8 +18,9 @@ TEST(UiCurveView, MappingRoundsAndRoundTrips)
     EXPECT_FLOAT_EQ(view.PixelXToValue(210), 0.5f);
     EXPECT_EQ(view.ValueYToPixel(0.0f), 70);
     EXPECT_EQ(view.ValueYToPixel(0.5f), 20) << "y grows upward";
-    // The y inverse reads from the pixel origin (which holds the screen origin) 15 pixels lower.
-    EXPECT_FLOAT_EQ(view.PixelYToValue(55), 0.3f);
+    // The y inverse leaves the origin out of the offset and reads 15 pixels lower:
+    // (20 - 20 + 50 - 55 + 15) / 100.
+    EXPECT_FLOAT_EQ(view.PixelYToValue(55), 0.1f);
 
     view.Frame({0.0f, 0.0f}, {0.0f, 2.0f});
     EXPECT_EQ(view.m_v2Zoom.m_fX, 10.0f) << "a zero extent zooms in the most";
@@ -125,6 +126,28 @@ TEST(UiCurveView, CurvesDrawTheirKeysTangentsAndExtensions)
     EXPECT_EQ(full.drawnLines[2].to.m_fX, f32(view.ValueXToPixel(0.5f)));
     EXPECT_EQ(full.drawnLines[3].from, qCVec2(0.0f, f32(view.ValueYToPixel(0.0f))));
     EXPECT_EQ(full.drawnLines[4].to, qCVec2(10000.0f, f32(view.ValueYToPixel(1.0f))));
+
+    // A third key in the middle, Linear: its two tangent segments are drawn like the Manual ends'.
+    qCControlPointCurve three = curve;
+    qCControlPoint middle;
+    middle.m_v2Position = qCVec2(0.5f, 0.5f);
+    middle.m_v2InHandle = qCVec2(0.25f, 0.5f);
+    middle.m_v2OutHandle = qCVec2(0.75f, 0.5f);
+    three.InsertPoint(1, middle)->m_eType = qSControlPointControl::Linear;
+    DrawRecorder tangents;
+    DrawCurveViewCurve(tangents, view, three, blue, true, false);
+    u32 green = 0;
+    bool middleIn = false;
+    bool middleOut = false;
+    for (const auto& line : tangents.drawnLines)
+        if (line.colour == qCColor(0.5f, 1.0f, 0.5f, 1.0f))
+        {
+            ++green;
+            middleIn = middleIn || line.to == qCVec2(f32(view.ValueXToPixel(0.25f)), f32(view.ValueYToPixel(0.5f)));
+            middleOut = middleOut || line.to == qCVec2(f32(view.ValueXToPixel(0.75f)), f32(view.ValueYToPixel(0.5f)));
+        }
+    EXPECT_EQ(green, 4u) << "one tangent at each end of both segments";
+    EXPECT_TRUE(middleIn && middleOut);
 
     qCControlPointCurve shaped = curve;
     shaped.BuildSegmentTables();
