@@ -917,9 +917,6 @@ void qCTrackEditorWnd::ShowCurveView()
         return;
     if (m_pViewContainer)
         m_pViewContainer->RemoveChild(m_pKeyView);
-    // The curve view shows the time span the key view showed.
-    m_pCurveView->m_oView.m_fViewStart = m_pKeyView->m_oView.m_fViewStart;
-    m_pCurveView->m_oView.m_fScale = m_pKeyView->m_oView.m_fScale;
     FitView(m_pCurveView);
     m_bKeyView = false;
     RebuildRows();
@@ -944,9 +941,14 @@ void qCTrackEditorWnd::AddKeyframe()
 {
     if (!m_pDocument || m_vSelection.IsEmpty())
         return;
+    // The tree's own selection names the tracks: a press in the key view may have replaced the
+    // shared selection with keys while the tree items stay selected.
+    if (!m_pTrackTree)
+        return;
     const i32 frame = m_pDocument->GetCurrentFrame();
-    for (qCSequencerTrack* track : GetSelectedTracks())
-        track->AddDefaultKeyAndNotify(frame);
+    for (qCUITreeViewItem* item : m_pTrackTree->GetSelection())
+        if (qCSequencerTrack* track = m_pDocument->FindTrackByItem(item))
+            track->AddDefaultKeyAndNotify(frame);
 }
 
 u32 qCTrackEditorWnd::DeleteSelectedKeys()
@@ -1018,7 +1020,7 @@ void qCTrackEditorWnd::RefreshValueEdits()
     // The fields are made again only from the window's update: a listener may run inside a
     // field's or a button's own handler.
     for (const qSValueEdit& pair : m_vValueEdits)
-        if (pair.m_pEdit && !pair.m_pEdit->HasFocus())
+        if (pair.m_pEdit)
             pair.m_pEdit->SetText(GetValueText(pair.m_pTrack));
 }
 
@@ -1038,8 +1040,8 @@ void qCTrackEditorWnd::SyncValueEdits()
 
 qCUIWindow* qCTrackEditorWnd::OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
 {
-    // Typing is not a value yet: Return or the focus leaving commits it.
-    if (!event.m_bFinal)
+    // Typing is not a value yet: the field is read once the focus has left it.
+    if (event.m_pSender && event.m_pSender->HasFocus())
         return event.m_pSender;
     for (const qSValueEdit& pair : self->m_vValueEdits)
         if (pair.m_pEdit && pair.m_pEdit == event.m_pSender)

@@ -8,11 +8,13 @@
 #include "meta/MetaTestSupport.h"
 #include "platform/Display.h"
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UITreeView.h"
 
 #include "../toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,9 +320,14 @@ TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
 {
     m_pWindow->ShowCurveView();
     m_pWindow->ToggleSelected(m_pTrack);
-    m_pCurves->SelectPoint(&m_pTrack->m_oCurve.GetControlPoint(1), m_pTrack);
     qSUIKeyEvent event;
     event.m_uKeyCode = 68; // Delete
+    // The curve view takes the key even with no key selected: the selected track stays.
+    m_pCurves->OnKey(event);
+    m_pWindow->OnKey(event);
+    ASSERT_EQ(m_oDocument.m_vTracks.GetCount(), 1u);
+    EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
+    m_pCurves->SelectPoint(&m_pTrack->m_oCurve.GetControlPoint(1), m_pTrack);
     m_pCurves->OnKey(event);
     m_pWindow->OnKey(event);
     EXPECT_EQ(Frames(*m_pTrack), "10 30");
@@ -328,6 +335,28 @@ TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
     // The next Delete is the window's again: the selected track goes.
     m_pWindow->OnKey(event);
     EXPECT_TRUE(m_oDocument.m_vTracks.IsEmpty());
+}
+
+// A press on the ruler strip drags the cursor and starts a band too: on the release the points
+// it spans are selected.
+TEST_F(TrackViewsTest, ABandRunsBesideACursorDrag)
+{
+    m_pWindow->ShowCurveView();
+    const i32 x10 = m_pCurves->ValueToX(10.0f);
+    const i32 x20 = m_pCurves->ValueToX(20.0f);
+    const i32 x30 = m_pCurves->ValueToX(30.0f);
+    const i32 lowest = std::max(m_pCurves->ValueToY(0.0f), m_pCurves->ValueToY(1.0f));
+    ASSERT_GT(std::min(m_pCurves->ValueToY(0.0f), m_pCurves->ValueToY(1.0f)), 60);
+    const i32 x = x10 - 3;
+    Send(m_pCurves, Event(x, 60, true)); // on the strip
+    EXPECT_TRUE(m_pCurves->m_oView.m_bDraggingCursor);
+    EXPECT_TRUE(m_pCurves->m_bRubberBand);
+    const i32 end = (x20 + x30) / 2;
+    Send(m_pCurves, Event(end, lowest + 5, false, false, true));
+    Send(m_pCurves, Event(end, lowest + 5, false, true));
+    EXPECT_FALSE(m_pCurves->m_bRubberBand);
+    EXPECT_FALSE(m_pCurves->m_oView.m_bDraggingCursor);
+    EXPECT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 2u);
 }
 
 TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
@@ -376,23 +405,42 @@ TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
 }
 } // namespace
 
+#include "ui/toolkit/UIManager.h"
+
 namespace
 {
-TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
+TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnceTheFocusLeaves)
 {
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Track");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    desktop->AddChild(m_pWindow);
     qCUIEdit* edit = m_pWindow->GetValueEdit(m_pTrack);
     ASSERT_NE(edit, nullptr);
     m_oDocument.SetTime(m_oDocument.FrameToTime(20));
     m_oDocument.CallTimeListeners();
     EXPECT_EQ(Text(edit->GetText()), "1");
+
+    // While the field holds the focus, no change is read, final or not; the time listeners
+    // still write the value into it.
+    edit->SetFocus();
+    ASSERT_TRUE(edit->HasFocus());
     edit->SetText(qCTString<>("2.5"));
     edit->OnChange(qSUIChangeEvent{edit, false});
-    EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 1.0f); // still typing
     edit->OnChange(qSUIChangeEvent{edit, true});
+    EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 1.0f);
+    m_oDocument.CallTimeListeners();
+    EXPECT_EQ(Text(edit->GetText()), "1");
+    // Without the focus, any change is read.
+    edit->SetText(qCTString<>("2.5"));
+    manager.SetFocus(nullptr);
+    edit->OnChange(qSUIChangeEvent{edit, false});
     EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 2.5f);
     edit->SetText(qCTString<>("x"));
     edit->OnChange(qSUIChangeEvent{edit, true});
     EXPECT_EQ(Text(edit->GetText()), "0");
+    desktop->RemoveChild(m_pWindow);
 
     // A vector track adds rows: its three float children get fields; collapsed, they go.
     qCSequencerTrack* vector = nullptr;
@@ -405,7 +453,6 @@ TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
 }
 } // namespace
 
-#include "ui/toolkit/UIManager.h"
 
 namespace
 {
@@ -573,8 +620,13 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     EXPECT_EQ(m_oDocument.m_vTracks[1]->GetMetaClass(), qCSequencerTrackActivateCpnt::s_pMetaClass);
     EXPECT_EQ(m_oDocument.m_vTracks[2]->GetMetaClass(), qCSequencerTrackVec3::s_pMetaClass);
 
+    // Each view keeps its own time axis.
+    m_pKeys->m_oView.m_fScale = 300.0f;
+    m_pKeys->m_oView.m_fViewStart = 2.0f;
     run("View", "Curve View");
     EXPECT_FALSE(m_pWindow->m_bKeyView);
+    EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fScale, 50.0f);
+    EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fViewStart, 0.0f);
     EXPECT_EQ(m_pCurves->GetParent(), m_pWindow->m_pViewContainer);
     run("View", "Continuous Time View");
     EXPECT_TRUE(m_pKeys->m_oView.m_bContinuous && m_pCurves->m_oView.m_bContinuous);
@@ -591,11 +643,16 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     run("TimeControl", "Play/Pause");
     EXPECT_FALSE(m_oDocument.m_bPlaying);
 
-    // A key for each selected track at the current frame; nothing without a selection.
+    // A key at the current frame for the track of each selected tree item; nothing while the
+    // shared selection is empty, even with the item selected.
     m_oDocument.SetTime(m_oDocument.FrameToTime(15));
+    qCTVector<qCUITreeViewItem*> items;
+    items.Append(static_cast<qCUITreeViewItem*>(m_pTrack->m_pTreeItem));
+    m_pWindow->m_pTrackTree->SetSelectionFrom(items, false);
     run("Keyframes", "Add Keyframe");
     EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
-    m_pWindow->ToggleSelected(m_pTrack);
+    // A click on one of the track's keys replaced the shared selection: the tree still names it.
+    m_pWindow->ToggleSelected(m_pTrack->GetKeyAt(10));
     run("Keyframes", "Add Keyframe");
     EXPECT_EQ(Frames(*m_pTrack), "10 15 20 30");
 
