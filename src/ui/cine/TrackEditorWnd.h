@@ -13,6 +13,7 @@
 #include "ui/toolkit/UICurveView.h"
 #include "ui/toolkit/UIWindow.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -391,6 +392,8 @@ public:
     void OnInterpolationChosen(const char* text);
     // The menu entries a right click offers for the selection (empty: no menu).
     void GetContextMenuEntries(qCTVector<qCTString<>>& out) const;
+    // The picture of a context menu entry, by its label.
+    static const char* GetContextMenuIconPath(std::string_view label);
     void DeleteSelectedKeys();
     // The menu of a right click on the selection; null when the selection offers none.
     qCUIMenu* OpenContextMenu();

@@ -269,7 +269,8 @@ void qCKeyframeEditionWnd::RebuildMarkers()
 
 i32 qCKeyframeEditionWnd::HitMarker(i32 x, i32 y) const
 {
-    // The key picture centred on the marker.
+    // The key picture is drawn centred on the marker, so the press box is the picture's: a box
+    // reaching up from the marker would miss the picture's lower half and hit above it.
     const i32 halfW = m_oPictures.KeyWidth() / 2;
     const i32 halfH = m_oPictures.KeyHeight() / 2;
     for (u32 i = 0; i < u32(m_vMarkers.size()); ++i)
@@ -310,6 +311,15 @@ void qCKeyframeEditionWnd::GetContextMenuEntries(qCTVector<qCTString<>>& out) co
         out.Append(qCTString<>("Interpolation type"));
 }
 
+const char* qCKeyframeEditionWnd::GetContextMenuIconPath(std::string_view label)
+{
+    if (label == "Copy")
+        return "Editor\\Icon\\icon-copy.png";
+    if (label == "Paste")
+        return "Editor\\Icon\\icon-paste.png";
+    return "Editor\\Icon\\icon_geometry.png";
+}
+
 qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
 {
     qCTVector<qCTString<>> entries;
@@ -320,8 +330,10 @@ qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
     for (const qCTString<>& entry : entries)
     {
         qSUIMenuItem* item = menu->AddItem(entry);
+        const std::string_view label(entry.GetData() ? entry.GetData() : "", entry.GetLength());
+        GetTextureLibrary().GetResourceByPath(item->m_oIcon, qCTStringRef<>(GetContextMenuIconPath(label)), nullptr);
         // Copy and Paste are offered but do nothing yet.
-        if (std::string_view(entry.GetData() ? entry.GetData() : "", entry.GetLength()) != "Interpolation type")
+        if (label != "Interpolation type")
             continue;
         qCUIMenu* submenu = menu->CreateSubmenu(item);
         for (const char* mode : {"Constant", "Linear", "Manual"})
@@ -450,8 +462,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
 
     if (m_bDraggingKeys)
     {
-        // The release only ends the drag: where the pointer went meanwhile is not a key move.
-        if (const i32 frames = left.m_uReleased ? 0 : m_oView.KeyDragFrames(x); frames != 0)
+        // The release event's own move counts, then the drag ends.
+        if (const i32 frames = m_oView.KeyDragFrames(x); frames != 0)
         {
             for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
             {
@@ -511,7 +523,7 @@ void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
     const i32 height = m_iHeight - m_iMarginTop - m_iMarginBottom;
     const i32 rangeTop = o.m_iY + qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
     for (f32 t : {m_pDocument->m_fStartTime, m_pDocument->m_fEndTime})
-        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t) + 5, rangeTop, height, kRangeColour);
+        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t) + 5, rangeTop, m_pOwner->m_iHeight, kRangeColour);
 
     qCTVector<qSTrackRow> rows;
     m_pOwner->CollectRows(rows);

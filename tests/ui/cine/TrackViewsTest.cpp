@@ -7,6 +7,7 @@
 #include "maths/ControlPoint.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Display.h"
+#include "render/Texture.h"
 #include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UITreeView.h"
 
@@ -230,15 +231,19 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     EXPECT_EQ(middle.m_iX, m_pKeys->m_oView.FrameToPixel(20));
     EXPECT_EQ(middle.m_iY, qSTrackViewLayout::RowLineY(1, m_pWindow->GetLineHeight()));
 
-    // Press on the middle key, drag 10 pixels (12 frames at 50 pixels per second), release.
+    // Press on the middle key, release 10 pixels to the right with no move between: the release's
+    // own move counts, 12 frames at 50 pixels per second, then the drag ends.
     Send(m_pKeys, Event(middle.m_iX, middle.m_iY, true));
     ASSERT_EQ(m_pWindow->m_vSelection.GetCount(), 1u);
     EXPECT_TRUE(m_pKeys->m_bDraggingKeys);
-    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, false, true));
-    // The release ends the drag without moving, wherever the pointer is.
-    Send(m_pKeys, Event(middle.m_iX - 100, middle.m_iY, false, true));
+    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
     EXPECT_FALSE(m_pKeys->m_bDraggingKeys);
+    // The press box is the drawn picture's (9 pixels, centred): 3 pixels below the line still hit.
+    m_pKeys->RebuildMarkers();
+    const qCKeyframeEditionWnd::qSMarker first = m_pKeys->GetMarkers()[0];
+    EXPECT_EQ(m_pKeys->HitMarker(first.m_iX, first.m_iY + 3), 0);
+    EXPECT_EQ(m_pKeys->HitMarker(first.m_iX, first.m_iY - 6), -1);
     // Dragged onto a taken frame, the key stays (5 pixels a frame now).
     m_pKeys->m_oView.m_fScale = 300.0f;
     m_pKeys->RebuildMarkers();
@@ -276,6 +281,19 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     m_pWindow->ToggleSelected(m_oDocument.AddActivateCpntTrack());
     m_pKeys->GetContextMenuEntries(entries);
     EXPECT_TRUE(entries.IsEmpty());
+}
+
+// The start and end lines run down from under the ruler by the track editor window's height.
+TEST_F(TrackViewsTest, RangeLinesRunDownByTheWindowsHeight)
+{
+    DrawRecorder drawer;
+    m_pKeys->DrawContent(drawer);
+    std::vector<i32> heights;
+    for (const DrawRecorder::Fill& f : drawer.fills)
+        if (f.rect.m_iWidth == 1 && f.colour == qCColor(1.0f, 0.0f, 0.0f, 1.0f))
+            heights.push_back(f.rect.m_iHeight);
+    EXPECT_EQ(heights, (std::vector<i32>{400, 400}));
+    EXPECT_NE(m_pKeys->m_iHeight, 400);
 }
 
 TEST_F(TrackViewsTest, KeysOnOnePixelFormOneMarkerAndCollapsedRowsShowNone)
@@ -574,6 +592,18 @@ TEST_F(TrackViewsTest, RightReleaseOpensTheInterpolationMenu)
     qCUIMenu* menu = m_pKeys->OpenContextMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 3u);
+    const char* const icons[][2] = {{"Copy", "Editor\\Icon\\icon-copy.png"},
+                                    {"Paste", "Editor\\Icon\\icon-paste.png"},
+                                    {"Interpolation type", "Editor\\Icon\\icon_geometry.png"}};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Text(menu->GetItem(i)->m_sLabel), icons[i][0]);
+        EXPECT_STREQ(qCKeyframeEditionWnd::GetContextMenuIconPath(icons[i][0]), icons[i][1]);
+        qCTexturePtr expected;
+        GetTextureLibrary().GetResourceByPath(expected, qCTStringRef<>(icons[i][1]), nullptr);
+        EXPECT_EQ(menu->GetItem(i)->m_oIcon.Get(), expected.Get()) << icons[i][1];
+        EXPECT_NE(menu->GetItem(i)->m_oIcon.Get(), nullptr);
+    }
     qCUIMenu* modes = menu->GetItem(2)->m_pSubmenu;
     ASSERT_NE(modes, nullptr);
     ASSERT_EQ(modes->GetItemCount(), 3u);
