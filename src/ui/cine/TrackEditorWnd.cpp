@@ -76,36 +76,6 @@ f32 qSTrackView::ContinuousRulerStep(f32 p)
     return 1.0f;
 }
 
-i32 qSTrackView::SpacedDiscreteStep(i32 step, f32 pixelsPerFrame, f32 labelWidth)
-{
-    const f32 room = labelWidth + f32(kRulerLabelGap);
-    if (!(pixelsPerFrame > 0.0f))
-        return step;
-    step = std::max(step, 1);
-    while (f32(step) * pixelsPerFrame < room && step < (1 << 28))
-    {
-        i32 lead = step;
-        while (lead >= 10)
-            lead /= 10;
-        step *= lead == 1 ? 5 : 2;
-    }
-    return step;
-}
-
-f32 qSTrackView::SpacedContinuousStep(f32 step, f32 pixelsPerSecond, f32 labelWidth)
-{
-    static constexpr f32 kSteps[] = {0.01f, 0.1f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 30.0f};
-    const f32 room = labelWidth + f32(kRulerLabelGap);
-    if (!(pixelsPerSecond > 0.0f))
-        return step;
-    while (step * pixelsPerSecond < room && step < 1e7f)
-    {
-        const f32* next = std::upper_bound(std::begin(kSteps), std::end(kSteps), step * 1.0001f);
-        step = next != std::end(kSteps) ? *next : step * 2.0f;
-    }
-    return step;
-}
-
 f32 qSTrackView::FirstContinuousLabel(f32 step) const
 {
     const f32 whole = std::trunc(m_fViewStart);

@@ -133,31 +133,16 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
             drawer.UiDrawText(text, {at.m_iX + x, at.m_iY, width, height}, font, style);
         VerticalLine(drawer, at.m_iX + x, at.m_iY, height / 2, qCColor::Black);
     };
-    // The widest label is at one end of the strip: the steps leave room for it.
-    auto widest = [&](const qCTString<>& first, const qCTString<>& last) {
-        if (!font)
-            return 0.0f;
-        qCVec2 a, b;
-        qCFont::MeasureText(a, *font, first.CStr(), style.m_fSize);
-        qCFont::MeasureText(b, *font, last.CStr(), style.m_fSize);
-        return std::max(a.m_fX, b.m_fX);
-    };
     if (view.m_bContinuous)
     {
-        f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
-        const f32 end = view.PixelToTime(width);
-        step = qSTrackView::SpacedContinuousStep(
-            step, view.m_fScale,
-            widest(qSTrackView::ContinuousLabel(view.m_fViewStart, step), qSTrackView::ContinuousLabel(end, step)));
+        const f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
         for (f32 t = view.FirstContinuousLabel(step); view.TimeToPixel(t) <= width; t += step)
             label(view.TimeToPixel(t), qSTrackView::ContinuousLabel(t, step));
     }
     else
     {
         const i32 first = view.TimeToFrame(view.m_fViewStart);
-        const i32 step = qSTrackView::SpacedDiscreteStep(
-            qSTrackView::DiscreteRulerStep(view.m_fScale), view.m_fScale * view.GetSecondsPerFrame(),
-            widest(qCTString<>::FromFormat("%d", first), qCTString<>::FromFormat("%d", view.PixelToFrame(width))));
+        const i32 step = qSTrackView::DiscreteRulerStep(view.m_fScale);
         for (i32 f = first; view.FrameToPixel(f) <= width; f += step)
             label(view.FrameToPixel(f), qCTString<>::FromFormat("%d", f));
     }
@@ -166,7 +151,9 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
 namespace
 {
 // The strip's events reach its view only while the strip holds the capture (a drag it started):
-// otherwise the view saw the same event itself, in its own coordinates.
+// otherwise the view, as the strip's parent, saw the same event itself, in its own coordinates,
+// and a second delivery would handle each press twice. So the cursor grab is tested in the view's
+// coordinates: the strip's band under the command bar, or the drawn cursor picture.
 void ForwardRulerMouse(qCUIWindow* view, qSUIMouseEvent& event)
 {
     qCUIManager* manager = GetUIManager();

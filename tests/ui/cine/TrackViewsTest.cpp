@@ -53,15 +53,6 @@ TEST(TrackTimelineTest, RulerStepsAndLabels)
     EXPECT_EQ(Text(qSTrackView::ContinuousLabel(2.55f, 0.5f)), "2.6s");
     EXPECT_EQ(Text(qSTrackView::ContinuousLabel(7.9f, 2.0f)), "7s");
 
-    // Steps widen until labels of the given width keep their gap (6 pixels) between them.
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5, 5.0f, 16.0f), 5);
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5, 5.0f, 24.0f), 10);
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(1, 1.0f, 30.0f), 50);
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5000, 0.001f, 40.0f), 50000);
-    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(0.1f, 300.0f, 20.0f), 0.1f);
-    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(0.1f, 300.0f, 32.0f), 0.5f);
-    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(30.0f, 1.0f, 40.0f), 60.0f);
-
     qSTrackView view;
     view.m_fViewStart = 2.7f;
     EXPECT_FLOAT_EQ(view.FirstContinuousLabel(0.5f), 2.5f);
@@ -95,6 +86,35 @@ TEST(TrackTimelineTest, RulerLabelsStartAtTheirTicks)
             EXPECT_EQ(drawer.texts[i].box.m_iY, 20);
         }
         EXPECT_EQ(drawer.texts[1].text, continuous ? "1s" : "50");
+    }
+}
+
+// The zoom's step is drawn as it is, however close its labels come: at 1400 pixels a second and
+// 240 frames a second every frame is labelled; at 300 pixels a second every tenth of a second.
+TEST(TrackTimelineTest, RulerLabelsEveryStepOfTheTable)
+{
+    qCFont font;
+    MakeTestUiFont(font);
+    const struct
+    {
+        bool continuous;
+        f32 start;
+        f32 zoom;
+        const char* second;
+    } cases[] = {{false, 0.0f, 1400.0f, "1"}, {true, 10.0f, 300.0f, "10.1s"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        qSTrackView view;
+        view.m_uFramerate = 240;
+        view.m_fScale = c.zoom;
+        view.m_fViewStart = c.start;
+        view.m_bContinuous = c.continuous;
+        DrawRecorder drawer;
+        DrawTrackRuler(drawer, view, qCFontPtr(&font), {0, 0}, 190, 16, c.start, qSTrackViewPictures());
+        ASSERT_GE(drawer.texts.size(), 2u);
+        EXPECT_EQ(drawer.texts[1].text, c.second);
+        EXPECT_EQ(drawer.texts.size(), c.continuous ? 7u : 33u);
     }
 }
 
