@@ -353,7 +353,8 @@ void qCTrackEditorWnd::FitPanes()
     }
     if (m_pCommandBarWnd)
     {
-        // The bar stays at the start of the views' side, over the views.
+        // The bar stays at the start of the views' side, over the views, as wide as that side: at
+        // the splitter's width its row would run past the pane's edge, cut off instead of wrapping.
         m_pCommandBarWnd->SetPosition(m_pSplitter->m_pFirst->m_iWidth, 0);
         m_pCommandBarWnd->SetWidth(std::max(1, m_pSplitter->m_iWidth - m_pSplitter->m_pFirst->m_iWidth));
     }
@@ -427,7 +428,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pTrackTree->SetPosition(0, kCommandBarHeight + 16);
     m_pTrackTree->SetAutoWidth(false);
     m_pTrackTree->SetWidth(kTreeWidth);
-    // The window stands on the light tool desktop.
+    // The window stands on the light tool desktop, where the toolkit's white text would not show.
     m_pTrackTree->SetTextColor(qCColor::Black);
     m_pTrackTree->m_dChange =
         qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnTreeSelectionChanged>(this);
@@ -460,6 +461,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     BuildCommands();
     m_pCommandBarWnd = m_oCommandBar.CreateWindow(m_pSplitter);
     m_pCommandBarWnd->SetLayouter(&qCUILayouterHorzFlow::Instance());
+    // Placed and sized with the splitter by PlaceViews, not by its anchors.
     m_pCommandBarWnd->m_uAnchor = qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Left;
     m_pCommandBar = &m_oCommandBar;
 
@@ -814,6 +816,7 @@ void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32
                 edit->SetAutoHeight(false);
                 edit->SetPosition(0, y);
                 edit->SetSize(kValueWidth, line);
+                // White text would not show on the light field.
                 edit->SetTextColor(qCColor::Black);
                 edit->m_dChange =
                     qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
