@@ -59,15 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         qCUiDockManager& docks = *GetUiDockManager();
         Q_FUZZ_CHECK(docks.GetDocks().IsEmpty());
-        const bool applied = ApplyLayout(layout, docks);
-        if (applied)
-        {
-            // Each entry names a dock: a new one, or one an earlier entry of the same name made.
-            Q_FUZZ_CHECK(docks.GetDocks().GetCount() <= layout.m_vDocks.GetCount());
-            qCUiDockLayout again;
-            CaptureLayout(again, docks);
-            Q_FUZZ_CHECK(again.m_vDocks.GetCount() == docks.GetDocks().GetCount());
-        }
+        ApplyLayout(layout, docks);
+        // Each entry names a dock: a new one, or one an earlier entry of the same name made.
+        Q_FUZZ_CHECK(docks.GetDocks().GetCount() <= layout.m_vDocks.GetCount());
+        qCUiDockLayout again;
+        CaptureLayout(again, docks);
+        Q_FUZZ_CHECK(again.m_vDocks.GetCount() == docks.GetDocks().GetCount());
         world.m_pDesktop->DeleteChildren();
         Q_FUZZ_CHECK(docks.GetDocks().IsEmpty());
     }

@@ -321,6 +321,7 @@ qSNormalAxes qSNormalAxes::Choose(const f32 magnitudes[3])
 
 bool qSNormalAxes::Serialize(qISerializer& s, const char* owner)
 {
+    // The mesh store's form: a byte written 0 and ignored when read, then the two axes.
     u8 version = 0;
     u8 a = u8(m_uA);
     u8 b = u8(m_uB);

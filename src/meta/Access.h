@@ -89,10 +89,9 @@ class qIPopupMenuAccess : public qIAccess
     Q_META_CLASS(qIPopupMenuAccess, 0x015F91EEu)
 
 public:
+    // Its only operations: a chosen entry runs its own delegate, nothing is reported back here.
     // Whether the subject offers menu entries (none here).
     virtual bool HasEntries(const qCSubject&) const { return false; }
-    // Told that an entry was chosen (nothing here).
-    virtual void OnEntryChosen(const qCSubject&, u32) {}
     // Adds the value's own entries to the context menu being built for subject (owner is the
     // subject the menu was opened on); nothing by default.
     virtual void FillPopupMenu(const qCSubject&, const qCSubject&, qIPopupMenu&) {}

@@ -355,7 +355,8 @@ public:
     qIMetaAspect() : qIMetaMember(false, false) {}
 
     u32 GetKind() const override { return MetaKind_Aspect; }
-    // The number of subjects a value shows under this aspect.
+    // The number of subjects a value shows under this aspect: for an editing aspect, its handles
+    // (one by default, two for an angle).
     virtual u32 GetSubjectCount(const qCVariant& value, qCTVector<qCSubject>& subjects, u32 flags) const;
     // Records of the subjects a value expands to under this aspect (none here).
     virtual void CollectSubjectRecords(const qCVariant& value, qCTVector<qSSubjectRecord>& records,

@@ -150,7 +150,10 @@ void qCToolDockSampleGo::ApplySavedLayout()
         if (!LoadObjectFromFile(&layout, path, false))
             qLogError("Tool sample: the dock layout %s is damaged; the default arrangement is used", path.CStr());
         else
-            applied = ApplyLayout(layout, *docks);
+        {
+            ApplyLayout(layout, *docks);
+            applied = true;
+        }
     }
     if (!applied)
         for (const SDockSampleTab& tab : kDockSampleTabs)

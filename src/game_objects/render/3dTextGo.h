@@ -64,6 +64,7 @@ public:
     f32 GetScale() const { return m_fScale; }
     // Shows or hides the node (started only).
     void SetVisible(bool visible);
+    bool IsVisible() const { return m_bVisible; }
     // The node matrix: m with its axes scaled by scale / 100, moved so that the text's bounds are
     // centred on m's origin, then moved by the offset.
     void SetTransform(const qCMatrix4& m);

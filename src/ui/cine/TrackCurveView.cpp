@@ -218,9 +218,10 @@ void qCTrackCurvesEditionWnd::DragHandles(i32 dx, i32 dy, bool inHandles)
 
 void qCTrackCurvesEditionWnd::DeleteSelectedKeys()
 {
-    // The window must not delete tracks on the same key.
-    if (m_pOwner && m_pOwner->DeleteSelectedKeys() > 0)
-        m_bDeleteNotConsumed = false;
+    // The window must not delete tracks on the same key, whether or not a key was selected.
+    if (m_pOwner)
+        m_pOwner->DeleteSelectedKeys();
+    m_bDeleteNotConsumed = false;
 }
 
 void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
@@ -293,7 +294,7 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
     }
 
     const bool dragging = m_bDraggingPoints || m_bDraggingInHandles || m_bDraggingOutHandles;
-    if (left.m_uHeld && !dragging && !m_bRubberBand && !m_oView.m_bDraggingCursor)
+    if (left.m_uHeld && !dragging && !m_bRubberBand)
     {
         m_bRubberBand = true;
         m_aiBand[0] = m_aiBand[2] = x;

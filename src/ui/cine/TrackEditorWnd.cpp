@@ -76,36 +76,6 @@ f32 qSTrackView::ContinuousRulerStep(f32 p)
     return 1.0f;
 }
 
-i32 qSTrackView::SpacedDiscreteStep(i32 step, f32 pixelsPerFrame, f32 labelWidth)
-{
-    const f32 room = labelWidth + f32(kRulerLabelGap);
-    if (!(pixelsPerFrame > 0.0f))
-        return step;
-    step = std::max(step, 1);
-    while (f32(step) * pixelsPerFrame < room && step < (1 << 28))
-    {
-        i32 lead = step;
-        while (lead >= 10)
-            lead /= 10;
-        step *= lead == 1 ? 5 : 2;
-    }
-    return step;
-}
-
-f32 qSTrackView::SpacedContinuousStep(f32 step, f32 pixelsPerSecond, f32 labelWidth)
-{
-    static constexpr f32 kSteps[] = {0.01f, 0.1f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 30.0f};
-    const f32 room = labelWidth + f32(kRulerLabelGap);
-    if (!(pixelsPerSecond > 0.0f))
-        return step;
-    while (step * pixelsPerSecond < room && step < 1e7f)
-    {
-        const f32* next = std::upper_bound(std::begin(kSteps), std::end(kSteps), step * 1.0001f);
-        step = next != std::end(kSteps) ? *next : step * 2.0f;
-    }
-    return step;
-}
-
 f32 qSTrackView::FirstContinuousLabel(f32 step) const
 {
     const f32 whole = std::trunc(m_fViewStart);
@@ -383,7 +353,8 @@ void qCTrackEditorWnd::FitPanes()
     }
     if (m_pCommandBarWnd)
     {
-        // The bar stays at the start of the views' side, over the views.
+        // The bar stays at the start of the views' side, over the views, as wide as that side: at
+        // the splitter's width its row would run past the pane's edge, cut off instead of wrapping.
         m_pCommandBarWnd->SetPosition(m_pSplitter->m_pFirst->m_iWidth, 0);
         m_pCommandBarWnd->SetWidth(std::max(1, m_pSplitter->m_iWidth - m_pSplitter->m_pFirst->m_iWidth));
     }
@@ -457,7 +428,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pTrackTree->SetPosition(0, kCommandBarHeight + 16);
     m_pTrackTree->SetAutoWidth(false);
     m_pTrackTree->SetWidth(kTreeWidth);
-    // The window stands on the light tool desktop.
+    // The window stands on the light tool desktop, where the toolkit's white text would not show.
     m_pTrackTree->SetTextColor(qCColor::Black);
     m_pTrackTree->m_dChange =
         qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnTreeSelectionChanged>(this);
@@ -490,6 +461,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     BuildCommands();
     m_pCommandBarWnd = m_oCommandBar.CreateWindow(m_pSplitter);
     m_pCommandBarWnd->SetLayouter(&qCUILayouterHorzFlow::Instance());
+    // Placed and sized with the splitter by PlaceViews, not by its anchors.
     m_pCommandBarWnd->m_uAnchor = qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Left;
     m_pCommandBar = &m_oCommandBar;
 
@@ -844,6 +816,7 @@ void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32
                 edit->SetAutoHeight(false);
                 edit->SetPosition(0, y);
                 edit->SetSize(kValueWidth, line);
+                // White text would not show on the light field.
                 edit->SetTextColor(qCColor::Black);
                 edit->m_dChange =
                     qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
@@ -917,9 +890,6 @@ void qCTrackEditorWnd::ShowCurveView()
         return;
     if (m_pViewContainer)
         m_pViewContainer->RemoveChild(m_pKeyView);
-    // The curve view shows the time span the key view showed.
-    m_pCurveView->m_oView.m_fViewStart = m_pKeyView->m_oView.m_fViewStart;
-    m_pCurveView->m_oView.m_fScale = m_pKeyView->m_oView.m_fScale;
     FitView(m_pCurveView);
     m_bKeyView = false;
     RebuildRows();
@@ -944,9 +914,14 @@ void qCTrackEditorWnd::AddKeyframe()
 {
     if (!m_pDocument || m_vSelection.IsEmpty())
         return;
+    // The tree's own selection names the tracks: a press in the key view may have replaced the
+    // shared selection with keys while the tree items stay selected.
+    if (!m_pTrackTree)
+        return;
     const i32 frame = m_pDocument->GetCurrentFrame();
-    for (qCSequencerTrack* track : GetSelectedTracks())
-        track->AddDefaultKeyAndNotify(frame);
+    for (qCUITreeViewItem* item : m_pTrackTree->GetSelection())
+        if (qCSequencerTrack* track = m_pDocument->FindTrackByItem(item))
+            track->AddDefaultKeyAndNotify(frame);
 }
 
 u32 qCTrackEditorWnd::DeleteSelectedKeys()
@@ -1018,7 +993,7 @@ void qCTrackEditorWnd::RefreshValueEdits()
     // The fields are made again only from the window's update: a listener may run inside a
     // field's or a button's own handler.
     for (const qSValueEdit& pair : m_vValueEdits)
-        if (pair.m_pEdit && !pair.m_pEdit->HasFocus())
+        if (pair.m_pEdit)
             pair.m_pEdit->SetText(GetValueText(pair.m_pTrack));
 }
 
@@ -1038,8 +1013,8 @@ void qCTrackEditorWnd::SyncValueEdits()
 
 qCUIWindow* qCTrackEditorWnd::OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
 {
-    // Typing is not a value yet: Return or the focus leaving commits it.
-    if (!event.m_bFinal)
+    // Typing is not a value yet: the field is read once the focus has left it.
+    if (event.m_pSender && event.m_pSender->HasFocus())
         return event.m_pSender;
     for (const qSValueEdit& pair : self->m_vValueEdits)
         if (pair.m_pEdit && pair.m_pEdit == event.m_pSender)

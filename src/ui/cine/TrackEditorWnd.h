@@ -13,6 +13,7 @@
 #include "ui/toolkit/UICurveView.h"
 #include "ui/toolkit/UIWindow.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,12 +66,6 @@ struct qSTrackView
     // Labelled steps of the rulers for a zoom: frames, and seconds.
     static i32 DiscreteRulerStep(f32 pixelsPerSecond);
     static f32 ContinuousRulerStep(f32 pixelsPerSecond);
-    // The step widened (frames 1, 5, 10, 50, 100...; seconds 0.01, 0.1, 0.5, 1, 2, 5, 10, 30, then
-    // doubling) until labels as wide as labelWidth keep kRulerLabelGap pixels between them: the zoom
-    // table alone lets wide numbers run into each other at high frame rates or far into a track.
-    static constexpr i32 kRulerLabelGap = 6;
-    static i32 SpacedDiscreteStep(i32 step, f32 pixelsPerFrame, f32 labelWidth);
-    static f32 SpacedContinuousStep(f32 step, f32 pixelsPerSecond, f32 labelWidth);
     // The first labelled time of the continuous ruler (at or left of the view start).
     f32 FirstContinuousLabel(f32 step) const;
     // "<t>s": two decimals below a step of 0.1, one below 1, else the whole seconds.
@@ -391,6 +386,8 @@ public:
     void OnInterpolationChosen(const char* text);
     // The menu entries a right click offers for the selection (empty: no menu).
     void GetContextMenuEntries(qCTVector<qCTString<>>& out) const;
+    // The picture of a context menu entry, by its label.
+    static const char* GetContextMenuIconPath(std::string_view label);
     void DeleteSelectedKeys();
     // The menu of a right click on the selection; null when the selection offers none.
     qCUIMenu* OpenContextMenu();

@@ -133,31 +133,16 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
             drawer.UiDrawText(text, {at.m_iX + x, at.m_iY, width, height}, font, style);
         VerticalLine(drawer, at.m_iX + x, at.m_iY, height / 2, qCColor::Black);
     };
-    // The widest label is at one end of the strip: the steps leave room for it.
-    auto widest = [&](const qCTString<>& first, const qCTString<>& last) {
-        if (!font)
-            return 0.0f;
-        qCVec2 a, b;
-        qCFont::MeasureText(a, *font, first.CStr(), style.m_fSize);
-        qCFont::MeasureText(b, *font, last.CStr(), style.m_fSize);
-        return std::max(a.m_fX, b.m_fX);
-    };
     if (view.m_bContinuous)
     {
-        f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
-        const f32 end = view.PixelToTime(width);
-        step = qSTrackView::SpacedContinuousStep(
-            step, view.m_fScale,
-            widest(qSTrackView::ContinuousLabel(view.m_fViewStart, step), qSTrackView::ContinuousLabel(end, step)));
+        const f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
         for (f32 t = view.FirstContinuousLabel(step); view.TimeToPixel(t) <= width; t += step)
             label(view.TimeToPixel(t), qSTrackView::ContinuousLabel(t, step));
     }
     else
     {
         const i32 first = view.TimeToFrame(view.m_fViewStart);
-        const i32 step = qSTrackView::SpacedDiscreteStep(
-            qSTrackView::DiscreteRulerStep(view.m_fScale), view.m_fScale * view.GetSecondsPerFrame(),
-            widest(qCTString<>::FromFormat("%d", first), qCTString<>::FromFormat("%d", view.PixelToFrame(width))));
+        const i32 step = qSTrackView::DiscreteRulerStep(view.m_fScale);
         for (i32 f = first; view.FrameToPixel(f) <= width; f += step)
             label(view.FrameToPixel(f), qCTString<>::FromFormat("%d", f));
     }
@@ -166,7 +151,9 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
 namespace
 {
 // The strip's events reach its view only while the strip holds the capture (a drag it started):
-// otherwise the view saw the same event itself, in its own coordinates.
+// otherwise the view, as the strip's parent, saw the same event itself, in its own coordinates,
+// and a second delivery would handle each press twice. So the cursor grab is tested in the view's
+// coordinates: the strip's band under the command bar, or the drawn cursor picture.
 void ForwardRulerMouse(qCUIWindow* view, qSUIMouseEvent& event)
 {
     qCUIManager* manager = GetUIManager();
@@ -269,7 +256,8 @@ void qCKeyframeEditionWnd::RebuildMarkers()
 
 i32 qCKeyframeEditionWnd::HitMarker(i32 x, i32 y) const
 {
-    // The key picture centred on the marker.
+    // The key picture is drawn centred on the marker, so the press box is the picture's: a box
+    // reaching up from the marker would miss the picture's lower half and hit above it.
     const i32 halfW = m_oPictures.KeyWidth() / 2;
     const i32 halfH = m_oPictures.KeyHeight() / 2;
     for (u32 i = 0; i < u32(m_vMarkers.size()); ++i)
@@ -310,6 +298,15 @@ void qCKeyframeEditionWnd::GetContextMenuEntries(qCTVector<qCTString<>>& out) co
         out.Append(qCTString<>("Interpolation type"));
 }
 
+const char* qCKeyframeEditionWnd::GetContextMenuIconPath(std::string_view label)
+{
+    if (label == "Copy")
+        return "Editor\\Icon\\icon-copy.png";
+    if (label == "Paste")
+        return "Editor\\Icon\\icon-paste.png";
+    return "Editor\\Icon\\icon_geometry.png";
+}
+
 qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
 {
     qCTVector<qCTString<>> entries;
@@ -320,8 +317,10 @@ qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
     for (const qCTString<>& entry : entries)
     {
         qSUIMenuItem* item = menu->AddItem(entry);
+        const std::string_view label(entry.GetData() ? entry.GetData() : "", entry.GetLength());
+        GetTextureLibrary().GetResourceByPath(item->m_oIcon, qCTStringRef<>(GetContextMenuIconPath(label)), nullptr);
         // Copy and Paste are offered but do nothing yet.
-        if (std::string_view(entry.GetData() ? entry.GetData() : "", entry.GetLength()) != "Interpolation type")
+        if (label != "Interpolation type")
             continue;
         qCUIMenu* submenu = menu->CreateSubmenu(item);
         for (const char* mode : {"Constant", "Linear", "Manual"})
@@ -450,8 +449,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
 
     if (m_bDraggingKeys)
     {
-        // The release only ends the drag: where the pointer went meanwhile is not a key move.
-        if (const i32 frames = left.m_uReleased ? 0 : m_oView.KeyDragFrames(x); frames != 0)
+        // The release event's own move counts, then the drag ends.
+        if (const i32 frames = m_oView.KeyDragFrames(x); frames != 0)
         {
             for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
             {
@@ -511,7 +510,7 @@ void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
     const i32 height = m_iHeight - m_iMarginTop - m_iMarginBottom;
     const i32 rangeTop = o.m_iY + qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
     for (f32 t : {m_pDocument->m_fStartTime, m_pDocument->m_fEndTime})
-        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t) + 5, rangeTop, height, kRangeColour);
+        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t) + 5, rangeTop, m_pOwner->m_iHeight, kRangeColour);
 
     qCTVector<qSTrackRow> rows;
     m_pOwner->CollectRows(rows);

@@ -135,22 +135,8 @@ bool FitsInMonitor(const qCIntRect& rect, const qCTVector<qCIntRect>& monitors)
     return false;
 }
 
-bool ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager)
+void ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager)
 {
-    if (layout.m_vDocks.GetCount() > qCUiDockLayout::kMaxDocks)
-    {
-        qLogError("Dock layout: %u docks are more than the %u a layout may hold; not applied", layout.m_vDocks.GetCount(),
-                  qCUiDockLayout::kMaxDocks);
-        return false;
-    }
-    for (const qCUiDockLayoutDock& entry : layout.m_vDocks)
-        if (entry.m_vTabs.GetCount() > qCUiDockLayout::kMaxTabsPerDock)
-        {
-            qLogError("Dock layout: the dock \"%s\" holds %u tabs, more than the %u a dock may hold; not applied",
-                      entry.m_sName.CStr(), entry.m_vTabs.GetCount(), qCUiDockLayout::kMaxTabsPerDock);
-            return false;
-        }
-
     qCTVector<qCIntRect> monitors;
     if (const qCUIDesktop* desktop = GetDockDesktop())
         monitors.Append(qCIntRect(0, 0, desktop->m_iWidth, desktop->m_iHeight));
@@ -200,5 +186,4 @@ bool ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager)
                 RestoreTabState(window, saved.m_sState);
         }
     }
-    return true;
 }

@@ -57,18 +57,13 @@ class qCUiDockLayout : public qISerializable
     Q_META_CLASS(qCUiDockLayout, 0x05ADB963u)
 
 public:
-    // Layouts beyond these are refused as damaged.
-    static constexpr u32 kMaxDocks = 256;
-    static constexpr u32 kMaxTabsPerDock = 256;
-
     bool Serialize(qISerializer& s) override;
 
     qCTVector<qCUiDockLayoutDock> m_vDocks;
 };
 
 void CaptureLayout(qCUiDockLayout& layout, const qCUiDockManager& manager);
-// False (reported, nothing changed) for a layout past the limits.
-bool ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager);
+void ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager);
 // Both corners of the rectangle on one monitor (the dock desktop's area here).
 bool FitsInMonitor(const qCIntRect& rect, const qCTVector<qCIntRect>& monitors);
 // The window's state through its save-restore access as a complete object text document; empty

@@ -47,7 +47,6 @@ void qCEditionNoteGo::GetClassLabel(qCTString<qChar>& out) const
 void qCEditionNoteGo::OnEnterScene()
 {
     qCExtentGo::OnEnterScene();
-    m_oText.SetVisible(m_b3dTextVisible);
     UpdateTextTransform();
     if (m_bFaceCamera && !m_bStepAdded)
         if (qCMainScheduler* scheduler = qCMainScheduler::GetInstance())
@@ -73,7 +72,7 @@ void qCEditionNoteGo::SetEnabledInPlay(bool enabled)
 {
     qCExtentGo::SetEnabledInPlay(enabled);
     if (m_oText.IsStarted())
-        m_oText.SetVisible(enabled && m_b3dTextVisible);
+        m_oText.SetVisible(enabled);
 }
 
 void qCEditionNoteGo::SetPosition(const qCVec3& position)

@@ -7,12 +7,15 @@
 #include "maths/ControlPoint.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Display.h"
+#include "render/Texture.h"
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UITreeView.h"
 
 #include "../toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,15 +53,6 @@ TEST(TrackTimelineTest, RulerStepsAndLabels)
     EXPECT_EQ(Text(qSTrackView::ContinuousLabel(2.55f, 0.5f)), "2.6s");
     EXPECT_EQ(Text(qSTrackView::ContinuousLabel(7.9f, 2.0f)), "7s");
 
-    // Steps widen until labels of the given width keep their gap (6 pixels) between them.
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5, 5.0f, 16.0f), 5);
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5, 5.0f, 24.0f), 10);
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(1, 1.0f, 30.0f), 50);
-    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5000, 0.001f, 40.0f), 50000);
-    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(0.1f, 300.0f, 20.0f), 0.1f);
-    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(0.1f, 300.0f, 32.0f), 0.5f);
-    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(30.0f, 1.0f, 40.0f), 60.0f);
-
     qSTrackView view;
     view.m_fViewStart = 2.7f;
     EXPECT_FLOAT_EQ(view.FirstContinuousLabel(0.5f), 2.5f);
@@ -92,6 +86,35 @@ TEST(TrackTimelineTest, RulerLabelsStartAtTheirTicks)
             EXPECT_EQ(drawer.texts[i].box.m_iY, 20);
         }
         EXPECT_EQ(drawer.texts[1].text, continuous ? "1s" : "50");
+    }
+}
+
+// The zoom's step is drawn as it is, however close its labels come: at 1400 pixels a second and
+// 240 frames a second every frame is labelled; at 300 pixels a second every tenth of a second.
+TEST(TrackTimelineTest, RulerLabelsEveryStepOfTheTable)
+{
+    qCFont font;
+    MakeTestUiFont(font);
+    const struct
+    {
+        bool continuous;
+        f32 start;
+        f32 zoom;
+        const char* second;
+    } cases[] = {{false, 0.0f, 1400.0f, "1"}, {true, 10.0f, 300.0f, "10.1s"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        qSTrackView view;
+        view.m_uFramerate = 240;
+        view.m_fScale = c.zoom;
+        view.m_fViewStart = c.start;
+        view.m_bContinuous = c.continuous;
+        DrawRecorder drawer;
+        DrawTrackRuler(drawer, view, qCFontPtr(&font), {0, 0}, 190, 16, c.start, qSTrackViewPictures());
+        ASSERT_GE(drawer.texts.size(), 2u);
+        EXPECT_EQ(drawer.texts[1].text, c.second);
+        EXPECT_EQ(drawer.texts.size(), c.continuous ? 7u : 33u);
     }
 }
 
@@ -228,15 +251,19 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     EXPECT_EQ(middle.m_iX, m_pKeys->m_oView.FrameToPixel(20));
     EXPECT_EQ(middle.m_iY, qSTrackViewLayout::RowLineY(1, m_pWindow->GetLineHeight()));
 
-    // Press on the middle key, drag 10 pixels (12 frames at 50 pixels per second), release.
+    // Press on the middle key, release 10 pixels to the right with no move between: the release's
+    // own move counts, 12 frames at 50 pixels per second, then the drag ends.
     Send(m_pKeys, Event(middle.m_iX, middle.m_iY, true));
     ASSERT_EQ(m_pWindow->m_vSelection.GetCount(), 1u);
     EXPECT_TRUE(m_pKeys->m_bDraggingKeys);
-    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, false, true));
-    // The release ends the drag without moving, wherever the pointer is.
-    Send(m_pKeys, Event(middle.m_iX - 100, middle.m_iY, false, true));
+    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
     EXPECT_FALSE(m_pKeys->m_bDraggingKeys);
+    // The press box is the drawn picture's (9 pixels, centred): 3 pixels below the line still hit.
+    m_pKeys->RebuildMarkers();
+    const qCKeyframeEditionWnd::qSMarker first = m_pKeys->GetMarkers()[0];
+    EXPECT_EQ(m_pKeys->HitMarker(first.m_iX, first.m_iY + 3), 0);
+    EXPECT_EQ(m_pKeys->HitMarker(first.m_iX, first.m_iY - 6), -1);
     // Dragged onto a taken frame, the key stays (5 pixels a frame now).
     m_pKeys->m_oView.m_fScale = 300.0f;
     m_pKeys->RebuildMarkers();
@@ -274,6 +301,19 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     m_pWindow->ToggleSelected(m_oDocument.AddActivateCpntTrack());
     m_pKeys->GetContextMenuEntries(entries);
     EXPECT_TRUE(entries.IsEmpty());
+}
+
+// The start and end lines run down from under the ruler by the track editor window's height.
+TEST_F(TrackViewsTest, RangeLinesRunDownByTheWindowsHeight)
+{
+    DrawRecorder drawer;
+    m_pKeys->DrawContent(drawer);
+    std::vector<i32> heights;
+    for (const DrawRecorder::Fill& f : drawer.fills)
+        if (f.rect.m_iWidth == 1 && f.colour == qCColor(1.0f, 0.0f, 0.0f, 1.0f))
+            heights.push_back(f.rect.m_iHeight);
+    EXPECT_EQ(heights, (std::vector<i32>{400, 400}));
+    EXPECT_NE(m_pKeys->m_iHeight, 400);
 }
 
 TEST_F(TrackViewsTest, KeysOnOnePixelFormOneMarkerAndCollapsedRowsShowNone)
@@ -318,9 +358,14 @@ TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
 {
     m_pWindow->ShowCurveView();
     m_pWindow->ToggleSelected(m_pTrack);
-    m_pCurves->SelectPoint(&m_pTrack->m_oCurve.GetControlPoint(1), m_pTrack);
     qSUIKeyEvent event;
     event.m_uKeyCode = 68; // Delete
+    // The curve view takes the key even with no key selected: the selected track stays.
+    m_pCurves->OnKey(event);
+    m_pWindow->OnKey(event);
+    ASSERT_EQ(m_oDocument.m_vTracks.GetCount(), 1u);
+    EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
+    m_pCurves->SelectPoint(&m_pTrack->m_oCurve.GetControlPoint(1), m_pTrack);
     m_pCurves->OnKey(event);
     m_pWindow->OnKey(event);
     EXPECT_EQ(Frames(*m_pTrack), "10 30");
@@ -328,6 +373,28 @@ TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
     // The next Delete is the window's again: the selected track goes.
     m_pWindow->OnKey(event);
     EXPECT_TRUE(m_oDocument.m_vTracks.IsEmpty());
+}
+
+// A press on the ruler strip drags the cursor and starts a band too: on the release the points
+// it spans are selected.
+TEST_F(TrackViewsTest, ABandRunsBesideACursorDrag)
+{
+    m_pWindow->ShowCurveView();
+    const i32 x10 = m_pCurves->ValueToX(10.0f);
+    const i32 x20 = m_pCurves->ValueToX(20.0f);
+    const i32 x30 = m_pCurves->ValueToX(30.0f);
+    const i32 lowest = std::max(m_pCurves->ValueToY(0.0f), m_pCurves->ValueToY(1.0f));
+    ASSERT_GT(std::min(m_pCurves->ValueToY(0.0f), m_pCurves->ValueToY(1.0f)), 60);
+    const i32 x = x10 - 3;
+    Send(m_pCurves, Event(x, 60, true)); // on the strip
+    EXPECT_TRUE(m_pCurves->m_oView.m_bDraggingCursor);
+    EXPECT_TRUE(m_pCurves->m_bRubberBand);
+    const i32 end = (x20 + x30) / 2;
+    Send(m_pCurves, Event(end, lowest + 5, false, false, true));
+    Send(m_pCurves, Event(end, lowest + 5, false, true));
+    EXPECT_FALSE(m_pCurves->m_bRubberBand);
+    EXPECT_FALSE(m_pCurves->m_oView.m_bDraggingCursor);
+    EXPECT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 2u);
 }
 
 TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
@@ -376,23 +443,42 @@ TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
 }
 } // namespace
 
+#include "ui/toolkit/UIManager.h"
+
 namespace
 {
-TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
+TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnceTheFocusLeaves)
 {
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Track");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    desktop->AddChild(m_pWindow);
     qCUIEdit* edit = m_pWindow->GetValueEdit(m_pTrack);
     ASSERT_NE(edit, nullptr);
     m_oDocument.SetTime(m_oDocument.FrameToTime(20));
     m_oDocument.CallTimeListeners();
     EXPECT_EQ(Text(edit->GetText()), "1");
+
+    // While the field holds the focus, no change is read, final or not; the time listeners
+    // still write the value into it.
+    edit->SetFocus();
+    ASSERT_TRUE(edit->HasFocus());
     edit->SetText(qCTString<>("2.5"));
     edit->OnChange(qSUIChangeEvent{edit, false});
-    EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 1.0f); // still typing
     edit->OnChange(qSUIChangeEvent{edit, true});
+    EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 1.0f);
+    m_oDocument.CallTimeListeners();
+    EXPECT_EQ(Text(edit->GetText()), "1");
+    // Without the focus, any change is read.
+    edit->SetText(qCTString<>("2.5"));
+    manager.SetFocus(nullptr);
+    edit->OnChange(qSUIChangeEvent{edit, false});
     EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 2.5f);
     edit->SetText(qCTString<>("x"));
     edit->OnChange(qSUIChangeEvent{edit, true});
     EXPECT_EQ(Text(edit->GetText()), "0");
+    desktop->RemoveChild(m_pWindow);
 
     // A vector track adds rows: its three float children get fields; collapsed, they go.
     qCSequencerTrack* vector = nullptr;
@@ -405,7 +491,6 @@ TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
 }
 } // namespace
 
-#include "ui/toolkit/UIManager.h"
 
 namespace
 {
@@ -527,6 +612,18 @@ TEST_F(TrackViewsTest, RightReleaseOpensTheInterpolationMenu)
     qCUIMenu* menu = m_pKeys->OpenContextMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 3u);
+    const char* const icons[][2] = {{"Copy", "Editor\\Icon\\icon-copy.png"},
+                                    {"Paste", "Editor\\Icon\\icon-paste.png"},
+                                    {"Interpolation type", "Editor\\Icon\\icon_geometry.png"}};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Text(menu->GetItem(i)->m_sLabel), icons[i][0]);
+        EXPECT_STREQ(qCKeyframeEditionWnd::GetContextMenuIconPath(icons[i][0]), icons[i][1]);
+        qCTexturePtr expected;
+        GetTextureLibrary().GetResourceByPath(expected, qCTStringRef<>(icons[i][1]), nullptr);
+        EXPECT_EQ(menu->GetItem(i)->m_oIcon.Get(), expected.Get()) << icons[i][1];
+        EXPECT_NE(menu->GetItem(i)->m_oIcon.Get(), nullptr);
+    }
     qCUIMenu* modes = menu->GetItem(2)->m_pSubmenu;
     ASSERT_NE(modes, nullptr);
     ASSERT_EQ(modes->GetItemCount(), 3u);
@@ -573,8 +670,13 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     EXPECT_EQ(m_oDocument.m_vTracks[1]->GetMetaClass(), qCSequencerTrackActivateCpnt::s_pMetaClass);
     EXPECT_EQ(m_oDocument.m_vTracks[2]->GetMetaClass(), qCSequencerTrackVec3::s_pMetaClass);
 
+    // Each view keeps its own time axis.
+    m_pKeys->m_oView.m_fScale = 300.0f;
+    m_pKeys->m_oView.m_fViewStart = 2.0f;
     run("View", "Curve View");
     EXPECT_FALSE(m_pWindow->m_bKeyView);
+    EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fScale, 50.0f);
+    EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fViewStart, 0.0f);
     EXPECT_EQ(m_pCurves->GetParent(), m_pWindow->m_pViewContainer);
     run("View", "Continuous Time View");
     EXPECT_TRUE(m_pKeys->m_oView.m_bContinuous && m_pCurves->m_oView.m_bContinuous);
@@ -591,11 +693,16 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     run("TimeControl", "Play/Pause");
     EXPECT_FALSE(m_oDocument.m_bPlaying);
 
-    // A key for each selected track at the current frame; nothing without a selection.
+    // A key at the current frame for the track of each selected tree item; nothing while the
+    // shared selection is empty, even with the item selected.
     m_oDocument.SetTime(m_oDocument.FrameToTime(15));
+    qCTVector<qCUITreeViewItem*> items;
+    items.Append(static_cast<qCUITreeViewItem*>(m_pTrack->m_pTreeItem));
+    m_pWindow->m_pTrackTree->SetSelectionFrom(items, false);
     run("Keyframes", "Add Keyframe");
     EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
-    m_pWindow->ToggleSelected(m_pTrack);
+    // A click on one of the track's keys replaced the shared selection: the tree still names it.
+    m_pWindow->ToggleSelected(m_pTrack->GetKeyAt(10));
     run("Keyframes", "Add Keyframe");
     EXPECT_EQ(Frames(*m_pTrack), "10 15 20 30");
 

@@ -185,7 +185,7 @@ TEST_F(LayoutFixture, ApplyRebuildsKindsMovesNamedTabsAndRestoresStates)
     main->RemoveChild(plain);
     elsewhere->AddTab(plain);
 
-    ASSERT_TRUE(ApplyLayout(layout, docks));
+    ApplyLayout(layout, docks);
     ASSERT_EQ(main->GetTabCount(), 2u);
     auto* restored = dynamic_cast<qCTestStateWindow*>(main->GetTab(0));
     ASSERT_NE(restored, nullptr);
@@ -203,7 +203,7 @@ TEST_F(LayoutFixture, MissingDocksComeBackFloatingOnlyOnAMonitor)
     qCUiDockLayoutDock* straddling = layout.m_vDocks.AppendDefault();
     straddling->m_sName = qCTString<>("FLT~far");
     straddling->m_rRect = qCIntRect(1400, 100, 400, 300); // past the right edge
-    ASSERT_TRUE(ApplyLayout(layout, docks));
+    ApplyLayout(layout, docks);
     const qCUIDockTabWindow* back = docks.FindDock(qCTString<>("Gone"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetFrame()->GetRect(), (qSUIRect{100, 120, 400, 300}));
@@ -219,7 +219,7 @@ TEST_F(LayoutFixture, MissingDocksComeBackFloatingOnlyOnAMonitor)
     EXPECT_FALSE(FitsInMonitor(qCIntRect(50, 10, 100, 50), monitors)); // one corner on each
 }
 
-TEST_F(LayoutFixture, DamagedStatesAndOversizedLayoutsAreRefused)
+TEST_F(LayoutFixture, DamagedStatesAreIgnoredAndLargeLayoutsApplied)
 {
     CLogCapture log;
     qCUiDockLayout layout;
@@ -229,17 +229,23 @@ TEST_F(LayoutFixture, DamagedStatesAndOversizedLayoutsAreRefused)
     tab->m_sKindName = qCTString<>("StateKind");
     tab->m_sWindowName = qCTString<>("StateWnd");
     tab->m_sState = qCTString<>("not an object text");
-    ASSERT_TRUE(ApplyLayout(layout, docks));
+    ApplyLayout(layout, docks);
     auto* window = dynamic_cast<qCTestStateWindow*>(main->GetTab(0));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->m_iValue, 0);
     EXPECT_TRUE(log.Contains({"StateWnd", "keeps its defaults"}));
 
+    // No count is too large: a dock of 300 tabs of one kind comes back with all of them.
     qCUiDockLayout big;
-    big.m_vDocks.Resize(qCUiDockLayout::kMaxDocks + 1);
-    const u32 before = docks.GetDocks().GetCount();
-    EXPECT_FALSE(ApplyLayout(big, docks));
-    EXPECT_EQ(docks.GetDocks().GetCount(), before);
+    qCUiDockLayoutDock* many = big.m_vDocks.AppendDefault();
+    many->m_sName = qCTString<>("FLT~Many");
+    many->m_vTabs.Resize(300);
+    for (qCUiDockLayoutTab& each : many->m_vTabs)
+        each.m_sKindName = qCTString<>("StateKind");
+    ApplyLayout(big, docks);
+    qCUIDockTabWindow* made = docks.FindDock(qCTString<>("FLT~Many"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTabCount(), 300u);
 }
 
 TEST_F(LayoutFixture, VersionOneZeroFilesHaveNoState)

@@ -2,6 +2,8 @@
 #include "ui/tools/LiveStat.h"
 
 #include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/LevelFile.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"
@@ -64,6 +66,29 @@ TEST(EditionNote, RoundTripsThroughALevelFile)
     EXPECT_FALSE(note->m_b3dTextVisible);
     EXPECT_STREQ(note->GetTextComponent().GetLiteralText().CStr(), "Fix\nthis");
     EXPECT_EQ(note->GetPosition().m_fZ, 3.0f);
+}
+
+// The stored "text visible" flag is data only: entering the scene leaves the text as it is, and
+// enabling the note enables a started text whatever the flag says.
+TEST(EditionNote, EnablingTheNoteEnablesItsStartedText)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
+    auto* note = new qCEditionNoteGo();
+    note->m_b3dTextVisible = false;
+    level->m_oLevel.AddGameObject(note);
+    qCGoCpt3dText& text = note->GetTextComponent();
+    EXPECT_TRUE(text.IsVisible());
+    if (!text.IsStarted())
+        text.Start();
+    note->SetEnabledInPlay(false);
+    EXPECT_FALSE(text.IsVisible());
+    note->SetEnabledInPlay(true);
+    EXPECT_TRUE(text.IsVisible());
+    text.Stop();
+    level->m_oLevel.RemoveGameObject(note);
+    delete note;
 }
 
 // Q_SEED_DIR=<fuzz/corpus> test_ui --gtest_also_run_disabled_tests --gtest_filter=*WriteFuzzSeeds
