@@ -29,9 +29,11 @@ namespace
 // The thirteen performance profiles (the first four are offered to the player).
 constexpr u32 kProfileCount = 13;
 
-bool Unit(f32 value)
+// Any finite value is taken as stored (the camera uses its sensitivity clamped to 0..1); only a
+// value that is not a number or infinite, which no menu writes, fails the file.
+bool Finite(f32 value)
 {
-    return std::isfinite(value) && value >= 0.0f && value <= 1.0f;
+    return std::isfinite(value);
 }
 
 bool Language(u32 value)
@@ -263,15 +265,15 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
     auto driver = [](i32 v) { return v >= -1; };
     if (!Member(s, m_bWindowed, Any) || !s.SerializeString(m_sDisplayName, nullptr) ||
         !Member(s, m_uResolutionWidth, resolution) || !Member(s, m_uResolutionHeight, resolution) ||
-        !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Unit) ||
-        !Member(s, m_fMusicVolume, Unit) || !Member(s, m_fVoiceVolume, Unit) || !Member(s, m_fSfxVolume, Unit) ||
+        !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Finite) ||
+        !Member(s, m_fMusicVolume, Finite) || !Member(s, m_fVoiceVolume, Finite) || !Member(s, m_fSfxVolume, Finite) ||
         !Member(s, m_bAudioSwitch, Any))
         return false;
     if (minor >= 1 && !Keys(s, m_auPrimaryBindings))
         return false;
     if (minor >= 2 && !Member(s, m_bVibration, Any))
         return false;
-    if (minor >= 3 && !Member(s, m_fGamma, Unit))
+    if (minor >= 3 && !Member(s, m_fGamma, Finite))
         return false;
     if (minor >= 4 && (!Member(s, m_bBloom, Any) || !Member(s, m_bSsao, Any) || !Member(s, m_bIndirectLighting, Any) ||
                        !Member(s, m_bDepthOfField, Any)))
@@ -290,8 +292,8 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
     if (minor >= 8 && !Member(s, m_uVoiceLanguage, Language))
         return false;
     if (minor >= 9 &&
-        (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Unit) || !Member(s, m_bAutoAim, Any) ||
-         !Member(s, m_fCameraSensitivity, Unit) || !Member(s, m_bInvertCameraX, Any) ||
+        (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Finite) || !Member(s, m_bAutoAim, Any) ||
+         !Member(s, m_fCameraSensitivity, Finite) || !Member(s, m_bInvertCameraX, Any) ||
          !Member(s, m_bInvertCameraY, Any) || !Member(s, m_bAutoAlignHorizontal, Any) ||
          !Member(s, m_bAutoAlignVertical, Any) || !Member(s, m_bAutoLock, Any)))
         return false;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +157,34 @@ TEST_F(TkSettingsProfileTest, TheResolutionAndTheGraphicQualityAreStoredAsU32s)
     EXPECT_EQ(read.m_uResolutionWidth, 1280u);
     EXPECT_EQ(read.m_uResolutionHeight, 720u);
     EXPECT_EQ(read.m_uGraphicQuality, 3u);
+}
+
+// Volumes, sensitivity, vibration strength and gamma outside 0..1 load with every other field;
+// the camera takes the sensitivity clamped where it uses it. Only a value that is not a number
+// fails the file.
+TEST_F(TkSettingsProfileTest, FloatsOutsideZeroToOneLoadWithTheRest)
+{
+    qCTkSettingsProfile written;
+    Scramble(written);
+    written.m_fMusicVolume = 1.2f;
+    written.m_fCameraSensitivity = 1.5f;
+    written.m_fVibrationStrength = 2.0f;
+    written.m_fGamma = -0.25f;
+    qCTkSettingsProfile read;
+    ASSERT_TRUE(LoadFromText(SaveToText(written), read));
+    EXPECT_FLOAT_EQ(read.m_fMusicVolume, 1.2f);
+    EXPECT_FLOAT_EQ(read.m_fCameraSensitivity, 1.5f);
+    EXPECT_FLOAT_EQ(read.m_fVibrationStrength, 2.0f);
+    EXPECT_FLOAT_EQ(read.m_fGamma, -0.25f);
+    EXPECT_EQ(read.m_uVoiceLanguage, 2u) << "the other fields load too";
+    EXPECT_EQ(read.m_auSecondaryBindings[48], u32(qSInputKeyCode::A + 9));
+    qCTkGame game;
+    read.Apply(game);
+    EXPECT_FLOAT_EQ(game.m_fMouseSensitivity, 1.5f);
+
+    written.m_fSfxVolume = std::nanf("");
+    qCTkSettingsProfile refused;
+    EXPECT_FALSE(LoadFromText(SaveToText(written), refused));
 }
 
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
