@@ -46,6 +46,12 @@ bool Any(bool)
     return true;
 }
 
+// Every stored driver index is taken; applying ignores one outside the drivers.
+bool AnyDriver(i32)
+{
+    return true;
+}
+
 // Reads into a temporary and takes it only when accepted.
 template <class T, class Accept>
 bool Member(qISerializer& s, T& member, Accept accept)
@@ -262,7 +268,6 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
         s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     auto resolution = [](u32 v) { return v <= 65535; };
     auto quality = [](u32 v) { return v < kProfileCount; };
-    auto driver = [](i32 v) { return v >= -1; };
     if (!Member(s, m_bWindowed, Any) || !s.SerializeString(m_sDisplayName, nullptr) ||
         !Member(s, m_uResolutionWidth, resolution) || !Member(s, m_uResolutionHeight, resolution) ||
         !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Finite) ||
@@ -280,7 +285,7 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
         return false;
     if (minor >= 5 && !Member(s, m_uTextLanguage, Language))
         return false;
-    if (minor >= 6 && !Member(s, m_iAudioDriver, driver))
+    if (minor >= 6 && !Member(s, m_iAudioDriver, AnyDriver))
         return false;
     if (minor >= 7)
     {
@@ -482,9 +487,10 @@ void qCTkSettingsProfile::ApplyAudioDriver() const
     qCFModModule* audio = qCFModModule::GetInstance();
     if (!audio)
         return;
+    // -1 means the first driver; any other index outside the drivers selects nothing.
     const u32 count = audio->GetDriverCount();
-    const i32 index = m_iAudioDriver < 0 ? 0 : m_iAudioDriver;
-    if (count > 0 && u32(index) < count)
+    const i32 index = m_iAudioDriver == -1 ? 0 : m_iAudioDriver;
+    if (count > 0 && index >= 0 && u32(index) < count)
     {
         audio->SetDriver(index);
         qLogInfo("Settings: audio output driver %d of %u", index, count);

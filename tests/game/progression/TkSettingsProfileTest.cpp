@@ -3,6 +3,7 @@
 // backup and then to the defaults with a warning naming the file.
 #include "app/EngineTestSupport.h"
 #include "app/SettingsTestSupport.h"
+#include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -13,6 +14,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/audio/AudioDriversTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,10 +161,10 @@ TEST_F(TkSettingsProfileTest, TheResolutionAndTheGraphicQualityAreStoredAsU32s)
     EXPECT_EQ(read.m_uGraphicQuality, 3u);
 }
 
-// Volumes, sensitivity, vibration strength and gamma outside 0..1 load with every other field;
-// the camera takes the sensitivity clamped where it uses it. Only a value that is not a number
-// fails the file.
-TEST_F(TkSettingsProfileTest, FloatsOutsideZeroToOneLoadWithTheRest)
+// Volumes, sensitivity, vibration strength and gamma outside 0..1, and a driver outside the
+// drivers, load with every other field; the camera takes the sensitivity clamped where it uses it.
+// Only a value that is not a number fails the file.
+TEST_F(TkSettingsProfileTest, ValuesOutsideTheirRangesLoadWithTheRest)
 {
     qCTkSettingsProfile written;
     Scramble(written);
@@ -182,9 +184,30 @@ TEST_F(TkSettingsProfileTest, FloatsOutsideZeroToOneLoadWithTheRest)
     read.Apply(game);
     EXPECT_FLOAT_EQ(game.m_fMouseSensitivity, 1.5f);
 
+    // A driver index outside the drivers loads too; applying it selects nothing.
+    written.m_iAudioDriver = -5;
+    ASSERT_TRUE(LoadFromText(SaveToText(written), read));
+    EXPECT_EQ(read.m_iAudioDriver, -5);
+
     written.m_fSfxVolume = std::nanf("");
     qCTkSettingsProfile refused;
     EXPECT_FALSE(LoadFromText(SaveToText(written), refused));
+}
+
+// Driver -1 is the first of the drivers; an index equal to their count, or another negative one,
+// selects nothing.
+TEST_F(TkSettingsProfileTest, TheAudioDriverIsSelectedOnlyWithinTheDrivers)
+{
+    qCFModModule module;
+    module.SetOutputObject(std::make_unique<CThreeDriversOutput>());
+    module.Init();
+    qCTkSettingsProfile profile;
+    for (const auto& [stored, selected] : {std::pair{2, 2}, {3, 2}, {-5, 2}, {-1, 0}, {1, 1}, {-2, 1}})
+    {
+        profile.m_iAudioDriver = stored;
+        profile.ApplyAudioDriver();
+        EXPECT_EQ(module.GetCurrentDriver(), selected) << stored;
+    }
 }
 
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
