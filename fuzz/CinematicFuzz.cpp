@@ -1,7 +1,7 @@
 // The cinematic reader and player: 64 bytes that drive playback, then a cinematic as an object text
 // file (or the object binary form). A cinematic that loads is played 200 frames with steps, skips,
 // sticks, pauses, loops, stops and rescales chosen by the driving bytes; playback ends, its time
-// stays finite and, while playing, within the timeline.
+// stays finite and, while playing and not paused, within the timeline.
 #include "FuzzSupport.h"
 
 #include "game_framework/Cinematic.h"
@@ -42,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         player.Advance(1.0f / 30.0f);
         Q_FUZZ_CHECK(std::isfinite(player.m_fCurTime) || !std::isfinite(cinematic.GetDuration()));
-        if (player.m_bIsPlaying && std::isfinite(cinematic.GetDuration()) && cinematic.GetDuration() >= 0.0f)
+        // A rescale leaves the time where it was: a paused player may sit past a shortened end
+        // until its next update brings it back.
+        if (player.m_bIsPlaying && !player.m_bIsPaused && std::isfinite(cinematic.GetDuration()) &&
+            cinematic.GetDuration() >= 0.0f)
             Q_FUZZ_CHECK(player.m_fCurTime <= cinematic.GetDuration() || player.m_fCurTime == 0.0f);
     }
     player.Stop();

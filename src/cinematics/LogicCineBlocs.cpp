@@ -10,6 +10,8 @@
 #include "meta/MetaField.h"
 #include "meta/Variant.h"
 
+// No copy callbacks: copying a game-object pointer, a delegate or a game call signal is a
+// programming error, and a cinematic duplicates its blocs through their stored form.
 Q_META_CLASS_REGISTER(qCCineBlocObjectValueSet, qICineBloc, MetaClassOption_NoCopy,
                       &qCCineBlocObjectValueSet::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCCineBlocGameCall, qIInstantCineBloc, MetaClassOption_NoCopy, &qCCineBlocGameCall::_RegisterMembers)

@@ -30,6 +30,8 @@ bool IsUnsetPath(const qCTString<qChar>& path)
 }
 } // namespace
 
+// No copy callbacks: a copied game-object pointer is a programming error, and a cinematic
+// duplicates its blocs through their stored form.
 Q_META_CLASS_REGISTER(qCCineBlocDummyAnim, qICineBloc, MetaClassOption_NoCopy, &qCCineBlocDummyAnim::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCObjectLookAtCineBloc, qIInstantCineBloc, MetaClassOption_NoCopy,
                       &qCObjectLookAtCineBloc::_RegisterMembers)

@@ -450,7 +450,7 @@ void qCCinematic::CopyFrom(const qCCinematic& source)
 
 bool qCCinematic::ScaleDuration(f32 newDuration)
 {
-    if (m_fDuration == 0.0f || !std::isfinite(m_fDuration) || !std::isfinite(newDuration) || !(newDuration > 0.0f))
+    if (m_fDuration == 0.0f || !std::isfinite(m_fDuration) || !std::isfinite(newDuration))
     {
         qLogWarn("Cinematic: a timeline of %g s cannot be scaled to %g s", double(m_fDuration), double(newDuration));
         return false;
@@ -465,9 +465,6 @@ bool qCCinematic::ScaleDuration(f32 newDuration)
             bloc->SetDuration(bloc->GetDuration() * factor);
     }
     m_fDuration = newDuration;
-    // A playing timeline keeps its place: its time scales with it and stays inside.
-    if (m_oPlayer.m_bIsPlaying)
-        m_oPlayer.m_fCurTime *= factor;
     return true;
 }
 

@@ -134,9 +134,9 @@ public:
     // (a bloc that cannot be duplicated is left out, logged); duration and the option flag are
     // copied.
     void CopyFrom(const qCCinematic& source);
-    // Rescales the timeline: start times and durations by newDuration / duration. A timeline of no
-    // duration, or a new duration that is not finite and positive, is refused and logged. A playing
-    // timeline's time scales too.
+    // Rescales the timeline: start times and durations by newDuration / duration; the player's
+    // time stays. A timeline of no duration or of one that is not finite, or a new duration that
+    // is not finite, is refused and logged.
     bool ScaleDuration(f32 newDuration);
     // The duration and each bloc's start and duration taken back from source, the timeline this
     // one was copied from (blocs matched in order by class; one the copy left out is skipped).

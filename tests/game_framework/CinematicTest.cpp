@@ -449,19 +449,24 @@ TEST(CinematicEditingTest, ScalingMovesStartsAndDurationsAndRefusesWhatCannotSca
     EXPECT_EQ(stick->m_fStartTime, 6.0f);
     EXPECT_EQ(stick->GetDuration(), 0.0f);
 
-    // A playing timeline keeps its place: halved, 6 s becomes 3 s.
+    // A playing timeline keeps its time: at 6 s of a timeline halved to 4 s the next update ends it.
     cinematic.GetPlayer().Play(false, 6.0f, false);
     ASSERT_TRUE(cinematic.ScaleDuration(4.0f));
-    EXPECT_EQ(cinematic.GetPlayer().m_fCurTime, 3.0f);
+    EXPECT_EQ(cinematic.GetPlayer().m_fCurTime, 6.0f);
+    cinematic.GetPlayer().Update(0.1f);
+    EXPECT_FALSE(cinematic.GetPlayer().m_bIsPlaying);
     cinematic.GetPlayer().Stop();
 
+    // Scaled to 0, every start and span goes to 0; from 0 nothing can scale.
     CLogCapture log;
     EXPECT_FALSE(cinematic.ScaleDuration(std::nanf("")));
-    EXPECT_FALSE(cinematic.ScaleDuration(0.0f));
-    cinematic.SetDuration(0.0f);
+    ASSERT_TRUE(cinematic.ScaleDuration(0.0f));
+    EXPECT_EQ(ramp->m_fStartTime, 0.0f);
+    EXPECT_EQ(stick->m_fStartTime, 0.0f);
+    EXPECT_EQ(cinematic.GetDuration(), 0.0f);
     EXPECT_FALSE(cinematic.ScaleDuration(2.0f));
-    EXPECT_EQ(ramp->m_fStartTime, 1.0f);
-    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(ramp->m_fStartTime, 0.0f);
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST(CinematicEditingTest, CopyingDuplicatesEachBlocAndLeavesOutOneThatCannotBe)

@@ -91,7 +91,7 @@ TEST(BoneAttachStepTest, AttachmentsShareOneStepAfterEveryOtherButTheLocalTransf
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order.back()->GetPriority(), qCLocalTransformGo::kStepPriority) << "the local transforms run last";
     qIScheduleStep* attachStep = order[order.size() - 2];
-    EXPECT_EQ(attachStep->GetPriority(), qCBoneAttachGo::kStepPriority);
+    EXPECT_EQ(attachStep->GetPriority(), -2147483647);
     EXPECT_EQ(attachStep->GetStepTypeId(), qCBoneAttachGo::kTypeId);
     EXPECT_NE(attachStep, &sameRank);
     auto* array = static_cast<qIArrayScheduleStep*>(attachStep);
@@ -105,6 +105,19 @@ TEST(BoneAttachStepTest, AttachmentsShareOneStepAfterEveryOtherButTheLocalTransf
     attaches[0]->Sc_SetAttached(true);
     ASSERT_EQ(array->GetObjectCount(), 2u);
     EXPECT_EQ(array->GetObject(1), attaches[0]);
+
+    // The step is the scheduler's array step: it leaves the list with its last object.
+    const auto holdsAttachStep = [&steps] {
+        for (qIScheduleStep* step : steps.GetSteps())
+            if (step->GetPriority() == -2147483647 && step->GetStepTypeId() == 0x07282682u)
+                return true;
+        return false;
+    };
+    attaches[0]->Sc_SetAttached(false);
+    attaches[1]->Sc_SetAttached(false);
+    EXPECT_FALSE(holdsAttachStep()) << "the emptied step is gone";
+    attaches[1]->Sc_SetAttached(true);
+    EXPECT_TRUE(holdsAttachStep()) << "the next to attach makes it again";
     scene.StopGame();
     for (SKeyedStep* step : {&sameRank, &sameId, &late})
         steps.UnlinkStep(step);

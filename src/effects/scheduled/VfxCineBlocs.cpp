@@ -54,25 +54,10 @@ bool qCVfxControlCineBloc::Serialize(qISerializer& s)
     return s.SerializeBool(m_bStoredFlag, "");
 }
 
-namespace
-{
-constinit bool gFlaggedBlocsSkipped = false;
-} // namespace
-
-void qCVfxControlCineBloc::SetFlaggedBlocsSkipped(bool skipped)
-{
-    gFlaggedBlocsSkipped = skipped;
-}
-
-bool qCVfxControlCineBloc::AreFlaggedBlocsSkipped()
-{
-    return gFlaggedBlocsSkipped;
-}
-
 void qCVfxControlCineBloc::OnStart(const qSTime&)
 {
     m_bPlaying = true;
-    if (!m_pEffect || (m_bStoredFlag && gFlaggedBlocsSkipped))
+    if (!m_pEffect)
         return;
     qSTime time;
     if (const auto* scene = dynamic_cast<const qCGameScene*>(GetScene()))
@@ -83,7 +68,7 @@ void qCVfxControlCineBloc::OnStart(const qSTime&)
 void qCVfxControlCineBloc::OnStop(const qSTime&)
 {
     m_bPlaying = false;
-    if (m_pEffect && !(m_bStoredFlag && gFlaggedBlocsSkipped))
+    if (m_pEffect)
         m_pEffect->Stop(false);
 }
 

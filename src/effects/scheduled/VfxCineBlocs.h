@@ -43,15 +43,10 @@ public:
     bool Serialize(qISerializer& s) override;
     // The VFX name.
     void GetClassLabel(qCTString<qChar>& out) const override { out = m_sVfxName; }
-    // Starts the bound effect at the scene's time; a flagged bloc does not while flagged blocs
-    // are skipped.
+    // Starts the bound effect at the scene's time, whatever the stored flag says.
     void OnStart(const qSTime& time) override;
-    // Lets the bound effect end by itself (the same exception).
+    // Lets the bound effect end by itself.
     void OnStop(const qSTime& time) override;
-    // The process-wide switch under which blocs with the stored flag set leave their effect
-    // alone; off at start-up.
-    static void SetFlaggedBlocsSkipped(bool skipped);
-    static bool AreFlaggedBlocsSkipped();
     // A warning attached to object when the VFX name is empty, in every pass.
     void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
 
@@ -62,6 +57,7 @@ public:
     qIVisualEffect* GetEffect() const { return m_pEffect; }
 
     qCTString<qChar> m_sVfxName;
+    // Kept with the data (1.1 on); starting and stopping ignore it.
     bool m_bStoredFlag = false;
 
 private:

@@ -68,7 +68,10 @@ struct qSTkAchievementInfo
     u32 m_uTarget;
 };
 
-// The achievements: labels and tables only, never registered as a meta class.
+// The achievements: labels and tables only. Unlike the other game enumerations this one is never
+// registered, so no meta class exists at run time: the achievement progression and the
+// progress-achievement game call read the table, the call its index as a plain integer checked
+// against the 28.
 struct qSTkAchievement
 {
     static constexpr u32 Count = 28;

@@ -175,6 +175,13 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
         m_uSprayColor = std::min(progression->GetCurrentColour(), 4u);
         m_bFirstFerrinEncountered = progression->IsFirstFerrinEncountered();
         m_bTiklinizerLost = progression->IsTiklinizerLost();
+        m_bFastTravelAllowed = progression->IsFastTravelBlocked();
+        m_bStoryFlagB = progression->GetStoryFlagB();
+        for (u32 i = 0; i < 4; ++i)
+        {
+            m_abMiscFlags[i] = progression->GetMiscFlag(i);
+            m_auMiscCounters[i] = progression->GetMiscCounter(i);
+        }
         m_eCharacterType = std::min(progression->GetCurrentCharacter(), qSTkCharacterType::Count - 1);
         m_ePlayerCharacter = std::min(progression->GetSelectedCharacter(), qSTkCharacterType::Count - 1);
         m_fCompletion = progression->GetCompletion();
@@ -219,6 +226,13 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
         if (m_bFirstFerrinEncountered)
             progression->SetFirstFerrinEncountered();
         progression->SetTiklinizerLost(m_bTiklinizerLost);
+        progression->SetFastTravelBlocked(m_bFastTravelAllowed);
+        progression->SetStoryFlagB(m_bStoryFlagB);
+        for (u32 i = 0; i < 4; ++i)
+        {
+            progression->SetMiscFlag(i, m_abMiscFlags[i]);
+            progression->SetMiscCounter(i, m_auMiscCounters[i]);
+        }
         progression->SetCurrentCharacter(m_eCharacterType);
         progression->SetSelectedCharacter(m_ePlayerCharacter);
         *progression->GetPlayTimeCounter() = m_fProgressValue;

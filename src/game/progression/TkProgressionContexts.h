@@ -313,8 +313,27 @@ public:
     bool IsVillageDistrictUnlocked(u32 district) const { return district < kDistrictCount && m_abDistricts[district]; }
     void SetTiklinizerLost(bool lost) { m_bTiklinizerLost = lost; }
     bool IsTiklinizerLost() const { return m_bTiklinizerLost; }
+    // Kept in the record's fast-travel switch as it is: false in a fresh record as in a fresh
+    // context, so a new game travels.
     void SetFastTravelBlocked(bool blocked) { m_bFastTravelBlocked = blocked; }
     bool IsFastTravelBlocked() const { return m_bFastTravelBlocked; }
+    // Four flags, a story flag and four counters kept for the saved game unchanged; other indices
+    // are ignored and read as false or 0.
+    static constexpr u32 kMiscCount = 4;
+    void SetMiscFlag(u32 index, bool on)
+    {
+        if (index < kMiscCount)
+            m_abMiscFlags[index] = on;
+    }
+    bool GetMiscFlag(u32 index) const { return index < kMiscCount && m_abMiscFlags[index]; }
+    void SetStoryFlagB(bool on) { m_bStoryFlagB = on; }
+    bool GetStoryFlagB() const { return m_bStoryFlagB; }
+    void SetMiscCounter(u32 index, u32 value)
+    {
+        if (index < kMiscCount)
+            m_auMiscCounters[index] = value;
+    }
+    u32 GetMiscCounter(u32 index) const { return index < kMiscCount ? m_auMiscCounters[index] : 0; }
     void SetCharacterUnlocked(u32 character, bool unlocked)
     {
         if (character < kCharacterCount)
@@ -549,6 +568,9 @@ private:
     bool m_bTiklinizerLost = false;
     bool m_bFastTravelBlocked = false;
     bool m_bFirstFerrin = false;
+    bool m_abMiscFlags[kMiscCount] = {};
+    bool m_bStoryFlagB = false;
+    u32 m_auMiscCounters[kMiscCount] = {};
     u32 m_uCurrentCharacter = kStartCharacter;
     u32 m_uSelectedCharacter = 0;
     u32 m_uCurrentColour = 0;

@@ -133,6 +133,9 @@ void qCTkProgressionSceneContext::Reset()
     std::fill(std::begin(m_abUpgradeAvailable), std::end(m_abUpgradeAvailable), false);
     std::fill(std::begin(m_abUpgradeEnabled), std::end(m_abUpgradeEnabled), true);
     m_bTiklinizerLost = m_bFastTravelBlocked = m_bFirstFerrin = false;
+    std::fill(std::begin(m_abMiscFlags), std::end(m_abMiscFlags), false);
+    m_bStoryFlagB = false;
+    std::fill(std::begin(m_auMiscCounters), std::end(m_auMiscCounters), 0u);
     m_uCurrentCharacter = kStartCharacter;
     m_uSelectedCharacter = m_uCurrentColour = 0;
     std::fill(std::begin(m_auColours), std::end(m_auColours), u8(0));

@@ -29,9 +29,11 @@ namespace
 // The thirteen performance profiles (the first four are offered to the player).
 constexpr u32 kProfileCount = 13;
 
-bool Unit(f32 value)
+// Any finite value is taken as stored (the camera uses its sensitivity clamped to 0..1); only a
+// value that is not a number or infinite, which no menu writes, fails the file.
+bool Finite(f32 value)
 {
-    return std::isfinite(value) && value >= 0.0f && value <= 1.0f;
+    return std::isfinite(value);
 }
 
 bool Language(u32 value)
@@ -40,6 +42,12 @@ bool Language(u32 value)
 }
 
 bool Any(bool)
+{
+    return true;
+}
+
+// Every stored driver index is taken; applying ignores one outside the drivers.
+bool AnyDriver(i32)
 {
     return true;
 }
@@ -260,25 +268,24 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
         s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     auto resolution = [](u32 v) { return v <= 65535; };
     auto quality = [](u32 v) { return v < kProfileCount; };
-    auto driver = [](i32 v) { return v >= -1; };
     if (!Member(s, m_bWindowed, Any) || !s.SerializeString(m_sDisplayName, nullptr) ||
         !Member(s, m_uResolutionWidth, resolution) || !Member(s, m_uResolutionHeight, resolution) ||
-        !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Unit) ||
-        !Member(s, m_fMusicVolume, Unit) || !Member(s, m_fVoiceVolume, Unit) || !Member(s, m_fSfxVolume, Unit) ||
+        !Member(s, m_bVSync, Any) || !Member(s, m_uGraphicQuality, quality) || !Member(s, m_fAudioLevel, Finite) ||
+        !Member(s, m_fMusicVolume, Finite) || !Member(s, m_fVoiceVolume, Finite) || !Member(s, m_fSfxVolume, Finite) ||
         !Member(s, m_bAudioSwitch, Any))
         return false;
     if (minor >= 1 && !Keys(s, m_auPrimaryBindings))
         return false;
     if (minor >= 2 && !Member(s, m_bVibration, Any))
         return false;
-    if (minor >= 3 && !Member(s, m_fGamma, Unit))
+    if (minor >= 3 && !Member(s, m_fGamma, Finite))
         return false;
     if (minor >= 4 && (!Member(s, m_bBloom, Any) || !Member(s, m_bSsao, Any) || !Member(s, m_bIndirectLighting, Any) ||
                        !Member(s, m_bDepthOfField, Any)))
         return false;
     if (minor >= 5 && !Member(s, m_uTextLanguage, Language))
         return false;
-    if (minor >= 6 && !Member(s, m_iAudioDriver, driver))
+    if (minor >= 6 && !Member(s, m_iAudioDriver, AnyDriver))
         return false;
     if (minor >= 7)
     {
@@ -290,8 +297,8 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
     if (minor >= 8 && !Member(s, m_uVoiceLanguage, Language))
         return false;
     if (minor >= 9 &&
-        (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Unit) || !Member(s, m_bAutoAim, Any) ||
-         !Member(s, m_fCameraSensitivity, Unit) || !Member(s, m_bInvertCameraX, Any) ||
+        (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Finite) || !Member(s, m_bAutoAim, Any) ||
+         !Member(s, m_fCameraSensitivity, Finite) || !Member(s, m_bInvertCameraX, Any) ||
          !Member(s, m_bInvertCameraY, Any) || !Member(s, m_bAutoAlignHorizontal, Any) ||
          !Member(s, m_bAutoAlignVertical, Any) || !Member(s, m_bAutoLock, Any)))
         return false;
@@ -480,9 +487,10 @@ void qCTkSettingsProfile::ApplyAudioDriver() const
     qCFModModule* audio = qCFModModule::GetInstance();
     if (!audio)
         return;
+    // -1 means the first driver; any other index outside the drivers selects nothing.
     const u32 count = audio->GetDriverCount();
-    const i32 index = m_iAudioDriver < 0 ? 0 : m_iAudioDriver;
-    if (count > 0 && u32(index) < count)
+    const i32 index = m_iAudioDriver == -1 ? 0 : m_iAudioDriver;
+    if (count > 0 && index >= 0 && u32(index) < count)
     {
         audio->SetDriver(index);
         qLogInfo("Settings: audio output driver %d of %u", index, count);

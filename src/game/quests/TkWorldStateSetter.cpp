@@ -45,6 +45,8 @@ const qIMetaClass* qCTkEntityCpntWorldStateSetterSettings::GetCpntMetaClass() co
     return qCTkEntityCpntWorldStateSetter::s_pMetaClass;
 }
 
+// A setter that goes (unresolved or destroyed) still holding its request gives it back: the world
+// state outlives the entity, and a request nobody releases would hold its play state for good.
 qCTkEntityCpntWorldStateSetter::~qCTkEntityCpntWorldStateSetter()
 {
     if (m_pWorldState && m_iRequested >= 0)

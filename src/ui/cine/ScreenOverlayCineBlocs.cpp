@@ -189,8 +189,10 @@ void qCCineBlocBlackBars::UpdateBars(f32 aspect, bool behind)
 {
     if (!m_pTopBar || !m_pBottomBar || !m_pTopBar->GetParent())
         return;
-    const qSUIPoint size = ClientSize(*m_pTopBar->GetParent());
-    const i32 h = ComputeBarHeight(size.m_iX, size.m_iY, aspect);
+    // The height from the parent's full size, the bars over its client area.
+    const qCUIWindow& parent = *m_pTopBar->GetParent();
+    const qSUIPoint size = ClientSize(parent);
+    const i32 h = ComputeBarHeight(parent.m_iWidth, parent.m_iHeight, aspect);
     for (qCUIWindow* bar : {m_pTopBar, m_pBottomBar})
     {
         PlaceOver(*bar, size);

@@ -379,31 +379,21 @@ TEST_F(ScheduledVfxTest, TheStepRunsTheTimelineAndTheEndIsToldOnce)
     }
 }
 
-// The stored flag matters only under the process-wide switch, which is off at start-up: then a
-// flagged bloc neither starts nor stops its effect.
-TEST_F(ScheduledVfxTest, FlaggedControlBlocsLeaveTheirEffectAloneWhileTheSwitchIsOn)
+// The stored flag is kept with the data only: a flagged bloc starts and stops its effect as any.
+TEST_F(ScheduledVfxTest, FlaggedControlBlocsStartAndStopTheirEffectAsAny)
 {
-    EXPECT_FALSE(qCVfxControlCineBloc::AreFlaggedBlocsSkipped());
-    struct SCase
-    {
-        bool m_bFlag;
-        bool m_bSwitch;
-        u32 m_uCalls; // starts, and as many stops
-    };
-    for (const SCase& c : {SCase{false, false, 1}, SCase{true, false, 1}, SCase{false, true, 1}, SCase{true, true, 0}})
+    for (const bool flag : {false, true})
     {
         CRuntimeA runtime;
         qCVfxControlCineBloc bloc;
-        bloc.m_bStoredFlag = c.m_bFlag;
+        bloc.m_bStoredFlag = flag;
         bloc.SetEffect(&runtime);
-        qCVfxControlCineBloc::SetFlaggedBlocsSkipped(c.m_bSwitch);
         bloc.OnStart({});
         EXPECT_TRUE(bloc.IsPlaying());
+        EXPECT_EQ(runtime.m_uStarts, 1u) << flag;
         bloc.OnStop({});
-        qCVfxControlCineBloc::SetFlaggedBlocsSkipped(false);
         EXPECT_FALSE(bloc.IsPlaying());
-        EXPECT_EQ(runtime.m_uStarts, c.m_uCalls) << c.m_bFlag << c.m_bSwitch;
-        EXPECT_EQ(runtime.m_vStops.size(), c.m_uCalls) << c.m_bFlag << c.m_bSwitch;
+        EXPECT_EQ(runtime.m_vStops.size(), 1u) << flag;
     }
 }
 

@@ -378,6 +378,44 @@ TEST_F(TkSlotsTest, TheCharacterTypeAndThePlayerCharacterKeepTheirOwnFields)
     EXPECT_EQ(progression->GetSelectedCharacter(), 3u);
 }
 
+// The record's switches, flags and counters that only a saved game keeps go into the progression
+// and come back from it: the fast-travel switch (the progression's blocked flag), the four misc
+// flags, story flag B and the four misc counters.
+TEST_F(TkSlotsTest, TheFlagsAndCountersKeptUnchangedGoThroughTheProgression)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    m_pSaves->Reload();
+    qCTkPlayerProgressionData loaded;
+    loaded.m_bFastTravelAllowed = true;
+    loaded.m_abMiscFlags[1] = loaded.m_abMiscFlags[3] = true;
+    loaded.m_bStoryFlagB = true;
+    const u32 counters[4] = {1, 20, 300, 4000};
+    for (u32 i = 0; i < 4; ++i)
+        loaded.m_auMiscCounters[i] = counters[i];
+    loaded.Apply(scene);
+    EXPECT_TRUE(progression->IsFastTravelBlocked());
+
+    qCTkPlayerProgressionData saved;
+    saved.Gather(scene);
+    EXPECT_TRUE(saved.m_bFastTravelAllowed);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(saved.m_abMiscFlags[i], i == 1 || i == 3) << i;
+        EXPECT_EQ(saved.m_auMiscCounters[i], counters[i]) << i;
+    }
+    EXPECT_TRUE(saved.m_bStoryFlagB);
+
+    // A new game starts them again.
+    progression->Reset();
+    saved.Gather(scene);
+    EXPECT_FALSE(saved.m_bFastTravelAllowed);
+    EXPECT_FALSE(saved.m_abMiscFlags[1]);
+    EXPECT_FALSE(saved.m_bStoryFlagB);
+    EXPECT_EQ(saved.m_auMiscCounters[3], 0u);
+}
+
 // Continuing a second slot in the same run leaves nothing of the first: neither what its record
 // sets only when true or only raises, nor what the record does not hold.
 TEST_F(TkSlotsTest, ContinuingAnotherSlotKeepsNothingOfTheFirst)
@@ -396,6 +434,7 @@ TEST_F(TkSlotsTest, ContinuingAnotherSlotKeepsNothingOfTheFirst)
     first.m_uMaxObjective = 12;
     first.m_eCharacterType = 3;
     first.m_ePlayerCharacter = 2;
+    first.m_bFastTravelAllowed = true;
 
     // What the restore does once the level is there: the slot's record applied.
     scene.SelectSaveSlot(0);
@@ -403,9 +442,9 @@ TEST_F(TkSlotsTest, ContinuingAnotherSlotKeepsNothingOfTheFirst)
     first.Apply(scene);
     ASSERT_TRUE(progression->IsFirstFerrinEncountered());
     ASSERT_EQ(progression->GetHighestLevelVisited(), 7);
+    ASSERT_TRUE(progression->IsFastTravelBlocked());
     // Kept by the run, not by the record.
     progression->SetCharacterUnlocked(2, true);
-    progression->SetFastTravelBlocked(true);
     progression->SetSprayColourUnlocked(3, true);
 
     scene.SelectSaveSlot(1);

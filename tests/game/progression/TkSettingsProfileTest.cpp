@@ -3,6 +3,7 @@
 // backup and then to the defaults with a warning naming the file.
 #include "app/EngineTestSupport.h"
 #include "app/SettingsTestSupport.h"
+#include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -13,9 +14,11 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/audio/AudioDriversTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +159,55 @@ TEST_F(TkSettingsProfileTest, TheResolutionAndTheGraphicQualityAreStoredAsU32s)
     EXPECT_EQ(read.m_uResolutionWidth, 1280u);
     EXPECT_EQ(read.m_uResolutionHeight, 720u);
     EXPECT_EQ(read.m_uGraphicQuality, 3u);
+}
+
+// Volumes, sensitivity, vibration strength and gamma outside 0..1, and a driver outside the
+// drivers, load with every other field; the camera takes the sensitivity clamped where it uses it.
+// Only a value that is not a number fails the file.
+TEST_F(TkSettingsProfileTest, ValuesOutsideTheirRangesLoadWithTheRest)
+{
+    qCTkSettingsProfile written;
+    Scramble(written);
+    written.m_fMusicVolume = 1.2f;
+    written.m_fCameraSensitivity = 1.5f;
+    written.m_fVibrationStrength = 2.0f;
+    written.m_fGamma = -0.25f;
+    qCTkSettingsProfile read;
+    ASSERT_TRUE(LoadFromText(SaveToText(written), read));
+    EXPECT_FLOAT_EQ(read.m_fMusicVolume, 1.2f);
+    EXPECT_FLOAT_EQ(read.m_fCameraSensitivity, 1.5f);
+    EXPECT_FLOAT_EQ(read.m_fVibrationStrength, 2.0f);
+    EXPECT_FLOAT_EQ(read.m_fGamma, -0.25f);
+    EXPECT_EQ(read.m_uVoiceLanguage, 2u) << "the other fields load too";
+    EXPECT_EQ(read.m_auSecondaryBindings[48], u32(qSInputKeyCode::A + 9));
+    qCTkGame game;
+    read.Apply(game);
+    EXPECT_FLOAT_EQ(game.m_fMouseSensitivity, 1.5f);
+
+    // A driver index outside the drivers loads too; applying it selects nothing.
+    written.m_iAudioDriver = -5;
+    ASSERT_TRUE(LoadFromText(SaveToText(written), read));
+    EXPECT_EQ(read.m_iAudioDriver, -5);
+
+    written.m_fSfxVolume = std::nanf("");
+    qCTkSettingsProfile refused;
+    EXPECT_FALSE(LoadFromText(SaveToText(written), refused));
+}
+
+// Driver -1 is the first of the drivers; an index equal to their count, or another negative one,
+// selects nothing.
+TEST_F(TkSettingsProfileTest, TheAudioDriverIsSelectedOnlyWithinTheDrivers)
+{
+    qCFModModule module;
+    module.SetOutputObject(std::make_unique<CThreeDriversOutput>());
+    module.Init();
+    qCTkSettingsProfile profile;
+    for (const auto& [stored, selected] : {std::pair{2, 2}, {3, 2}, {-5, 2}, {-1, 0}, {1, 1}, {-2, 1}})
+    {
+        profile.m_iAudioDriver = stored;
+        profile.ApplyAudioDriver();
+        EXPECT_EQ(module.GetCurrentDriver(), selected) << stored;
+    }
 }
 
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)

@@ -53,6 +53,24 @@ TEST_F(TkWorldStateSetterTest, OverlappingSettersHoldOneRequestEach)
     EXPECT_EQ(world.GetCounter(World::PlayState_Fight), 0u);
 }
 
+// A setter whose links go while it still holds its request (its deactivation never came) gives
+// the request back, so the world state does not stay in its play state for good.
+TEST_F(TkWorldStateSetterTest, ASetterUnresolvedWhileActiveGivesItsRequestBack)
+{
+    AddSetter("Fight", World::PlayState_Fight);
+    Start();
+    World& world = *Scene().GetWorldStateSceneContext();
+    qIEntityCpnt* setter = Setter("Fight");
+    setter->Activate();
+    ASSERT_EQ(world.GetPlayState(), World::PlayState_Fight);
+    setter->UnresolveLinks();
+    EXPECT_EQ(world.GetCounter(World::PlayState_Fight), 0u);
+    EXPECT_EQ(world.GetPlayState(), World::PlayState_Exploration);
+    setter->Deactivate();
+    EXPECT_EQ(world.GetCounter(World::PlayState_Fight), 0u) << "released once";
+    setter->ResolveLinks();
+}
+
 TEST(TkWorldStateSetterSettings, PlayStatesOutsideTheFiveAreRefused)
 {
     EnsureMetaStarted();

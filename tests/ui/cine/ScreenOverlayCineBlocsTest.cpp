@@ -148,6 +148,13 @@ TEST_F(ScreenOverlayPlayTest, BarsAreMadeAtTheStartSizedBehindTheRestAndGoneAtTh
     EXPECT_EQ(m_pDesktop->GetFirstChild(), bars->m_pTopBar) << "drawn under every other window";
     EXPECT_EQ(bars->m_pTopBar->GetNext(), bars->m_pBottomBar);
     EXPECT_EQ(bars->m_pTopBar->GetOpacity(), 1.0f);
+    // A parent with margins of 10: the height from its full 1920 x 1080, (1080 - 817) / 2, and
+    // the width of its client area.
+    m_pDesktop->SetMargins(10, 10);
+    bars->OnUpdate(OverlayAt(2.0f));
+    EXPECT_EQ(bars->m_pTopBar->GetRect().m_iHeight, 131);
+    EXPECT_EQ(bars->m_pTopBar->GetRect().m_iWidth, 1900);
+    m_pDesktop->SetMargins(0, 0);
     bars->OnStop(OverlayAt(5.0f));
     EXPECT_EQ(bars->m_pTopBar, nullptr);
     EXPECT_EQ(m_pDesktop->GetChildCount(), before);

@@ -7,6 +7,7 @@
 #include "game_framework/GameState.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UILabel.h"
+#include "../toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -249,3 +250,27 @@ TEST(TwoDimCineBlocsStoredTest, AnElementOfOneZeroStoredItsCentre)
     EXPECT_TRUE(fromOld.m_rrLocalText.IsEmpty());
 }
 } // namespace
+// The label measures its text again at each change of font or scale, so the window takes the size
+// of the text as drawn: glyphs of 8 on a line of 16, at scale 2, "AB" is 32 x 32.
+TEST_F(TwoDimCineBlocsTest, TheTextWindowTakesTheSizeOfItsScaledText)
+{
+    static qCFont* s_pFont = [] {
+        auto* font = new qCFont();
+        MakeGlyphTableFont(*font, 128, 7.0f, [](u32) { return 8.0f; });
+        return font;
+    }();
+    m_pDesktop->SetFont(qCFontPtr(s_pFont));
+    auto* text = Add<qCCineBloc2dText>();
+    text->m_sText = "AB"_qs;
+    text->m_bFitToParent = false;
+    for (const auto& [scale, size] : {std::pair{1.0f, 16}, {2.0f, 32}})
+    {
+        text->m_fTextScale = scale;
+        text->OnStart(ElementAt(0.0f));
+        ASSERT_NE(text->GetWindow(), nullptr);
+        EXPECT_EQ(text->GetWindow()->m_iWidth, size) << scale;
+        EXPECT_EQ(text->GetWindow()->m_iHeight, size) << scale;
+        text->OnStop(ElementAt(2.0f));
+    }
+    m_pDesktop->SetFont(qCFontPtr());
+}
