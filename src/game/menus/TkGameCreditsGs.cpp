@@ -35,6 +35,19 @@ void qCTkGameCreditsGs::SetupFromMenu(qCTkGameScene* scene)
     m_bMusicRestart = true;
 }
 
+const qSResourcePath& qCTkGameCreditsGs::GetPictureLineUiLevel()
+{
+    static const qSResourcePath s_oPicture("Ui"_qs, "Menus\\CreditsJandorPictureUiDesc.level.ot"_qs);
+    return s_oPicture;
+}
+
+const qSResourcePath* qCTkGameCreditsGs::GetLineUiLevel(const qCGameCreditsLine& line) const
+{
+    if (line.m_sKind == "Image"_qs)
+        return &GetPictureLineUiLevel();
+    return qCGameCreditsGs::GetLineUiLevel(line);
+}
+
 void qCTkGameCreditsGs::Enter(const qSTime& time)
 {
     qCGameCreditsGs::Enter(time);
