@@ -11,7 +11,7 @@
 #include "kernel/system/LogTestSupport.h"
 
 #include "ui/GameCredits.h"
-#include "ui/toolkit/UIWindow.h"
+#include "ui/game_states/GameCreditsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,7 @@ public:
     explicit CCodeTkCreditsGs(qCUIWindow* parent) : m_pParent(parent) {}
     void BuildWindows() override
     {
-        qCUIWindow* window = m_pParent->AddWindow();
-        window->SetFadeTime(0.5f);
-        qCUIWindow* moving = window->AddWindow();
-        moving->SetName(qCTString<>("MOVING_FRAME"));
-        moving->SetPosition(0, 50);
-        qCUIWindow* lines = moving->AddWindow();
-        lines->SetName(qCTString<>("LINE_FRAME"));
-        lines->SetPosition(0, 100);
+        qCUIWindow* window = MakeCodeCreditsWindow(m_pParent, 100);
         m_oHolder.Attach(nullptr, window);
         AdoptWindow(window);
     }
