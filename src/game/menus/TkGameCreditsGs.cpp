@@ -43,9 +43,12 @@ const qSResourcePath& qCTkGameCreditsGs::GetPictureLineUiLevel()
 
 const qSResourcePath* qCTkGameCreditsGs::GetLineUiLevel(const qCGameCreditsLine& line) const
 {
+    // The game's lines take their style from their text's key, not from their name (the engine's
+    // rule): "Credits_BigTitle_03" is a big title whatever the line is called.
+    const SLineTemplate* style = FindLineTemplate(line.m_oText.m_sId);
     if (line.m_sKind == "Image"_qs)
         return &GetPictureLineUiLevel();
-    return qCGameCreditsGs::GetLineUiLevel(line);
+    return style ? &style->m_oUiLevel : nullptr;
 }
 
 void qCTkGameCreditsGs::Enter(const qSTime& time)

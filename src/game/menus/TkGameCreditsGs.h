@@ -36,7 +36,8 @@ public:
     static const qSResourcePath& GetPictureLineUiLevel();
 
 protected:
-    // A line named "Image" is a picture line; any other takes its style.
+    // A line named "Image" is a picture line; any other takes the first style whose name its text's
+    // key holds ("BigTitle" before "Title"), or is left out.
     const qSResourcePath* GetLineUiLevel(const qCGameCreditsLine& line) const override;
     bool FadesIn() const override { return m_bFadeIn; }
 

@@ -84,9 +84,10 @@ TEST_F(TkRootStateFixture, CreditsReadTheNavigationKeysAndGiveTheTitleMusicBack)
     EXPECT_TRUE(log.Contains("Music: sound object \"MAINMENU\" started"));
 }
 
-// A line named "Image" is built from the picture line description, which is no registered style;
-// the other lines take their style or are left out.
-TEST_F(TkRootStateFixture, CreditsBuildPictureLinesFromThePictureDescription)
+// A line's style is the first registered one whose name its text's key holds, whatever the line's
+// name; a line named "Image" is built from the picture line description, which is no registered
+// style; a line whose key holds no style is left out.
+TEST_F(TkRootStateFixture, CreditsStyleTheirLinesByTheTextsKeyAndPictureLinesByTheirName)
 {
     qCUIWindow parent;
     CCodeTkCreditsGs credits(&parent);
@@ -94,15 +95,20 @@ TEST_F(TkRootStateFixture, CreditsBuildPictureLinesFromThePictureDescription)
     struct
     {
         const char* m_pName;
+        const char* m_pKey;
         const char* m_pLevel;
-    } cases[] = {{"Image", "Menus\\CreditsJandorPictureUiDesc.level.ot"},
-                 {"Name", "Menus\\CreditsNameUiDesc.level.ot"},
-                 {"Other", "(skipped)"}};
+    } cases[] = {{"Name", "Credits_BigTitle_03", "Menus\\CreditsBigTitleUiDesc.level.ot"},
+                 {"Name", "CREDITS_Title_Team", "Menus\\CreditsTitleUiDesc.level.ot"},
+                 {"Title", "CREDITS_Name1", "Menus\\CreditsNameUiDesc.level.ot"},
+                 {"Name", "CREDITS_Team", "(skipped)"},
+                 {"Image", "CREDITS_Jandor", "Menus\\CreditsJandorPictureUiDesc.level.ot"},
+                 {"Image", "CREDITS_Name1", "Menus\\CreditsJandorPictureUiDesc.level.ot"}};
     for (const auto& c : cases)
     {
         qCGameCreditsLine line;
         line.m_sKind = qCTString<>(c.m_pName);
-        EXPECT_STREQ(UiLevelName(credits.GetLineUiLevel(line)), c.m_pLevel) << c.m_pName;
+        line.m_oText.m_sId = qCTString<>(c.m_pKey);
+        EXPECT_STREQ(UiLevelName(credits.GetLineUiLevel(line)), c.m_pLevel) << c.m_pName << " " << c.m_pKey;
     }
     EXPECT_STREQ(qCTkGameCreditsGs::GetPictureLineUiLevel().m_sFolder.CStr(), "Ui");
 }
