@@ -559,12 +559,8 @@ in_order "Sample adventure: the enemy is beaten" "Sample adventure: token taken"
 tip_gone
 [ "$(line_of "HUD: tutorial withdrawn: Walk with W A S D")" -lt "$(line_of "Sample adventure: the enemy comes for the player")" ] ||
     fail "the walking tip still stood at the yard's fight"
-# The panel shows the quest's completion as it ends (within a second of game time), no objective's
-# message before it.
-quest_completed=$(line_of "Sample adventure: quest completed")
-after_in_game "$quest_completed" "HUD: quest panel shows \"The elder's yard\"" 1
-[ "$(awk -v after="$quest_completed" 'NR > after && index($0, "HUD: quest panel shows") { print; exit }' "$out" | sed 's/.*panel shows //')" = '"The elder'"'"'s yard"' ] ||
-    fail "the quest panel showed an objective before the quest's completion"
+# The quest's completion waits in the panel's queue behind the messages queued before it (the
+# objectives' own), and shows in its turn: the cutscene below waits for it.
 
 # The cutscene waits for the HUD to show the quest's completion, then each of its lines stands until
 # E moves it on.

@@ -440,7 +440,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     root->GetLevel(1).m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZoneTravel"_qs);
     // The credits: a big title, a title and two names from the menus' texts.
     static const char* const kCredits[][2] = {
-        {"BigTitle", "MAIN_Title"}, {"Title", "CREDITS_Team"}, {"Name", "CREDITS_Name1"}, {"Name", "CREDITS_Name2"}};
+        {"BigTitle", "CREDITS_BigTitle_Game"}, {"Title", "CREDITS_Title_Team"}, {"Name", "CREDITS_Name1"}, {"Name", "CREDITS_Name2"}};
     for (const auto& line : kCredits)
     {
         auto* credit = new qCGameCreditsLine();

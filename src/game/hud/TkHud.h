@@ -56,8 +56,6 @@ struct qSTkHudMessage
     // Replaces the message on show without waiting for its display time.
     bool m_bUrgent = false;
     bool m_bCompleted = false;
-    // The quest the message tells of (an objective's owner); compared, never followed.
-    const qCTkEntityCpntQuestController* m_pQuest = nullptr;
 };
 
 // One player's tutorial frame: the active controller shows its text, the others wait in order
@@ -170,10 +168,6 @@ public:
     // The quest panel: messages wait in order and show one after the other; the quest events of
     // the quest scene context queue them.
     void QueueMessage(const qSTkHudMessage& message);
-    // A quest's start or completion: at the front of the queue and urgent, so that it shows at
-    // once; a start drops the queued messages of other quests, a completion those of its own
-    // quest, which are behind it.
-    void QueueQuestEdge(qSTkHudMessage message);
     // The quest scene context's signals: a started quest, and a completed one whose settings ask
     // for it, queue a quest message; an objective queues its own message when its settings show
     // them (urgent on progress), else the current quest's message.

@@ -19,17 +19,18 @@ namespace
 {
 constexpr f32 kAmmoOpacity = 0.8f;
 
-qCTString<> Number(u32 value)
+// Signed and unsigned 32-bit counts alike: an arena's counts are written as they come.
+qCTString<> Number(i64 value)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%u", value);
+    char text[24];
+    std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
     return qCTString<>(text);
 }
 
-qCTString<> Pair(u32 a, u32 b)
+qCTString<> Pair(i64 a, i64 b)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%u / %u", a, b);
+    char text[48];
+    std::snprintf(text, sizeof(text), "%lld / %lld", static_cast<long long>(a), static_cast<long long>(b));
     return qCTString<>(text);
 }
 
@@ -275,12 +276,12 @@ void qCTkHud::ShowArenaFrame(bool visible)
 
 void qCTkHud::SetWaveNumber(i32 wave)
 {
-    WriteText(FindIn("ARENA_FRAME", "WAVE_COUNT"), Number(u32(std::max(0, wave))));
+    WriteText(FindIn("ARENA_FRAME", "WAVE_COUNT"), Number(wave));
 }
 
 void qCTkHud::SetEnemyCount(i32 remaining, i32 total)
 {
-    WriteText(FindIn("ARENA_FRAME", "ENEMY_COUNT"), Pair(u32(std::max(0, remaining)), u32(std::max(0, total))));
+    WriteText(FindIn("ARENA_FRAME", "ENEMY_COUNT"), Pair(remaining, total));
 }
 
 void qCTkHud::OnWorldModeChanged(u32, u32 mode)

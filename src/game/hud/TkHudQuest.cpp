@@ -43,21 +43,6 @@ void qCTkHud::QueueMessage(const qSTkHudMessage& message)
     m_vMessageQueue.push_back(message);
 }
 
-void qCTkHud::QueueQuestEdge(qSTkHudMessage message)
-{
-    // Queued in turn, a quest's start waited behind every message of the quest before it, and its
-    // completion behind its own objectives' (five seconds each, many at a low frame rate).
-    const bool completed = message.m_bCompleted;
-    const qCTkEntityCpntQuestController* quest = message.m_pQuest;
-    const auto stale = std::remove_if(m_vMessageQueue.begin(), m_vMessageQueue.end(),
-                                      [completed, quest](const qSTkHudMessage& queued) {
-                                          return completed ? queued.m_pQuest == quest : queued.m_pQuest != quest;
-                                      });
-    m_vMessageQueue.erase(stale, m_vMessageQueue.end());
-    message.m_bUrgent = true;
-    m_vMessageQueue.insert(m_vMessageQueue.begin(), message);
-}
-
 bool qCTkHud::IsQuestPanelVisible() const
 {
     const qCUIWindow* quest = m_apWindows[W_QuestMetaFrame];
@@ -260,9 +245,6 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
         {
             if (current.m_bCompleted)
                 ResetPanelLook();
-            // A quest's start or end taking the panel leaves no objective of another message.
-            if (next.m_bQuest && next.m_bUrgent)
-                ShowFaded(m_apWindows[W_ObjectifFrame], false);
             current = next;
             m_vMessageQueue.erase(m_vMessageQueue.begin());
             const qCUIWindow* frame = m_apWindows[current.m_bQuest ? W_QuestMetaFrame : W_ObjectifFrame];
@@ -285,7 +267,6 @@ qSTkHudMessage qCTkHud::MakeQuestMessage(const qCTkEntityCpntQuestController& qu
     message.m_bValid = true;
     message.m_bQuest = true;
     message.m_bCompleted = quest.IsCompleted();
-    message.m_pQuest = &quest;
     if (quest.GetQuestSettings())
     {
         message.m_sQuestTitle = quest.GetTitle();
@@ -301,7 +282,6 @@ qSTkHudMessage qCTkHud::MakeObjectiveMessage(const qCTkEntityCpntQuestObjective&
     message.m_bQuest = false;
     message.m_bCompleted = objective.IsCompleted();
     message.m_uCount = objective.GetProgress();
-    message.m_pQuest = objective.GetOwner();
     if (const qCTkEntityCpntQuestObjectiveSettings* settings = objective.GetSettings())
     {
         message.m_sObjectiveName = settings->m_oTitle.GetText();
@@ -355,7 +335,7 @@ void qCTkHud::OnQuestEvent(qCTkEntityCpntQuestController* quest)
     const qCTkEntityCpntQuestControllerSettings* settings = quest->GetQuestSettings();
     const bool announce = quest->IsCompleted() ? settings && settings->m_bNotifyCompletion : true;
     if (announce)
-        QueueQuestEdge(MakeQuestMessage(*quest));
+        QueueMessage(MakeQuestMessage(*quest));
 }
 
 void qCTkHud::QueueCurrentQuestMessage(const qCTkEntityCpntQuestObjective& objective)

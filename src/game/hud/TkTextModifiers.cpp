@@ -87,12 +87,6 @@ void qCTkTextDrawRectModifier::ModifyQuad(qSTextLayoutState& state, qS2dQuad& qu
     ModifyGlyph(glyph, quad);
 }
 
-void qCTkTextDrawRectModifier::EndText(qSTextLayoutState&)
-{
-    m_bColored = false;
-    m_bSkipping = false;
-}
-
 void qCTkTextPostDrawer::PostDraw(qC2dDrawer& drawer, qCTkTextDrawRectModifier& modifier)
 {
     if (!m_bHasRootState)

@@ -40,8 +40,6 @@ public:
     void ModifyGlyph(const SGlyph& glyph, qS2dQuad& quad);
     // The layout's hook: the state's character, scale, line height, advance and pen line.
     void ModifyQuad(qSTextLayoutState& state, qS2dQuad& quad) override;
-    // A colour or a skipped run that the text does not close ends with it.
-    void EndText(qSTextLayoutState& state) override;
 
     // The five colours the switches select (null: the owner's screen is not loaded, and a switch
     // toggles the colouring without changing the colour).

@@ -1,6 +1,5 @@
 #include "game/menus/TkCheatSaveSelectMenuGs.h"
 
-#include "app/Engine.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/menus/TkMainMenuGs.h"
@@ -23,13 +22,14 @@ Q_META_CLASS_REGISTER(qCTkCheat_SaveSelectMenuGs, qIWindowDescGs, MetaClassOptio
 
 namespace
 {
+// A file name holding a separator ('\\' is a plain character in a POSIX name) would name another
+// file once joined to the folder: such a file is left out rather than another one read.
 bool IsSafeSaveName(const qCTString<>& name)
 {
-    const char* text = name.CStr();
     if (name.IsEmpty())
         return false;
-    for (const char* c = text; *c; ++c)
-        if (*c == '\\' || *c == '/' || (c[0] == '.' && c[1] == '.'))
+    for (const char* c = name.CStr(); *c; ++c)
+        if (*c == '\\' || *c == '/')
             return false;
     return true;
 }
@@ -48,10 +48,10 @@ T* CheatFind(qCUIWindow* window, const char* name)
     return window->FindDescendantOf<T>(wanted);
 }
 
-void CheatShow(qCUIWindow* window, bool show)
+void CheatShow(qCUIWindow* window, bool show, bool immediate)
 {
     if (window)
-        window->Show(show, true);
+        window->Show(show, immediate);
 }
 } // namespace
 
@@ -84,14 +84,6 @@ qCTString<> qCTkCheat_SaveSelectMenuGs::GetEntryTitle(u32 index, const qCTString
 
 void qCTkCheat_SaveSelectMenuGs::Enter(const qSTime& time)
 {
-    const qIEngine* engine = qIEngine::GetInstance();
-    if (!m_bCheatMode && (!engine || !engine->GetInternalSettings().m_bCheatsAllowed))
-    {
-        qLogWarn("Developer saves: listed in cheat mode only");
-        qIGameState::Enter(time);
-        MarkClosing();
-        return;
-    }
     qCTkRootGs* root = qCTkRootGs::GetInstance();
     const qSResourcePath level("Ui"_qs, "Menus\\Cheat_SaveSelectMenu.level.ot"_qs);
     if (!root || !m_oHolder.Load(&root->GetScene(), level, qCTkRootGs::FindLayer(qTkUiResources::kMenuLayer),
@@ -153,7 +145,7 @@ void qCTkCheat_SaveSelectMenuGs::BuildList()
             title->OnRefresh();
             title->Show(true, false);
         }
-        CheatShow(entry->FindDescendant("BG"_qs), false);
+        CheatShow(entry->FindDescendant("BG"_qs), false, true);
         height = entry->m_iHeight;
         entry->SetPosition(0, height * i32(i));
         char name[32];
@@ -193,7 +185,7 @@ void qCTkCheat_SaveSelectMenuGs::ShowHighlight(u32 index, bool on)
     qCUIWindow* entry = GetEntryWindow(index);
     if (!entry)
         return;
-    CheatShow(entry->FindDescendant("BG"_qs), on);
+    CheatShow(entry->FindDescendant("BG"_qs), on, false);
     if (auto* title = CheatFind<qCUILabel>(entry, "TITLE"))
         title->SetTextColor(on ? kHighlightedTitle : kPlainTitle);
     if (on && m_pScroll)

@@ -44,8 +44,6 @@ public:
     void Update(const qSTime& time) override;
     void OnCovered(const qSTime& time) override;
 
-    // Set by the title menu in its cheat mode (else the engine's cheat setting decides).
-    bool m_bCheatMode = false;
     // The folder holding "_Cheat_Saves"; empty: the resource root.
     qCTString<> m_sSavesRoot;
 

@@ -35,6 +35,22 @@ void qCTkGameCreditsGs::SetupFromMenu(qCTkGameScene* scene)
     m_bMusicRestart = true;
 }
 
+const qSResourcePath& qCTkGameCreditsGs::GetPictureLineUiLevel()
+{
+    static const qSResourcePath s_oPicture("Ui"_qs, "Menus\\CreditsJandorPictureUiDesc.level.ot"_qs);
+    return s_oPicture;
+}
+
+const qSResourcePath* qCTkGameCreditsGs::GetLineUiLevel(const qCGameCreditsLine& line) const
+{
+    // The game's lines take their style from their text's key, not from their name (the engine's
+    // rule): "Credits_BigTitle_03" is a big title whatever the line is called.
+    const SLineTemplate* style = FindLineTemplate(line.m_oText.m_sId);
+    if (line.m_sKind == "Image"_qs)
+        return &GetPictureLineUiLevel();
+    return style ? &style->m_oUiLevel : nullptr;
+}
+
 void qCTkGameCreditsGs::Enter(const qSTime& time)
 {
     qCGameCreditsGs::Enter(time);

@@ -1,5 +1,5 @@
-// The game's credits: the engine's scrolling credits with the game's additions: the "FADE" element
-// faded out before the state closes, the optional "BACKGROUND", the players' gameplay actions
+// The game's credits: the engine's scrolling credits with the game's additions: an optional fade-in,
+// picture lines named "Image", the "FADE" element faded out before the state closes, the optional "BACKGROUND", the players' gameplay actions
 // blocked while the credits run, and the title menu's music started again when they end. The
 // title menu opens them (Open) with the root settings' credits list.
 #pragma once
@@ -26,9 +26,20 @@ public:
     void Exit(qEStatePhase phase, const qSTime& time) override;
 
     bool m_bFadeOut = false;
+    // The window fades in and scrolling waits for the fade; without it the window shows at once.
+    bool m_bFadeIn = true;
     bool m_bBackground = true;
     bool m_bMusicRestart = false;
     qCUIWindow* GetFade() const { return m_pFade; }
+
+    // The description of the lines named "Image", which is no registered style.
+    static const qSResourcePath& GetPictureLineUiLevel();
+
+protected:
+    // A line named "Image" is a picture line; any other takes the first style whose name its text's
+    // key holds ("BigTitle" before "Title"), or is left out.
+    const qSResourcePath* GetLineUiLevel(const qCGameCreditsLine& line) const override;
+    bool FadesIn() const override { return m_bFadeIn; }
 
 private:
     qCUIWindow* m_pFade = nullptr;

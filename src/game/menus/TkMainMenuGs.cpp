@@ -398,9 +398,7 @@ void qCTkMainMenuGs::Activate(u32 row)
         break;
     case Row_CheatSelectSave:
     {
-        auto* saves = new qCTkCheat_SaveSelectMenuGs();
-        saves->m_bCheatMode = m_bCheat;
-        PushChild(saves);
+        PushChild(new qCTkCheat_SaveSelectMenuGs());
         break;
     }
     case Row_Credits:

@@ -105,11 +105,17 @@ const char* qCTkPlayer2MenuGs::GetDeviceKind(const qCTkInputSceneContext* input,
     const i32 device = input ? input->GetPlayerDevice(second) : qCTkInputSceneContext::DeviceNone;
     if (device == qCTkInputSceneContext::DeviceKeyboard)
         return "KEYBOARD";
+    const char* layout = GetPadLayout(device);
+    return layout ? layout : "PAD_XONE";
+}
+
+const char* qCTkPlayer2MenuGs::GetPadLayout(i32 device)
+{
     if (device >= qCTkInputSceneContext::DevicePad0 && device <= qCTkInputSceneContext::DevicePad3)
         if (const qCInputPadManager::SPadNode* pad = qCInputPadManager::Get().GetSlot(u32(device));
             pad && pad->m_pDriver && !pad->m_pDriver->m_sModelId.IsEmpty())
             return pad->m_pDriver->m_sModelId.CStr();
-    return "PAD_XONE";
+    return nullptr;
 }
 
 const char* qCTkPlayer2MenuGs::GetRowTitleKey(u32 action)
@@ -121,6 +127,19 @@ const char* qCTkPlayer2MenuGs::GetRowTitleKey(u32 action)
     const char* const* keys = qSTkTextKeys::GetKeys(qSTkTextKeys::Common, count);
     const i32 key = qSTkInputActions::GetActionTextKey(action);
     return keys && key >= 0 && u32(key) < count ? keys[key] : nullptr;
+}
+
+qCTkPlayer2MenuGs* qCTkPlayer2MenuGs::s_pDeviceListener = nullptr;
+
+void qCTkPlayer2MenuGs::OnProcessDeviceChange(u32, u64)
+{
+    if (s_pDeviceListener)
+        s_pDeviceListener->OnDeviceChanged(false);
+}
+
+qSDeviceChangeListener qCTkPlayer2MenuGs::GetProcessDeviceListener()
+{
+    return {&OnProcessDeviceChange, [](qFnDeviceChangeListener listener, u32 code, u64 data) { listener(code, data); }};
 }
 
 void qCTkPlayer2MenuGs::Enter(const qSTime& time)
@@ -141,6 +160,8 @@ void qCTkPlayer2MenuGs::Enter(const qSTime& time)
         input->GetRebindListeners().ConnectMember<&qCTkPlayer2MenuGs::OnDeviceChanged>(this);
         m_bListening = true;
     }
+    s_pDeviceListener = this;
+    GetDeviceChangeListeners().Add(GetProcessDeviceListener());
     OnDeviceChanged(false);
     const qCTString<> hover = P2Text(GetGame(), "Input_Hover") + " " + P2Text(GetGame(), "Input_Hold");
     for (qCUIWindow* picture : m_apPictures)
@@ -159,6 +180,11 @@ void qCTkPlayer2MenuGs::Leave(const qSTime& time)
         if (qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr)
             input->GetRebindListeners().RemoveMember<&qCTkPlayer2MenuGs::OnDeviceChanged>(this);
     m_bListening = false;
+    if (s_pDeviceListener == this)
+    {
+        GetDeviceChangeListeners().Remove(GetProcessDeviceListener());
+        s_pDeviceListener = nullptr;
+    }
     if (m_pKeyboardList)
         m_pKeyboardList->m_dFocusChanged.RemoveMember<&qCTkPlayer2MenuGs::OnRowFocused>(this);
     m_oPrompts.Disconnect();

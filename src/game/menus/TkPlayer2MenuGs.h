@@ -8,6 +8,7 @@
 
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkStateMenu.h"
+#include "app/DeviceChange.h"
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     static u32 GetPictureForKind(const char* kind);
     // The device kind of a player ("KEYBOARD", a pad's model name, else "PAD_XONE").
     static const char* GetDeviceKind(const qCTkInputSceneContext* input, bool second);
+    // The layout name of the input module's pad in a device's slot (0-3); null for the keyboard,
+    // an empty slot or a pad of no known layout.
+    static const char* GetPadLayout(i32 device);
     // The row title's UI text key of action 14 to 21.
     static const char* GetRowTitleKey(u32 action);
 
@@ -78,6 +82,9 @@ public:
     void OnNextPressed();
     // Shows the picture of the second player's device.
     void OnDeviceChanged(bool);
+    // The process-wide device-change list's entry: the main window's device notices reach the
+    // menu on show.
+    static qSDeviceChangeListener GetProcessDeviceListener();
 
 private:
     void BindWindows();
@@ -109,4 +116,7 @@ private:
     i32 m_iFocusedRow = -1;
     bool m_bPausedScene = false;
     bool m_bListening = false;
+    // The menu the process-wide entry speaks for: one second-player menu shows at a time.
+    static qCTkPlayer2MenuGs* s_pDeviceListener;
+    static void OnProcessDeviceChange(u32 code, u64 data);
 };

@@ -350,6 +350,11 @@ void qCTkSaveMenuGs::Back()
 
 void qCTkSaveMenuGs::StartLeave(bool cancelled)
 {
+    if (!m_bFadeOutOnLeave)
+    {
+        FinishLeave(cancelled);
+        return;
+    }
     if (m_pSaveFrame)
     {
         m_pSaveFrame->SetFadeTime(0.5f);
@@ -358,6 +363,14 @@ void qCTkSaveMenuGs::StartLeave(bool cancelled)
     m_bLeaving = true;
     m_fLeaveDelay = kLeaveDelay;
     m_bCancelled = cancelled;
+}
+
+void qCTkSaveMenuGs::FinishLeave(bool cancelled)
+{
+    m_bResult = !cancelled;
+    if (m_bResult)
+        NotifyResult();
+    Close();
 }
 
 void qCTkSaveMenuGs::OnUncovered(const qSTime&)
@@ -394,10 +407,7 @@ void qCTkSaveMenuGs::Update(const qSTime& time)
         if (m_fLeaveDelay == 0.0f)
         {
             m_bLeaving = false;
-            m_bResult = !m_bCancelled;
-            if (m_bResult)
-                NotifyResult();
-            Close();
+            FinishLeave(m_bCancelled);
         }
     }
     if (m_bBackDisabled && m_fBackDelay == 0.0f)

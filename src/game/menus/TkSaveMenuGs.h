@@ -90,6 +90,10 @@ public:
     void BindArrows(qCUIWindow* window);
     const qSTkArrowPair& GetArrows() const { return m_oArrows; }
 
+    // A load or a back fades the save frame out before the menu closes; without it the menu closes
+    // at once with its result.
+    bool m_bFadeOutOnLeave = true;
+
 private:
     // One view's selected look on or off.
     void Highlight(u32 view, bool on);
@@ -102,6 +106,7 @@ private:
     void OnConfirmAnswer(qCModalSystemMessageGs*, bool yes);
     void Disconnect();
     void StartLeave(bool cancelled);
+    void FinishLeave(bool cancelled);
 
     qCTkGameScene* m_pScene = nullptr;
     qSTkBackSelectPrompts m_oPrompts;

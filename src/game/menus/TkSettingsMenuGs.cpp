@@ -329,7 +329,9 @@ void qCTkSettingsMenuGs::BuildPage0()
     toggle(35, "Option_InverseRotateY", &p.m_bInvertCameraY);
     toggle(36, "Option_AutoAlignHorizontal", &p.m_bAutoAlignHorizontal);
     toggle(37, "Option_AutoAlignVertical", &p.m_bAutoAlignVertical);
-    // Without the lock ability the lock assistance is the player's choice.
+    // The row is left out only for a player who owns the lock ability under a camera that keeps
+    // the lock to itself; the abilities manager keeps no per-ability unlocked flags and the
+    // third-person camera no lock flags, so no player owns the ability and the row is always built.
     toggle(38, "Option_AutoLock", &p.m_bAutoLock);
     FinishList(list);
 }

@@ -98,6 +98,16 @@ const qCGameCreditsGs::SLineTemplate* qCGameCreditsGs::FindLineTemplate(const qC
     return nullptr;
 }
 
+const qSResourcePath* qCGameCreditsGs::GetLineUiLevel(const qCGameCreditsLine& line) const
+{
+    if (const SLineTemplate* found = FindLineTemplate(line.m_sKind))
+        return &found->m_oUiLevel;
+    // Excluded kinds go without a word; a kind no template knows is reported.
+    if (!IsExcluded(line.m_sKind))
+        qLogWarn("Credits: no line template for the kind '%s', line skipped", line.m_sKind.CStr());
+    return nullptr;
+}
+
 u32 qCGameCreditsGs::GetLineWindowCount() const
 {
     u32 count = 0;
@@ -147,9 +157,17 @@ void qCGameCreditsGs::AdoptWindow(qCUIWindow* window)
 {
     if (!window)
         return;
-    m_fTimer = window->GetFadeTime();
-    window->Show(false, true);
-    window->Show(true);
+    if (FadesIn())
+    {
+        m_fTimer = window->GetFadeTime();
+        window->Show(false, true);
+        window->Show(true);
+    }
+    else
+    {
+        m_fTimer = 0.0f;
+        window->Show(true, true);
+    }
     m_pBackButton = window->FindDescendantOf<qCUIGameButton>(qCTString<>("BACK_BUTTON"));
     if (m_pBackButton)
         m_pBackButton->m_dActivated.ConnectMember<&qCGameCreditsGs::OnBackActivated>(this);
@@ -165,15 +183,10 @@ void qCGameCreditsGs::AdoptWindow(qCUIWindow* window)
         {
             auto* holder = new qC2dWindowDescHolder();
             m_vLineHolders.Append(holder);
-            const SLineTemplate* found = FindLineTemplate(line->m_sKind);
-            if (!found)
-            {
-                // Excluded kinds go without a word; a kind no template knows is reported.
-                if (!IsExcluded(line->m_sKind))
-                    qLogWarn("Credits: no line template for the kind '%s', line skipped", line->m_sKind.CStr());
+            const qSResourcePath* level = GetLineUiLevel(*line);
+            if (!level)
                 continue;
-            }
-            if (!holder->Load(m_pScene, found->m_oUiLevel, lineFrame, root) || !holder->GetWindow())
+            if (!holder->Load(m_pScene, *level, lineFrame, root) || !holder->GetWindow())
             {
                 qLogWarn("Credits: the line template of kind '%s' cannot be loaded, line skipped", line->m_sKind.CStr());
                 continue;

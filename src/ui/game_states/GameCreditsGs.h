@@ -12,6 +12,7 @@
 #include <vector>
 
 class qCGameCredits;
+class qCGameCreditsLine;
 class qCGameScene;
 class qCInputKeyAction;
 class qCUIWindow;
@@ -81,6 +82,10 @@ public:
 protected:
     // Steps 3 to 7 of the building on a credits window already made (and held by the holder).
     void AdoptWindow(qCUIWindow* window);
+    // The description a line is built from; null skips the line. Here: the template of its kind.
+    virtual const qSResourcePath* GetLineUiLevel(const qCGameCreditsLine& line) const;
+    // Whether the window fades in, scrolling waiting for the fade; else it shows at once.
+    virtual bool FadesIn() const { return true; }
     // Gives the line window's "LABEL" the text and the height of that text wrapped to its width;
     // the line window grows or shrinks with it.
     static void FitLineLabel(qCUIWindow& lineWindow, const qCTString<>& text);

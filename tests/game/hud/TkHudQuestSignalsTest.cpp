@@ -62,30 +62,31 @@ TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
     silent.m_bShowObjectiveTextsOnCompletion = false;
     quiet.Build(m_oScene, m_oHost);
 
-    // A quest's start goes to the front, urgent.
+    // A quest's start is queued like any message, at the end and not urgent.
     quest.Cpnt()->Activate();
-    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/3");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3");
     quest.Obj(0)->AddProgress(2);
-    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/3, objective 2/3 urgent");
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent");
     // The progress that reaches the target reports before the completion: only the completion
     // queues; the next objective shows its quest.
     quest.Obj(0)->AddProgress(1);
-    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0");
+    const std::string main = "quest 0/0, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0";
+    EXPECT_EQ(HudQueue(hud), main);
     // An objective keeping to its quest's texts shows the quest on its progress and adds nothing
-    // once completed; the quest announces its completion, which stands in for the quest's messages
-    // still queued.
+    // once completed; the quest's completion comes last, and the messages before it stay.
     quest.Obj(1)->AddProgress(1);
-    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent completed");
+    EXPECT_EQ(HudQueue(hud), main + ", quest 0/0, quest 0/0 completed");
     ASSERT_TRUE(quest.Cpnt()->IsCompleted());
 
-    // Another quest's start leaves nothing of the first queued.
+    // Another quest's start waits behind the first one's messages.
     quiet.Cpnt()->Activate();
-    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/1") << "the quest and its objective";
+    EXPECT_EQ(HudQueue(hud), main + ", quest 0/0, quest 0/0 completed, quest 0/0, objective 0/1")
+        << "the quest and its objective";
     // Completed without its own texts on completion: the quest's message instead, and no notice
     // of the quest's completion.
     quiet.Obj(0)->AddProgress(1);
     ASSERT_TRUE(quiet.Cpnt()->IsCompleted());
-    EXPECT_EQ(HudQueue(hud), "quest 0/0 urgent, objective 0/1, quest 0/0");
+    EXPECT_EQ(HudQueue(hud), main + ", quest 0/0, quest 0/0 completed, quest 0/0, objective 0/1, quest 0/0");
     const u32 before = hud.GetQueuedMessageCount();
 
     // A message pushed for an objective that shows its texts; none for one that does not.
@@ -104,10 +105,9 @@ TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
 }
 
 // The panel on the quest being played: a quest that starts while another's messages are on show and
-// queued shows at once and keeps none of them; its objectives then come in turn (a new one waits
-// for the five seconds of the one before); its completion shows at once, not after its last
-// objectives' messages.
-TEST_F(TkQuestTest, TheQuestPanelShowsAQuestsStartAndItsCompletionAtOnce)
+// queued waits behind them, first in first out; an urgent progress replaces the message on show
+// without its display time.
+TEST_F(TkQuestTest, TheQuestPanelShowsTheQuestsMessagesInTheOrderTheyCame)
 {
     qCTkHud& hud = m_oScene.GetHud();
     qCTkGame game;
@@ -125,32 +125,31 @@ TEST_F(TkQuestTest, TheQuestPanelShowsAQuestsStartAndItsCompletionAtOnce)
     errand.Build(m_oScene, m_oHost);
     CTkQuest yard("Yard");
     yard.Objective("tokens", 2);
-    yard.Objective("elder", 1);
     yard.Build(m_oScene, m_oHost);
 
     errand.Cpnt()->Activate();
     errand.Obj(0)->AddProgress(1);
     run(0.1f);
-    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent");
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0");
     EXPECT_EQ(HudQueue(hud), "objective 0/3, objective 1/3 urgent");
 
     yard.Cpnt()->Activate();
     run(0.1f);
-    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent") << "the yard's start, at once";
-    EXPECT_EQ(HudQueue(hud), "objective 0/2") << "nothing of the errand waits";
-    run(4.9f);
-    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent");
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0") << "the errand's start stays on show";
+    EXPECT_EQ(HudQueue(hud), "objective 0/3, objective 1/3 urgent, quest 0/0, objective 0/2")
+        << "the yard's start waits at the end, and nothing of the errand is dropped";
+    run(4.8f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0");
     run(0.2f);
-    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 0/2");
-
-    yard.Obj(0)->AddProgress(2);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 0/3");
     run(0.1f);
-    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 2/2 completed");
-    yard.Obj(1)->AddProgress(1);
-    ASSERT_TRUE(yard.Cpnt()->IsCompleted());
-    run(0.1f);
-    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0 urgent completed") << "the completion, at once";
-    EXPECT_EQ(HudQueue(hud), "");
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 1/3 urgent") << "urgent: at once";
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/2");
+    run(4.8f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "objective 1/3 urgent");
+    run(0.3f);
+    EXPECT_EQ(HudMessageText(hud.GetCurrentMessage()), "quest 0/0") << "the yard's start, after the display time";
+    EXPECT_EQ(HudQueue(hud), "objective 0/2");
     hud.Stop();
 }
 

@@ -839,6 +839,24 @@ TEST_F(TkHudSceneTest, TheObjectiveCounterFollowsItsControllerAndTheArenaFrameTh
     world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Arena);
     EXPECT_NE(world->GetPlayState(), u32(qCTkWorldStateSceneContext::PlayState_Arena));
     EXPECT_FALSE(arena->IsVisible() && !arena->IsFading());
+    // The wave and enemy counts are written as they come, a negative one too.
+    auto* wave = dynamic_cast<qCUILabel*>(arena->FindDescendant("WAVE_COUNT"_qs));
+    auto* enemies = dynamic_cast<qCUILabel*>(arena->FindDescendant("ENEMY_COUNT"_qs));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(enemies, nullptr);
+    const struct
+    {
+        i32 m_iWave, m_iRemaining, m_iTotal;
+        const char* m_pWave;
+        const char* m_pEnemies;
+    } counts[] = {{3, 4, 12, "3", "4 / 12"}, {-2, -1, 5, "-2", "-1 / 5"}};
+    for (const auto& c : counts)
+    {
+        hud.SetWaveNumber(c.m_iWave);
+        hud.SetEnemyCount(c.m_iRemaining, c.m_iTotal);
+        EXPECT_STREQ(wave->GetText().CStr(), c.m_pWave);
+        EXPECT_STREQ(enemies->GetText().CStr(), c.m_pEnemies);
+    }
     // Stopped, the HUD hears the world state no more.
     hud.Stop();
     world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Arena);

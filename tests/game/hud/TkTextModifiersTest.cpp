@@ -126,13 +126,14 @@ TEST_F(TkTextModifiersTest, ColourSwitchesColourTheWordBetweenThem)
         for (const qCColor& corner : quads[i].m_aColors)
             EXPECT_EQ(corner, m_aColours[0]) << i;
     EXPECT_EQ(quads[4].m_aColors[0], qCColor::White);
-    // An icon right after a switch is not coloured; the colouring the text left open ends with it.
+    // An icon right after a switch is not coloured; the colouring the text left open goes on into
+    // the next text, in the last switch's colour.
     EXPECT_TRUE(IsErased(quads[5]));
     EXPECT_EQ(quads[6].m_aColors[0].m_fA, 0.0f);
     EXPECT_EQ(m_oModifier.GetIconCount(), 1u);
-    EXPECT_FALSE(m_oModifier.IsColored());
+    EXPECT_TRUE(m_oModifier.IsColored());
     const std::vector<qS2dQuad> next = Layout(u"d");
-    EXPECT_EQ(next[0].m_aColors[0], qCColor::White);
+    EXPECT_EQ(next[0].m_aColors[0], m_aColours[4]);
 }
 
 TEST_F(TkTextModifiersTest, WithoutColoursASwitchTogglesButKeepsTheColour)
@@ -165,10 +166,18 @@ TEST_F(TkTextModifiersTest, TheLeftStickRunIsOneIconWithAPadAndFourWithKeyboard)
         // The glyph after the run is shown as it is.
         EXPECT_FALSE(IsErased(quads.back()));
     }
-    // A run the text does not close ends with it.
+    // A run the text does not close goes on into the next text, up to its closing character.
     qCGameInputAtlasManager::GetInstance()->SetKeyboardMode(false);
+    m_oModifier.ClearIcons();
     Layout(std::u16string(1, kStickUp));
+    EXPECT_TRUE(m_oModifier.IsSkipping());
+    const std::vector<qS2dQuad> next = Layout(u"y" + std::u16string(1, kStickRight) + u"z");
+    ASSERT_EQ(next.size(), 3u);
+    EXPECT_TRUE(IsErased(next[0]));
     EXPECT_FALSE(m_oModifier.IsSkipping());
+    EXPECT_FALSE(IsErased(next[2]));
+    ASSERT_EQ(m_oModifier.GetIconCount(), 1u);
+    EXPECT_EQ(m_oModifier.GetIcon(0), 16u);
 }
 
 TEST_F(TkTextModifiersTest, FromTheEleventhIconOnNothingIsModified)

@@ -35,14 +35,14 @@
 #include <string>
 #include <vector>
 
-TEST(TkCheatSaveSelect, ListsTheFolderFilesLeavingOutUnsafeNames)
+TEST(TkCheatSaveSelect, ListsEveryFileOfTheFolderButOneNamingAnotherPath)
 {
     EnsureMetaStarted();
     char pattern[] = "/tmp/qcheat-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string folder = std::string(pattern) + "/_Cheat_Saves";
     std::filesystem::create_directories(folder + "/Sub");
-    for (const char* name : {"a", "b", "c..d"})
+    for (const char* name : {"a", "b", "c..d", "e\\f"})
         std::ofstream(folder + "/" + name) << "save";
     qCTVector<qCTString<>> names;
     CLogCapture log;
@@ -51,21 +51,21 @@ TEST(TkCheatSaveSelect, ListsTheFolderFilesLeavingOutUnsafeNames)
     for (const qCTString<>& name : names)
         listed.push_back(name.CStr());
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(log.Contains("c..d: a developer save name with a path in it is left out"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"a", "b", "c..d"})) << "two dots inside a name are no path";
+    EXPECT_TRUE(log.Contains("e\\f: a developer save name with a path in it is left out"));
     EXPECT_STREQ(qCTkCheat_SaveSelectMenuGs::GetEntryTitle(1, "b"_qs).CStr(), "2 - b");
     std::filesystem::remove_all(pattern);
 }
 
-TEST(TkCheatSaveSelect, TheListClosesOutsideCheatModeAndPicksInsideIt)
+TEST(TkCheatSaveSelect, TheListOpensForWhoeverPushesItAndPicksInsideIt)
 {
     EnsureMetaStarted();
     qCTkGame game;
     const qSTime time{0.02f, 1.0f};
-    // No engine, no cheat mode: the list closes at once.
+    // No engine and no cheat setting: the title menu's row decides who sees the list, not the list.
     auto* menu = new qCTkCheat_SaveSelectMenuGs();
     game.PushState(time, menu);
-    EXPECT_EQ(game.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), nullptr);
+    EXPECT_EQ(game.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), menu);
 
     qCTkCheat_SaveSelectMenuGs list;
     list.MoveHighlight(true);
@@ -143,6 +143,12 @@ struct SCheatEntryLook
     bool m_bBackground = false;
     bool m_bDark = false;
 };
+bool RecordShow(std::vector<bool>* atOnce, qSUIWindowEvent& event, bool immediate)
+{
+    atOnce->push_back(immediate);
+    return event.m_bVisible;
+}
+
 SCheatEntryLook CheatEntryLook(const qCTkCheat_SaveSelectMenuGs& menu, u32 index)
 {
     SCheatEntryLook look;
@@ -187,7 +193,6 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     Frame();
     ASSERT_EQ(m_oGame.GetStateStack().GetTop(), title);
     auto* menu = new qCTkCheat_SaveSelectMenuGs();
-    menu->m_bCheatMode = true;
     menu->m_sSavesRoot = FromPosixPath((std::string(pattern) + "/").c_str());
     title->PushChild(menu);
     Frame();
@@ -218,8 +223,23 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     // Up from the first is the last, which scrolls into view; Down goes round to the first again.
     qCUIScrollPanel* scroll = menu->GetScrollPanel();
     ASSERT_NE(scroll, nullptr);
+    // The backgrounds change with their fade, the new one in and the old one out: each show
+    // records whether it was asked at once.
+    std::vector<bool> atOnce[2];
+    qCUIWindow* backgrounds[2] = {menu->GetEntryWindow(0)->FindDescendant("BG"_qs),
+                                  menu->GetEntryWindow(count - 1)->FindDescendant("BG"_qs)};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(backgrounds[i], nullptr);
+        backgrounds[i]->m_dShow = qCTDelegate<bool(qSUIWindowEvent&, bool)>::FromFunction<&RecordShow>(&atOnce[i]);
+    }
     TapMenu(qSTkInputActions::NavigateUp);
     EXPECT_EQ(menu->GetHighlighted(), count - 1);
+    for (u32 i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(atOnce[i], std::vector<bool>{false}) << i;
+        backgrounds[i]->m_dShow = {};
+    }
     EXPECT_EQ(menu->GetEntryWindow(count - 1)->GetAnim(), bounce) << "the highlighted entry bounces";
     EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bBackground);
     EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bDark);
@@ -280,7 +300,6 @@ TEST_F(TkCheatSaveScreenTest, TheGamesCancelClosesTheList)
     for (u32 i = 0; i < 2; ++i)
         WriteDeveloperSave(std::string(pattern) + "/_Cheat_Saves/" + char('a' + i), i + 1, "DevPoint", 1);
     auto* menu = new qCTkCheat_SaveSelectMenuGs();
-    menu->m_bCheatMode = true;
     menu->m_sSavesRoot = FromPosixPath((std::string(pattern) + "/").c_str());
     m_pRoot->PushChild(menu);
     Frame();

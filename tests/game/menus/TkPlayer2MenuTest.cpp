@@ -226,6 +226,16 @@ TEST_F(TkPlayer2MenuTest, TheSampleScreenListsTheSecondPlayersKeysForTheirDevice
     EXPECT_EQ(menu->GetShownPicture(), u32(qCTkPlayer2MenuGs::Picture_Keyboard));
     EXPECT_TRUE(keyboard->IsVisible());
     EXPECT_FALSE(pad->IsVisible());
+    // The main window's device notice reaches the menu through the process-wide list, without a
+    // rebind of the input context.
+    const u32 listed = GetDeviceChangeListeners().GetCount();
+    ASSERT_GE(listed, 1u);
+    EXPECT_EQ(*GetDeviceChangeListeners().Get(listed - 1), qCTkPlayer2MenuGs::GetProcessDeviceListener());
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DevicePad0, false);
+    EXPECT_EQ(menu->GetShownPicture(), u32(qCTkPlayer2MenuGs::Picture_Keyboard)) << "no rebind, no notice yet";
+    GetDeviceChangeListeners().Notify(DeviceChangeCode(true), 0);
+    EXPECT_EQ(menu->GetShownPicture(), u32(qCTkPlayer2MenuGs::Picture_XOne));
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceKeyboard, true);
     // Down on the controls page moves the focused row.
     EXPECT_TRUE(PressAction(qSTkInputActions::NavigateDown));
     EXPECT_EQ(menu->GetFocusedRow(), 1);
@@ -233,8 +243,10 @@ TEST_F(TkPlayer2MenuTest, TheSampleScreenListsTheSecondPlayersKeysForTheirDevice
     EXPECT_TRUE(menu->GetRowWindow(1)->FindDescendant("BACKGROUND"_qs)->IsVisible());
     menu->Close();
     Frames(2);
+    EXPECT_EQ(GetDeviceChangeListeners().GetCount(), listed - 1) << "the entry leaves with the menu";
     // Gone: a later device change reaches nothing.
     input->SetPlayerDevice(1, qCTkInputSceneContext::DevicePad0, true);
+    GetDeviceChangeListeners().Notify(DeviceChangeCode(true), 0);
     EXPECT_EQ(Menu(), nullptr);
 }
 

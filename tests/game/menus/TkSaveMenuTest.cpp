@@ -81,6 +81,41 @@ TEST_F(TkRootStateFixture, AUsedSlotShowsItsLevelsPicture)
     settings.GetLevel(3).m_pPicture = qCTexturePtr();
 }
 
+// A load of a used slot and a back fade the save frame out before the menu closes; without the
+// fade-out-on-leave flag the menu closes at once with its result.
+TEST_F(TkRootStateFixture, LoadAndBackCloseAtOnceWithoutTheFadeOut)
+{
+    Push();
+    qCTkSavesSceneContext* slots = Scene().GetSavesSceneContext();
+    ASSERT_NE(slots, nullptr);
+    slots->Reload();
+    ASSERT_TRUE(slots->Save(SaveTarget_Slot, true, 0));
+    while (slots->GetQueuedCount() > 0 || slots->GetCurrentRequest())
+        slots->ProcessRequests();
+    slots->Reload();
+    ASSERT_TRUE(slots->IsSlotUsed(0));
+    ASSERT_TRUE(LoadSampleScreen(Scene(), qTkUiResources::GetSaveMenuLevel().GetName().CStr()));
+    for (bool fadeOut : {true, false})
+        for (bool load : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "fade-out " << fadeOut << ", load " << load);
+            auto* saves = new qCTkSaveMenuGs();
+            saves->SetScene(&Scene());
+            saves->m_bFadeOutOnLeave = fadeOut;
+            m_pRoot->PushChild(saves);
+            ASSERT_EQ(m_oGame.GetStateStack().GetTop(), saves);
+            if (load)
+                saves->Validate();
+            else
+                saves->Back();
+            EXPECT_EQ(saves->IsClosing(), !fadeOut);
+            EXPECT_EQ(saves->GetResult(), load && !fadeOut);
+            for (int frame = 0; frame < 40 && m_oGame.GetStateStack().GetTop() == saves; ++frame)
+                m_oGame.GetStateStack().Update(m_oTime);
+            EXPECT_NE(m_oGame.GetStateStack().GetTop(), saves);
+        }
+}
+
 // A menu's backdrop is the played level's menu picture while a play state runs a story level, and
 // the default menu picture otherwise (none in these settings); a window that is no picture keeps
 // what it has, and either way the backdrop is shown.

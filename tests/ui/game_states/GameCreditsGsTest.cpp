@@ -3,6 +3,7 @@
 #include "app/Scheduler.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/GameCredits.h"
+#include "ui/game_states/GameCreditsTestSupport.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UiFontTestSupport.h"
@@ -22,15 +23,7 @@ public:
     explicit CCodeCreditsGs(qCUIWindow* parent) : m_pParent(parent) {}
     void BuildWindows() override
     {
-        qCUIWindow* window = m_pParent->AddWindow();
-        window->SetFadeTime(0.5f);
-        qCUIWindow* moving = window->AddWindow();
-        moving->SetName(qCTString<>("MOVING_FRAME"));
-        moving->SetPosition(0, 50);
-        moving->SetSize(200, 100);
-        qCUIWindow* lines = moving->AddWindow();
-        lines->SetName(qCTString<>("LINE_FRAME"));
-        lines->SetPosition(0, 20);
+        qCUIWindow* window = MakeCodeCreditsWindow(m_pParent, 20);
         m_oHolder.Attach(nullptr, window);
         if (m_bTooltip)
         {

@@ -7,6 +7,7 @@
 #include "game/menus/TkItemDescs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkHudSettings.h"
@@ -17,6 +18,7 @@
 #include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
+#include <cstring>
 #include <string>
 
 Q_META_CLASS_REGISTER(qCTkCollectionMenu, qITkGamePauseMenu, MetaClassOption_None, nullptr)
@@ -110,9 +112,11 @@ void qCTkCollectionMenu::DetachTextModifiers()
 
 void qCTkCollectionMenu::OnDevicesChanged(bool)
 {
-    // A pad the input context has open has a layout to show; the keyboard has none.
+    // The input module's pad in player 1's slot names its layout; the keyboard, or a pad of no
+    // known layout, counts as "KEYBOARD" and shows no trigger prompts.
     const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
-    const bool pad = input && input->GetPadForDevice(input->GetPlayerDevice(false)) >= 0;
+    const char* layout = input ? qCTkPlayer2MenuGs::GetPadLayout(input->GetPlayerDevice(false)) : nullptr;
+    const bool pad = layout && std::strcmp(layout, "KEYBOARD") != 0;
     for (const char* name : {"LEFT_INPUT", "RIGHT_INPUT"})
         qTkMenuUi::Show(qTkMenuUi::FindOf<qCUIWindow>(m_pColourZone, name), pad, false);
 }

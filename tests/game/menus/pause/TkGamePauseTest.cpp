@@ -15,6 +15,7 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkSettingsMenuGs.h"
 #include "game/menus/pause/TkPauseMenu.h"
@@ -523,7 +524,9 @@ TEST_F(TkPauseFixture, TheCollectionDrawsEachUpgradesStateAndPricesAgainstTheAmo
                 EXPECT_EQ(Shown(row(r).m_pBanner), c.m_bBanners[r]) << r;
                 if (c.m_bRows[r])
                 {
-                    EXPECT_EQ(row(r).m_pLabel->m_cTextColor.m_fG < 1.0f, c.m_bRed[r]) << r;
+                    EXPECT_EQ(row(r).m_pLabel->m_cTextColor,
+                              c.m_bRed[r] ? qCColor(0.97f, 0.17f, 0.17f, 1.0f) : qCColor(1.0f, 1.0f, 1.0f, 1.0f))
+                        << r;
                 }
             }
     }
@@ -615,7 +618,7 @@ TEST_F(TkPauseFixture, TheCollectionChangesTheSprayColourOnlyToAnUnlockedOneAfte
     root.DeleteChildren();
 }
 
-TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheCollectionCloses)
+TEST_F(TkPauseFixture, TheColourPromptsFollowThePadsLayoutUntilTheCollectionCloses)
 {
     Press(kStart);
     qCTkGamePauseGs* pause = Pause();
@@ -631,16 +634,25 @@ TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheColl
     const i32 device = input->GetPlayerDevice(false);
     CTkOpenPads pads(1); // one open pad, in slot 0
     input->SetPadPort(&pads);
-    const auto shown = [&] { return Shown(prompts[0]) && Shown(prompts[1]); };
     const auto hidden = [&] { return !Shown(prompts[0]) && !Shown(prompts[1]); };
-    input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, true);
-    EXPECT_TRUE(shown());
-    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, true);
-    EXPECT_TRUE(hidden());
+    const auto showBoth = [&] {
+        for (qCUIWindow* prompt : prompts)
+            prompt->Show(true, true);
+    };
+    // The layout comes from the input module's pad in the slot: a pad the context has open but the
+    // input module knows no layout of counts as the keyboard.
+    ASSERT_EQ(qCTkPlayer2MenuGs::GetPadLayout(qCTkInputSceneContext::DevicePad0), nullptr);
+    for (i32 kind : {qCTkInputSceneContext::DevicePad0, qCTkInputSceneContext::DeviceKeyboard})
+    {
+        showBoth();
+        input->SetPlayerDevice(0, kind, true);
+        EXPECT_TRUE(hidden()) << kind;
+    }
     // Closed, the page no longer follows the devices.
     page.Close(m_oTime);
+    showBoth();
     input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, true);
-    EXPECT_TRUE(hidden());
+    EXPECT_FALSE(hidden());
     input->SetPlayerDevice(0, device, true);
     input->SetPadPort(&GetTkPadManagerPort());
     root.DeleteChildren();
