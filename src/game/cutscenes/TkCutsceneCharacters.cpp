@@ -169,7 +169,7 @@ const qIMetaClass* qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Ge
 
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharactersAnimationsHandler()
 {
-    m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue = i32(kDefaultBodyAnimation);
+    m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation = kDefaultBodyAnimation;
     m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
 }
 
@@ -177,8 +177,8 @@ qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharact
     const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other)
     : qIEntityCpnt(other)
 {
-    m_oDefaultAnimation.m_uKind = other.m_oDefaultAnimation.m_uKind;
-    m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue = other.m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue;
+    m_oDefaultAnimation.m_eFaceAnim = other.m_oDefaultAnimation.m_eFaceAnim;
+    m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation = other.m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation;
     m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
 }
 
@@ -374,7 +374,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::PlayNextAnimation(qSTkCu
     if (!animation)
         return;
     if (qCTkEntityCpntCharacterAnimator* animator = AnimatorOf(record.pController))
-        animator->SetFaceExpression(i32(animation->m_uKind));
+        animator->SetFaceExpression(i32(animation->m_eFaceAnim));
     // The last animation loops; the others play once and hand over to the next.
     qCTkAnimationOptions options;
     options.m_fSpeed = 1.0f;
@@ -382,7 +382,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::PlayNextAnimation(qSTkCu
     qCTkEntityCpntEnhancedStatePlayAnim* state = PlayAnimStateOf(record.pController);
     if (!state)
         return;
-    state->Play(animation->m_oLayerAnimation.m_iLayerValue, options);
+    state->Play(i32(animation->m_oLayerAnimation.m_uAnimation), options);
     if (!fromFinished && record.pPlayAnimState != state)
     {
         if (record.pPlayAnimState)
@@ -432,12 +432,12 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ChoosePartner(qSTkCutsce
     if (!record.pDialogActor)
         return;
     qCTkEntityCpntDialogActor* partner = nullptr;
-    if (record.pLineCharacter && !record.pLineCharacter->m_sText.IsEmpty())
+    if (record.pLineCharacter && !record.pLineCharacter->m_sLookAtName.IsEmpty())
     {
-        if (m_oSpeaker.sName == record.pLineCharacter->m_sText)
+        if (m_oSpeaker.sName == record.pLineCharacter->m_sLookAtName)
             partner = m_oSpeaker.pDialogActor;
         for (u32 i = 0; !partner && i < m_vOthers.GetCount(); ++i)
-            if (m_vOthers[i]->sName == record.pLineCharacter->m_sText)
+            if (m_vOthers[i]->sName == record.pLineCharacter->m_sLookAtName)
                 partner = m_vOthers[i]->pDialogActor;
     }
     if (!partner)

@@ -127,12 +127,12 @@ protected:
         return static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(
             m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStatePlayAnim::GetStaticMetaClass()));
     }
-    static void AddAnimations(qCDialogAnimatedCharacter& character, std::initializer_list<i32> bodies)
+    static void AddAnimations(qCDialogAnimatedCharacter& character, std::initializer_list<u32> bodies)
     {
-        for (i32 body : bodies)
+        for (u32 body : bodies)
         {
             auto* animation = new qCDialogAnimatedCharacterAnimation();
-            animation->m_oLayerAnimation.m_iLayerValue = body;
+            animation->m_oLayerAnimation.m_uAnimation = body;
             character.m_vpAnimations.Append(animation);
         }
     }
@@ -191,7 +191,7 @@ TEST_F(TkCutsceneCharacterAnimationsTest, TheListIsTheLinesThenTheDialogDefaultT
         EXPECT_EQ(Played(), c.m_pPlayed);
     }
     ASSERT_EQ(m_oHandler.GetDefaultAnimations().GetCount(), 1u);
-    EXPECT_EQ(m_oHandler.GetDefaultAnimations()[0]->m_uKind, 0u);
+    EXPECT_EQ(m_oHandler.GetDefaultAnimations()[0]->m_eFaceAnim, 0u);
     // An empty record plays nothing.
     qSTkCutsceneRuntimeCharacter empty;
     State()->Stop();
