@@ -127,7 +127,7 @@ const qCTkCutsceneCharacter* qCTkCutsceneCharactersDatabaseGo::Find(const qCTStr
 qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings()
     : m_oDialogCorePicker(this)
 {
-    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCore::GetStaticMetaClass();
+    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCoreSettings::GetStaticMetaClass();
 }
 
 bool qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Serialize(qISerializer& s)
