@@ -175,11 +175,19 @@ qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharact
 
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharactersAnimationsHandler(
     const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other)
-    : qIEntityCpnt(other)
+    : qIEntityCpnt(other), m_pDialogCore(other.m_pDialogCore), m_pCutsceneContext(other.m_pCutsceneContext),
+      m_pWorldState(other.m_pWorldState), m_pProgression(other.m_pProgression), m_oSpeaker(other.m_oSpeaker)
 {
     m_oDefaultAnimation.m_eFaceAnim = other.m_oDefaultAnimation.m_eFaceAnim;
     m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation = other.m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation;
     m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
+    Connect(m_oSpeaker);
+    for (const qSTkCutsceneRuntimeCharacter* record : other.m_vOthers)
+    {
+        auto* copy = new qSTkCutsceneRuntimeCharacter(*record);
+        m_vOthers.Append(copy);
+        Connect(*copy);
+    }
 }
 
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::~qCTkEntityCpntCutsceneCharactersAnimationsHandler()
@@ -223,6 +231,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::BindPersistentData()
     {
         m_pCutsceneContext = scene->GetCutsceneSceneContext();
         m_pWorldState = scene->GetWorldStateSceneContext();
+        m_pProgression = scene->GetProgressionSceneContext();
     }
 }
 
@@ -230,6 +239,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::UnbindPersistentData()
 {
     m_pCutsceneContext = nullptr;
     m_pWorldState = nullptr;
+    m_pProgression = nullptr;
     qIEntityCpnt::UnbindPersistentData();
 }
 
@@ -373,6 +383,8 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::PlayNextAnimation(qSTkCu
     const qCDialogAnimatedCharacterAnimation* animation = (*list)[u32(record.iAnimationIndex)];
     if (!animation)
         return;
+    // The animator's face request is the index alone: it plays the same face whether the list
+    // started or moved on.
     if (qCTkEntityCpntCharacterAnimator* animator = AnimatorOf(record.pController))
         animator->SetFaceExpression(i32(animation->m_eFaceAnim));
     // The last animation loops; the others play once and hand over to the next.
@@ -487,6 +499,15 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::Disconnect(qSTkCutsceneR
             .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(this);
         record.pPlayAnimState = nullptr;
     }
+}
+
+void qCTkEntityCpntCutsceneCharactersAnimationsHandler::Connect(qSTkCutsceneRuntimeCharacter& record)
+{
+    using H = qCTkEntityCpntCutsceneCharactersAnimationsHandler;
+    if (record.pController)
+        record.pController->m_oDeactivationBeginSignal.ConnectMember<&H::OnControllerDeactivating>(this);
+    if (record.pPlayAnimState)
+        record.pPlayAnimState->GetFinishedListeners().ConnectMember<&H::OnAnimationFinished>(this);
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ClearPartners()
