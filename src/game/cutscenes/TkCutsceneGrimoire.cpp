@@ -148,7 +148,7 @@ void qCTkEntityCpntCutsceneGrimoire::OnActivate()
 void qCTkEntityCpntCutsceneGrimoire::OnDeactivate()
 {
     DetachTurnListener();
-    if (m_pCutsceneContext && m_pCutsceneContext->GetCurrentGrimoire() == this)
+    if (m_pCutsceneContext)
         m_pCutsceneContext->ClearCurrentGrimoire();
 }
 
