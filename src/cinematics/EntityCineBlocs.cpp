@@ -78,7 +78,7 @@ qCEntitySceneContext* ContextOf(const qICineBloc& bloc)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, MetaClassOption_None,
                       &FillCineSelector)
 Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &FillDisableSectorization)
