@@ -47,21 +47,19 @@ Q_META_CLASS_REGISTER(qCDialogAnimatedCharacter, qISerializable, MetaClassOption
 bool qCDialogAnimatedCharacterLayerAnimation::Serialize(qISerializer& s)
 {
     const qSClassInfo v = DialogStoredVersion(s, kTypeId, kVersionMajor, kVersionMinor);
-    if (!s.SerializeInt(m_iLayerValue, nullptr))
+    if (!s.SerializeUInt(m_uAnimation, nullptr))
         return false;
-    if (s.IsSaving())
+    if (s.IsSaving() || v.m_uMinor != 0)
         return true;
     f32 dropped = 0.0f;
-    if (v.m_uMinor == 0 && !s.SerializeFloat(dropped, nullptr))
-        return false;
     u32 droppedWord = 0;
-    return v.m_uMajor != 0 || s.SerializeUInt(droppedWord, nullptr);
+    return s.SerializeFloat(dropped, nullptr) && s.SerializeUInt(droppedWord, nullptr);
 }
 
 bool qCDialogAnimatedCharacterAnimation::Serialize(qISerializer& s)
 {
     const qSClassInfo v = DialogStoredVersion(s, kTypeId, kVersionMajor, kVersionMinor);
-    u32 kind = m_uKind;
+    u32 kind = m_eFaceAnim;
     if (!s.SerializeUInt(kind, nullptr))
         return false;
     if (!s.IsSaving() && kind >= kKindCount)
@@ -69,23 +67,19 @@ bool qCDialogAnimatedCharacterAnimation::Serialize(qISerializer& s)
         s.ReportError("an animation kind of %u where 0 to 8 are known", kind);
         return false;
     }
-    m_uKind = kind;
+    m_eFaceAnim = kind;
     if (!s.SerializeObject(m_oLayerAnimation, nullptr))
         return false;
-    if (s.IsSaving())
+    if (s.IsSaving() || v.m_uMinor != 0)
         return true;
     bool droppedFlag = false;
-    if (v.m_uMinor == 0)
-    {
-        qCDialogAnimatedCharacterLayerAnimation dropped;
-        if (!s.SerializeBool(droppedFlag, nullptr) || !s.SerializeObject(dropped, nullptr))
-            return false;
-    }
-    return v.m_uMajor != 0 || s.SerializeBool(droppedFlag, nullptr);
+    qCDialogAnimatedCharacterLayerAnimation dropped;
+    return s.SerializeBool(droppedFlag, nullptr) && s.SerializeObject(dropped, nullptr) &&
+           s.SerializeBool(droppedFlag, nullptr);
 }
 
 qCDialogAnimatedCharacter::qCDialogAnimatedCharacter(const qCDialogAnimatedCharacter& other)
-    : qISerializable(other), m_bFlag(other.m_bFlag), m_sName(other.m_sName), m_sText(other.m_sText)
+    : qISerializable(other), m_bFlag(other.m_bFlag), m_sName(other.m_sName), m_sLookAtName(other.m_sLookAtName)
 {
     CopyAnimations(other);
 }
@@ -96,7 +90,7 @@ qCDialogAnimatedCharacter& qCDialogAnimatedCharacter::operator=(const qCDialogAn
     {
         m_bFlag = other.m_bFlag;
         m_sName = other.m_sName;
-        m_sText = other.m_sText;
+        m_sLookAtName = other.m_sLookAtName;
         DeleteOwned(m_vpAnimations);
         CopyAnimations(other);
     }
@@ -126,5 +120,5 @@ bool qCDialogAnimatedCharacter::Serialize(qISerializer& s)
         return false;
     if (v.m_uMinor >= 1 && !s.SerializeBool(m_bFlag, nullptr))
         return false;
-    return v.m_uMinor < 2 || s.SerializeString(m_sText, nullptr);
+    return v.m_uMinor < 2 || s.SerializeString(m_sLookAtName, nullptr);
 }

@@ -15,11 +15,10 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
 
-    // The layer value; files of minor version 0 add a float, of major version 0 one more word,
-    // both read and dropped.
+    // The body animation; files of minor version 0 add a float and a word, read and dropped.
     bool Serialize(qISerializer& s) override;
 
-    i32 m_iLayerValue = 0;
+    u32 m_uAnimation = 0;
 };
 
 // Owned by the character that names it (one owner whatever the input says).
@@ -32,12 +31,12 @@ public:
     static constexpr u16 kVersionMinor = 1;
     static constexpr u32 kKindCount = 9;
 
-    // The kind (0 to 8; a stored value above fails the read, the kind kept), the layer animation;
-    // files of minor version 0 add a bool and a second layer animation, of major version 0 one more
-    // bool, all read and dropped.
+    // The face animation (0 to 8; a stored value above fails the read, the value kept), the layer
+    // animation; files of minor version 0 add a bool, a second layer animation and a bool, all
+    // read and dropped.
     bool Serialize(qISerializer& s) override;
 
-    u32 m_uKind = 0;
+    u32 m_eFaceAnim = 0;
     qCDialogAnimatedCharacterLayerAnimation m_oLayerAnimation;
 };
 
@@ -62,7 +61,7 @@ public:
     bool m_bFlag = false;
     qCTString<> m_sName;
     qCTVector<qCDialogAnimatedCharacterAnimation*> m_vpAnimations;
-    qCTString<> m_sText;
+    qCTString<> m_sLookAtName;
 
 private:
     void CopyAnimations(const qCDialogAnimatedCharacter& other);

@@ -78,7 +78,7 @@ qCEntitySceneContext* ContextOf(const qICineBloc& bloc)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, MetaClassOption_None,
                       &FillCineSelector)
 Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &FillDisableSectorization)
@@ -157,6 +157,7 @@ void qCDisableEntitySectorizationCineBloc::OnStop(const qSTime& time)
 {
     qIDurationCineBloc::OnStop(time);
     qCEntitySceneContext* context = ContextOf(*this);
+    // The context keeps no second disable flag: the stop gives sectorization back unconditionally.
     if (context && context->IsSectorizationSuspended())
         context->SetSectorizationRequest(false);
 }
@@ -399,7 +400,7 @@ void qCActivateEntityCpntCineBloc::Check(u32 pass, qCCheckReport& report, const 
 {
     m_oSelector.CheckSelector(pass, report, object);
     qIEntityCpntSettings* settings = OwnerSettings();
-    if (pass != 0 || !m_oSelector.m_bThisEntity || !settings || !IsPickerEmpty())
+    if (pass != 0 || !m_oSelector.m_bThisEntity || !settings || !m_oSelector.Retrieve() || !IsPickerEmpty())
         return;
     qCTString<qChar> message = GetEntityCpntMessagePath(*settings, settings->GetOwner());
     message.Append("::ActivateEntityCpntCineBloc : cpnt picker is empty"_qs);

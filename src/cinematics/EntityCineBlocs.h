@@ -19,6 +19,8 @@ class qCCineEntityRetrieverSelector : public qCEntityRetrieverSelector
 
 public:
     qCCineEntityRetrieverSelector() = default;
+    // The relay target, the bloc (and so its cinematic) and the flag; the retriever is the copy's own.
+    qCCineEntityRetrieverSelector(const qCCineEntityRetrieverSelector& other) = default;
 
     // The retriever, then the this-entity flag.
     bool Serialize(qISerializer& s) override;

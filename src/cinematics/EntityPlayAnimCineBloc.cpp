@@ -80,9 +80,10 @@ f32 qCEntityPlayAnimCineBloc::GetDuration() const
 
 void qCEntityPlayAnimCineBloc::GetDisplayCurve(qCTVector<qCVec2>& points) const
 {
-    points.Append(qCVec2(0.0f, 0.0f));
-    points.Append(qCVec2(m_fBlendTime, 1.0f));
-    points.Append(qCVec2(GetDuration(), 1.0f));
+    points.Resize(3);
+    points[0] = qCVec2(0.0f, 0.0f);
+    points[1] = qCVec2(m_fBlendTime, 1.0f);
+    points[2] = qCVec2(GetDuration(), 1.0f);
 }
 
 void qCEntityPlayAnimCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)

@@ -41,6 +41,18 @@ bool qIEntityRetriever::Bind(qIGameScene* scene)
     return true;
 }
 
+qCEntityRetrieverSelector::qCEntityRetrieverSelector(const qCEntityRetrieverSelector& other)
+    : qISerializable(other), qCGoPtrOwnerRelay(other)
+{
+    qISerializable* copy = nullptr;
+    if (other.m_pRetriever && other.m_pRetriever->DuplicateOne(copy))
+    {
+        m_pRetriever = dynamic_cast<qIEntityRetriever*>(copy);
+        if (!m_pRetriever)
+            delete copy;
+    }
+}
+
 qCEntityRetrieverSelector::~qCEntityRetrieverSelector()
 {
     delete m_pRetriever;

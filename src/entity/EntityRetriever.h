@@ -50,7 +50,8 @@ public:
     static constexpr u32 kDefaultRetrieverTypeId = 0x12BF9D1Fu;
 
     qCEntityRetrieverSelector() = default;
-    qCEntityRetrieverSelector(const qCEntityRetrieverSelector&) = delete;
+    // The relay target and a duplicate of the retriever, the copy's own (unbound).
+    qCEntityRetrieverSelector(const qCEntityRetrieverSelector& other);
     qCEntityRetrieverSelector& operator=(const qCEntityRetrieverSelector&) = delete;
     // Deletes the held retriever.
     ~qCEntityRetrieverSelector() override;

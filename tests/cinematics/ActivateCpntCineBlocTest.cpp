@@ -109,9 +109,18 @@ TEST_F(ActivateCpntCineBloc, AnEmptyPickerWarnsWithTheOwningSettingsPath)
     qCActivateEntityCpntCineBloc* bloc = AddBloc(qSActivateEntityCpntCineBlocMode::Activate, "B");
     bloc->m_oCpntPicker = qCEntityCpntPicker();
     m_oA.m_sDescription = "Door"_qs;
+    // Owned by settings alone, the selector finds no entity: no warning.
+    const auto owners = m_oCinematic.m_vOwners;
+    m_oCinematic.m_vOwners.Clear();
+    m_oCinematic.m_vOwners.Append({&m_oA, m_oA.GetMetaClass()});
+    m_oCinematic.Activate();
+    qCCheckReport alone;
+    bloc->Check(0, alone, bloc);
+    EXPECT_EQ(alone.GetEntryCount(), 0u);
+    // With the owning component's entity found as well, the empty picker is reported.
+    m_oCinematic.m_vOwners = owners;
     m_oCinematic.m_vOwners.Append({&m_oA, m_oA.GetMetaClass()});
     qCCheckReport report;
-    m_oCinematic.Activate();
     bloc->Check(0, report, bloc);
     ASSERT_EQ(report.GetEntryCount(), 1u);
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Warn);

@@ -283,3 +283,34 @@ TEST_F(EntityCineBlocs, TheEntityBlocsStoreTheirFieldsAndOldSendersStayOffTheSce
     EXPECT_STREQ(back.m_sEventName.CStr(), "Open");
 }
 } // namespace
+
+namespace
+{
+TEST(CineEntityRetrieverSelectorCopy, ACopyTakesTheFlagTheRelayAndTheBlocAndOwnsItsRetriever)
+{
+    EnsureMetaStarted();
+    qCEntityTeleportCineBloc bloc;
+    qCCineEntityRetrieverSelector selector;
+    selector.m_bThisEntity = false;
+    selector.SetBloc(&bloc);
+    selector.SetRelayTarget(&bloc);
+    auto* retriever = new qCSpawnerGoEntityRetriever();
+    retriever->m_pSpawner.SetPath("level:Spawner"_qs);
+    selector.SetRetriever(retriever);
+
+    const qIMetaClass* meta = qCCineEntityRetrieverSelector::GetStaticMetaClass();
+    ASSERT_TRUE(static_cast<const qCMetaClass*>(meta)->CanCopy());
+    alignas(qCCineEntityRetrieverSelector) unsigned char storage[sizeof(qCCineEntityRetrieverSelector)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &selector));
+    auto* copy = reinterpret_cast<qCCineEntityRetrieverSelector*>(storage);
+    EXPECT_FALSE(copy->m_bThisEntity);
+    EXPECT_EQ(copy->GetBloc(), &bloc);
+    EXPECT_EQ(copy->GetRelayTarget(), &bloc);
+    ASSERT_NE(copy->GetRetriever(), nullptr);
+    EXPECT_NE(copy->GetRetriever(), selector.GetRetriever());
+    auto* copied = dynamic_cast<qCSpawnerGoEntityRetriever*>(copy->GetRetriever());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::string(copied->m_pSpawner.GetPath().CStr()), "level:Spawner");
+    meta->Destruct(copy);
+}
+} // namespace

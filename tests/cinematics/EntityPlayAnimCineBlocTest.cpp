@@ -80,7 +80,9 @@ TEST_F(EntityPlayAnimCineBlocTest, TheSpanIsTheAnimationOverTheSpeedOrTheFixedDu
         EXPECT_EQ(m_pBloc->HasDuration(), c.fixed);
         EXPECT_FLOAT_EQ(m_pBloc->GetDuration(), c.expected);
     }
+    // Exactly three points, whatever the vector held.
     qCTVector<qCVec2> curve;
+    curve.Append(qCVec2(9.0f, 9.0f));
     m_pBloc->GetDisplayCurve(curve);
     ASSERT_EQ(curve.GetCount(), 3u);
     EXPECT_EQ(curve[0], qCVec2(0.0f, 0.0f));

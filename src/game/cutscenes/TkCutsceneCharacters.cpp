@@ -127,7 +127,7 @@ const qCTkCutsceneCharacter* qCTkCutsceneCharactersDatabaseGo::Find(const qCTStr
 qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings()
     : m_oDialogCorePicker(this)
 {
-    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCore::GetStaticMetaClass();
+    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCoreSettings::GetStaticMetaClass();
 }
 
 bool qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Serialize(qISerializer& s)
@@ -169,17 +169,25 @@ const qIMetaClass* qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Ge
 
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharactersAnimationsHandler()
 {
-    m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue = i32(kDefaultBodyAnimation);
+    m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation = kDefaultBodyAnimation;
     m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
 }
 
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharactersAnimationsHandler(
     const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other)
-    : qIEntityCpnt(other)
+    : qIEntityCpnt(other), m_pDialogCore(other.m_pDialogCore), m_pCutsceneContext(other.m_pCutsceneContext),
+      m_pWorldState(other.m_pWorldState), m_pProgression(other.m_pProgression), m_oSpeaker(other.m_oSpeaker)
 {
-    m_oDefaultAnimation.m_uKind = other.m_oDefaultAnimation.m_uKind;
-    m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue = other.m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue;
+    m_oDefaultAnimation.m_eFaceAnim = other.m_oDefaultAnimation.m_eFaceAnim;
+    m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation = other.m_oDefaultAnimation.m_oLayerAnimation.m_uAnimation;
     m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
+    Connect(m_oSpeaker);
+    for (const qSTkCutsceneRuntimeCharacter* record : other.m_vOthers)
+    {
+        auto* copy = new qSTkCutsceneRuntimeCharacter(*record);
+        m_vOthers.Append(copy);
+        Connect(*copy);
+    }
 }
 
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::~qCTkEntityCpntCutsceneCharactersAnimationsHandler()
@@ -223,6 +231,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::BindPersistentData()
     {
         m_pCutsceneContext = scene->GetCutsceneSceneContext();
         m_pWorldState = scene->GetWorldStateSceneContext();
+        m_pProgression = scene->GetProgressionSceneContext();
     }
 }
 
@@ -230,6 +239,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::UnbindPersistentData()
 {
     m_pCutsceneContext = nullptr;
     m_pWorldState = nullptr;
+    m_pProgression = nullptr;
     qIEntityCpnt::UnbindPersistentData();
 }
 
@@ -373,8 +383,10 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::PlayNextAnimation(qSTkCu
     const qCDialogAnimatedCharacterAnimation* animation = (*list)[u32(record.iAnimationIndex)];
     if (!animation)
         return;
+    // The animator's face request is the index alone: it plays the same face whether the list
+    // started or moved on.
     if (qCTkEntityCpntCharacterAnimator* animator = AnimatorOf(record.pController))
-        animator->SetFaceExpression(i32(animation->m_uKind));
+        animator->SetFaceExpression(i32(animation->m_eFaceAnim));
     // The last animation loops; the others play once and hand over to the next.
     qCTkAnimationOptions options;
     options.m_fSpeed = 1.0f;
@@ -382,7 +394,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::PlayNextAnimation(qSTkCu
     qCTkEntityCpntEnhancedStatePlayAnim* state = PlayAnimStateOf(record.pController);
     if (!state)
         return;
-    state->Play(animation->m_oLayerAnimation.m_iLayerValue, options);
+    state->Play(i32(animation->m_oLayerAnimation.m_uAnimation), options);
     if (!fromFinished && record.pPlayAnimState != state)
     {
         if (record.pPlayAnimState)
@@ -432,12 +444,12 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ChoosePartner(qSTkCutsce
     if (!record.pDialogActor)
         return;
     qCTkEntityCpntDialogActor* partner = nullptr;
-    if (record.pLineCharacter && !record.pLineCharacter->m_sText.IsEmpty())
+    if (record.pLineCharacter && !record.pLineCharacter->m_sLookAtName.IsEmpty())
     {
-        if (m_oSpeaker.sName == record.pLineCharacter->m_sText)
+        if (m_oSpeaker.sName == record.pLineCharacter->m_sLookAtName)
             partner = m_oSpeaker.pDialogActor;
         for (u32 i = 0; !partner && i < m_vOthers.GetCount(); ++i)
-            if (m_vOthers[i]->sName == record.pLineCharacter->m_sText)
+            if (m_vOthers[i]->sName == record.pLineCharacter->m_sLookAtName)
                 partner = m_vOthers[i]->pDialogActor;
     }
     if (!partner)
@@ -487,6 +499,15 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::Disconnect(qSTkCutsceneR
             .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(this);
         record.pPlayAnimState = nullptr;
     }
+}
+
+void qCTkEntityCpntCutsceneCharactersAnimationsHandler::Connect(qSTkCutsceneRuntimeCharacter& record)
+{
+    using H = qCTkEntityCpntCutsceneCharactersAnimationsHandler;
+    if (record.pController)
+        record.pController->m_oDeactivationBeginSignal.ConnectMember<&H::OnControllerDeactivating>(this);
+    if (record.pPlayAnimState)
+        record.pPlayAnimState->GetFinishedListeners().ConnectMember<&H::OnAnimationFinished>(this);
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ClearPartners()

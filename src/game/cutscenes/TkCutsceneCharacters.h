@@ -18,6 +18,7 @@ class qCTkEntityCpntBaseController;
 class qCTkEntityCpntCutsceneDialogCore;
 class qCTkEntityCpntDialogActor;
 class qCTkEntityCpntEnhancedStatePlayAnim;
+class qCTkProgressionSceneContext;
 class qCTkWorldStateSceneContext;
 class qIDialogBase;
 
@@ -121,7 +122,9 @@ public:
     static constexpr u32 kDefaultBodyAnimation = 2;
 
     qCTkEntityCpntCutsceneCharactersAnimationsHandler();
-    // The copy plays its own default animation and holds no characters.
+    // The copy takes the links, the records of the characters and the default animation, its
+    // default list holding its own; it listens to the characters' controllers and states itself,
+    // so that it lets go of a character that goes and its records never outlive what they name.
     qCTkEntityCpntCutsceneCharactersAnimationsHandler(const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other);
     ~qCTkEntityCpntCutsceneCharactersAnimationsHandler() override;
 
@@ -149,6 +152,7 @@ public:
     const qSTkCutsceneRuntimeCharacter& GetOther(u32 i) const { return *m_vOthers[i]; }
     void SetCutsceneContext(qCTkCutsceneSceneContext* context) { m_pCutsceneContext = context; }
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
+    qCTkProgressionSceneContext* GetProgression() const { return m_pProgression; }
 
 private:
     const qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings* Settings() const
@@ -159,6 +163,7 @@ private:
     bool InterludeFollows() const;
     void ChoosePartner(qSTkCutsceneRuntimeCharacter& record, qCTkEntityCpntDialogActor* fallback);
     void Disconnect(qSTkCutsceneRuntimeCharacter& record);
+    void Connect(qSTkCutsceneRuntimeCharacter& record);
     void StopAnimation(qSTkCutsceneRuntimeCharacter& record);
     const qCDialogAnimatedCharacter* FindDefaultCharacter(const qCTString<>& key) const;
     void ReleaseAll();
@@ -169,6 +174,7 @@ private:
     qCTkEntityCpntCutsceneDialogCore* m_pDialogCore = nullptr;
     qCTkCutsceneSceneContext* m_pCutsceneContext = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    qCTkProgressionSceneContext* m_pProgression = nullptr;
     qSTkCutsceneRuntimeCharacter m_oSpeaker;
     qCTVector<qSTkCutsceneRuntimeCharacter*> m_vOthers; // owned
     qCDialogAnimatedCharacterAnimation m_oDefaultAnimation;

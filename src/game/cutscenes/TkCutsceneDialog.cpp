@@ -154,7 +154,7 @@ void qCTkEntityCpntCutsceneDialogDataSettings::UnloadResources()
 qCTkEntityCpntCutsceneDialogCoreSettings::qCTkEntityCpntCutsceneDialogCoreSettings()
     : m_oDialogDataPicker(this), m_oEndCpntPicker(this), m_oCameraShotCpntPicker(this), m_oWalkieTalkieCpntPicker(this)
 {
-    m_oDialogDataPicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogData::GetStaticMetaClass();
+    m_oDialogDataPicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogDataSettings::GetStaticMetaClass();
 }
 
 bool qCTkEntityCpntCutsceneDialogCoreSettings::Serialize(qISerializer& s)

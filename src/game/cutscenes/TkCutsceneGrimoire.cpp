@@ -96,7 +96,8 @@ void qCTkEntityCpntCutsceneGrimoireSettings::LoadResources(qCEntitySettings* own
     for (qCEntityCpntPicker& picker : m_vPagePickers)
     {
         picker.m_pOwner = this;
-        picker.m_pRequiredClass = qCEntityCpntEntitySpawner::GetStaticMetaClass();
+        picker.m_pRequiredClass = qCEntityCpntEntitySpawnerSettings::GetStaticMetaClass();
+        picker.m_bAcceptAny = true;
     }
 }
 
@@ -147,7 +148,7 @@ void qCTkEntityCpntCutsceneGrimoire::OnActivate()
 void qCTkEntityCpntCutsceneGrimoire::OnDeactivate()
 {
     DetachTurnListener();
-    if (m_pCutsceneContext && m_pCutsceneContext->GetCurrentGrimoire() == this)
+    if (m_pCutsceneContext)
         m_pCutsceneContext->ClearCurrentGrimoire();
 }
 

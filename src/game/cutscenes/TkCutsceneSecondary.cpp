@@ -155,8 +155,12 @@ bool qCTkEntityCpntCutsceneSecondarySettings::SelectGroup(const qCEntity* entity
 
 qCTkEntityCpntCutsceneSecondary::qCTkEntityCpntCutsceneSecondary(const qCTkEntityCpntCutsceneSecondary& other)
     : qIEntityCpnt(other), m_pSelectedSpawners(other.m_pSelectedSpawners), m_iSelectedGroup(other.m_iSelectedGroup),
-      m_vNextEntry(other.m_vNextEntry), m_oAvailableListeners(other.m_oAvailableListeners)
+      m_vNextEntry(other.m_vNextEntry), m_pRunningCore(other.m_pRunningCore), m_pRunningSpawner(other.m_pRunningSpawner),
+      m_oAvailableListeners(other.m_oAvailableListeners)
 {
+    // The copy follows the running core itself, so that it lets go of it when the cutscene ends.
+    if (m_pRunningCore)
+        m_pRunningCore->m_oDeactivationBeginSignal.ConnectMember<&qCTkEntityCpntCutsceneSecondary::_OnCoreDeactivating>(this);
 }
 
 qCTkEntityCpntCutsceneSecondary::~qCTkEntityCpntCutsceneSecondary()

@@ -35,9 +35,9 @@ qCTkEntityCpntCutsceneSecuritySettings::qCTkEntityCpntCutsceneSecuritySettings()
     : m_oDialogCorePicker(this), m_oRunningStatePicker(this), m_oAbortedCpntPicker(this),
       m_oRegisteredCpntPicker(this), m_oAbortStatePicker(this)
 {
-    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCore::GetStaticMetaClass();
-    m_oRunningStatePicker.m_pRequiredClass = qCEntityCpntState::GetStaticMetaClass();
-    m_oAbortStatePicker.m_pRequiredClass = qCEntityCpntState::GetStaticMetaClass();
+    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCoreSettings::GetStaticMetaClass();
+    m_oRunningStatePicker.m_pRequiredClass = qCEntityCpntStateSettings::GetStaticMetaClass();
+    m_oAbortStatePicker.m_pRequiredClass = qCEntityCpntStateSettings::GetStaticMetaClass();
 }
 
 bool qCTkEntityCpntCutsceneSecuritySettings::Serialize(qISerializer& s)

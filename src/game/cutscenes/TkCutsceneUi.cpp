@@ -34,7 +34,7 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntCutsceneUI, qIEntityCpnt, MetaClassOption_No
 
 qCTkEntityCpntCutsceneUISettings::qCTkEntityCpntCutsceneUISettings() : m_oDialogCorePicker(this)
 {
-    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCore::GetStaticMetaClass();
+    m_oDialogCorePicker.m_pRequiredClass = qCTkEntityCpntCutsceneDialogCoreSettings::GetStaticMetaClass();
 }
 
 bool qCTkEntityCpntCutsceneUISettings::Serialize(qISerializer& s)

@@ -61,8 +61,8 @@ bool qCTkQuickBubbleItem::Serialize(qISerializer& s)
 
 qCTkEntityCpntQuickBubbleSettings::qCTkEntityCpntQuickBubbleSettings() : m_oUiPicker(this), m_oActorPicker(this)
 {
-    m_oUiPicker.m_pRequiredClass = qCEntityCpntGameUi::GetStaticMetaClass();
-    m_oActorPicker.m_pRequiredClass = qCTkEntityCpntDialogActor::GetStaticMetaClass();
+    m_oUiPicker.m_pRequiredClass = qCEntityCpntGameUiSettings::GetStaticMetaClass();
+    m_oActorPicker.m_pRequiredClass = qCTkEntityCpntDialogActorSettings::GetStaticMetaClass();
 }
 
 qCTkEntityCpntQuickBubbleSettings::~qCTkEntityCpntQuickBubbleSettings()

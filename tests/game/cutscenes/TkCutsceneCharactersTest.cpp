@@ -127,12 +127,12 @@ protected:
         return static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(
             m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStatePlayAnim::GetStaticMetaClass()));
     }
-    static void AddAnimations(qCDialogAnimatedCharacter& character, std::initializer_list<i32> bodies)
+    static void AddAnimations(qCDialogAnimatedCharacter& character, std::initializer_list<u32> bodies)
     {
-        for (i32 body : bodies)
+        for (u32 body : bodies)
         {
             auto* animation = new qCDialogAnimatedCharacterAnimation();
-            animation->m_oLayerAnimation.m_iLayerValue = body;
+            animation->m_oLayerAnimation.m_uAnimation = body;
             character.m_vpAnimations.Append(animation);
         }
     }
@@ -191,7 +191,7 @@ TEST_F(TkCutsceneCharacterAnimationsTest, TheListIsTheLinesThenTheDialogDefaultT
         EXPECT_EQ(Played(), c.m_pPlayed);
     }
     ASSERT_EQ(m_oHandler.GetDefaultAnimations().GetCount(), 1u);
-    EXPECT_EQ(m_oHandler.GetDefaultAnimations()[0]->m_uKind, 0u);
+    EXPECT_EQ(m_oHandler.GetDefaultAnimations()[0]->m_eFaceAnim, 0u);
     // An empty record plays nothing.
     qSTkCutsceneRuntimeCharacter empty;
     State()->Stop();
@@ -326,6 +326,22 @@ TEST_F(TkCutsceneCharactersSceneTest, EachLineStagesItsCharactersOnceAndAnInterl
     const i32 before = Handler()->GetOther(0).iAnimationIndex;
     Play("SPC")->GetFinishedListeners().Invoke(Play("SPC"));
     EXPECT_EQ(Handler()->GetOther(0).iAnimationIndex, before) << "the one idle repeats, stepped once";
+    // A copy in the middle of a line holds the same links and characters and follows them itself.
+    {
+        qCTkEntityCpntCutsceneCharactersAnimationsHandler copy(*Handler());
+        EXPECT_EQ(copy.GetProgression(), Scene().GetProgressionSceneContext());
+        ASSERT_NE(copy.GetProgression(), nullptr);
+        EXPECT_EQ(copy.GetSpeaker().pController, Pnj("DOZL"));
+        ASSERT_EQ(copy.GetOtherCount(), 1u);
+        EXPECT_EQ(std::string(copy.GetOther(0).sName.CStr()), "SPC");
+        EXPECT_NE(&copy.GetOther(0), &Handler()->GetOther(0));
+        EXPECT_EQ(copy.GetOther(0).pPlayAnimState, Play("SPC"));
+        ASSERT_EQ(copy.GetDefaultAnimations().GetCount(), 1u);
+        EXPECT_NE(copy.GetDefaultAnimations()[0], Handler()->GetDefaultAnimations()[0]);
+        EXPECT_EQ(copy.GetDefaultAnimations()[0]->m_oLayerAnimation.m_uAnimation, 2u);
+        EXPECT_EQ(Play("SPC")->GetFinishedListeners().GetCount(), 2u);
+    }
+    EXPECT_EQ(Play("SPC")->GetFinishedListeners().GetCount(), 1u) << "the copy let go as it went";
     Core()->Deactivate();
     EXPECT_EQ(Staged(), "|");
     for (const char* name : {"SPC", "DOZL"})

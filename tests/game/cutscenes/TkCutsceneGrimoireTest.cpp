@@ -196,6 +196,26 @@ TEST_F(TkCutsceneGrimoireTest, BlocsFollowTheCurrentGrimoireAndFadeALayerOverThe
     Grimoire()->Deactivate();
     EXPECT_EQ(bloc.GetGrimoire(), nullptr);
     EXPECT_EQ(m_pCutscenes->GetCurrentGrimoire(), nullptr);
+
+    // A second book replaces the first; either one leaving leaves no current book.
+    qCTkEntityCpntCutsceneGrimoireSettings secondSettings;
+    secondSettings.m_oName.SetNameString("Second"_qs);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&secondSettings);
+    qCEntity second(&m_oScene);
+    second.SetSceneHost(&m_oHost);
+    second.Build(list);
+    second.EnterScene();
+    const u32 id = qCHashId("Second"_qs).GetId();
+    qIEntityCpnt* other = second.FindCpntByName(&id);
+    ASSERT_NE(other, nullptr);
+    Grimoire()->Activate();
+    other->Activate();
+    EXPECT_EQ(bloc.GetGrimoire(), other);
+    Grimoire()->Deactivate();
+    EXPECT_EQ(m_pCutscenes->GetCurrentGrimoire(), nullptr);
+    EXPECT_EQ(bloc.GetGrimoire(), nullptr);
+    other->Deactivate();
     bloc.Deactivate();
 }
 

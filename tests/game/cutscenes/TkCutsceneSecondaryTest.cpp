@@ -207,7 +207,11 @@ TEST_F(TkCutsceneSecondarySpawnTest, AnInterruptedDialogIsDespawnedAndOfferedAga
     qCTkEntityCpntCutsceneDialogCore* core = m_pSecondary->GetRunningCore();
     core->Activate();
     ASSERT_EQ(core->GetCurrentIndex(), 0) << "on its line";
+    // A copy made while the cutscene runs holds the running core and lets go of it with the original.
+    qCTkEntityCpntCutsceneSecondary copy(*m_pSecondary);
+    EXPECT_EQ(copy.GetRunningCore(), core);
     core->Deactivate();
+    EXPECT_EQ(copy.GetRunningCore(), nullptr);
     EXPECT_FALSE(m_pSecondary->IsActive());
     EXPECT_EQ(m_pSecondary->GetNextEntry(0), 0u);
     Frame();
