@@ -266,12 +266,10 @@ void qCTkEntityCpntPatrolPath::Listen(qCEntity* entity)
 {
     if (!entity)
         return;
-    if (!m_vpAwaited.Contains(entity))
-    {
-        m_vpAwaited.Append(entity);
-        entity->m_vEnteredSceneListeners.Append(
-            qCEntity::EntityListener::FromMember<&qCTkEntityCpntPatrolPath::_OnEntityEntered>(this));
-    }
+    // One listener per call: an entity handed over with two controllers is listened to twice.
+    m_vpAwaited.Append(entity);
+    entity->m_vEnteredSceneListeners.Append(
+        qCEntity::EntityListener::FromMember<&qCTkEntityCpntPatrolPath::_OnEntityEntered>(this));
     if (entity->IsInScene())
         AdoptEntity(entity);
 }
@@ -319,12 +317,10 @@ void qCTkEntityCpntPatrolPath::AdoptEntity(qCEntity* entity)
             m_vpFollowers.Append(static_cast<qCTkEntityCpntPnjController*>(cpnt));
             found = true;
         }
+    // One leaving listener per adoption: each release takes back one occurrence of every
+    // controller, so an entity adopted twice is dropped whole when it leaves.
     if (found)
-    {
-        // One listener per entity, however often it is adopted.
-        entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntPatrolPath::_OnEntityLeft>(this);
         entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntPatrolPath::_OnEntityLeft>(this);
-    }
 }
 
 void qCTkEntityCpntPatrolPath::ReleaseEntity(qCEntity* entity)

@@ -370,7 +370,7 @@ void qCTkEntityCpntIvyController::SetLength(f32 length)
     m_fLength = length;
     UpdateLinks();
     const qCTkEntityCpntIvyControllerSettings* settings = GetIvySettings();
-    if (m_fLength == m_fTotal && settings && settings->m_bLatchWhenGrown && !m_bLatched)
+    if (m_fLength == m_fTotal && settings && settings->m_bLatchWhenGrown)
     {
         m_bLatched = true;
         if (m_pGrownTarget)

@@ -219,9 +219,8 @@ void qCTkEntityCpntTeleportDoorController::_OnPartnerSpawned(qCEntitySpawnerGo*)
 
 void qCTkEntityCpntTeleportDoorController::_OnPartnerDespawned(qCEntity*)
 {
+    // Lost for good: only a new binding looks for the partner again.
     ForgetPartner();
-    // A partner that comes back (its sector enabled again) is found when its spawner spawns it.
-    ListenToSpawner(true);
 }
 
 void qCTkEntityCpntTeleportDoorController::PreUpdate(const qSTime&)

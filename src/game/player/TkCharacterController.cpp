@@ -285,7 +285,7 @@ void qCTkEntityCpntBaseController::SpawnVisual()
     m_pVisualSource = FindInGameSettings();
     if (m_pVisualSource)
         m_pVisualSource->GetExitListeners().ConnectMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
-    entity->m_oDespawnListeners.ConnectMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    entity->m_oDespawnListeners.ConnectMember<&qCTkEntityCpntBaseController::OnVisualDestroyed>(this);
     for (qIEntityCpnt* cpnt : entity->GetCpnts())
         if (TkIsStateOf(cpnt, qCTkEntityCpntCharacterAnimator::s_pMetaClass))
         {
@@ -303,7 +303,7 @@ void qCTkEntityCpntBaseController::DespawnVisual()
     qCEntity* visual = m_pVisualEntity;
     if (m_pAnimator)
         static_cast<qCTkEntityCpntCharacterAnimator*>(m_pAnimator)->UnbindController();
-    visual->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    visual->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::OnVisualDestroyed>(this);
     m_pVisualEntity = nullptr;
     m_pAnimator = nullptr;
     m_oVisualSpawner.DespawnAll();
@@ -322,13 +322,13 @@ void qCTkEntityCpntBaseController::RespawnVisual()
         static_cast<qCTkEntityCpntCharacterAnimator*>(m_pAnimator)->RefreshCurrentStates();
 }
 
-void qCTkEntityCpntBaseController::_OnVisualDestroyed(qCEntity* entity)
+void qCTkEntityCpntBaseController::OnVisualDestroyed(qCEntity* entity)
 {
     if (m_pVisualSource)
         m_pVisualSource->GetExitListeners().RemoveMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
     m_pVisualSource = nullptr;
     if (entity)
-        entity->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+        entity->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::OnVisualDestroyed>(this);
     if (entity == m_pVisualEntity)
     {
         m_pVisualEntity = nullptr;

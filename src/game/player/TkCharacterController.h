@@ -96,6 +96,8 @@ public:
     // Queries a steered character answers; the base answers as a character with no health,
     // motion or lock of its own.
     virtual bool IsHealthLow() const { return false; }
+    // A further query kept for the subclasses; none answers it yet.
+    virtual bool IsFurtherQuery() const { return false; }
     virtual qCQuaternion GetVisualRotation() const { return qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f); }
     virtual bool IsPlayer() const { return false; }
     virtual qCVec3 GetVelocity() const { return qCVec3(0.0f, 0.0f, 0.0f); }
@@ -108,10 +110,12 @@ public:
     virtual u32 GetCharacterType() const;
     // The visual entity beside the controller's: spawned from the visual settings at the
     // controller entity's place, its character animator bound to the controller.
-    void SpawnVisual();
-    void DespawnVisual();
+    // Virtual so that a subclass can choose its own way of spawning and dropping the visual.
+    virtual void SpawnVisual();
+    virtual void DespawnVisual();
     void RespawnVisual();
-    void _OnVisualDestroyed(qCEntity* entity);
+    // Forgets a visual that someone else despawned.
+    virtual void OnVisualDestroyed(qCEntity* entity);
     void _OnInGameSettingsExit(qCTkInGameSettingsGo* settings);
     qCEntity* GetVisualEntity() const { return m_pVisualEntity; }
     // Stores the flag and switches the linked component with it.

@@ -13,6 +13,8 @@ void qCTkQuestPickerSettings::LoadResources(qCEntitySettings* owner)
 
 void qCTkQuestPickerSettings::UnloadResources()
 {
+    // Released whole, not only its owner cleared: the scene's context and the quests it joined
+    // may be gone before these settings are.
     GetQuestPicker().Release();
     qIEntityCpntSettings::UnloadResources();
 }

@@ -122,6 +122,21 @@ protected:
         }
         Path()->AssignFollowers(controllers);
     }
+    // Builds an entity with two controllers and hands both over, entered first or not.
+    void HandOverWithTwoControllers(qCEntity& entity, bool entered)
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&m_oController);
+        list.Append(&m_oSecondController);
+        entity.SetSceneHost(&m_oHost);
+        entity.Build(list);
+        if (entered)
+            entity.EnterScene();
+        qCTkEntityCpntPatrolPath::Followers controllers;
+        controllers.Append(static_cast<qCTkEntityCpntPnjController*>(entity.GetCpnts()[0]));
+        controllers.Append(static_cast<qCTkEntityCpntPnjController*>(entity.GetCpnts()[1]));
+        Path()->AssignFollowers(controllers);
+    }
     qCTkEntityCpntPatrolPath* Path() { return static_cast<qCTkEntityCpntPatrolPath*>(m_oPath.GetCpnts()[0]); }
     void Step() { m_oHost.RunPhase(EntityPhase_PostUpdate, 0.02f); }
     void Place(u32 i, const qCVec3& at) { m_vFollowers[i]->m_oEntity.SetPosition(at, "test"); }
@@ -129,6 +144,7 @@ protected:
     CTestEntityHost m_oHost;
     qCTkEntityCpntPatrolPathSettings m_oSettings;
     qCTkEntityCpntPnjControllerSettings m_oController;
+    qCTkEntityCpntPnjControllerSettings m_oSecondController;
     qCTkEntityCpntLodSettings m_oLod;
     qCEntity m_oPath;
     std::vector<std::unique_ptr<SFollower>> m_vFollowers;
@@ -256,6 +272,38 @@ TEST_F(TkPatrolPathTest, FollowerLeavingTheSceneIsDropped)
     EXPECT_EQ(Path()->GetFollowers()[0], m_vFollowers[1]->Controller());
     Step(); // the remaining follower is still steered
     ExpectNear(m_vFollowers[1]->m_oOutputs.m_v3Direction, qCVec3(1.0f, 0.0f, 0.0f), "steered");
+}
+
+// An entity carrying two controllers, handed over with both, is adopted once per controller;
+// each adoption leaves its own release behind, so leaving drops all four entries.
+TEST_F(TkPatrolPathTest, AnEntityAdoptedTwiceIsDroppedWholeWhenItLeaves)
+{
+    Make(0, false, {{0.0f, 0.0f}, {5.0f, 0.0f}});
+    qCEntity entity;
+    HandOverWithTwoControllers(entity, true);
+    EXPECT_EQ(Path()->GetFollowers().GetCount(), 4u);
+    entity.LeaveScene();
+    EXPECT_EQ(Path()->GetFollowers().GetCount(), 0u);
+}
+
+// Handed over before it enters, it gets two entered listeners: the first adoption removes one
+// and ends that walk, and the other adopts it again when it comes back.
+TEST_F(TkPatrolPathTest, AnEntityHandedOverBeforeItEntersIsAdoptedOnEachOfTwoEntries)
+{
+    Make(0, false, {{0.0f, 0.0f}, {5.0f, 0.0f}});
+    qCEntity entity;
+    HandOverWithTwoControllers(entity, false);
+    EXPECT_EQ(Path()->GetFollowers().GetCount(), 0u);
+    for (u32 entry = 0; entry < 2; ++entry)
+    {
+        entity.EnterScene();
+        EXPECT_EQ(Path()->GetFollowers().GetCount(), 2u) << entry;
+        entity.LeaveScene();
+        EXPECT_EQ(Path()->GetFollowers().GetCount(), 0u) << entry;
+    }
+    entity.EnterScene();
+    EXPECT_EQ(Path()->GetFollowers().GetCount(), 0u) << "no listener left";
+    entity.LeaveScene();
 }
 
 TEST(TkPatrolPathSettings, StoredByMinorVersion)

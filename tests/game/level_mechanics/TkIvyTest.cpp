@@ -204,7 +204,8 @@ TEST_F(TkIvyTest, TheRetractFactorScalesShrinkingDownToNothing)
 }
 
 // Exactly at the total: the grown target once, the saved flag, the grown value; the latched plant
-// ignores its speed, and activated again it comes back fully grown at once.
+// ignores its speed, and activated again it comes back fully grown at once, asking the grown
+// target again though it is still latched.
 TEST_F(TkIvyTest, FullyGrownItLatchesSavesAndComesBackGrown)
 {
     Place(1.0f, -25.0f);
@@ -225,10 +226,15 @@ TEST_F(TkIvyTest, FullyGrownItLatchesSavesAndComesBackGrown)
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->m_bGrown);
     plant->Deactivate();
+    qIEntityCpnt* target = plant->GetEntity()->FindCpnt(CTkMarkCpnt::s_pMetaClass);
+    target->Deactivate();
     Frame();
     EXPECT_TRUE(plant->GetSegments().empty());
+    ASSERT_TRUE(plant->IsLatched());
+    ASSERT_FALSE(target->IsActive());
     plant->Activate();
     EXPECT_EQ(plant->GetLength(), 10.0f);
+    EXPECT_EQ(m_iGrown, 2);
     EXPECT_EQ(Scales(), "1 1 1 1 1 1 1 1 1 1");
     plant->GetValueListeners(Ivy::kGrownValueId)->Remove(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&grown));
     plant->GetValueListeners(Ivy::kRetractedValueId)

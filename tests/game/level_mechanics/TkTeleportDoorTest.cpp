@@ -72,7 +72,8 @@ protected:
 };
 } // namespace
 
-// B is not there when A binds: A waits on B's spawner. B's despawn loses it; B back, found again.
+// B is not there when A binds: A waits on B's spawner. B's despawn loses it for good: B spawned
+// again is not A's partner until A binds again.
 TEST_F(TkTeleportDoorTest, ThePartnerFollowsItsSpawner)
 {
     qCEntitySpawnerGo* a = AddDoor("DoorA", "level:DoorB", false);
@@ -88,6 +89,10 @@ TEST_F(TkTeleportDoorTest, ThePartnerFollowsItsSpawner)
     b->Despawn();
     EXPECT_EQ(DoorOf(a)->GetPartner(), nullptr);
     b->Spawn();
+    ASSERT_NE(DoorOf(b), nullptr);
+    EXPECT_EQ(DoorOf(a)->GetPartner(), nullptr) << "found again only through a new binding";
+    a->Despawn();
+    a->Spawn();
     EXPECT_EQ(DoorOf(a)->GetPartner(), DoorOf(b));
 }
 

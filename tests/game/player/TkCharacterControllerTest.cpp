@@ -176,6 +176,31 @@ TEST(TkCharacterControllerPieces, CameraDistanceScaleFollowsItsTwoCurvesWithinIt
         EXPECT_NEAR(Controller::CameraDistanceScale(c.distance), c.scale, 1e-5f) << c.distance;
 }
 
+// The base controller's own steps reach a subclass's visual operations, and its further query
+// answers false unless a subclass answers it.
+TEST(TkCharacterControllerPieces, TheBaseStepsCallTheSubclasssVisualOperations)
+{
+    struct CCountingController : qCTkEntityCpntBaseController
+    {
+        void SpawnVisual() override { ++m_iSpawns; }
+        void DespawnVisual() override { ++m_iDespawns; }
+        void OnVisualDestroyed(qCEntity*) override { ++m_iDestroyed; }
+        bool IsFurtherQuery() const override { return true; }
+        int m_iSpawns = 0, m_iDespawns = 0, m_iDestroyed = 0;
+    };
+    const qCTkEntityCpntBaseController plain;
+    EXPECT_FALSE(plain.IsFurtherQuery());
+    CCountingController counting;
+    qCTkEntityCpntBaseController& base = counting;
+    EXPECT_TRUE(base.IsFurtherQuery());
+    base.PostUpdate(qSTime());
+    EXPECT_EQ(counting.m_iSpawns, 1) << "no visual: the update spawns one";
+    base.OnDeactivate();
+    EXPECT_EQ(counting.m_iDespawns, 1);
+    base.OnVisualDestroyed(nullptr);
+    EXPECT_EQ(counting.m_iDestroyed, 1);
+}
+
 TEST(TkCharacterControllerPieces, CameraFadeStaysInRangeGrowsBetweenTheDistancesAndIsFullInside)
 {
     const qCVec3 camera(0.0f, 0.0f, 0.0f);

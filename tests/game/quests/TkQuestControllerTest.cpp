@@ -111,6 +111,49 @@ TEST_F(TkQuestTest, PickersWaitForTheirTargetsAndResolveAgainWhenTheyLeave)
     }
 }
 
+// A copy made through the meta class takes the names, owner and context but no target: it joined
+// none of its source's signals, so the quest going away neither calls it nor leaves it holding a
+// freed controller; resolved, it finds the targets itself.
+TEST_F(TkQuestTest, APickerCopyHoldsNoTargetUntilItResolves)
+{
+    qCTkEntityCpntQuestObjectiveListenerSettings owner;
+    qCTkQuestObjectivePicker source;
+    CTkPickerLog sourceLog, copyLog;
+    source.SetOwner(&owner);
+    source.m_oQuestName.SetNameString("Quest A"_qs);
+    source.m_oObjectiveName.SetNameString("Quest A - first"_qs);
+    Watch(source, sourceLog, m_pContext);
+    qCTkQuestObjectivePicker* copy = nullptr;
+    {
+        CTkQuest quest("Quest A");
+        quest.Objective("first", 1);
+        quest.Build(m_oScene, m_oHost);
+        source.Resolve();
+        ASSERT_EQ(source.GetObjective(), quest.Obj(0));
+        copy = static_cast<qCTkQuestObjectivePicker*>(source.GetMetaClass()->CloneInstance(&source));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(copy->m_oQuestName.GetNameString().CStr(), "Quest A");
+        EXPECT_STREQ(copy->m_oObjectiveName.GetNameString().CStr(), "Quest A - first");
+        EXPECT_EQ(copy->GetOwner(), &owner);
+        EXPECT_EQ(copy->GetContext(), m_pContext);
+        EXPECT_EQ(copy->GetQuest(), nullptr);
+        EXPECT_EQ(copy->GetObjective(), nullptr);
+        EXPECT_FALSE(m_pContext->IsPickerPending(copy));
+        copy->GetListeners().Append(qCEntityValueListener::FromMember<&CTkPickerLog::OnValue>(&copyLog));
+        quest.m_pEntity->LeaveScene();
+        EXPECT_EQ(sourceLog.m_vQuests.size(), 3u) << "the source resolved, then lost the objective and the quest";
+        EXPECT_TRUE(copyLog.m_vQuests.empty()) << "the copy was told nothing";
+    }
+    EXPECT_EQ(copy->GetQuest(), nullptr);
+    CTkQuest again("Quest A");
+    again.Objective("first", 1);
+    again.Build(m_oScene, m_oHost);
+    copy->Resolve();
+    EXPECT_EQ(copy->GetQuest(), again.Cpnt());
+    EXPECT_EQ(copy->GetObjective(), again.Obj(0));
+    copy->GetMetaClass()->DeleteInstance(copy);
+}
+
 // Names that match nothing are errors naming the settings; an objective picker whose quest is
 // missing reports both.
 TEST_F(TkQuestTest, PickerChecksNameWhatTheyCannotFind)

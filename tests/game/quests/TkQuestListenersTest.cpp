@@ -14,6 +14,11 @@ void CountActivation(int* count, qIEntityCpnt*)
     ++*count;
 }
 
+void CountCall(int* count, const qCEntityValueUnionArg&)
+{
+    ++*count;
+}
+
 void Name(qCTkQuestObjectivePicker& picker, const char* quest, const char* objective)
 {
     picker.m_oQuestName.SetNameString(qCTString<qChar>(quest));
@@ -153,6 +158,48 @@ TEST_F(TkQuestTest, TheObjectiveListenerMirrorsItsObjective)
     listener->Deactivate();
     listener->Activate();
     EXPECT_EQ(completed.Joined(), "0 1");
+}
+
+// Unloading the settings releases their picker whole, not only its owner: it leaves the quest's and
+// the objective's removed signals and the pending list and forgets its context, so a quest leaving
+// or registering later never reaches it.
+TEST_F(TkQuestTest, UnloadedListenerSettingsReleaseTheirPicker)
+{
+    qCTkEntityCpntQuestObjectiveListenerSettings held, waiting;
+    Name(held.m_oObjective, "Main", "Main - first");
+    Name(waiting.m_oObjective, "Later", "Later - only");
+    int calls = 0;
+    for (qCTkEntityCpntQuestObjectiveListenerSettings* settings : {&held, &waiting})
+    {
+        settings->m_oObjective.SetOwner(settings);
+        settings->m_oObjective.SetContext(m_pContext);
+        settings->m_oObjective.GetListeners().Append(
+            qCEntityValueListener::FromFunction<&CountCall>(&calls));
+    }
+    CTkQuest quest("Main");
+    quest.Objective("first", 1);
+    quest.Build(m_oScene, m_oHost);
+    held.m_oObjective.Resolve();
+    waiting.m_oObjective.Resolve();
+    ASSERT_EQ(held.m_oObjective.GetObjective(), quest.Obj(0));
+    ASSERT_TRUE(m_pContext->IsPickerPending(&waiting.m_oObjective));
+    held.UnloadResources();
+    waiting.UnloadResources();
+    for (qCTkEntityCpntQuestObjectiveListenerSettings* settings : {&held, &waiting})
+    {
+        EXPECT_EQ(settings->m_oObjective.GetOwner(), nullptr);
+        EXPECT_EQ(settings->m_oObjective.GetContext(), nullptr);
+        EXPECT_EQ(settings->m_oObjective.GetQuest(), nullptr);
+        EXPECT_EQ(settings->m_oObjective.GetObjective(), nullptr);
+        EXPECT_FALSE(m_pContext->IsPickerPending(&settings->m_oObjective));
+    }
+    calls = 0;
+    quest.TearDown();
+    CTkQuest later("Later");
+    later.Objective("only", 1);
+    later.Build(m_oScene, m_oHost);
+    EXPECT_EQ(calls, 0) << "neither the quest leaving nor a later registration reaches a released picker";
+    EXPECT_EQ(waiting.m_oObjective.GetObjective(), nullptr);
 }
 
 // A listener waiting for its objective learns a restored completion when the quest binds.
