@@ -87,7 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_FUZZ_CHECK(modifier.GetIconCount() <= qCTkTextDrawRectModifier::kMaxIcons);
     for (u32 i = 0; i < modifier.GetIconCount(); ++i)
         Q_FUZZ_CHECK(modifier.GetIcon(i) <= qSTkInputIcons::kLastInputIcon);
-    Q_FUZZ_CHECK(!modifier.IsColored() && !modifier.IsSkipping());
+    // The colour and the skipped run go on into the next text the modifier lays out: an empty
+    // one leaves them as they were.
+    const bool coloured = modifier.IsColored(), skipping = modifier.IsSkipping();
+    label->SetText(qCTString<>());
+    desktop->RenderRootWith(drawer, nullptr);
+    Q_FUZZ_CHECK(modifier.IsColored() == coloured && modifier.IsSkipping() == skipping);
     if (flags & 4)
         Q_FUZZ_CHECK(modifier.GetIconCount() == 0);
     desktop->SetFont(qCFontPtr());
