@@ -18,7 +18,7 @@ Q_META_CLASS_REGISTER(qCAdvancedLensRenderQuadParam, qCNullClass, MetaClassOptio
                       &qCAdvancedLensRenderQuadParam::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCAdvancedLensFlareSettings, qILensFlareRsSettings, MetaClassOption_NoCopy,
                       &qCAdvancedLensFlareSettings::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCAdvancedLensFlareRuntime, qILensFlareRsRuntime, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCAdvancedLensFlareRuntime, qILensFlareRsRuntime, MetaClassOption_None, nullptr)
 
 qCAdvancedLensRenderQuadParam::qCAdvancedLensRenderQuadParam()
     : m_fEmissionAngleMax(std::numbers::pi_v<f32>), m_fIncidenceAngleMax(std::numbers::pi_v<f32>)

@@ -15,7 +15,7 @@
 
 Q_META_CLASS_REGISTER(qCHaloLensFlareSettings, qILensFlareRsSettings, MetaClassOption_NoCopy,
                       &qCHaloLensFlareSettings::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCHaloLensFlareRuntime, qILensFlareRsRuntime, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCHaloLensFlareRuntime, qILensFlareRsRuntime, MetaClassOption_None, nullptr)
 
 void SetDefaultLensFlareMaterial(qCMaterialRef& ref)
 {

@@ -226,12 +226,16 @@ TEST_F(LensFlareTest, QuadsFollowTheSettingsResourcesInTheirLayer)
     EXPECT_EQ(runtime->GetBatch()->m_pMaterial.Get(), m_pMaterial.Get());
     EXPECT_FALSE(runtime->GetBatch()->m_bOcclusion);
     {
-        // A copy keeps the settings, the pool and the quad's material, and joins no layer.
-        const qCHaloLensFlareRuntime copy(*static_cast<qCHaloLensFlareRuntime*>(runtime));
-        EXPECT_EQ(copy.GetSettings(), halo);
-        EXPECT_EQ(copy.GetPool(), &m_oPool);
-        EXPECT_EQ(copy.m_pMaterial.Get(), runtime->m_pMaterial.Get());
-        EXPECT_EQ(copy.GetLayer(), nullptr);
+        // A copy made by the meta class keeps the settings, the pool and the quad's material,
+        // and joins no layer.
+        alignas(qCHaloLensFlareRuntime) unsigned char storage[sizeof(qCHaloLensFlareRuntime)];
+        ASSERT_TRUE(qCHaloLensFlareRuntime::GetStaticMetaClass()->CopyConstruct(storage, runtime));
+        auto* copy = reinterpret_cast<qCHaloLensFlareRuntime*>(storage);
+        EXPECT_EQ(copy->GetSettings(), halo);
+        EXPECT_EQ(copy->GetPool(), &m_oPool);
+        EXPECT_EQ(copy->m_pMaterial.Get(), runtime->m_pMaterial.Get());
+        EXPECT_EQ(copy->GetLayer(), nullptr);
+        copy->~qCHaloLensFlareRuntime();
     }
     EXPECT_EQ(layer.GetBatches().GetCount(), 1u);
 
