@@ -34,6 +34,11 @@ void FillIvyData(qIMetaClass* meta)
     metaClass->SetVersion(1, 0);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
+// The controller component is listed with its settings and data, unlike most components.
+void FillIvyController(qIMetaClass* meta)
+{
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
 void FillLinkSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -63,7 +68,7 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntIvyControllerSettings, qIEntityCpntSettings,
                       &FillIvySettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntIvyControllerPersistentData, qCEntityCpntPersistentData, MetaClassOption_None,
                       &FillIvyData)
-Q_META_CLASS_REGISTER(qCTkEntityCpntIvyController, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntIvyController, qIEntityCpnt, MetaClassOption_None, &FillIvyController)
 Q_META_CLASS_REGISTER(qCTkEntityCpntIvyLinkSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillLinkSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntIvyLink, qIEntityCpnt, MetaClassOption_None, nullptr)
 
