@@ -455,6 +455,11 @@ void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* inpu
     if (input)
         input->Rebind();
 }
+
+void SetBindingFlag(qCTkSettingsProfile& profile, bool value)
+{
+    profile.SetVibration(value);
+}
 } // namespace qTkMenus
 
 qCTString<> ShownSentenceText(const qCLocalSentence& sentence)

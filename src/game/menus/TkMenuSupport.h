@@ -142,6 +142,9 @@ void SetKey(qCTkSettingsProfile& profile, u32 action, u32 key);
 void SetSecondKey(qCTkSettingsProfile& profile, u32 action, u32 key);
 // The listeners told every action (49), then the input context (when given) reads its keys again.
 void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* input);
+// The profile's binding flag (the pad vibration switch the binding reset turns back on) and the
+// pad manager's process-wide copy of it.
+void SetBindingFlag(qCTkSettingsProfile& profile, bool value);
 } // namespace qTkMenus
 
 // A sentence's text as the menus and the HUD show it: a placeholder for index -1, then one for a

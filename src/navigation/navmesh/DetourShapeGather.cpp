@@ -215,15 +215,14 @@ void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildI
                 base.m_af[2][c] *= scale.m_fZ;
             }
             AddShapeList(request, input, *source, base, area);
-            return;
         }
-        break; // a compound of its own: its children's triangles
+        return; // a compound gives only its shape list: without one, nothing
     case qSPhysicObjectKind::Terrain:
         break;
     default:
         return; // capsules, triangle meshes, hulls and the rest: nothing
     }
-    // Terrains and compounds: their own triangles near the tile.
+    // Terrains: their own triangles near the tile.
     qCBox3 near = request.m_oTileBox;
     near.InflateBy(GetMargin(request));
     auto* mesh = new qSTriangleMesh();

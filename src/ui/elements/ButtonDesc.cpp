@@ -173,10 +173,9 @@ void qC2dButtonDesc::OnClick(qC2dButtonDesc* self, qSUIMouseEvent& event)
     const qCUIWindow* window = event.m_pWindow ? event.m_pWindow : self->GetWindow();
     const f32 w = window && window->m_iWidth ? f32(window->m_iWidth) : 1.0f;
     const f32 h = window && window->m_iHeight ? f32(window->m_iHeight) : 1.0f;
-    self->m_fLastClickX = f32(event.m_iX) / w;
-    self->m_fLastClickY = f32(event.m_iY) / h;
+    const SClick click{self, f32(event.m_iX) / w, f32(event.m_iY) / h};
     if (handler.m_pFunction)
-        handler.m_pFunction(handler.m_pContext, *self);
+        handler.m_pFunction(handler.m_pContext, click, *self, event);
 }
 
 void qC2dButtonDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,

@@ -37,10 +37,6 @@ public:
 
     // The raw text while the sentence has no index, else the sentence's text.
     qCTString<> GetDisplayText() const;
-    // Where the last click hit, as fractions of the window size.
-    f32 GetLastClickX() const { return m_fLastClickX; }
-    f32 GetLastClickY() const { return m_fLastClickY; }
-
     const qCFontRef& Ui_GetFont() const { return m_oFont; }
     const qCTextureRef& Ui_GetPic() const { return m_oPicture; }
     const qCTextureRef& Ui_GetPicHover() const { return m_oPictureHover; }
@@ -70,6 +66,4 @@ private:
     void ResolveReferences();
 
     qCUiSentenceListener m_oListener;
-    f32 m_fLastClickX = 0.0f;
-    f32 m_fLastClickY = 0.0f;
 };

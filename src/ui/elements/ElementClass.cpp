@@ -63,7 +63,7 @@ qC2dElementDesc* FindDescendant(const qC2dElementDesc& desc, const qCTString<>& 
     return nullptr;
 }
 
-void Connect(qC2dElementDesc* desc, void* self, void (*function)(void*, qC2dElementDesc&))
+void Connect(qC2dElementDesc* desc, void* self, qC2dElementDesc::ClickFunction function)
 {
     if (desc)
         desc->SetClickHandler({self, function}, qCTString<>(), true);
@@ -84,11 +84,10 @@ qCUIWindow* Kept(const qCElementWindowWatch& watch, qCUIWindow* kept, const qC2d
 }
 
 // The click's x as a fraction of zone's window: the clicked window may be one of its descendants.
-f32 ClickXIn(const qC2dElementDesc& clicked, const qCUIWindow* to)
+f32 ClickXIn(const qC2dElementDesc::SClick& click, const qCUIWindow* to)
 {
-    const bool button = clicked.GetMetaClass()->IsKindOf(qC2dButtonDesc::s_pMetaClass);
-    const f32 fraction = button ? static_cast<const qC2dButtonDesc&>(clicked).GetLastClickX() : 0.5f;
-    const qCUIWindow* from = clicked.GetWindow();
+    const f32 fraction = click.m_fX;
+    const qCUIWindow* from = click.m_pDesc ? click.m_pDesc->GetWindow() : nullptr;
     if (!from || !to || from == to || to->m_iWidth <= 0)
         return fraction;
     const f32 x = f32(from->GetPositionInRoot().m_iX - to->GetPositionInRoot().m_iX) + fraction * f32(from->m_iWidth);
@@ -146,12 +145,12 @@ void qC2dCheckboxClass::Switch(bool on)
     Notify(m_dChange, *this);
 }
 
-void qC2dCheckboxClass::OnSwitchOff(void* self, qC2dElementDesc&)
+void qC2dCheckboxClass::OnSwitchOff(void* self, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     static_cast<qC2dCheckboxClass*>(self)->Switch(false);
 }
 
-void qC2dCheckboxClass::OnSwitchOn(void* self, qC2dElementDesc&)
+void qC2dCheckboxClass::OnSwitchOn(void* self, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     static_cast<qC2dCheckboxClass*>(self)->Switch(true);
 }
@@ -211,25 +210,25 @@ void qC2dSliderClass::Changed(f32 value)
     Notify(m_dChange, *this);
 }
 
-void qC2dSliderClass::OnLess(void* self, qC2dElementDesc&)
+void qC2dSliderClass::OnLess(void* self, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     auto* slider = static_cast<qC2dSliderClass*>(self);
     if (slider->m_fValue > 0.0f)
         slider->Changed(slider->m_fValue - slider->m_fStep);
 }
 
-void qC2dSliderClass::OnMore(void* self, qC2dElementDesc&)
+void qC2dSliderClass::OnMore(void* self, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     auto* slider = static_cast<qC2dSliderClass*>(self);
     if (slider->m_fValue < 1.0f)
         slider->Changed(slider->m_fValue + slider->m_fStep);
 }
 
-void qC2dSliderClass::OnPointer(void* self, qC2dElementDesc& clicked)
+void qC2dSliderClass::OnPointer(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc&, qSUIMouseEvent&)
 {
     auto* slider = static_cast<qC2dSliderClass*>(self);
     const qC2dElementDesc& bg = *slider->m_pCursorBgDesc;
-    const f32 x = ClickXIn(clicked, Kept(slider->m_oWatch, slider->m_pZoneWindow, slider->m_pMouseZoneDesc)) -
+    const f32 x = ClickXIn(click, Kept(slider->m_oWatch, slider->m_pZoneWindow, slider->m_pMouseZoneDesc)) -
                   bg.m_fPositionX;
     // A background without width has no inside: each side gives its bound.
     slider->Changed(bg.m_fSizeX > 0.0f ? x / bg.m_fSizeX : (x < 0.0f ? 0.0f : 1.0f));
@@ -490,12 +489,12 @@ void qC2dMultiChoiceClass::Step(i32 delta)
     Notify(m_dChange, *this);
 }
 
-void qC2dMultiChoiceClass::OnPrevious(void* self, qC2dElementDesc&)
+void qC2dMultiChoiceClass::OnPrevious(void* self, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     static_cast<qC2dMultiChoiceClass*>(self)->Step(-1);
 }
 
-void qC2dMultiChoiceClass::OnNext(void* self, qC2dElementDesc&)
+void qC2dMultiChoiceClass::OnNext(void* self, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     static_cast<qC2dMultiChoiceClass*>(self)->Step(1);
 }

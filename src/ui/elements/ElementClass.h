@@ -58,8 +58,8 @@ private:
     qCUIWindow* OnWindow() const;
     qCUIWindow* OffWindow() const;
     void Switch(bool on);
-    static void OnSwitchOff(void* self, qC2dElementDesc& clicked);
-    static void OnSwitchOn(void* self, qC2dElementDesc& clicked);
+    static void OnSwitchOff(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
+    static void OnSwitchOn(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
 
     qCUIWindow* m_pOnWindow = nullptr;
     qCUIWindow* m_pOffWindow = nullptr;
@@ -96,9 +96,9 @@ public:
 private:
     void MoveCursor();
     void Changed(f32 value);
-    static void OnLess(void* self, qC2dElementDesc& clicked);
-    static void OnMore(void* self, qC2dElementDesc& clicked);
-    static void OnPointer(void* self, qC2dElementDesc& clicked);
+    static void OnLess(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
+    static void OnMore(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
+    static void OnPointer(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
 
     qCUIWindow* m_pCursorWindow = nullptr;
     qCUIWindow* m_pZoneWindow = nullptr;
@@ -207,8 +207,8 @@ public:
 private:
     void ShowText(const qCTString<>& text);
     void Step(i32 delta);
-    static void OnPrevious(void* self, qC2dElementDesc& clicked);
-    static void OnNext(void* self, qC2dElementDesc& clicked);
+    static void OnPrevious(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
+    static void OnNext(void* self, const qC2dElementDesc::SClick& click, qC2dElementDesc& clicked, qSUIMouseEvent& event);
 
     qCUIWindow* m_pValueWindow = nullptr;
     qCElementWindowWatch m_oWatch;

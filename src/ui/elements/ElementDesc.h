@@ -34,10 +34,19 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 12;
 
+    // What a click hit: the clicked description and the click as fractions of its window's size.
+    struct SClick
+    {
+        qC2dElementDesc* m_pDesc = nullptr;
+        f32 m_fX = 0.0f;
+        f32 m_fY = 0.0f;
+    };
+    // Called with the context, the click, the clicked description and the window's own event.
+    using ClickFunction = void (*)(void* context, const SClick& click, qC2dElementDesc& desc, qSUIMouseEvent& event);
     struct SClickHandler
     {
         void* m_pContext = nullptr;
-        void (*m_pFunction)(void* context, qC2dElementDesc& desc) = nullptr;
+        ClickFunction m_pFunction = nullptr;
         bool IsSet() const { return m_pContext || m_pFunction; }
     };
 

@@ -7,6 +7,7 @@
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "input/PadManager.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/LocalSentence.h"
 #include "ui/elements/Navigation.h"
@@ -336,6 +337,20 @@ TEST(TkMenuSupport, ProfileKeysStoreAndTellTheirAction)
     EXPECT_EQ(profile.m_auPrimaryBindings[3], 17u);
     EXPECT_EQ(profile.m_auSecondaryBindings[4], 18u);
     EXPECT_EQ(told, (std::vector<u32>{3, 4, qCTkSettingsProfile::kAllActions}));
+}
+
+TEST(TkMenuSupport, TheBindingFlagGoesToTheProfileAndThePads)
+{
+    qCTkSettingsProfile profile;
+    qCInputPadManager& pads = qCInputPadManager::Get();
+    const bool before = pads.IsVibrationEnabled();
+    qTkMenus::SetBindingFlag(profile, false);
+    EXPECT_FALSE(profile.m_bVibration);
+    EXPECT_FALSE(pads.IsVibrationEnabled());
+    qTkMenus::SetBindingFlag(profile, true);
+    EXPECT_TRUE(profile.m_bVibration);
+    EXPECT_TRUE(pads.IsVibrationEnabled());
+    pads.EnableVibration(before);
 }
 
 TEST_F(TkMenuWindowsTest, TimesAreWrittenToTheNamedDescendantLabel)

@@ -4,6 +4,7 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/ShapeList.h"
 #include "partitioning/TriangleMesh.h"
+#include "physics/BulletShapeList.h"
 #include "physics/BulletWorld.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +237,21 @@ TEST(DetourShapeGather, PhysicsGatheringTakesEveryBodyButTheSkippedOnesWithItsLa
     EXPECT_EQ(input.GetSources().GetCount(), 3u);
     for (u32 i = 0; i < std::size(bodies); ++i)
         EXPECT_EQ(areas[i], bodies[i].area) << "body in group " << bodies[i].group;
+}
+
+TEST(DetourShapeGather, ACompoundGivesOnlyItsShapeList)
+{
+    // A box compound (kind 4) inside the tile carries no 3D shape list: nothing is gathered, its
+    // boxes are not queried for triangles.
+    CTileRequest t;
+    qCBulletStaticShapeList compound;
+    qCBulletStaticShapeList::SBox box;
+    box.m_mTransform = At(4.0f, 0.0f, 4.0f);
+    box.m_v3Corner0 = qCVec3(-1, -1, -1);
+    box.m_v3Corner1 = qCVec3(1, 1, 1);
+    compound.AddBox(box);
+    ASSERT_EQ(compound.GetKind(), qSPhysicObjectKind::StaticShapeList);
+    qCDetourTileBuildInput input;
+    DetourGather::AddPhysicObject(t.request, input, compound, 4);
+    EXPECT_EQ(input.GetSources().GetCount(), 0u);
 }

@@ -21,9 +21,22 @@ struct ButtonDescTest : ::testing::Test
     }
 };
 
-void Clicked(void* calls, qC2dElementDesc&)
+// What the handler was given, click by click.
+struct SClicks
 {
-    ++*static_cast<int*>(calls);
+    int m_iCount = 0;
+    qC2dElementDesc::SClick m_oClick;
+    const qC2dElementDesc* m_pDesc = nullptr;
+    const qCUIWindow* m_pEventWindow = nullptr;
+};
+
+void Clicked(void* context, const qC2dElementDesc::SClick& click, qC2dElementDesc& desc, qSUIMouseEvent& event)
+{
+    auto* clicks = static_cast<SClicks*>(context);
+    ++clicks->m_iCount;
+    clicks->m_oClick = click;
+    clicks->m_pDesc = &desc;
+    clicks->m_pEventWindow = event.m_pWindow;
 }
 } // namespace
 
@@ -38,7 +51,7 @@ TEST_F(ButtonDescTest, OnlyANamedButtonClicksAndNavigates)
     button.m_fSizeX = 0.0f;
     button.m_fSizeY = 0.5f;
     button.m_oPictureUvs[2] = 0.5f;
-    int calls = 0;
+    SClicks calls;
     button.SetClickHandler({&calls, &Clicked}, qCTString<>(), false);
 
     qCUIWindow* built = button.BuildWindows(desktop, desktop->GetRect());
@@ -50,7 +63,7 @@ TEST_F(ButtonDescTest, OnlyANamedButtonClicksAndNavigates)
     EXPECT_FLOAT_EQ(window->m_aPictureRect[2], 0.5f);
     EXPECT_EQ(window->m_uFlags2 & qCUIWindow::Flag2_Navigable, 0);
     window->ClickAtCentre();
-    EXPECT_EQ(calls, 0) << "an unnamed button has no click callback";
+    EXPECT_EQ(calls.m_iCount, 0) << "an unnamed button has no click callback";
     built->CloseAndDelete();
 
     button.m_sName = "Play";
@@ -58,9 +71,13 @@ TEST_F(ButtonDescTest, OnlyANamedButtonClicksAndNavigates)
     window = static_cast<qCUIPictureButton*>(built);
     EXPECT_NE(window->m_uFlags2 & qCUIWindow::Flag2_Navigable, 0);
     window->ClickAtCentre();
-    EXPECT_EQ(calls, 1);
-    EXPECT_FLOAT_EQ(button.GetLastClickX(), 0.5f);
-    EXPECT_FLOAT_EQ(button.GetLastClickY(), 0.5f);
+    // The handler's four arguments: its context, the click record, the description, the event.
+    EXPECT_EQ(calls.m_iCount, 1);
+    EXPECT_EQ(calls.m_oClick.m_pDesc, &button);
+    EXPECT_FLOAT_EQ(calls.m_oClick.m_fX, 0.5f);
+    EXPECT_FLOAT_EQ(calls.m_oClick.m_fY, 0.5f);
+    EXPECT_EQ(calls.m_pDesc, &button);
+    EXPECT_EQ(calls.m_pEventWindow, window);
     built->CloseAndDelete();
 }
 

@@ -115,7 +115,7 @@ TEST_F(ElementClassTest, CheckBoxFlipsOnAClickOnTheVisibleState)
     // A handler already there is kept.
     qC2dButtonDesc* label = Button("Label");
     int foreign = 0;
-    label->SetClickHandler({&foreign, [](void* c, qC2dElementDesc&) { ++*static_cast<int*>(c); }}, {}, false);
+    label->SetClickHandler({&foreign, [](void* c, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&) { ++*static_cast<int*>(c); }}, {}, false);
     on->AddChild(label);
     Add(box, {on, off});
     Build(box, qC2dCheckboxClass::kTypeId);

@@ -30,7 +30,7 @@ qC2dElementDesc* Named(const char* name, f32 sx = 0.5f, f32 sy = 0.5f)
     return desc;
 }
 
-void Count(void* calls, qC2dElementDesc&)
+void Count(void* calls, const qC2dElementDesc::SClick&, qC2dElementDesc&, qSUIMouseEvent&)
 {
     ++*static_cast<int*>(calls);
 }

@@ -418,12 +418,18 @@ void qCTkPauseMenu::Press(u32 button)
     case Button_Player2:
         if (qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr)
         {
-            // The pad request state is not built yet: the join and leave go straight to the input.
+            // The input context's own join and quit are the second player's pad request.
             if (input->IsPlayer2Joined())
+            {
                 input->Player2Quit();
+                m_pOwner->RequestClose();
+            }
             else
+            {
                 input->Player2Join();
-            m_pOwner->RequestClose();
+                if (input->IsPlayer2Joined())
+                    m_pOwner->RequestClose();
+            }
         }
         break;
     case Button_Quit:
