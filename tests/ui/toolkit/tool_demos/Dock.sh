@@ -5,7 +5,8 @@
 # saves "DockLayout.ot" in its folder under $XDG_CONFIG_HOME, a temporary folder of this test) and
 # started again: the layout is applied, the floating dock's window comes back at the rectangle it
 # was saved with, and the screen (the virtual X server's screen file, which shows every window)
-# shows its green page there.
+# shows its green page there. A middle click on the green header in that window sends the tab back
+# to its home dock, and the empty floating dock's window goes.
 [ -n "${Q_DOCK_SCREEN_DIR:-}" ] || export Q_DOCK_SCREEN_DIR=$(mktemp -d)
 export Q_TOOL_DEMO_SERVER_ARGS="-fbdir $Q_DOCK_SCREEN_DIR"
 . "$(dirname "$0")/../ToolDemoSupport.sh"
@@ -80,6 +81,23 @@ if ! "$check" "$shot" "$page=$green@12"; then
     echo "the screen is kept: ${TMPDIR:-/tmp}/dock-screen.xwd"
     fail "the screen does not show the floating green page at $back"
 fi
+# A middle click on the green header in the floating window sends the tab home; the empty dock's
+# window goes.
+count_logged "Tool sample: tab GreenTab header at"
+headers=$poll_count
+floating=$(xdotool search --name '^Green$' | head -1)
+[ -n "$floating" ] || fail "the floating dock's window did not come back titled Green"
+xdotool windowfocus --sync "$floating" && xdotool mousemove --window "$floating" 80 10 || fail "the floating window takes no focus"
+wait_game_time 0.3
+xdotool click 2
+tool_wait_logged_more() {
+    local start=$SECONDS
+    until logged $((headers + 1)) "$1" || [ $((SECONDS - start)) -ge 30 ]; do sleep 0.1; done
+    logged $((headers + 1)) "$1"
+}
+tool_wait_logged_more "Tool sample: tab GreenTab header at" || fail "the middle click did not send the green tab home"
+wait_game_time 0.3
+[ "$(xdotool search --class LumethWndClass | wc -l)" -eq 1 ] || fail "the empty floating dock's window is still open"
 stopped_cleanly "the second SIGINT"
 rm -f "$out"
 echo "passed"
