@@ -1,11 +1,12 @@
 // Dock layouts in object text or binary (the input's first bytes tell), applied to a dock manager
-// with no docks: every dock entry becomes a floating dock, tab entries of the registered kind make
-// windows whose nested state documents are read back. Nothing may crash or leak; afterwards every
-// dock is gone again.
+// with no docks: every dock entry becomes a floating dock in a window of its own, tab entries of
+// the registered kind make windows whose nested state documents are read back. Nothing may crash or
+// leak; once the windows are closed every dock is gone again.
 #include "FuzzSupport.h"
 
 #include "meta/MetaClass.h"
 #include "ui/editor/UIDockTabWindow.h"
+#include "ui/editor/DockWindowTestSupport.h"
 #include "ui/editor/UiDockLayout.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -35,6 +36,7 @@ qCUIWindow* MakeStateWindow(void*)
 struct SDockWorld
 {
     qCUIManager m_oManager;
+    CDockTestWindowMgr m_oWindows;
     qCUIDesktop* m_pDesktop = nullptr;
     SDockWorld()
     {
@@ -65,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qCUiDockLayout again;
         CaptureLayout(again, docks);
         Q_FUZZ_CHECK(again.m_vDocks.GetCount() == docks.GetDocks().GetCount());
+        world.m_oWindows.DestroyAll();
+        world.m_oManager.FlushDeletions();
         world.m_pDesktop->DeleteChildren();
         Q_FUZZ_CHECK(docks.GetDocks().IsEmpty());
     }

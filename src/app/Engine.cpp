@@ -49,6 +49,11 @@ qFnEnumerateMonitors SetMonitorSource(qFnEnumerateMonitors source)
     return old;
 }
 
+void EnumerateConnectedMonitors(qCTVector<qSMonitorInfo>& out)
+{
+    gMonitorSource(out);
+}
+
 void SetEngineGameCalls(const qSEngineGameCalls* calls)
 {
     gGameCalls = calls ? *calls : qSEngineGameCalls{};
@@ -104,7 +109,7 @@ qIEngine::~qIEngine()
 const qCTVector<qSMonitorInfo>& qIEngine::EnumerateMonitors()
 {
     m_vMonitors.Clear();
-    gMonitorSource(m_vMonitors);
+    EnumerateConnectedMonitors(m_vMonitors);
     return m_vMonitors;
 }
 

@@ -155,6 +155,8 @@ struct qSRenderWindowParams
 // their own list. Null restores the platform's. Returns the previous source.
 using qFnEnumerateMonitors = void (*)(qCTVector<qSMonitorInfo>& out);
 qFnEnumerateMonitors SetMonitorSource(qFnEnumerateMonitors source);
+// Appends the connected monitors as the monitor source lists them.
+void EnumerateConnectedMonitors(qCTVector<qSMonitorInfo>& out);
 
 class qIRenderWindowMgr : public qCTSingleton<qIRenderWindowMgr>
 {

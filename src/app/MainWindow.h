@@ -171,6 +171,8 @@ public:
     virtual u32 SetCursor(qSPlatformCursor* cursor);
     // Moves the outer window without resizing it.
     virtual void SetPosition(const qCInt2& position);
+    // Brings the window above the others (restored first when minimised).
+    virtual void Raise() { m_oNative.BringToFront(); }
     // The distances from the outer rectangle to the client area: left and top, right and bottom.
     virtual void GetFrameThickness(qCInt2& outLeftTop, qCInt2& outRightBottom) const;
     // The interface's resize hook: no window kind acts on it.

@@ -1,5 +1,7 @@
 #include "samples/ToolDockSampleGo.h"
 
+#include "app/Engine.h"
+#include "app/MainWindow.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
@@ -131,6 +133,7 @@ void qCToolDockSampleGo::OnGameStart()
     m_pTool->AddChild(m_pDock);
 
     m_bLayoutPending = true;
+    m_bLayoutSeen = false;
     desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
     m_iPlacedWidth = m_iPlacedHeight = -1;
     m_uFrames = 0;
@@ -139,7 +142,7 @@ void qCToolDockSampleGo::OnGameStart()
 
 void qCToolDockSampleGo::ApplySavedLayout()
 {
-    // Saved rectangles are checked against the desktop: applied once it has the window's size.
+    // At the first desktop update, once the main window and its desktop are up.
     m_bLayoutPending = false;
     qCUiDockManager* docks = GetUiDockManager();
     bool applied = false;
@@ -165,13 +168,13 @@ void qCToolDockSampleGo::OnGameStop()
 {
     if (m_pDesktop && GetUiDockManager())
     {
-        qCUiDockLayout layout;
-        CaptureLayout(layout, *GetUiDockManager());
+        if (!m_bLayoutSeen)
+            CaptureLayout(m_oLastLayout, *GetUiDockManager());
         const qCTString<> path = GetLayoutPath();
-        if (path.IsEmpty() || !SaveObjectToFile(&layout, path, false))
+        if (path.IsEmpty() || !SaveObjectToFile(&m_oLastLayout, path, false))
             qLogError("Tool sample: the dock layout could not be saved to %s", path.CStr());
         else
-            qLogInfo("Tool sample: dock layout saved (%u docks)", layout.m_vDocks.GetCount());
+            qLogInfo("Tool sample: dock layout saved (%u docks)", m_oLastLayout.m_vDocks.GetCount());
     }
     TearDown();
     qIImmaterialGo::OnGameStop();
@@ -182,16 +185,15 @@ void qCToolDockSampleGo::TearDown()
     if (m_pDesktop)
         m_pDesktop->m_vUpdates.Remove(qCTDelegate<void(f32)>::FromFunction<&OnDesktopUpdate>(this));
     m_oBar.Clear();
-    if (m_pDesktop)
+    // Floating docks have windows of their own: those go, and the docks with them.
+    if (qCUiDockManager* docks = GetUiDockManager(); docks && m_pDesktop && qIRenderWindowMgr::GetInstance())
     {
-        // Floating frames sit on the desktop itself.
-        for (qCUIWindow* child = m_pDesktop->GetFirstChild(); child;)
-        {
-            qCUIWindow* next = child->GetNext();
-            if (dynamic_cast<qCUIDockFrame*>(child))
-                child->CloseAndDelete();
-            child = next;
-        }
+        qCTVector<qIRenderWindow*> windows;
+        for (const qCUIDockTabWindow* dock : docks->GetDocks())
+            if (dock->GetOSWindow())
+                windows.Append(dock->GetOSWindow());
+        for (qIRenderWindow* window : windows)
+            qIRenderWindowMgr::GetInstance()->DestroyWindow(window);
     }
     if (m_pTool)
         m_pTool->CloseAndDelete();
@@ -242,10 +244,13 @@ void qCToolDockSampleGo::LogPlaces()
     }
     if (const qCUiDockManager* docks = GetUiDockManager())
         for (const qCUIDockTabWindow* dock : docks->GetDocks())
-            if (const qCUIDockFrame* frame = dock->GetFrame())
+            if (const qIRenderWindow* window = dock->GetOSWindow())
             {
+                // The window's place on the screen and its client size.
                 const qCUIWindow* tab = dock->GetActiveTab();
-                LogDockRect("floating dock", tab ? tab->m_sName.CStr() : "-", *frame);
+                const qCInt2 at = window->GetPosition();
+                qLogInfo("Tool sample: floating dock %s at %d,%d %ux%u titled \"%s\"", tab ? tab->m_sName.CStr() : "-",
+                         at.m_iX, at.m_iY, window->m_uClientWidth, window->m_uClientHeight, window->GetName().CStr());
             }
 }
 
@@ -264,10 +269,15 @@ void qCToolDockSampleGo::OnDesktopUpdate(qCToolDockSampleGo* self, f32)
     self->LogTooltip();
     if (self->m_bLayoutPending)
         self->ApplySavedLayout();
+    if (qCUiDockManager* docks = GetUiDockManager())
+    {
+        CaptureLayout(self->m_oLastLayout, *docks);
+        self->m_bLayoutSeen = true;
+    }
     u32 floating = 0;
     if (const qCUiDockManager* docks = GetUiDockManager())
         for (const qCUIDockTabWindow* dock : docks->GetDocks())
-            floating += dock->GetFrame() ? 1 : 0;
+            floating += dock->GetOSWindow() ? 1 : 0;
     if (floating != self->m_uFloating)
     {
         self->m_uFloating = floating;

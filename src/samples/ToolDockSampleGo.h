@@ -1,11 +1,12 @@
 // The docking sample: on the main window's tool desktop, a command bar over a dock holding three
-// coloured tool windows as tabs, with empty desktop below it. A tab dragged out of the strip and
-// let go over the empty desktop floats there in a frame of its own. The arrangement is saved when
-// the game stops ("DockLayout.ot" in the game's configuration folder) and applied when it starts;
-// the rectangles a test needs are logged.
+// coloured tool windows as tabs, with empty desktop below it. A tab undocked with the right button
+// floats in a window of its own. The arrangement is saved when the game stops ("DockLayout.ot" in
+// the game's configuration folder) and applied when it starts; the rectangles a test needs are
+// logged.
 #pragma once
 
 #include "game_objects/GameObject.h"
+#include "ui/editor/UiDockLayout.h"
 #include "ui/toolkit/UICommandBar.h"
 
 class qCUIDesktop;
@@ -64,6 +65,10 @@ private:
     // Floating docks seen at the last log: one more or less logs the places again.
     u32 m_uFloating = 0;
     bool m_bLayoutPending = false;
+    // The arrangement as the last frame left it: the stop closes the floating docks' windows (and
+    // sends their tabs home) before the game stops, so the layout saved is the one seen last.
+    qCUiDockLayout m_oLastLayout;
+    bool m_bLayoutSeen = false;
     // The window whose tooltip shows, logged as it changes.
     const qCUIWindow* m_pTooltipOwner = nullptr;
 };

@@ -11,6 +11,8 @@
 #include "render/RenderModule.h"
 #include "render/TextLayout.h"
 #include "app/Application.h"
+#include "app/Engine.h"
+#include "app/MainWindow.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
@@ -105,43 +107,6 @@ qCTString<> MakeFloatingDockName()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Frame
-
-qCUIDockFrame::qCUIDockFrame()
-{
-    SetMargins(0, 0, 0, 0);
-}
-
-void qCUIDockFrame::DrawContent(qCUiDrawer& drawer)
-{
-    drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, qCColor{0.0f, 0.0f, 0.0f, 1.0f});
-}
-
-void qCUIDockFrame::OnMouse(qSUIPoint point, const qSUIMouseState& state)
-{
-    // Activating the frame raises it.
-    if (state.AnyPressed())
-        Raise();
-    qCUIWindow::OnMouse(point, state);
-}
-
-bool qCUIDockFrame::RequestClose()
-{
-    if (m_pDock)
-        for (u32 i = 0; i < m_pDock->GetTabCount(); ++i)
-            if (!m_pDock->ConfirmClose(m_pDock->GetTab(i)))
-                return false;
-    if (m_pDock)
-        while (qCUIWindow* tab = m_pDock->GetTab(0))
-        {
-            m_pDock->CloseTab(tab);
-            if (m_pDock->GetTab(0) == tab)
-                break;
-        }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Dock
 
 qCUIDockTabWindow::qCUIDockTabWindow()
@@ -156,8 +121,62 @@ qCUIDockTabWindow::~qCUIDockTabWindow()
 {
     if (qCUiDockManager* manager = GetUiDockManager())
         manager->RemoveDock(this);
-    if (m_pFrame)
-        m_pFrame->m_pDock = nullptr;
+    // A dock deleted with its UI root (the program's end) takes its OS window with it.
+    if (qIRenderWindow* window = m_pOSWindow)
+    {
+        DetachOSWindow();
+        if (qIRenderWindowMgr* windows = qIRenderWindowMgr::GetInstance())
+        {
+            window->ReleaseDesktop();
+            windows->DestroyWindow(window);
+        }
+    }
+}
+
+void qCUIDockTabWindow::AttachOSWindow(qIRenderWindow* window)
+{
+    m_pOSWindow = window;
+    window->m_ActivationListeners.ConnectMember<&qCUIDockTabWindow::OnOSWindowActivated>(this);
+    window->m_CloseListeners.ConnectMember<&qCUIDockTabWindow::OnOSWindowCloseQuery>(this);
+    window->m_BeforeDestroyListeners.ConnectMember<&qCUIDockTabWindow::OnOSWindowClosed>(this);
+}
+
+void qCUIDockTabWindow::DetachOSWindow()
+{
+    if (!m_pOSWindow)
+        return;
+    m_pOSWindow->m_ActivationListeners.RemoveMember<&qCUIDockTabWindow::OnOSWindowActivated>(this);
+    m_pOSWindow->m_CloseListeners.RemoveMember<&qCUIDockTabWindow::OnOSWindowCloseQuery>(this);
+    m_pOSWindow->m_BeforeDestroyListeners.RemoveMember<&qCUIDockTabWindow::OnOSWindowClosed>(this);
+    m_pOSWindow = nullptr;
+}
+
+void qCUIDockTabWindow::OnOSWindowActivated(qIRenderWindow* window)
+{
+    window->Raise();
+}
+
+void qCUIDockTabWindow::OnOSWindowCloseQuery(qIRenderWindow*, bool& refuse)
+{
+    for (qCUIWindow* tab = GetFirstChild(); tab && !refuse; tab = tab->GetNext())
+        refuse = !ConfirmClose(tab);
+}
+
+void qCUIDockTabWindow::OnOSWindowClosed(qIRenderWindow* window)
+{
+    while (qCUIWindow* tab = GetTab(0))
+    {
+        CloseTab(tab);
+        // A tab that stays (its home is this dock) would loop for ever.
+        if (GetTab(0) == tab)
+            break;
+    }
+    qCUIWindow* root = GetParent();
+    DetachOSWindow();
+    // The UI root goes with the window, and this dock with it.
+    window->ReleaseDesktop();
+    if (qCUIManager* ui = GetUIManager(); ui && root && root->IsKindOf(qCUIDesktop::GetStaticMetaClass()))
+        ui->DestroyDesktop(static_cast<qCUIDesktop*>(root));
 }
 
 qCUIWindow* qCUIDockTabWindow::GetTab(u32 index) const
@@ -299,20 +318,18 @@ void qCUIDockTabWindow::UpdateDockState()
     if (hasTabs && !seen)
         GetFirstChild()->SetVisible(true);
 
-    if (m_bFloating && m_pFrame)
+    if (m_bFloating && m_pOSWindow)
     {
         if (!hasTabs)
         {
-            qCUIDockFrame* frame = m_pFrame;
-            m_pFrame = nullptr;
-            frame->m_pDock = nullptr;
-            // This runs inside the frame's own drawing: the frame goes at the next frame.
-            frame->SetVisibleNow(false);
-            frame->QueueDelete();
+            // The window manager queues it while this window draws; its close listener lets the
+            // UI root (and this dock) go.
+            if (qIRenderWindowMgr* windows = qIRenderWindowMgr::GetInstance())
+                windows->DestroyWindow(m_pOSWindow);
             return;
         }
-        if (const qCUIWindow* active = GetActiveTab(); active && !(m_pFrame->m_sText == active->m_sText))
-            m_pFrame->m_sText = active->m_sText;
+        if (const qCUIWindow* active = GetActiveTab(); active && !(m_pOSWindow->GetName() == active->m_sText))
+            m_pOSWindow->SetTitle(active->m_sText);
     }
 }
 
@@ -686,8 +703,8 @@ void qCUiDockManager::ActivateTab(qCUIWindow* window)
         return;
     if (!window->IsVisible())
         dock->ShowOnlyTab(window);
-    if (dock->m_bFloating && dock->m_pFrame)
-        dock->m_pFrame->Raise();
+    if (dock->m_bFloating && dock->m_pOSWindow)
+        dock->m_pOSWindow->Raise();
 }
 
 bool qCUiDockManager::CanCloseAll() const
@@ -715,32 +732,33 @@ bool qCUiDockManager::CloseTabOfManager(qCUIWindow* window)
 
 qCUIDockTabWindow* qCUiDockManager::CreateFloatingDock(qSUIPoint size)
 {
-    qCUIDesktop* desktop = GetDockDesktop();
-    if (!desktop)
+    qIRenderWindowMgr* windows = qIRenderWindowMgr::GetInstance();
+    qCUIManager* ui = GetUIManager();
+    if (!windows || !ui)
     {
-        qLogError("Dock: no desktop to open a floating dock on");
+        qLogError("Dock: no window manager to open a floating dock with");
         return nullptr;
     }
-    auto* frame = new qCUIDockFrame();
-    desktop->AddChild(frame);
-    // The default place of a new frame: a step down and right per frame already open.
-    u32 open = 0;
-    for (const qCUIDockTabWindow* dock : m_vDocks)
-        open += dock->m_pFrame ? 1 : 0;
-    const i32 step = i32(open % 8) * 24;
-    frame->SetPosition(24 + step, 24 + step);
-    frame->SetSize(size.m_iX, size.m_iY);
-    frame->SetAutoWidth(false);
-    frame->SetAutoHeight(false);
+    qCUIDesktop* root = ui->CreateDesktop(nullptr, qCTString<>());
+    root->SetSize(size.m_iX, size.m_iY);
+    qIRenderWindow* window = windows->CreateWindow(root, u32(std::max(size.m_iX, 1)), u32(std::max(size.m_iY, 1)),
+                                                   false, qCTString<>(), true, 0);
+    if (!window)
+    {
+        qLogError("Dock: the %dx%d window of a floating dock cannot be made", size.m_iX, size.m_iY);
+        ui->DestroyDesktop(root);
+        return nullptr;
+    }
+    window->SetTitle(qCTString<>());
+    root->m_cBackground = qCColor{0.0f, 0.0f, 0.0f, 1.0f};
     auto* dock = new qCUIDockTabWindow();
-    frame->AddChild(dock);
-    frame->m_pDock = dock;
+    root->AddChild(dock);
     dock->m_bFloating = true;
-    dock->m_pFrame = frame;
     dock->SetName(MakeFloatingDockName());
+    dock->AttachOSWindow(window);
     dock->SetPosition(0, 0);
-    dock->SetSize(frame->m_iWidth - frame->m_iMarginLeft - frame->m_iMarginRight,
-                  frame->m_iHeight - frame->m_iMarginTop - frame->m_iMarginBottom);
+    dock->SetSize(root->m_iWidth - root->m_iMarginLeft - root->m_iMarginRight,
+                  root->m_iHeight - root->m_iMarginTop - root->m_iMarginBottom);
     dock->SetAutoWidth(false);
     dock->SetAutoHeight(false);
     dock->m_uAnchor = 15;

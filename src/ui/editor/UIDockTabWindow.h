@@ -1,7 +1,7 @@
 // Docking: tool windows live as tabs of dock windows. A dock shows one tab at a time under a
 // 20-pixel strip of 160-pixel headers; the user activates (left), closes (middle), undocks (right)
-// and drags tabs. Floating docks fill a frame of their own: a top-level window of the main
-// desktop. The dock manager lists every dock and the registered tab kinds (named factories whose
+// and drags tabs. Floating docks fill an operating-system window of their own (a render window
+// of the window manager with a UI root of its own). The dock manager lists every dock and the registered tab kinds (named factories whose
 // tabs return to a home dock).
 #pragma once
 
@@ -12,20 +12,7 @@
 class qCUIDockTabWindow;
 class qIMetaClass;
 
-// The frame a floating dock fills: stands for the dock's own operating-system window.
-class qCUIDockFrame : public qCUIWindow
-{
-public:
-    qCUIDockFrame();
-    // Black behind the dock.
-    void DrawContent(qCUiDrawer& drawer) override;
-    void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
-    // Closing asks every tab first; false when one refuses.
-    bool RequestClose();
-    void Raise() { BringToFront(); }
-
-    qCUIDockTabWindow* m_pDock = nullptr;
-};
+class qIRenderWindow;
 
 struct qSUiDockTabKind
 {
@@ -60,7 +47,8 @@ public:
     void ShowOnlyTab(qCUIWindow* window);
     void CloseTab(qCUIWindow* window);
     bool ConfirmClose(qCUIWindow* window) const;
-    // Pane collapse, the visible tab, the frame's title; an empty floating dock's frame goes.
+    // Pane collapse, the visible tab, the OS window's title; an empty floating dock's OS window
+    // goes.
     void UpdateDockState();
 
     u32 GetTabCount() const { return GetChildCount(); }
@@ -71,16 +59,24 @@ public:
     qCUIWindow* GetTabAt(i32 x) const;
     bool IsPinned(const qCUIWindow* window) const { return m_vPinned.Contains(const_cast<qCUIWindow*>(window)); }
     bool IsFloating() const { return m_bFloating; }
-    qCUIDockFrame* GetFrame() const { return m_pFrame; }
+    qIRenderWindow* GetOSWindow() const { return m_pOSWindow; }
+    // Binds the dock to its OS window: raised when activated, closed only when every tab agrees,
+    // its tabs closed and its UI root let go when it goes.
+    void AttachOSWindow(qIRenderWindow* window);
+
+    // The OS window's listeners.
+    void OnOSWindowActivated(qIRenderWindow* window);
+    void OnOSWindowCloseQuery(qIRenderWindow* window, bool& refuse);
+    void OnOSWindowClosed(qIRenderWindow* window);
 
     bool m_bCollapsedByDock = false;
     bool m_bFloating = false;
-    qCUIDockFrame* m_pFrame = nullptr;
+    qIRenderWindow* m_pOSWindow = nullptr;
     qCTVector<qCUIWindow*> m_vPinned;
     qCTDelegate<void(qSUIWindowEvent&)> m_dClose;
 
 private:
-    friend class qCUIDockFrame;
+    void DetachOSWindow();
 };
 
 class qCUiDockManager
@@ -115,7 +111,8 @@ public:
     bool CanCloseAll() const;
     static bool IsFloatingDockName(const qCTString<>& name);
     bool CloseTabOfManager(qCUIWindow* window);
-    // A floating dock in a new frame of that size on the main desktop (null without one).
+    // A floating dock filling a new OS window of that client size (null without a window manager
+    // or a UI manager, or when the window cannot be made).
     qCUIDockTabWindow* CreateFloatingDock(qSUIPoint size);
     qCUIDockTabWindow* MoveToFloatingDock(qCUIWindow* window, qSUIPoint size);
     void ReleaseTabKinds();
@@ -134,7 +131,7 @@ private:
 
 // The registry in use: the static one from start-up to exit, null after.
 qCUiDockManager* GetUiDockManager();
-// The desktop floating docks open on (the first one); tests may set another.
+// The desktop of the editor's main window (the first one); tests may set another.
 qCUIDesktop* GetDockDesktop();
 void SetDockDesktop(qCUIDesktop* desktop);
 // The name of a new floating dock: "FLT~" and a random version-4 identifier.

@@ -1,5 +1,7 @@
 #include "ui/editor/UiDockLayout.h"
 
+#include "app/Engine.h"
+#include "app/MainWindow.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/Access.h"
@@ -10,6 +12,8 @@
 #include "serialisation/ObjectText.h"
 #include "ui/editor/UIDockTabWindow.h"
 #include "ui/toolkit/UIManager.h"
+
+#include <cmath>
 
 namespace
 {
@@ -103,10 +107,14 @@ void CaptureLayout(qCUiDockLayout& layout, const qCUiDockManager& manager)
     {
         qCUiDockLayoutDock* entry = layout.m_vDocks.AppendDefault();
         entry->m_sName = dock->m_sName;
-        const qCUIDockFrame* frame = dock->GetFrame();
-        entry->m_bFloating = frame != nullptr;
-        if (frame)
-            entry->m_rRect = qCIntRect(frame->m_iX, frame->m_iY, frame->m_iWidth, frame->m_iHeight);
+        const qIRenderWindow* window = dock->GetOSWindow();
+        entry->m_bFloating = window != nullptr;
+        if (window)
+        {
+            const qCInt2 position = window->GetPosition();
+            entry->m_rRect = qCIntRect(position.m_iX, position.m_iY, i32(window->m_uClientWidth),
+                                       i32(window->m_uClientHeight));
+        }
         for (qCUIWindow* tab = dock->GetFirstChild(); tab; tab = tab->GetNext())
         {
             qCUiDockLayoutTab* saved = entry->m_vTabs.AppendDefault();
@@ -137,9 +145,13 @@ bool FitsInMonitor(const qCIntRect& rect, const qCTVector<qCIntRect>& monitors)
 
 void ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager)
 {
+    qCTVector<qSMonitorInfo> connected;
+    EnumerateConnectedMonitors(connected);
+    // Each monitor's desktop rectangle: its mode scaled to the desktop.
     qCTVector<qCIntRect> monitors;
-    if (const qCUIDesktop* desktop = GetDockDesktop())
-        monitors.Append(qCIntRect(0, 0, desktop->m_iWidth, desktop->m_iHeight));
+    for (const qSMonitorInfo& m : connected)
+        monitors.Append(qCIntRect(m.m_iDesktopX, m.m_iDesktopY, i32(std::lround(f32(m.m_uWidth) * m.m_fScale)),
+                                  i32(std::lround(f32(m.m_uHeight) * m.m_fScale))));
 
     for (const qCUiDockLayoutDock& entry : layout.m_vDocks)
     {
@@ -151,11 +163,10 @@ void ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager)
                 continue;
             if (!entry.m_sName.IsEmpty())
                 dock->SetName(entry.m_sName);
-            if (FitsInMonitor(entry.m_rRect, monitors))
+            if (qIRenderWindow* window = dock->GetOSWindow(); window && FitsInMonitor(entry.m_rRect, monitors))
             {
-                qCUIDockFrame* frame = dock->GetFrame();
-                frame->SetPosition(entry.m_rRect.m_i2TopLeft.m_iX, entry.m_rRect.m_i2TopLeft.m_iY);
-                frame->SetSize(entry.m_rRect.m_i2Size.m_iX, entry.m_rRect.m_i2Size.m_iY);
+                window->SetPosition(entry.m_rRect.m_i2TopLeft);
+                window->SetClientSize(u32(entry.m_rRect.m_i2Size.m_iX), u32(entry.m_rRect.m_i2Size.m_iY));
             }
         }
         for (const qCUiDockLayoutTab& saved : entry.m_vTabs)

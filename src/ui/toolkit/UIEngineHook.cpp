@@ -35,10 +35,16 @@ qIEngine* FindEngine()
     return qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
 }
 
-// The engine may hand any desktop; only ours is the manager's.
+// The engine may hand any desktop; ours are the manager's (the main window's and those of the
+// further windows the tools open).
 bool IsOurs(const qCUIDesktop* desktop)
 {
-    return g_pToolUiManager && desktop && desktop == g_pToolUiDesktop;
+    if (!g_pToolUiManager || !desktop)
+        return false;
+    for (u32 i = 0; i < g_pToolUiManager->GetDesktopCount(); ++i)
+        if (g_pToolUiManager->GetDesktop(i) == desktop)
+            return true;
+    return false;
 }
 
 void SendCursorCall(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks, i32 wheel)
@@ -111,14 +117,21 @@ void InstallInputCalls(bool install)
 // Over the main window's picture, before the engine's overlay texts.
 constexpr i32 kToolUiDrawOrder = -1;
 
+// The main window's view runs the manager's frame; every window's view draws its own desktop.
 void DrawToolUiStep(void*, qCRenderView& view)
 {
     qIEngine* engine = FindEngine();
-    qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
-    if (!window || window->GetRenderView() != &view)
+    if (!engine)
         return;
-    UpdateToolUi(window, engine->GetTime().m_fElapsed);
-    DrawToolUi(window);
+    for (qIRenderWindow* window : engine->GetWindows())
+    {
+        if (window->GetRenderView() != &view)
+            continue;
+        if (window == engine->GetMainWindow())
+            UpdateToolUi(window, engine->GetTime().m_fElapsed);
+        DrawToolUi(window);
+        return;
+    }
 }
 
 // The 3D picture under a tool UI desktop that an opaque window covers whole cannot be seen. A
@@ -287,13 +300,17 @@ void UpdateToolUi(qIRenderWindow* window, float frameTime)
 
 void DrawToolUi(qIRenderWindow* window)
 {
-    if (!g_pToolUiManager || !g_pToolUiDesktop || !window || window->GetUiDesktop() != g_pToolUiDesktop ||
-        !qIRenderModule::HasInstance() || !qIRenderModule::GetInstance()->IsStarted())
+    qCUIDesktop* desktop = window ? window->GetUiDesktop() : nullptr;
+    if (!IsOurs(desktop) || !qIRenderModule::HasInstance() || !qIRenderModule::GetInstance()->IsStarted())
         return;
     qIRenderModule* module = qIRenderModule::GetInstance();
     const qCUInt2 size(window->m_uClientWidth, window->m_uClientHeight);
+    // The main window's desktop follows its client size in UpdateToolUi; the others here.
+    if (desktop != g_pToolUiDesktop && size.m_uX && size.m_uY &&
+        (desktop->GetRect().m_iWidth != i32(size.m_uX) || desktop->GetRect().m_iHeight != i32(size.m_uY)))
+        desktop->SetSize(i32(size.m_uX), i32(size.m_uY));
     module->Begin2d(size, nullptr);
-    g_pToolUiDesktop->RenderRoot(nullptr, window, nullptr);
+    desktop->RenderRoot(nullptr, window, nullptr);
     module->End2d();
 }
 

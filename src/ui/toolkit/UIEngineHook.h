@@ -1,7 +1,7 @@
 // The tool UI in the program: before the engine starts the UI manager is made; the engine's start
 // makes the main window's desktop through it, and the engine's UI input calls then feed the
 // manager; each frame the main window's view updates the manager and draws the desktop over its
-// picture.
+// picture, and every further window's view (a floating dock's) draws the manager's desktop it shows.
 #pragma once
 
 #include "maths/IntVector.h"

@@ -1,4 +1,5 @@
 #include "ui/editor/UIDockTabWindow.h"
+#include "ui/editor/DockWindowTestSupport.h"
 #include "ui/editor/UiDockLayout.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UISplitterWindow.h"
@@ -18,6 +19,7 @@ struct DockFixture : ::testing::Test
 {
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     qCUIManager manager;
+    CDockTestWindowMgr windows;
     qCUIDesktop* desktop = nullptr;
     qCUiDockManager& docks = *GetUiDockManager();
 
@@ -128,6 +130,9 @@ TEST_F(DockFixture, HomeDocksTakeTheirTabsBack)
     EXPECT_EQ(tool->GetParent(), home);
 }
 
+// A floating dock fills an OS window of its own: 800 x 600, untitled at first, on a black UI root
+// of its own; the title follows the active tab, activating a tab or the window raises it, and the
+// window goes once the dock is empty.
 TEST_F(DockFixture, UndockingFloatsAndAnEmptyFloatingDockGoes)
 {
     qCUIDockTabWindow* dock = Dock("Main");
@@ -139,16 +144,39 @@ TEST_F(DockFixture, UndockingFloatsAndAnEmptyFloatingDockGoes)
     ASSERT_NE(floating, dock);
     EXPECT_TRUE(floating->IsFloating());
     EXPECT_TRUE(qCUiDockManager::IsFloatingDockName(floating->m_sName));
-    qCUIDockFrame* frame = floating->GetFrame();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_iWidth, 800);
-    EXPECT_EQ(frame->m_iHeight, 600);
+    ASSERT_EQ(windows.m_vWindows.size(), 1u);
+    CDockTestWindow* window = windows.m_vWindows[0];
+    EXPECT_EQ(floating->GetOSWindow(), window);
+    EXPECT_EQ(window->m_uClientWidth, 800u);
+    EXPECT_EQ(window->m_uClientHeight, 600u);
+    EXPECT_EQ(window->GetName(), qCTString<>(""));
+    qCUIDesktop* root = window->GetUiDesktop();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root, desktop);
+    EXPECT_EQ(floating->GetParent(), root);
+    EXPECT_EQ(root->m_cBackground, (qCColor{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(floating->GetRect(), (qSUIRect{0, 0, 800, 600}));
+    EXPECT_EQ(floating->m_uAnchor, 15u);
+
     floating->UpdateDockState();
-    EXPECT_EQ(frame->m_sText, qCTString<>("A"));
+    EXPECT_EQ(window->GetName(), qCTString<>("A"));
+    qCUIWindow* b = Tab(floating, "B");
+    floating->UpdateDockState();
+    EXPECT_EQ(window->GetName(), qCTString<>("B"));
+
+    docks.ActivateTab(a);
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_EQ(window->m_uRaised, 1u);
+    window->Activate();
+    EXPECT_EQ(window->m_uRaised, 2u);
+    docks.ActivateTab(dock->GetTab(0)); // a docked dock has no window to raise
+    EXPECT_EQ(window->m_uRaised, 2u);
+
     floating->CloseTab(a);
+    floating->CloseTab(b);
     floating->UpdateDockState();
-    EXPECT_EQ(floating->GetFrame(), nullptr);
-    EXPECT_TRUE(manager.IsQueuedForDeletion(frame));
+    EXPECT_TRUE(windows.m_vWindows.empty());
+    EXPECT_TRUE(manager.IsQueuedForDeletion(root));
 }
 
 TEST_F(DockFixture, FloatingNamesAreRandomVersionFourIds)

@@ -3,6 +3,7 @@
 #include "serialisation/MemoryStream.h"
 #include "ui/editor/UIDockTabWindow.h"
 #include "ui/editor/UiDockLayout.h"
+#include "ui/editor/DockWindowTestSupport.h"
 #include "ui/toolkit/UIManager.h"
 
 #include "meta/MetaTestSupport.h"
@@ -47,6 +48,7 @@ struct LayoutFixture : ::testing::Test
 {
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     qCUIManager manager;
+    CDockTestWindowMgr windows;
     qCUIDesktop* desktop = nullptr;
     qCUiDockManager& docks = *GetUiDockManager();
     qCUIDockTabWindow* main = nullptr;
@@ -110,7 +112,8 @@ TEST_F(LayoutFixture, CaptureRecordsDocksTabsFramesAndStates)
     AddStateTab(main, 7);
     AddPlainTab(main, "Plain");
     qCUIDockTabWindow* floating = docks.CreateFloatingDock({300, 200});
-    floating->GetFrame()->SetPosition(40, 50);
+    // On a second monitor, right of a 1920-wide first one.
+    floating->GetOSWindow()->SetPosition(qCInt2(2000, 100));
     AddPlainTab(floating, "Loose");
 
     qCUiDockLayout layout;
@@ -136,7 +139,7 @@ TEST_F(LayoutFixture, CaptureRecordsDocksTabsFramesAndStates)
     EXPECT_TRUE(saved->m_vTabs[1].m_sKindName.IsEmpty());
     EXPECT_TRUE(saved->m_vTabs[1].m_sState.IsEmpty()); // no save-restore access
     EXPECT_TRUE(savedFloating->m_bFloating);
-    EXPECT_EQ(savedFloating->m_rRect, qCIntRect(40, 50, 300, 200));
+    EXPECT_EQ(savedFloating->m_rRect, qCIntRect(2000, 100, 300, 200));
 }
 
 TEST_F(LayoutFixture, RoundTripsInTextAndBinary)
@@ -194,23 +197,31 @@ TEST_F(LayoutFixture, ApplyRebuildsKindsMovesNamedTabsAndRestoresStates)
     EXPECT_EQ(elsewhere->GetTabCount(), 0u);
 }
 
+// Missing docks come back in OS windows; a saved rectangle is applied only when it lies on one of
+// the connected monitors (here two side by side).
 TEST_F(LayoutFixture, MissingDocksComeBackFloatingOnlyOnAMonitor)
 {
+    windows.SetMonitors({qCIntRect(0, 0, 1920, 1080), qCIntRect(1920, 0, 1920, 1080)});
     qCUiDockLayout layout;
     qCUiDockLayoutDock* gone = layout.m_vDocks.AppendDefault();
     gone->m_sName = qCTString<>("Gone");
-    gone->m_rRect = qCIntRect(100, 120, 400, 300);
+    gone->m_rRect = qCIntRect(2000, 100, 400, 300); // on the second monitor
     qCUiDockLayoutDock* straddling = layout.m_vDocks.AppendDefault();
     straddling->m_sName = qCTString<>("FLT~far");
-    straddling->m_rRect = qCIntRect(1400, 100, 400, 300); // past the right edge
+    straddling->m_rRect = qCIntRect(1800, 100, 400, 300); // one corner on each
     ApplyLayout(layout, docks);
     const qCUIDockTabWindow* back = docks.FindDock(qCTString<>("Gone"));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetFrame()->GetRect(), (qSUIRect{100, 120, 400, 300}));
+    ASSERT_NE(back->GetOSWindow(), nullptr);
+    EXPECT_EQ(back->GetOSWindow()->GetPosition(), qCInt2(2000, 100));
+    EXPECT_EQ(back->GetOSWindow()->m_uClientWidth, 400u);
+    EXPECT_EQ(back->GetOSWindow()->m_uClientHeight, 300u);
     const qCUIDockTabWindow* far = docks.FindDock(qCTString<>("FLT~far"));
     ASSERT_NE(far, nullptr);
-    EXPECT_EQ(far->GetFrame()->m_iWidth, 800);
-    EXPECT_EQ(far->GetFrame()->m_iHeight, 600);
+    ASSERT_NE(far->GetOSWindow(), nullptr);
+    EXPECT_EQ(far->GetOSWindow()->GetPosition(), qCInt2(0, 0)); // where the window manager put it
+    EXPECT_EQ(far->GetOSWindow()->m_uClientWidth, 800u);
+    EXPECT_EQ(far->GetOSWindow()->m_uClientHeight, 600u);
 
     qCTVector<qCIntRect> monitors;
     monitors.Append(qCIntRect(0, 0, 100, 100));
@@ -313,11 +324,19 @@ TEST_F(LayoutFixture, TabsThatRefuseToCloseStay)
     qCTestStateWindow* other = AddStateTab(main, 99);
     main->RemoveChild(other);
     qCUIDockTabWindow* floating = docks.MoveToFloatingDock(other, {200, 100});
-    EXPECT_FALSE(floating->GetFrame()->RequestClose());
+    ASSERT_EQ(windows.m_vWindows.size(), 1u);
+    CDockTestWindow* window = windows.m_vWindows[0];
+    EXPECT_FALSE(window->AskToClose());
     EXPECT_EQ(floating->GetTabCount(), 1u);
+    EXPECT_EQ(windows.m_vWindows.size(), 1u);
     keep->m_iValue = 1;
     static_cast<qCTestStateWindow*>(floating->GetTab(0))->m_iValue = 1;
     EXPECT_TRUE(docks.CanCloseAll());
-    EXPECT_TRUE(floating->GetFrame()->RequestClose());
+    qCUIWindow* root = floating->GetParent();
+    // Closed, the window closes its tabs and lets its UI root (and the dock) go.
+    EXPECT_TRUE(window->AskToClose());
+    EXPECT_TRUE(windows.m_vWindows.empty());
     EXPECT_EQ(floating->GetTabCount(), 0u);
+    EXPECT_EQ(floating->GetOSWindow(), nullptr);
+    EXPECT_TRUE(manager.IsQueuedForDeletion(root));
 }

@@ -3,14 +3,15 @@
 # from the build's "toolsample-<demo>" roots that qrsc mktoolsample makes for it).
 #
 # tool_demo_screen <width>x<height> "$@": runs the calling demo again on an X screen of that size of
-# its own, unless it already runs on one; then enters the demo's folder and loads the program
-# helpers (start_program, fail, logged, wait_game_time, hold_key_until...).
+# its own (with the further server arguments of $Q_TOOL_DEMO_SERVER_ARGS), unless it already runs
+# on one; then enters the demo's folder and loads the program helpers (start_program, fail, logged,
+# wait_game_time, hold_key_until...).
 tool_demo_screen() {
     local size=$1
     shift
     if [ "${Q_TOOL_DEMO_SCREEN:-}" != "$size" ]; then
         command -v xvfb-run > /dev/null 2>&1 || { echo "xvfb-run is missing: demo skipped"; exit 77; }
-        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" bash "$(dirname "${BASH_SOURCE[0]}")/../../app/XvfbRun.sh" "-screen 0 ${size}x24 -nolisten tcp" \
+        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" bash "$(dirname "${BASH_SOURCE[0]}")/../../app/XvfbRun.sh" "-screen 0 ${size}x24 -nolisten tcp ${Q_TOOL_DEMO_SERVER_ARGS:-}" \
             bash "$0" "$@"
     fi
     program=$1

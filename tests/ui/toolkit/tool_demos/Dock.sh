@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# The docking sample: a command bar over a dock of three coloured tabs on the upper two thirds of a
-# 640 x 360 screen. A right click on the green tab's header undocks it: it floats in an 800 x 600
-# frame of its own. The program is stopped (it saves "DockLayout.ot" in its folder under
-# $XDG_CONFIG_HOME, a temporary folder of this test) and started again: the layout is applied, the
-# floating dock comes back at the rectangle it was saved with, and the screenshot shows its green
-# page there.
+# The docking sample: a command bar over a dock of three coloured tabs on the upper two thirds of the
+# main window on a 1280 x 720 screen. A right click on the green tab's header undocks it: it floats
+# in a window of its own, 800 x 600, titled with the tab's text "Green". The program is stopped (it
+# saves "DockLayout.ot" in its folder under $XDG_CONFIG_HOME, a temporary folder of this test) and
+# started again: the layout is applied, the floating dock's window comes back at the rectangle it
+# was saved with, and the screen (the virtual X server's screen file, which shows every window)
+# shows its green page there. A middle click on the green header in that window sends the tab back
+# to its home dock, and the empty floating dock's window goes.
+[ -n "${Q_DOCK_SCREEN_DIR:-}" ] || export Q_DOCK_SCREEN_DIR=$(mktemp -d)
+export Q_TOOL_DEMO_SERVER_ARGS="-fbdir $Q_DOCK_SCREEN_DIR"
 . "$(dirname "$0")/../ToolDemoSupport.sh"
-tool_demo_screen 640x360 "$@"
+tool_demo_screen 1280x720 "$@"
 set -u
 
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config
-trap 'rm -rf "$config"' EXIT
+trap 'rm -rf "$config" "$Q_DOCK_SCREEN_DIR"' EXIT
 green="38,191,51"
 
 # rect_of <pattern>: "x,y,w,h" of the last line "<pattern> at x,y wxh".
@@ -32,15 +36,18 @@ wait_game_time 0.5
 xdotool click 3
 tool_wait_logged "Tool sample: floating dock GreenTab at" 30 || fail "the right click did not undock the green tab"
 saved=$(rect_of "Tool sample: floating dock GreenTab")
-[ "${saved#*,*,}" = "800,600" ] || fail "the undocked tab floats at $saved, not in an 800 x 600 frame"
+[ "${saved#*,*,}" = "800,600" ] || fail "the undocked tab floats at $saved, not in an 800 x 600 window"
+grep -q 'Tool sample: floating dock GreenTab at .* titled "Green"' "$out" || fail "the floating window is not titled Green"
+floating=$(xdotool search --name '^Green$' | head -1)
+[ -n "$floating" ] && [ "$floating" != "$window" ] || fail "the floating dock has no window of its own on the display"
 IFS=, read -r fx fy fw fh <<< "$saved"
 
-# The pointer rests on a command button (its tooltip shows): the stop that follows must stay clean.
-# The frame covers the bar from its top edge down: the pointer rests above that edge.
+# The pointer rests on a command button of the main window (its tooltip shows): the stop that
+# follows must stay clean.
 IFS=, read -r bx by bw bh <<< "$(rect_of "Tool sample: command button Gather")"
 [ -n "$bx" ] || fail "the command buttons were not logged"
-[ "$by" -lt $((fy - 2)) ] || fail "the Gather button at $bx,$by is under the floating frame at $fx,$fy"
-xdotool mousemove --window "$window" $((bx + bw / 2)) $(((by + fy) / 2))
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
 tool_wait_logged "Tool sample: tooltip of CmdBtn shown" 30 || fail "no tooltip over the command button"
 wait_game_time 0.3
 
@@ -64,20 +71,33 @@ tool_wait_logged "Tool sample: dock layout applied" 60 || fail "the saved layout
 tool_wait_logged "Tool sample: floating dock GreenTab at" 60 || fail "the green tab did not come back floating"
 back=$(rect_of "Tool sample: floating dock GreenTab")
 [ "$back" = "$saved" ] || fail "the floating dock came back at $back, saved at $saved"
-# The pointer rests on the bare desktop while the key is held.
-pointer_at="620 345"
-hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
-[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+wait_game_time 0.5
 IFS=, read -r fx fy fw fh <<< "$back"
-# The page below the frame's tab strip, as far as the 640 x 360 screen shows it.
-pw=$((fw - 8)); [ $((fx + 4 + pw)) -le 636 ] || pw=$((636 - fx - 4))
-ph=$((fh - 28)); [ $((fy + 24 + ph)) -le 356 ] || ph=$((356 - fy - 24))
-page="$((fx + 4)),$((fy + 24)),$pw,$ph"
+# The page below the window's tab strip.
+page="$((fx + 4)),$((fy + 24)),$((fw - 8)),$((fh - 28))"
+shot=$Q_DOCK_SCREEN_DIR/Xvfb_screen0
 if ! "$check" "$shot" "$page=$green@12"; then
-    echo "the picture is kept: $shot"
-    fail "the screenshot does not show the floating green page at $back"
+    cp "$shot" "${TMPDIR:-/tmp}/dock-screen.xwd"
+    echo "the screen is kept: ${TMPDIR:-/tmp}/dock-screen.xwd"
+    fail "the screen does not show the floating green page at $back"
 fi
+# A middle click on the green header in the floating window sends the tab home; the empty dock's
+# window goes.
+count_logged "Tool sample: tab GreenTab header at"
+headers=$poll_count
+floating=$(xdotool search --name '^Green$' | head -1)
+[ -n "$floating" ] || fail "the floating dock's window did not come back titled Green"
+xdotool windowfocus --sync "$floating" && xdotool mousemove --window "$floating" 80 10 || fail "the floating window takes no focus"
+wait_game_time 0.3
+xdotool click 2
+tool_wait_logged_more() {
+    local start=$SECONDS
+    until logged $((headers + 1)) "$1" || [ $((SECONDS - start)) -ge 30 ]; do sleep 0.1; done
+    logged $((headers + 1)) "$1"
+}
+tool_wait_logged_more "Tool sample: tab GreenTab header at" || fail "the middle click did not send the green tab home"
+wait_game_time 0.3
+[ "$(xdotool search --class LumethWndClass | wc -l)" -eq 1 ] || fail "the empty floating dock's window is still open"
 stopped_cleanly "the second SIGINT"
-rm -f "$shot" "$out"
+rm -f "$out"
 echo "passed"
