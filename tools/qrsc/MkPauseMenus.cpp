@@ -1,7 +1,7 @@
 // The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
 // (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
 // and information panels, the map page's levels, chapters and side panel, the village page's neighbourhoods, the collection page's upgrades, prices and colours), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
-// prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
+// prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and the two a scroll moves out;
 // "Menus\DifficultySelectMenu.level.ot" with three difficulty entries; "Menus\CharacterSelect.level.ot"
 // with four character frames (playable and locked).
 #include "SampleRoot.h"
@@ -381,6 +381,35 @@ qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
     return arrows;
 }
 
+// One slot's faces: the filled one (picture, title, place, completion, difficulty, time) and the
+// empty one.
+void FillSaveSlot(qC2dElementDesc& slot)
+{
+    qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* pictureFrame = SampleElement("PICTURE_FRAME", 0.05f, 0.05f, 0.9f, 0.3f);
+    pictureFrame->AddChild(SamplePanel("PICTURE_SAVE", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+    pictureFrame->AddChild(SamplePanel("PICTURE_BG_UNSELECT", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    filled->AddChild(pictureFrame);
+    for (const char* name : {"TITLE_FRAME", "LOCATION", "COMPLETION"})
+    {
+        const f32 y = std::string(name) == "TITLE_FRAME" ? 0.38f : std::string(name) == "LOCATION" ? 0.5f : 0.62f;
+        qC2dElementDesc* part = SampleElement(name, 0.05f, y, 0.9f, 0.1f);
+        part->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
+        filled->AddChild(part);
+    }
+    filled->AddChild(MenuLabel("DIFFICULTY", nullptr, 0.05f, 0.74f, 0.9f, 0.1f, 0.05f));
+    filled->AddChild(MenuLabel("TIME", nullptr, 0.05f, 0.86f, 0.9f, 0.1f, 0.05f));
+    slot.AddChild(filled);
+    qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* emptyTitle = SampleElement("TITLE_FRAME", 0.05f, 0.38f, 0.9f, 0.1f);
+    emptyTitle->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
+    empty->AddChild(emptyTitle);
+    qC2dElementDesc* toMove = SampleElement("TO_MOVE", 0.05f, 0.55f, 0.9f, 0.1f);
+    toMove->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
+    empty->AddChild(toMove);
+    slot.AddChild(empty);
+}
+
 void FillSaveMenu(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kMenuBackdrop));
@@ -400,33 +429,21 @@ void FillSaveMenu(qC2dElementDesc& r)
             button->m_oStyle.m_acBackground[state] = kFocusColour;
         }
         slot->AddChild(button);
-        qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
-        qC2dElementDesc* pictureFrame = SampleElement("PICTURE_FRAME", 0.05f, 0.05f, 0.9f, 0.3f);
-        pictureFrame->AddChild(SamplePanel("PICTURE_SAVE", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
-        pictureFrame->AddChild(SamplePanel("PICTURE_BG_UNSELECT", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
-        filled->AddChild(pictureFrame);
-        for (const char* name : {"TITLE_FRAME", "LOCATION", "COMPLETION"})
-        {
-            const f32 y = std::string(name) == "TITLE_FRAME" ? 0.38f : std::string(name) == "LOCATION" ? 0.5f : 0.62f;
-            qC2dElementDesc* part = SampleElement(name, 0.05f, y, 0.9f, 0.1f);
-            part->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
-            filled->AddChild(part);
-        }
-        filled->AddChild(MenuLabel("DIFFICULTY", nullptr, 0.05f, 0.74f, 0.9f, 0.1f, 0.05f));
-        filled->AddChild(MenuLabel("TIME", nullptr, 0.05f, 0.86f, 0.9f, 0.1f, 0.05f));
-        slot->AddChild(filled);
-        qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
-        qC2dElementDesc* emptyTitle = SampleElement("TITLE_FRAME", 0.05f, 0.38f, 0.9f, 0.1f);
-        emptyTitle->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
-        empty->AddChild(emptyTitle);
-        qC2dElementDesc* toMove = SampleElement("TO_MOVE", 0.05f, 0.55f, 0.9f, 0.1f);
-        toMove->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
-        empty->AddChild(toMove);
-        slot->AddChild(empty);
+        FillSaveSlot(*slot);
         frame->AddChild(slot);
     }
     centre->AddChild(frame);
     r.AddChild(centre);
+    // The slots a scroll moves out take these faces, just off the screen on either side, to shrink
+    // away.
+    for (const bool left : {true, false})
+    {
+        qC2dElementDesc* helper = SampleElement(left ? "ANIMATION_HELP_SAVE_LEFT" : "ANIMATION_HELP_SAVE_RIGHT",
+                                                left ? -0.3f : 1.03f, 0.15f, 0.27f, 0.7f);
+        helper->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
+        FillSaveSlot(*helper);
+        r.AddChild(helper);
+    }
     r.AddChild(ArrowFrame(0.0f, 1.0f, 0.04f));
     r.AddChild(BottomBar());
 }

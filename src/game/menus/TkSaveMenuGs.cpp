@@ -12,6 +12,7 @@
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/Cursor.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 Q_META_CLASS_REGISTER(qCTkSaveMenuGs, qCTkStateMenu, MetaClassOption_NoCopy, nullptr)
 
@@ -96,21 +98,7 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
     for (u32 i = 0; i < kViewCount; ++i)
     {
         SSlotView& v = m_aViews[i];
-        v = SSlotView();
-        const std::string name = "SAVE_" + std::to_string(i) + "_FRAME";
-        v.m_pFrame = qTkMenus::FindNamed(m_pSaveFrame, name.c_str());
-        v.m_pFilled = qTkMenus::FindNamed(v.m_pFrame, "FILLED_FRAME");
-        v.m_pEmpty = qTkMenus::FindNamed(v.m_pFrame, "EMPTY_FRAME");
-        v.m_pTitle = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "TITLE_FRAME"), "TITLE");
-        v.m_pLocation = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "LOCATION"), "TITLE");
-        v.m_pTime = FindOf<qCUILabel>(v.m_pFilled, "TIME");
-        v.m_pDifficulty = FindOf<qCUILabel>(v.m_pFilled, "DIFFICULTY");
-        v.m_pCompletion = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "COMPLETION"), "TITLE");
-        v.m_pEmptyTitle = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pEmpty, "TITLE_FRAME"), "TITLE");
-        v.m_pPicture = FindOf<qCUIPicture>(qTkMenus::FindNamed(v.m_pFilled, "PICTURE_FRAME"), "PICTURE_SAVE");
-        SetLabel(FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pEmpty, "TO_MOVE"), "TITLE"), emptyText);
-        v.m_pButton = FindOf<qCUIGameButton>(v.m_pFrame, "BUTTON");
-        v.m_uSlot = i;
+        BindView(v, qTkMenus::FindNamed(m_pSaveFrame, ("SAVE_" + std::to_string(i) + "_FRAME").c_str()), emptyText);
         if (v.m_pButton)
         {
             v.m_pButton->SetUserValue(i);
@@ -119,11 +107,14 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
         }
         Show(v.m_pFrame, true, false);
     }
+    BindView(m_aScrollViews[0], qTkMenus::FindNamed(window, "ANIMATION_HELP_SAVE_LEFT"), emptyText);
+    BindView(m_aScrollViews[1], qTkMenus::FindNamed(window, "ANIMATION_HELP_SAVE_RIGHT"), emptyText);
+    m_bRefreshPending = false;
     Show(m_pSaveFrame, false, true);
     Show(m_pSaveFrame, true, false);
     m_uSelectedSlot = m_uSelectedView = 0;
     BindArrows(window);
-    RefreshSummaries();
+    RefreshSummaries(0);
     if (m_pZone)
     {
         m_pZone->BuildRow();
@@ -150,12 +141,30 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
     qLogInfo("Save menu: opened for %s", m_bNewGame ? "a new game" : "loading");
 }
 
-void qCTkSaveMenuGs::RefreshSummaries()
+void qCTkSaveMenuGs::BindView(SSlotView& v, qCUIWindow* frame, const qCTString<>& emptyText)
+{
+    v = SSlotView();
+    v.m_pFrame = frame;
+    v.m_pFilled = qTkMenus::FindNamed(v.m_pFrame, "FILLED_FRAME");
+    v.m_pEmpty = qTkMenus::FindNamed(v.m_pFrame, "EMPTY_FRAME");
+    v.m_pTitle = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "TITLE_FRAME"), "TITLE");
+    v.m_pLocation = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "LOCATION"), "TITLE");
+    v.m_pTime = FindOf<qCUILabel>(v.m_pFilled, "TIME");
+    v.m_pDifficulty = FindOf<qCUILabel>(v.m_pFilled, "DIFFICULTY");
+    v.m_pCompletion = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "COMPLETION"), "TITLE");
+    v.m_pEmptyTitle = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pEmpty, "TITLE_FRAME"), "TITLE");
+    v.m_pPicture = FindOf<qCUIPicture>(qTkMenus::FindNamed(v.m_pFilled, "PICTURE_FRAME"), "PICTURE_SAVE");
+    SetLabel(FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pEmpty, "TO_MOVE"), "TITLE"), emptyText);
+    v.m_pButton = FindOf<qCUIGameButton>(v.m_pFrame, "BUTTON");
+}
+
+void qCTkSaveMenuGs::RefreshSummaries(u32 first)
 {
     const qCTkSavesSceneContext* saves = m_pScene ? m_pScene->GetSavesSceneContext() : nullptr;
     for (u32 i = 0; i < kViewCount; ++i)
     {
         SSlotView& v = m_aViews[i];
+        v.m_uSlot = first + i;
         const qCTkPlayerSaveData* data = saves ? saves->GetSaveData(v.m_uSlot) : nullptr;
         const bool used = data && saves->AreSlotsRead() && saves->IsSlotUsed(v.m_uSlot);
         const SSummary summary = Summarise(data ? data->m_oPlayerProgression : qCTkPlayerProgressionData(), v.m_uSlot, m_pScene);
@@ -203,7 +212,8 @@ void qCTkSaveMenuGs::Select(u32 view)
 {
     if (view >= kViewCount)
         return;
-    if (m_uSelectedView != view)
+    // After a scroll the same view shows another slot: it is unselected and selected again.
+    if (m_uSelectedView != view || m_uSelectedSlot != m_aViews[view].m_uSlot)
     {
         Highlight(m_uSelectedView, false);
         Highlight(view, true);
@@ -215,7 +225,7 @@ void qCTkSaveMenuGs::Select(u32 view)
 
 void qCTkSaveMenuGs::BindArrows(qCUIWindow* window)
 {
-    m_oArrows.BindMenu<&qCTkSaveMenuGs::OnArrowLeft, &qCTkSaveMenuGs::OnArrowRight>(window, i32(kViewCount), this);
+    m_oArrows.BindMenu<&qCTkSaveMenuGs::OnArrowLeft, &qCTkSaveMenuGs::OnArrowRight>(window, i32(m_uSlotCount), this);
     m_oArrows.Update(m_uSelectedSlot);
 }
 
@@ -275,6 +285,8 @@ void qCTkSaveMenuGs::Next()
         if (m_uSelectedView != next)
             Select(next);
     }
+    else if (m_uSelectedSlot + 1 < m_uSlotCount)
+        Scroll(true);
 }
 
 void qCTkSaveMenuGs::Previous()
@@ -286,6 +298,52 @@ void qCTkSaveMenuGs::Previous()
             m_pZone->MoveLeft();
         if (m_uSelectedView != previous)
             Select(previous);
+    }
+    else if (m_uSelectedSlot > 0)
+        Scroll(false);
+}
+
+void qCTkSaveMenuGs::Scroll(bool right)
+{
+    // The view leaving the window lends its look to the scroll view on its side, which shrinks away
+    // while the others slide over.
+    const SSlotView& leaving = m_aViews[right ? 0 : kViewCount - 1];
+    SSlotView& scroll = m_aScrollViews[right ? 0 : 1];
+    for (const auto& [from, to] : {std::pair{leaving.m_pTitle, scroll.m_pTitle}, {leaving.m_pLocation, scroll.m_pLocation},
+                                   {leaving.m_pTime, scroll.m_pTime}, {leaving.m_pDifficulty, scroll.m_pDifficulty},
+                                   {leaving.m_pCompletion, scroll.m_pCompletion}, {leaving.m_pEmptyTitle, scroll.m_pEmptyTitle}})
+        if (from)
+            SetLabel(to, from->GetText());
+    if (scroll.m_pPicture)
+        scroll.m_pPicture->SetTexture(leaving.m_pPicture ? leaving.m_pPicture->m_oTexture : qCTexturePtr());
+    scroll.m_uSlot = leaving.m_uSlot;
+    scroll.m_bEmpty = leaving.m_bEmpty;
+    Show(scroll.m_pFilled, !scroll.m_bEmpty, false);
+    Show(scroll.m_pEmpty, scroll.m_bEmpty, false);
+    if (scroll.m_pFrame)
+        scroll.m_pFrame->PlayAnimByName(right ? "ReduceSizeHideLeft"_qs : "ReduceSizeHideRight"_qs, false);
+    const u32 edge = right ? kViewCount - 1 : 0;
+    for (u32 i = 0; i < kViewCount; ++i)
+        if (qCUIWindow* frame = m_aViews[i].m_pFrame)
+            frame->PlayAnimByName(i == edge ? (right ? "ExpandSizeShowRight"_qs : "ExpandSizeShowLeft"_qs)
+                                            : (right ? "HorizontalSlideFromRight"_qs : "HorizontalSlideFromLeft"_qs),
+                                  false);
+    const u32 first = right ? m_aViews[0].m_uSlot + 1 : m_aViews[0].m_uSlot - 1;
+    for (u32 i = 0; i < kViewCount; ++i)
+        m_aViews[i].m_uSlot = (first + i) % m_uSlotCount;
+    m_bRefreshPending = true;
+    m_uRefreshFirstSlot = first;
+    // The selected view hovers its button again, which selects the slot it now shows.
+    if (qCUINavigable* navigable = m_aViews[m_uSelectedView].m_pNavigable)
+    {
+        navigable->NotifyFocusChanged(false, false);
+        navigable->NotifyFocusChanged(true, false);
+    }
+    if (right && m_uSelectedSlot == kViewCount - 1)
+    {
+        m_eCursorMode = CursorKeep;
+        if (!IsCursorHidden())
+            SetCursorHidden(1);
     }
 }
 
@@ -385,6 +443,11 @@ void qCTkSaveMenuGs::Update(const qSTime& time)
     const f32 dt = time.m_fElapsed;
     if (!m_bLeaving)
     {
+        if (m_bRefreshPending)
+        {
+            m_bRefreshPending = false;
+            RefreshSummaries(m_uRefreshFirstSlot);
+        }
         if (Take(Action(m_pScene, kLeft)) || Take(Action(m_pScene, kCategLeft)))
             Previous();
         if (Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))

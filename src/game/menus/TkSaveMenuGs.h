@@ -73,10 +73,14 @@ public:
     void SetScene(qCTkGameScene* scene) { m_pScene = scene; }
     u32 GetSelectedSlot() const { return m_uSelectedSlot; }
     const SSlotView& GetView(u32 view) const { return m_aViews[view < kViewCount ? view : 0]; }
+    // The views that take the look of the view leaving on a scroll: 0 the left one, 1 the right.
+    const SSlotView& GetScrollView(u32 side) const { return m_aScrollViews[side < 2 ? side : 0]; }
 
     // The selection moves from the selected view to that one: the old view scales down and the
     // new one up; the others are left as they are.
     void Select(u32 view);
+    // Within the views the focus moves; past the last or the first view the views scroll over the
+    // slots beyond them, one slot a press.
     void Next();
     void Previous();
     // The selected slot: a new game asks for confirmation, a load continues a used slot.
@@ -84,7 +88,8 @@ public:
     void Back();
     // The difficulty select's answer.
     void OnDifficultyChosen(bool chosen);
-    void RefreshSummaries();
+    // The views show the slots from first on.
+    void RefreshSummaries(u32 first);
     // The list arrows beside the slots, bound to the window's "CENTER_ARROW_FRAME": left runs
     // Previous, right Next, and both follow the selected slot.
     void BindArrows(qCUIWindow* window);
@@ -93,6 +98,8 @@ public:
     // A load or a back fades the save frame out before the menu closes; without it the menu closes
     // at once with its result.
     bool m_bFadeOutOnLeave = true;
+    // The save slots offered; with more than the three views the views scroll over them.
+    u32 m_uSlotCount = kViewCount;
 
 private:
     // One view's selected look on or off.
@@ -105,6 +112,9 @@ private:
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
     void OnConfirmAnswer(qCModalSystemMessageGs*, bool yes);
     void Disconnect();
+    void BindView(SSlotView& view, qCUIWindow* frame, const qCTString<>& emptyText);
+    // The views move one slot to the right or the left.
+    void Scroll(bool right);
     void StartLeave(bool cancelled);
     void FinishLeave(bool cancelled);
 
@@ -113,10 +123,14 @@ private:
     qCUINavigableZone* m_pZone = nullptr;
     qCUIWindow* m_pSaveFrame = nullptr;
     SSlotView m_aViews[kViewCount];
+    SSlotView m_aScrollViews[2];
     qSTkArrowPair m_oArrows;
     u32 m_uSelectedView = 0;
     u32 m_uSelectedSlot = 0;
     bool m_bNewGame = false;
+    // A scroll's summaries are read at the next update.
+    bool m_bRefreshPending = false;
+    u32 m_uRefreshFirstSlot = 0;
     bool m_bLeaving = false;
     f32 m_fLeaveDelay = 0.0f;
     bool m_bCancelled = false;
