@@ -78,6 +78,8 @@ void qCFadeSoundAnim::Finish(float volume)
 {
     Apply(volume);
     Detach();
+    // A finished fade leaves the step list too: still connected, it would run every frame and
+    // set the volume again over whatever the game sets afterwards.
     Disconnect();
 }
 

@@ -248,6 +248,8 @@ qSSoundInstance& qSSoundInstance::operator=(const qSSoundInstance& other)
     m_iLoopCount = other.m_iLoopCount;
     m_iPriority = other.m_iPriority;
     m_oFades = other.m_oFades;
+    // The animation list stays this instance's own: copying its words would put two lists on the
+    // same nodes, and the first to unlink them would leave the other pointing at freed ones.
     return *this;
 }
 
