@@ -484,6 +484,16 @@ u32 qC2dDrawer::DrawTextW(const qCTString<qCharW>& text, f32 x, f32 y, const qCF
     return count;
 }
 
+void qI2dDrawer::DrawStyledText(const qCTString<>& text, const qCInt2& position, const qSTextDrawStyle& style)
+{
+    DrawText(text, position, style.m_cColor);
+}
+
+void qC2dDrawer::DrawStyledText(const qCTString<>& text, const qCInt2& position, const qSTextDrawStyle& style)
+{
+    DrawTextAt(text, position, style.m_cColor, qCFontPtr(), style.m_fSize);
+}
+
 void qC2dDrawer::DrawText(const qCTString<>& text, const qCInt2& position, const qCColor& colour)
 {
     DrawTextAt(text, position, colour, qCFontPtr(), 1.0f);

@@ -32,6 +32,9 @@ public:
     virtual ~qI2dDrawer() = default;
 
     virtual void DrawText(const qCTString<>& text, const qCInt2& position, const qCColor& colour) = 0;
+    // The line in a text style (its colour and scale); a drawer that cannot scale draws it in
+    // the style's colour.
+    virtual void DrawStyledText(const qCTString<>& text, const qCInt2& position, const qSTextDrawStyle& style);
     // Drawers that know their target answer its size; the interface knows none: (0, 0).
     virtual qCUInt2 GetTargetSize() const { return qCUInt2(); }
 };
@@ -54,6 +57,8 @@ public:
     virtual void DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor& colour);
     // The system font at the transformed position, sized by the drawer's scale.
     void DrawText(const qCTString<>& text, const qCInt2& position, const qCColor& colour) override;
+    // The system font in the style's colour, sized by the style's scale times the drawer's.
+    void DrawStyledText(const qCTString<>& text, const qCInt2& position, const qSTextDrawStyle& style) override;
 
     // ---- batching core
     // uv0..uv3 in texels (corners (x0, y0), (x1, y0), (x1, y1), (x0, y1)); p0, p1 transformed.

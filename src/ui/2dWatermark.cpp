@@ -95,7 +95,7 @@ void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
         if (m_eAlignY == kAnchorFar)
             y = keepOn(y, height, m_vTextSize.m_fY, f32(m_aBox[3]));
     }
-    drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oStyle.m_cColor);
+    drawer.DrawStyledText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oStyle);
 }
 
 void ShowAllWatermarks(bool shown)

@@ -20,10 +20,15 @@ public:
     {
         std::string m_sText;
         qCInt2 m_vPos;
+        f32 m_fScale = 1.0f;
     };
     void DrawText(const qCTString<>& text, const qCInt2& position, const qCColor&) override
     {
         m_vTexts.push_back({text.CStr(), position});
+    }
+    void DrawStyledText(const qCTString<>& text, const qCInt2& position, const qSTextDrawStyle& style) override
+    {
+        m_vTexts.push_back({text.CStr(), position, style.m_fSize});
     }
     qCUInt2 GetTargetSize() const override { return m_vSize; }
 
@@ -237,4 +242,16 @@ TEST(Watermark, TheOverlayHookStartsAt601)
             EXPECT_EQ(hook->m_uPriority, 601u);
         }
     EXPECT_EQ(found, 1u);
+}
+
+// The style's scale reaches the drawer as it measured the text: a text at scale 2 is drawn at 2.
+TEST_F(C2dWatermarkTest, TheTextIsDrawnAtTheStylesScale)
+{
+    qC2dWatermark watermark;
+    watermark.m_sText = "ab";
+    watermark.m_oStyle.m_fSize = 2.0f;
+    watermark.m_bShown = true;
+    DrawOne(watermark);
+    ASSERT_EQ(m_oDrawer.m_vTexts.size(), 1u);
+    EXPECT_FLOAT_EQ(m_oDrawer.m_vTexts[0].m_fScale, 2.0f);
 }
