@@ -35,6 +35,12 @@ void FillActivableByIdSettings(qIMetaClass* meta)
     FillTiklinsSettings<qCTkEntityCpntActivableByIdSettings>(meta, "Tiklins Activable By Identifier");
 }
 
+// The components of the family sit in the same editor category as their settings.
+void FillTiklinsCpnt(qIMetaClass* meta)
+{
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
 void RequestActivation(qIEntityCpnt* cpnt)
 {
     if (cpnt)
@@ -64,10 +70,10 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntActivableSettings, qIEntityCpntSettings, Met
                       &FillActivableSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntActivableByIdSettings, qCTkEntityCpntActivableSettings, MetaClassOption_NoCopy,
                       &FillActivableByIdSettings)
-Q_META_CLASS_REGISTER(qCTkEntityCpntActivable, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntActivableById, qCTkEntityCpntActivable, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntActivator, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkEntityCpntActivatorById, qCTkEntityCpntActivator, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntActivable, qIEntityCpnt, MetaClassOption_None, &FillTiklinsCpnt)
+Q_META_CLASS_REGISTER(qCTkEntityCpntActivableById, qCTkEntityCpntActivable, MetaClassOption_None, &FillTiklinsCpnt)
+Q_META_CLASS_REGISTER(qCTkEntityCpntActivator, qIEntityCpnt, MetaClassOption_None, &FillTiklinsCpnt)
+Q_META_CLASS_REGISTER(qCTkEntityCpntActivatorById, qCTkEntityCpntActivator, MetaClassOption_None, &FillTiklinsCpnt)
 
 // --- Settings ---------------------------------------------------------------------------------
 
