@@ -1470,11 +1470,12 @@ void qCTkEntityCpntCharacterController::RequestRespawn()
 void qCTkEntityCpntCharacterController::ReleaseVacuumHeld()
 {
     auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
-    qIEntityCpnt* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr;
-    if (!vacuum && m_pEntity)
-        vacuum = m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass);
+    auto* vacuum = static_cast<qCTkEntityCpntVacuum*>(
+        manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr);
+    if (!vacuum)
+        vacuum = m_pVacuum;
     if (vacuum)
-        static_cast<qCTkEntityCpntVacuum*>(vacuum)->ReleaseAll();
+        vacuum->ReleaseAll();
 }
 
 f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)
