@@ -72,7 +72,7 @@ class qCPhysicTerrainGo : public qCPosRotGo
     Q_META_CLASS(qCPhysicTerrainGo, 0x0EB88F24u)
 
 public:
-    static constexpr u16 kVersionMajor = 0;
+    static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 0;
 
     qCPhysicTerrainGo();
