@@ -87,7 +87,7 @@ bool SerializeVec3(qISerializer& s, qCVec3& v)
 Q_META_CLASS_REGISTER(qCTkEntityCpntLanternControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillControllerSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntLanternController, qIEntityCpnt, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkLanternPathPausePoint, qISerializable, MetaClassOption_NoCopy, &FillPausePoint)
+Q_META_CLASS_REGISTER(qCTkLanternPathPausePoint, qISerializable, MetaClassOption_None, &FillPausePoint)
 Q_META_CLASS_REGISTER(qCTkEntityCpntLanternPathSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillPathSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntLanternPath, qIEntityCpnt, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCTkEntityCpntLanternAlertSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
