@@ -420,7 +420,14 @@ void qIGoPtrMetaClass::Fill(qIMetaClass* meta)
     name.Append(pointee->GetName());
     name.Append(">"_qs);
     pointer->SetName(name);
+    pointer->LabelFromPointee();
+}
+
+void qIGoPtrMetaClass::LabelFromPointee()
+{
+    if (!m_pPointee)
+        return;
     qCTString<qChar> label("Pointer to ");
-    label.Append(pointee->GetDisplayName());
-    pointer->SetLabel(label);
+    label.Append(m_pPointee->GetDisplayName());
+    SetLabel(label);
 }

@@ -38,6 +38,9 @@ public:
     // classes by type id, then names the class "qCTGoPtr<" + pointee name + ">" and labels it
     // "Pointer to " + the pointee's label (its name when unlabelled).
     static void Fill(qIMetaClass* meta);
+    // Labels the class "Pointer to " + the pointee's label; the labels phase runs it again, since
+    // a pointee filled after its pointer class had no label yet when the pointer class was filled.
+    void LabelFromPointee();
 
 private:
     u32 m_uPointeeTypeId;

@@ -1,6 +1,7 @@
 #include "meta/MetaRegistry.h"
 
 #include "kernel/system/StartHook.h"
+#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaText.h"
 
@@ -310,6 +311,8 @@ void BuildMetaClassLabels()
         return;
     for (qIMetaClass* meta : gRegistry->m_vClasses)
     {
+        if (auto* pointer = dynamic_cast<qIGoPtrMetaClass*>(meta))
+            pointer->LabelFromPointee();
         for (qIMetaMember* method : meta->GetMemberList(EMetaMemberList::Methods))
             if (!method->HasLabel())
                 LabelMethod(method);
