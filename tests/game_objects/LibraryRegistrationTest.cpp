@@ -325,7 +325,7 @@ TEST_F(LibraryRegistration, CategoriesTagsAndListingFlags)
         {"qCUINavigableListenerDesc", "Default", "Editor\\Icon\\16-gameobject.png", "", 0x80},
         {"qCDecalGo", "Render", "Editor\\Icon\\16-gameobject.png", "", 0},
         {"qCRenderSettingsGo", "Render", "Editor\\Icon\\16-gameobject.png", "", 0},
-        {"qCBasicParticleHolderGo", "Default", "Editor\\Icon\\16-gameobject.png", "Internal", 0},
+        {"qCBasicParticleHolderGo", "Internal", "", "Internal", 0},
         {"qCMaterialEditionListGo", "Render", "Editor\\Icon\\16-gameobject.png", "Internal", 0},
     };
     for (const SListing& row : kListings)

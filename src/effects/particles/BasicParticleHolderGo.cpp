@@ -12,6 +12,9 @@ Q_META_CLASS_REGISTER(qCBasicParticleHolderGo, qCPosRotGo, MetaClassOption_NoCop
 void qCBasicParticleHolderGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Basic particle holder"_qs);
+    // Its own editor category besides the listing tag; the category comes with no icon.
+    static const qCMetaClassCategory s_Internal("Internal"_qs, qCTStringRef<qChar>());
+    SetClassCategory(meta, s_Internal);
     DeclareClassInternal(meta);
 }
 
