@@ -54,7 +54,7 @@ void MakeFloat(qCEntityCpntValuePicker& picker)
 Q_META_CLASS_REGISTER(qIEntityGpnFilterSettings, qISerializable, MetaClassOption_Abstract, &FillFilterSettings)
 Q_META_CLASS_REGISTER(qIEntityGpnScoreComputerSettings, qISerializable, MetaClassOption_Abstract, &FillScoreSettings)
 Q_META_CLASS_REGISTER(qCEntityGpnDistanceScoreComputerSettings, qIEntityGpnScoreComputerSettings,
-                      MetaClassOption_NoCopy, &FillDistanceScoreSettings)
+                      MetaClassOption_None, &FillDistanceScoreSettings)
 Q_META_CLASS_REGISTER(qCEntityGpnHitPointFilterSettings, qIEntityGpnFilterSettings, MetaClassOption_NoCopy,
                       &FillHitPointFilterSettings)
 Q_META_CLASS_REGISTER(qCEntityGpnHitPointScoreComputerSettings, qIEntityGpnScoreComputerSettings,

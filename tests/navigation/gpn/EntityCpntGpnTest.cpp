@@ -171,6 +171,28 @@ TEST(EntityGpnSettings, ACustomFlagCopiesItsNameAndValueThroughItsMetaClass)
     EXPECT_TRUE(copy->m_oValue.m_oDefault.GetBool());
     copy->~qCEntityGpnCustomFlagSettings();
 }
+
+// Like every concrete query settings class, the distance score settings copy every member through
+// their meta class, the pickers and the origin's locator settings included.
+TEST(EntityGpnSettings, DistanceScoreSettingsCopyThroughTheirMetaClass)
+{
+    EnsureMetaStarted();
+    qCEntityGpnDistanceScoreComputerSettings settings;
+    settings.m_oWeight.m_oDefault = qCEntityValueUnion(2.5f);
+    settings.m_oFullScoreDistance.m_oDefault = qCEntityValueUnion(4.0f);
+    settings.m_oZeroScoreDistance.m_oDefault = qCEntityValueUnion(12.0f);
+    settings.m_oOrigin.m_ePositionOverride = qSEntityLocatorPositionOverride::WorldPositionValue;
+    const qIMetaClass* meta = qCEntityGpnDistanceScoreComputerSettings::GetStaticMetaClass();
+    alignas(qCEntityGpnDistanceScoreComputerSettings) unsigned char
+        storage[sizeof(qCEntityGpnDistanceScoreComputerSettings)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &settings));
+    auto* copy = reinterpret_cast<qCEntityGpnDistanceScoreComputerSettings*>(storage);
+    EXPECT_FLOAT_EQ(copy->m_oWeight.m_oDefault.GetFloat(), 2.5f);
+    EXPECT_FLOAT_EQ(copy->m_oFullScoreDistance.m_oDefault.GetFloat(), 4.0f);
+    EXPECT_FLOAT_EQ(copy->m_oZeroScoreDistance.m_oDefault.GetFloat(), 12.0f);
+    EXPECT_EQ(copy->m_oOrigin.m_ePositionOverride, qSEntityLocatorPositionOverride::WorldPositionValue);
+    copy->~qCEntityGpnDistanceScoreComputerSettings();
+}
 } // namespace EntityCpntGpnTest
 
 namespace EntityCpntGpnTest
