@@ -1,8 +1,10 @@
 #include "meta/MetaDump.h"
 
 #include "meta/EnumMetaClass.h"
+#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
+#include "meta/ResourceRefMetaClass.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -153,8 +155,12 @@ void AddClassRows(std::vector<std::string>& rows, const qIMetaClass* meta)
     const qSClassVersion version = meta->GetClassVersion();
     AppendText(row, "version", (std::to_string(version.m_u16Major) + '.' + std::to_string(version.m_u16Minor)).c_str());
     AppendHex(row, "flags", meta->GetFlags());
+    // Pointer and reference meta classes copy through their own types, always.
     const auto* concrete = dynamic_cast<const qCMetaClass*>(meta);
-    AppendText(row, "copy", concrete && concrete->CanCopy() ? "yes" : "no");
+    const bool copies = concrete ? concrete->CanCopy()
+                                 : dynamic_cast<const qIGoPtrMetaClass*>(meta) ||
+                                       dynamic_cast<const qIResourceRefMetaClass*>(meta);
+    AppendText(row, "copy", copies ? "yes" : "no");
     AppendText(row, "label", meta->GetLabel());
     AppendText(row, "category", GetCategory(meta).GetName());
     AppendText(row, "description", meta->GetDescription());
