@@ -21,6 +21,12 @@ constexpr char kBoxLabel[] = "Box";
 constexpr char kMeshLabel[] = "Mesh";
 constexpr char kListLabel[] = "3D shape list";
 
+void FillShapeList(qIMetaClass* meta)
+{
+    FillLabel<kListLabel>(meta);
+    static_cast<qCMetaClass*>(meta)->SetFlags(MetaItem_Trait2, true);
+}
+
 // Grows upright bounds by a point, or a sphere around it of radius r.
 void GrowUpright(qCCylinder& b, const qCVec3& p, f32 r)
 {
@@ -37,7 +43,7 @@ Q_META_CLASS_REGISTER(qCSphere3dShape, qI3dShape, MetaClassOption_None, &FillLab
 Q_META_CLASS_REGISTER(qCCylinder3dShape, qI3dShape, MetaClassOption_None, &FillLabel<kCylinderLabel>)
 Q_META_CLASS_REGISTER(qCBox3dShape, qI3dShape, MetaClassOption_None, &FillLabel<kBoxLabel>)
 Q_META_CLASS_REGISTER(qCMesh3dShape, qI3dShape, MetaClassOption_None, &FillLabel<kMeshLabel>)
-Q_META_CLASS_REGISTER(qC3dShapeList, qCNullClass, MetaClassOption_ValueType, &FillLabel<kListLabel>)
+Q_META_CLASS_REGISTER(qC3dShapeList, qCNullClass, MetaClassOption_ValueType, &FillShapeList)
 
 // -------------------------------------------------------------------------------------------------
 // Shapes

@@ -56,7 +56,7 @@ qCTStringRef<qChar> Text(const char* text)
 
 Q_META_COLLECTION_INSTANCE(qCDebugDrawFlag)
 Q_META_CLASS_REGISTER(qCDebugDrawFlag, qISerializable, MetaClassOption_None, &FillDebugDrawFlag)
-Q_META_CLASS_REGISTER(qCDebugDrawFlagsMgr, qISerializable, MetaClassOption_NoCopy, &qCDebugDrawFlagsMgr::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCDebugDrawFlagsMgr, qISerializable, MetaClassOption_None, &qCDebugDrawFlagsMgr::_RegisterMembers)
 
 bool qCDebugDrawFlag::Serialize(qISerializer& s)
 {

@@ -54,6 +54,25 @@ TEST_F(DebugDrawFlags, RegistrationKeepsTheStateAndReplacesLabelAndIcon)
     EXPECT_EQ(manager.m_vIds[0], 0x99u);
 }
 
+// Copying a manager through its meta class gives its own ids and flags and leaves the current one.
+TEST_F(DebugDrawFlags, AMetaCopyHoldsTheFlagsAndLeavesTheCurrentManager)
+{
+    qCDebugDrawFlagsMgr source;
+    source.RegisterFlag(0x1234u, "First"_qs, "a.png"_qs).m_bActive = true;
+    const auto* meta = static_cast<const qCMetaClass*>(qCDebugDrawFlagsMgr::GetStaticMetaClass());
+    ASSERT_TRUE(meta->CanCopy());
+    alignas(qCDebugDrawFlagsMgr) unsigned char storage[sizeof(qCDebugDrawFlagsMgr)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qCDebugDrawFlagsMgr*>(storage);
+    EXPECT_EQ(qIDebugDrawFlags::GetInstance(), &source);
+    source.RegisterFlag(0x99u, "Second"_qs, ""_qs);
+    ASSERT_EQ(copy->GetFlagCount(), 1u);
+    EXPECT_TRUE(copy->IsFlagActive(0x1234u));
+    EXPECT_STREQ(copy->FindFlag(0x1234u)->m_sLabel.CStr(), "First");
+    meta->Destruct(copy);
+    EXPECT_EQ(qIDebugDrawFlags::GetInstance(), &source);
+}
+
 TEST_F(DebugDrawFlags, TheProgramsManagerIsTheRegistryWithTheEngineFlagsOff)
 {
     qIDebugDrawFlags* registry = qIDebugDrawFlags::GetInstance();
