@@ -1970,6 +1970,9 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
     if (!m_pSavesContext)
         return;
     m_pSavesContext->SetCurrentSlot(slot);
+    // The slot's game as its file holds it; the scene reads the current slot's data through the
+    // saves context, so there is nothing else to detach or attach.
+    m_pSavesContext->ReloadSlot(m_pSavesContext->GetCurrentSlot());
     m_bSlotSelected = true;
     // The title menu's Continue plays it next time.
     if (qCTkPlayerProfile* profile = m_pSavesContext->GetPlayerProfile())

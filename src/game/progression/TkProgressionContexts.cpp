@@ -367,6 +367,14 @@ void qCTkSavesSceneContext::Reload()
         ProcessRequests();
 }
 
+bool qCTkSavesSceneContext::ReloadSlot(u32 slot)
+{
+    if (slot >= kSlotCount || GetQueuedCount() > 0 || GetCurrentRequest() || !GetSavesManager().IsIdle())
+        return false;
+    Request(SaveTarget_Slot, SaveOperation_Load, i32(slot));
+    return !GetCurrentRequest();
+}
+
 void qCTkSavesSceneContext::ReloadAll()
 {
     Reload();

@@ -625,6 +625,10 @@ public:
     // Queues a read of the player profile (its last slot becomes the current one), then of every
     // slot.
     void Reload();
+    // Reads the slot's file again into its save data, at once. Not while any request is queued or
+    // under way (false): a save of the slot still queued would then write the older file's game
+    // back over the one held.
+    bool ReloadSlot(u32 slot);
     // Null before Attach.
     qCTkPlayerProfile* GetPlayerProfile() const;
     // A profile file that is there but could not be read: it is never written over.

@@ -138,6 +138,10 @@ void qCTkLoadingScreen::Show(f32 fadeIn, bool manualFinish)
         m_pGauge->m_fPrimaryFill = 0.0f;
         m_pProgressBar->Show(m_bShowProgress, true);
     }
+    // The last fade-out left the window at no opacity, and a load too short for a second frame
+    // never draws it at full: shown again, it fades in, and later out, from full.
+    if (qCUIWindow* window = GetWindow())
+        window->SetOpacity(1.0f);
     // The base shows the window (faded, or at once) and brings it to the front.
     qCGameLoadingScreen::Show(fadeIn != 0.0f && !s_bShowLoadingAtOnce ? fadeIn : 0.0f, true);
     if (!m_bHookRegistered && qIEngine::HasInstance())

@@ -719,17 +719,25 @@ TEST_F(TkSlotsTest, TheSceneSavesOnlyAGamePlayedAndThenAChangedProfile)
     EXPECT_TRUE(m_pSaves->GetPlayerProfile()->m_bChanged);
 }
 
-// A profile read selects the slot it names again (the profile marked to be written with the next
-// slot save), without counting as the player's choice.
-TEST_F(TkSlotsTest, AProfileReadSelectsItsSlotAgain)
+// Choosing a slot reads its file again: a game changed in memory since gives way to the one the
+// file holds. A profile read selects the slot it names again (the profile marked to be written with
+// the next slot save), without counting as the player's choice.
+TEST_F(TkSlotsTest, SelectingASlotReadsItsFileAndAProfileReadSelectsItsSlotAgain)
 {
     qCTkGameScene& scene = m_pRoot->GetScene();
     m_pSaves->Reload();
+    m_pSaves->GetSaveData(1)->m_oPlayerProgression.m_uMoney = 5;
+    ASSERT_TRUE(m_pSaves->Save(SaveTarget_Slot, true, 1));
     qCTkPlayerProfile* profile = m_pSaves->GetPlayerProfile();
     ASSERT_NE(profile, nullptr);
     profile->SetLastSlot(1);
     ASSERT_TRUE(m_pSaves->Save(SaveTarget_Profile, true, -1));
     Drain();
+    m_pSaves->GetSaveData(1)->m_oPlayerProgression.m_uMoney = 9;
+
+    scene.SelectSaveSlot(1);
+    EXPECT_EQ(m_pSaves->GetSaveData(1)->m_oPlayerProgression.m_uMoney, 5u) << "the file's game";
+    EXPECT_TRUE(m_pSaves->IsSlotUsed(1));
 
     m_pSaves->SetCurrentSlot(0);
     scene.DeselectSaveSlot();

@@ -182,6 +182,28 @@ TEST_F(TkLoadingScreenTest, StartDelayAndFadeOutFollowTheClockThroughSlowFrames)
     m_oScreen.Unload();
 }
 
+// Shown again after a fade-out, the window is whole: a load too short to be drawn twice (the base
+// skips the first frame) still fades in, then out, and is hidden.
+TEST_F(TkLoadingScreenTest, AScreenShownAgainAfterItsFadeOutFadesOutAgain)
+{
+    m_oScreen.m_bFadeOutAfterFinish = true;
+    m_oScreen.AdoptWindow(new qCUIWindow());
+    qCUIWindow& window = *m_oScreen.GetWindow();
+    for (int load = 1; load <= 2; ++load)
+    {
+        m_oLog.Clear();
+        m_oScreen.Show(0.0f, true);
+        EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f) << "load " << load;
+        EXPECT_TRUE(m_oScreen.Update(1.0f));
+        m_oScreen.Stop();
+        m_oScreen.UpdateFadeOut(0.05f);
+        m_oScreen.UpdateFadeOut(1.0f);
+        EXPECT_FALSE(window.IsVisible()) << "load " << load;
+        EXPECT_TRUE(m_oLog.Contains("Loading screen (loading screen): hidden")) << "load " << load;
+    }
+    m_oScreen.Unload();
+}
+
 namespace
 {
 bool gLoadingFocused = true;
