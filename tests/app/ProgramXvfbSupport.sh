@@ -263,9 +263,11 @@ step_key_until() {
     "$@"
 }
 
-# wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
+# wait_for <line>: waits at most three minutes for the program to log it; fails otherwise. The
+# bound only finds a program that stopped: the front door's four intro videos alone take 40 s at
+# two frames a second, and a loaded machine stretches them.
 wait_for() {
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 1800); do
         logged 1 "$1" && return 0
         kill -0 "$pid" 2> /dev/null || break
         nap 0.1
