@@ -7,11 +7,13 @@
 # on one; then enters the demo's folder and loads the program helpers (start_program, fail, logged,
 # wait_game_time, hold_key_until...).
 tool_demo_screen() {
+    # The server does not repeat keys ("-r"): on a loaded machine xdotool can be held up between a
+    # key's press and its release long enough for a repeat, and "abc" is typed "aaaaabc".
     local size=$1
     shift
     if [ "${Q_TOOL_DEMO_SCREEN:-}" != "$size" ]; then
         command -v xvfb-run > /dev/null 2>&1 || { echo "xvfb-run is missing: demo skipped"; exit 77; }
-        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" bash "$(dirname "${BASH_SOURCE[0]}")/../../app/XvfbRun.sh" "-screen 0 ${size}x24 -nolisten tcp ${Q_TOOL_DEMO_SERVER_ARGS:-}" \
+        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" bash "$(dirname "${BASH_SOURCE[0]}")/../../app/XvfbRun.sh" "-screen 0 ${size}x24 -nolisten tcp -r ${Q_TOOL_DEMO_SERVER_ARGS:-}" \
             bash "$0" "$@"
     fi
     program=$1

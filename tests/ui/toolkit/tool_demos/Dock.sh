@@ -46,9 +46,16 @@ IFS=, read -r fx fy fw fh <<< "$saved"
 # follows must stay clean.
 IFS=, read -r bx by bw bh <<< "$(rect_of "Tool sample: command button Gather")"
 [ -n "$bx" ] || fail "the command buttons were not logged"
+# The floating dock's window opened under the pointer; the pointer comes back from it as a mouse
+# does, moving on over the button a pixel at a time until the tooltip shows (a single motion can be
+# read before the floating window's leave, on a loaded machine).
 xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
-tool_wait_logged "Tool sample: tooltip of CmdBtn shown" 30 || fail "no tooltip over the command button"
+tooltip=""
+for nudge in 0 1 0 1 0 1; do
+    xdotool mousemove --window "$window" $((bx + bw / 2 + nudge)) $((by + bh / 2))
+    tool_wait_logged "Tool sample: tooltip of CmdBtn shown" 5 && { tooltip=1; break; }
+done
+[ -n "$tooltip" ] || fail "no tooltip over the command button"
 wait_game_time 0.3
 
 # stopped_cleanly <what>: SIGINT ends the program with exit code 0 and no sanitizer report.
